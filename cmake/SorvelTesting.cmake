@@ -1,0 +1,33 @@
+# Test helpers.
+#
+#   sorvel_add_unit_test(NAME <target> SOURCES ... LIBRARIES ... [GUI])
+#       A GoogleTest executable whose tests are discovered when ctest runs. Unit tests need no display:
+#       GUI tests run on Qt's offscreen platform. Label: unit.
+#
+#   sorvel_add_x11_test(NAME <target> SOURCES ... LIBRARIES ...)
+#       A GoogleTest executable that talks to a real X server (DISPLAY must be set). Label: x11.
+#       scripts/run-x11-tests.sh starts Xvfb and openbox for these.
+include(GoogleTest)
+
+function(sorvel_add_unit_test)
+    cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    if(ARG_GUI)
+        set(main SorvelTestMainGui)
+    else()
+        set(main SorvelTestMainCore)
+    endif()
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} ${main} GTest::gtest GTest::gmock)
+    gtest_discover_tests(${ARG_NAME}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(sorvel_add_x11_test)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} SorvelTestMainX11 GTest::gtest GTest::gmock)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS x11 TIMEOUT 300 RUN_SERIAL TRUE)
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/scheduler.h"
+
+namespace foundation {
+
+// Coalesces many requests within one turn of the event loop into a single delivery on the next turn.
+class Coalescer {
+public:
+    Coalescer(Scheduler &scheduler, std::function<void()> deliver);
+    Coalescer(const Coalescer &) = delete;
+    Coalescer &operator=(const Coalescer &) = delete;
+
+    void request();
+    bool isPending() const { return m_pending.isPending(); }
+
+private:
+    Scheduler &m_scheduler;
+    std::function<void()> m_deliver;
+    ScheduledTask m_pending;
+};
+
+} // namespace foundation

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace foundation {
+
+using Duration = std::chrono::nanoseconds;
+// Monotonic time as seen by a scheduler: the live one reads the steady clock, the manual one is driven by tests.
+using MonotonicTime = std::chrono::steady_clock::time_point;
+
+namespace detail {
+struct TaskState;
+}
+
+// Handle of a task handed to a Scheduler. Move-only; the task is cancelled when the handle is destroyed or
+// cancel() is called, unless it was detached. A default-constructed handle holds nothing.
+class ScheduledTask {
+public:
+    ScheduledTask() = default;
+    explicit ScheduledTask(std::shared_ptr<detail::TaskState> state);
+    ScheduledTask(ScheduledTask &&other) noexcept = default;
+    ScheduledTask &operator=(ScheduledTask &&other) noexcept;
+    ScheduledTask(const ScheduledTask &) = delete;
+    ScheduledTask &operator=(const ScheduledTask &) = delete;
+    ~ScheduledTask();
+
+    void cancel();
+    // Lets the task run even though this handle goes away.
+    void detach();
+    // True while the task waits to run: neither run nor cancelled.
+    bool isPending() const;
+
+private:
+    std::shared_ptr<detail::TaskState> m_state;
+};
+
+// The one seam for everything that depends on time: tasks on the GUI thread, delays, debounces, time-outs,
+// retries and coalesced notifications. Every task runs on the thread that owns the scheduler (the GUI thread for
+// the live one), never inside the call that scheduled it.
+class Scheduler {
+public:
+    using Task = std::function<void()>;
+
+    virtual ~Scheduler() = default;
+
+    virtual MonotonicTime now() const = 0;
+
+    // Runs the task once `delay` has passed (zero: on the next turn of the event loop).
+    [[nodiscard]] virtual ScheduledTask schedule(Duration delay, Task task) = 0;
+
+    // Runs the task on the next turn of the event loop.
+    [[nodiscard]] ScheduledTask post(Task task) { return schedule(Duration::zero(), std::move(task)); }
+};
+
+namespace detail {
+struct TaskState {
+    std::function<void()> task;
+    bool cancelled = false;
+    bool finished = false;
+
+    // Runs the task unless it was cancelled; returns whether it ran.
+    bool run();
+};
+} // namespace detail
+
+} // namespace foundation

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "x11support/atoms.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+typedef struct _XDisplay Display;
+
+namespace x11support {
+
+using WindowId = unsigned long;
+
+// Typed reads of window properties. Every read runs inside an ErrorTrap: a window that disappeared reads as
+// "absent", never as a crash.
+class WindowProperties {
+public:
+    WindowProperties(Display *display, Atoms &atoms) : m_display(display), m_atoms(atoms) {}
+
+    std::optional<QList<unsigned long>> cardinals(WindowId window, const char *property, const char *type = "CARDINAL");
+    std::optional<unsigned long> cardinal(WindowId window, const char *property);
+    std::optional<QList<WindowId>> windows(WindowId window, const char *property);
+    std::optional<WindowId> window(WindowId window, const char *property);
+    std::optional<QList<unsigned long>> atomList(WindowId window, const char *property);
+    // UTF8_STRING property (EWMH names).
+    std::optional<QString> utf8(WindowId window, const char *property);
+    // _NET_WM_NAME, falling back to WM_NAME.
+    QString title(WindowId window);
+    // WM_CLASS as (instance, class).
+    std::optional<std::pair<QString, QString>> windowClass(WindowId window);
+    std::optional<qint64> processId(WindowId window);
+    bool hasState(WindowId window, const char *stateAtom);
+    // _NET_WM_WINDOW_TYPE atoms as names.
+    QList<QByteArray> windowTypes(WindowId window);
+
+    // The window's frame in root coordinates: its geometry translated to the root, grown by _NET_FRAME_EXTENTS
+    // (left, right, top, bottom) when the window manager sets them.
+    std::optional<QRect> frameInRoot(WindowId window);
+    // _NET_FRAME_EXTENTS as left, right, top, bottom (zeros when not set).
+    std::array<long, 4> frameExtents(WindowId window);
+
+private:
+    std::optional<QByteArray> raw(WindowId window, unsigned long property, unsigned long type, int &format,
+                                  unsigned long &count);
+
+    Display *m_display;
+    Atoms &m_atoms;
+};
+
+} // namespace x11support

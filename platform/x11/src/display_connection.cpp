@@ -1,0 +1,37 @@
+#include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
+
+#include <X11/Xlib.h>
+
+namespace x11support {
+
+std::unique_ptr<DisplayConnection> DisplayConnection::open(const QByteArray &name) {
+    XInitThreads();
+    installProcessErrorHandlers();
+    Display *display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+    if (!display) {
+        return nullptr;
+    }
+    installConnectionExitHandler(display);
+    return std::unique_ptr<DisplayConnection>(new DisplayConnection(display));
+}
+
+DisplayConnection::DisplayConnection(Display *display) : m_display(display) {}
+
+DisplayConnection::~DisplayConnection() { XCloseDisplay(m_display); }
+
+unsigned long DisplayConnection::rootWindow() const { return DefaultRootWindow(m_display); }
+
+int DisplayConnection::screenNumber() const { return DefaultScreen(m_display); }
+
+int DisplayConnection::fileDescriptor() const { return ConnectionNumber(m_display); }
+
+bool DisplayConnection::isBroken() const { return connectionBroken(m_display); }
+
+void DisplayConnection::flush() const {
+    if (!isBroken()) {
+        XFlush(m_display);
+    }
+}
+
+} // namespace x11support

@@ -1,0 +1,109 @@
+#include "testing/x11_test_window.h"
+
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+
+namespace testing_support {
+
+bool waitForDesktop(Display *display, const std::function<bool()> &condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        XSync(display, False);
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QThread::msleep(10);
+    }
+}
+
+namespace {
+bool clientListContains(Display *display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &remaining, &data) != Success ||
+        !data) {
+        return false;
+    }
+    const auto *windows = reinterpret_cast<const Window *>(data);
+    bool found = false;
+    for (unsigned long i = 0; i < count; ++i) {
+        found = found || windows[i] == window;
+    }
+    XFree(data);
+    return found;
+}
+} // namespace
+
+X11TestWindow::X11TestWindow(const QRect &geometry, const QByteArray &instanceName, const QByteArray &className,
+                             const QString &title, qint64 processId)
+    : m_display(XOpenDisplay(nullptr)), m_window(None) {
+    if (!m_display) {
+        return;
+    }
+    const int screen = DefaultScreen(m_display);
+    m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), geometry.x(), geometry.y(),
+                                   static_cast<unsigned>(geometry.width()), static_cast<unsigned>(geometry.height()),
+                                   0, BlackPixel(m_display, screen), WhitePixel(m_display, screen));
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PPosition | PSize;
+    hints.x = geometry.x();
+    hints.y = geometry.y();
+    hints.width = geometry.width();
+    hints.height = geometry.height();
+    XSetWMNormalHints(m_display, m_window, &hints);
+
+    QByteArray instance = instanceName;
+    QByteArray klass = className;
+    XClassHint classHint{instance.data(), klass.data()};
+    XSetClassHint(m_display, m_window, &classHint);
+
+    const QByteArray utf8Title = title.toUtf8();
+    XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_NAME", False),
+                    XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(utf8Title.constData()), static_cast<int>(utf8Title.size()));
+    const unsigned long pid = static_cast<unsigned long>(processId);
+    XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    XSelectInput(m_display, m_window, StructureNotifyMask | PropertyChangeMask);
+}
+
+X11TestWindow::~X11TestWindow() {
+    if (m_display) {
+        if (m_window != None) {
+            XDestroyWindow(m_display, m_window);
+        }
+        XCloseDisplay(m_display);
+    }
+}
+
+bool X11TestWindow::showAndWaitUntilManaged() {
+    if (!m_display) {
+        return false;
+    }
+    XMapRaised(m_display, m_window);
+    return waitForDesktop(m_display, [this] { return clientListContains(m_display, m_window); });
+}
+
+bool X11TestWindow::minimizeAndWait() {
+    XIconifyWindow(m_display, m_window, DefaultScreen(m_display));
+    return waitForDesktop(m_display, [this] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, m_window, &attributes);
+        return attributes.map_state != IsViewable;
+    });
+}
+
+} // namespace testing_support
