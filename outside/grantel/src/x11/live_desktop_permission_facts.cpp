@@ -1,0 +1,92 @@
+#include "grantel/permission_checker.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include "x11support/atoms.h"
+#include "x11support/display_connection.h"
+#include "x11support/window_properties.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+namespace grantel {
+
+namespace {
+
+bool hasExtension(Display *display, const char *name) {
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return XQueryExtension(display, name, &opcode, &event, &error) != 0;
+}
+
+class LiveDesktopPermissionFacts final : public DesktopPermissionFacts {
+public:
+    bool hasInputControl() override {
+        auto *display = connection();
+        return display && hasExtension(display, "XTEST") && hasExtension(display, "XInputExtension");
+    }
+
+    bool hasInputMonitoring() override {
+        auto *display = connection();
+        if (!display || !hasExtension(display, "XInputExtension")) {
+            return false;
+        }
+        int major = 2;
+        int minor = 0;
+        return XIQueryVersion(display, &major, &minor) == Success && major >= 2;
+    }
+
+    bool hasDesktopAutomation() override {
+        auto *display = connection();
+        if (!display) {
+            return false;
+        }
+        x11support::Atoms atoms(display);
+        x11support::WindowProperties properties(display, atoms);
+        const auto root = m_connection->rootWindow();
+        const auto check = properties.window(root, "_NET_SUPPORTING_WM_CHECK");
+        // The hint is real only when the window it names points back at itself.
+        return check && *check != 0 && properties.window(*check, "_NET_SUPPORTING_WM_CHECK") == check;
+    }
+
+    void hasNotificationService(std::function<void(bool)> callback) override {
+        auto bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface()) {
+            callback(false);
+            return;
+        }
+        auto *watcher = new QDBusPendingCallWatcher(bus.interface()->asyncCall(
+            QStringLiteral("NameHasOwner"), QStringLiteral("org.freedesktop.Notifications")));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [callback = std::move(callback)](QDBusPendingCallWatcher *finished) {
+                             QDBusPendingReply<bool> reply = *finished;
+                             callback(!reply.isError() && reply.value());
+                             finished->deleteLater();
+                         });
+    }
+
+private:
+    Display *connection() {
+        if (m_connection && m_connection->isBroken()) {
+            m_connection.reset();
+        }
+        if (!m_connection) {
+            m_connection = x11support::DisplayConnection::open();
+        }
+        return m_connection ? m_connection->display() : nullptr;
+    }
+
+    std::unique_ptr<x11support::DisplayConnection> m_connection;
+};
+
+} // namespace
+
+std::shared_ptr<DesktopPermissionFacts> makeLiveDesktopPermissionFacts() {
+    return std::make_shared<LiveDesktopPermissionFacts>();
+}
+
+} // namespace grantel
