@@ -1,0 +1,52 @@
+#pragma once
+
+#include "desktopentries/desktop_entry.h"
+#include "desktopentries/xdg_data_directories.h"
+
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+namespace desktopentries {
+
+// Every desktop entry found in the applications folders of the XDG data folders, by id. Where several folders
+// hold one id, the one with the highest precedence wins; a hidden entry there deletes the id altogether.
+// Files that cannot be read are left alone and listed in problems().
+class DesktopEntryCatalog {
+public:
+    struct Problem {
+        QString filePath;
+        QString description;
+
+        friend bool operator==(const Problem &, const Problem &) = default;
+    };
+
+    explicit DesktopEntryCatalog(XdgDataDirectories directories, QString locale = messagesLocaleFromEnvironment());
+
+    // Reads the folders again (applications installed or removed meanwhile).
+    void reload();
+
+    std::optional<DesktopEntry> entry(const QString &id) const;
+    // The entry read from `filePath`, when the catalogue holds that file under its id.
+    std::optional<DesktopEntry> entryForFile(const QString &filePath) const;
+    // The id whose file name equals `name` ignoring letter case, if exactly that id exists.
+    std::optional<QString> idMatchingCaseInsensitively(const QString &name) const;
+    // Ids whose StartupWMClass equals `windowClass` (exact match first, then ignoring case), in id order.
+    QStringList idsWithStartupWMClass(const QString &windowClass) const;
+    // All visible (not hidden) entries ordered by id.
+    QList<DesktopEntry> entries() const;
+    QList<Problem> problems() const { return m_problems; }
+    const XdgDataDirectories &directories() const { return m_directories; }
+    const QString &locale() const { return m_locale; }
+
+private:
+    XdgDataDirectories m_directories;
+    QString m_locale;
+    QHash<QString, DesktopEntry> m_byId;
+    QHash<QString, QString> m_idByLowerId;
+    QHash<QString, QString> m_idByPath;
+    QList<Problem> m_problems;
+};
+
+} // namespace desktopentries

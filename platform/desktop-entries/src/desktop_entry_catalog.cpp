@@ -1,0 +1,123 @@
+#include "desktopentries/desktop_entry_catalog.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace desktopentries {
+
+namespace {
+QString canonical(const QString &filePath) {
+    const QString resolved = QFileInfo(filePath).canonicalFilePath();
+    return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(filePath).absoluteFilePath()) : resolved;
+}
+} // namespace
+
+DesktopEntryCatalog::DesktopEntryCatalog(XdgDataDirectories directories, QString locale)
+    : m_directories(std::move(directories)), m_locale(std::move(locale)) {
+    reload();
+}
+
+void DesktopEntryCatalog::reload() {
+    m_byId.clear();
+    m_idByLowerId.clear();
+    m_idByPath.clear();
+    m_problems.clear();
+
+    QSet<QString> seen;
+    for (const QString &root : m_directories.applicationDirectories()) {
+        const QDir rootDir(root);
+        if (!rootDir.exists()) {
+            continue;
+        }
+        QStringList files;
+        QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(it.next());
+        }
+        // Directory order is arbitrary; sorting makes the result the same on every run.
+        std::sort(files.begin(), files.end());
+        for (const QString &file : files) {
+            QString id = rootDir.relativeFilePath(file);
+            id.chop(8);
+            id.replace(u'/', u'-');
+            if (seen.contains(id)) {
+                continue;
+            }
+            seen.insert(id);
+            auto result = readDesktopEntryFile(file, m_locale);
+            if (const auto *error = std::get_if<DesktopEntryError>(&result)) {
+                m_problems.append({file, error->description});
+                continue;
+            }
+            auto entry = std::get<DesktopEntry>(std::move(result));
+            if (entry.hidden) {
+                continue;
+            }
+            entry.id = id;
+            m_idByLowerId.insert(id.toLower(), id);
+            m_idByPath.insert(canonical(file), id);
+            m_byId.insert(id, std::move(entry));
+        }
+    }
+}
+
+std::optional<DesktopEntry> DesktopEntryCatalog::entry(const QString &id) const {
+    if (const auto it = m_byId.constFind(id); it != m_byId.cend()) {
+        return *it;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntry> DesktopEntryCatalog::entryForFile(const QString &filePath) const {
+    if (const auto it = m_idByPath.constFind(canonical(filePath)); it != m_idByPath.cend()) {
+        return entry(*it);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> DesktopEntryCatalog::idMatchingCaseInsensitively(const QString &name) const {
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    if (m_byId.contains(name)) {
+        return name;
+    }
+    if (const auto it = m_idByLowerId.constFind(name.toLower()); it != m_idByLowerId.cend()) {
+        return *it;
+    }
+    return std::nullopt;
+}
+
+QStringList DesktopEntryCatalog::idsWithStartupWMClass(const QString &windowClass) const {
+    QStringList exact;
+    QStringList folded;
+    if (windowClass.isEmpty()) {
+        return {};
+    }
+    for (const auto &entry : m_byId) {
+        if (entry.startupWMClass.isEmpty()) {
+            continue;
+        }
+        if (entry.startupWMClass == windowClass) {
+            exact.append(entry.id);
+        } else if (entry.startupWMClass.compare(windowClass, Qt::CaseInsensitive) == 0) {
+            folded.append(entry.id);
+        }
+    }
+    std::sort(exact.begin(), exact.end());
+    std::sort(folded.begin(), folded.end());
+    return exact + folded;
+}
+
+QList<DesktopEntry> DesktopEntryCatalog::entries() const {
+    QList<DesktopEntry> result = m_byId.values();
+    std::sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+    return result;
+}
+
+} // namespace desktopentries

@@ -1,0 +1,86 @@
+#include "desktopentries/desktop_entry_catalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace desktopentries;
+
+namespace {
+
+class CatalogFixture : public ::testing::Test {
+protected:
+    void write(const QString &relativePath, const QByteArray &content) {
+        const QString path = m_root.filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    static QByteArray app(const char *name, const char *extra = "") {
+        return QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" + name + "\n" + extra;
+    }
+    XdgDataDirectories directories() const {
+        return {m_root.filePath(QStringLiteral("home")),
+                {m_root.filePath(QStringLiteral("sys1")), m_root.filePath(QStringLiteral("sys2"))}};
+    }
+
+    QTemporaryDir m_root;
+};
+
+} // namespace
+
+TEST_F(CatalogFixture, UserEntriesWinAndHiddenOnesDeleteTheId) {
+    write(QStringLiteral("home/applications/editor.desktop"), app("My Editor"));
+    write(QStringLiteral("sys1/applications/editor.desktop"), app("System Editor"));
+    write(QStringLiteral("sys1/applications/removed.desktop"), app("Removed"));
+    write(QStringLiteral("home/applications/removed.desktop"), "[Desktop Entry]\nHidden=true\n");
+    write(QStringLiteral("sys2/applications/kde/viewer.desktop"), app("Viewer"));
+
+    const DesktopEntryCatalog catalog(directories(), QStringLiteral("C"));
+    EXPECT_EQ(catalog.entry(QStringLiteral("editor"))->name, u"My Editor");
+    EXPECT_FALSE(catalog.entry(QStringLiteral("removed")));
+    const auto viewer = catalog.entry(QStringLiteral("kde-viewer"));
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->filePath, m_root.filePath(QStringLiteral("sys2/applications/kde/viewer.desktop")));
+    EXPECT_EQ(catalog.entryForFile(viewer->filePath)->id, u"kde-viewer");
+    EXPECT_FALSE(catalog.entryForFile(m_root.filePath(QStringLiteral("sys1/applications/editor.desktop"))));
+
+    QStringList ids;
+    for (const auto &entry : catalog.entries()) {
+        ids << entry.id;
+    }
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("editor"), QStringLiteral("kde-viewer")}));
+}
+
+TEST_F(CatalogFixture, BrokenFilesAreListedAsProblemsAndSkipped) {
+    write(QStringLiteral("home/applications/broken.desktop"), "not an entry");
+    write(QStringLiteral("home/applications/good.desktop"), app("Good"));
+    const DesktopEntryCatalog catalog(directories(), QStringLiteral("C"));
+    EXPECT_TRUE(catalog.entry(QStringLiteral("good")));
+    ASSERT_EQ(catalog.problems().size(), 1);
+    EXPECT_TRUE(catalog.problems().first().filePath.endsWith(u"broken.desktop"));
+}
+
+TEST_F(CatalogFixture, ReloadSeesNewEntries) {
+    DesktopEntryCatalog catalog(directories(), QStringLiteral("C"));
+    EXPECT_TRUE(catalog.entries().isEmpty());
+    write(QStringLiteral("sys1/applications/late.desktop"), app("Late"));
+    catalog.reload();
+    EXPECT_TRUE(catalog.entry(QStringLiteral("late")));
+}
+
+TEST(XdgDataDirectories, FollowsTheEnvironmentAndItsDefaults) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
+    EXPECT_EQ(XdgDataDirectories::fromEnvironment(environment),
+              (XdgDataDirectories{QStringLiteral("/home/u/.local/share"),
+                                  {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")}}));
+
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/data/home/"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("relative/dir::/opt/share:/opt/share"));
+    EXPECT_EQ(XdgDataDirectories::fromEnvironment(environment),
+              (XdgDataDirectories{QStringLiteral("/data/home"), {QStringLiteral("/opt/share")}}));
+}

@@ -1,0 +1,90 @@
+#include "desktopentries/desktop_entry_resolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace desktopentries;
+
+namespace {
+
+class ResolverFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(QStringLiteral("data/applications/org.gnome.Nautilus.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Files\nExec=nautilus\nStartupWMClass=org.gnome.Nautilus\n");
+        writeFile(QStringLiteral("data/applications/firefox-esr.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox-esr %u\n");
+        writeFile(QStringLiteral("data/applications/mail.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Mail\nExec=mail\nStartupWMClass=MailClient\n");
+        writeFile(QStringLiteral("data/applications/launched.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Launched\nExec=launched\n");
+        m_catalog.emplace(XdgDataDirectories{m_root.filePath(QStringLiteral("data")), {}}, QStringLiteral("C"));
+    }
+    void writeFile(const QString &relativePath, const QByteArray &content) {
+        const QString path = m_root.filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    void writeEnvironment(qint64 pid, const QByteArrayList &variables) {
+        writeFile(QStringLiteral("proc/%1/environ").arg(pid), variables.join('\0') + '\0');
+    }
+    DesktopEntryResolver resolver() const {
+        return DesktopEntryResolver(*m_catalog, m_root.filePath(QStringLiteral("proc")));
+    }
+    QByteArray launchedFile() const {
+        return m_root.filePath(QStringLiteral("data/applications/launched.desktop")).toUtf8();
+    }
+
+    QTemporaryDir m_root;
+    std::optional<DesktopEntryCatalog> m_catalog;
+};
+
+} // namespace
+
+struct ResolveCase {
+    const char *instance;
+    const char *className;
+    const char *expected;
+};
+
+class WindowClassResolution : public ResolverFixture, public ::testing::WithParamInterface<ResolveCase> {};
+
+TEST_P(WindowClassResolution, FindsTheEntryOrFallsBackToTheClass) {
+    const auto &param = GetParam();
+    const auto id =
+        resolver().resolve({std::nullopt, QString::fromLatin1(param.instance), QString::fromLatin1(param.className)});
+    if (param.expected) {
+        EXPECT_EQ(id, QString::fromLatin1(param.expected));
+    } else {
+        EXPECT_FALSE(id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowClassResolution,
+    ::testing::Values(ResolveCase{"org.gnome.Nautilus", "org.gnome.Nautilus", "org.gnome.Nautilus"},
+                      ResolveCase{"firefox-esr", "mailclient", "mail"}, // StartupWMClass (ignoring case) beats the id
+                      ResolveCase{"Navigator", "firefox-esr", "firefox-esr"},
+                      ResolveCase{"FIREFOX-ESR", "Unrelated", "firefox-esr"}, // the instance, ignoring case
+                      ResolveCase{"xterm", "XTerm", "XTerm"},                 // no entry: the class
+                      ResolveCase{"onlyinstance", "", "onlyinstance"}, ResolveCase{"", "", nullptr}));
+
+TEST_F(ResolverFixture, TrustsTheLaunchedEntryOnlyForTheProcessItWasSetFor) {
+    writeEnvironment(100, {"A=1", "GIO_LAUNCHED_DESKTOP_FILE=" + launchedFile(), "GIO_LAUNCHED_DESKTOP_FILE_PID=100"});
+    // A child of the launched program inherits the variable with the parent's pid.
+    writeEnvironment(101, {"GIO_LAUNCHED_DESKTOP_FILE=" + launchedFile(), "GIO_LAUNCHED_DESKTOP_FILE_PID=100"});
+    writeEnvironment(102,
+                     {"GIO_LAUNCHED_DESKTOP_FILE=/elsewhere/other.app.desktop", "GIO_LAUNCHED_DESKTOP_FILE_PID=102"});
+
+    EXPECT_EQ(resolver().resolve({100, QStringLiteral("win"), QStringLiteral("Win")}), u"launched");
+    EXPECT_EQ(resolver().resolve({101, QStringLiteral("win"), QStringLiteral("Win")}), u"Win");
+    EXPECT_EQ(resolver().resolve({102, QStringLiteral("win"), QStringLiteral("Win")}), u"other.app");
+    EXPECT_EQ(resolver().resolve({103, QStringLiteral("win"), QStringLiteral("Win")}), u"Win");
+    // The window class is the stronger evidence.
+    EXPECT_EQ(resolver().resolve({100, QStringLiteral("mail"), QStringLiteral("MailClient")}), u"mail");
+}
