@@ -1,0 +1,99 @@
+#include "tavlo/x11/system_window_list_provider.h"
+
+#include "tavlo/window_list_entry_reader.h"
+
+#include "x11_session.h"
+
+#include "x11support/monitors.h"
+
+#include <algorithm>
+
+namespace tavlo {
+
+namespace {
+
+constexpr unsigned long allDesktops = 0xFFFFFFFF;
+
+qint64 layerOf(X11DesktopConnection::Session &session, x11support::WindowId window) {
+    const QList<QByteArray> types = session.properties.windowTypes(window);
+    if (types.contains("_NET_WM_WINDOW_TYPE_DESKTOP")) {
+        return WindowLayer::desktop;
+    }
+    if (types.contains("_NET_WM_WINDOW_TYPE_DOCK")) {
+        return WindowLayer::dock;
+    }
+    const auto states = session.properties.atomList(window, "_NET_WM_STATE");
+    if (states && states->contains(session.atoms["_NET_WM_STATE_ABOVE"])) {
+        return WindowLayer::floating;
+    }
+    if (states && states->contains(session.atoms["_NET_WM_STATE_BELOW"])) {
+        return WindowLayer::below;
+    }
+    return WindowLayer::normal;
+}
+
+} // namespace
+
+SystemWindowListProvider::SystemWindowListProvider() : m_connection(X11DesktopConnection::open()) {}
+
+SystemWindowListProvider::SystemWindowListProvider(std::shared_ptr<X11DesktopConnection> connection)
+    : m_connection(std::move(connection)) {}
+
+std::optional<QList<WindowListEntry>> SystemWindowListProvider::list(WindowListOptions options, quint32 id) const {
+    if (!m_connection) {
+        return std::nullopt;
+    }
+    std::optional<QList<WindowListEntry>> result;
+    const bool ok = m_connection->withSession([&](X11DesktopConnection::Session &session) {
+        auto stacking = session.ewmh.clientListStacking();
+        if (!stacking) {
+            return;
+        }
+        const DesktopCoordinateSpace space(
+            x11support::mainMonitorGeometry(session.connection.display(), session.connection.rootWindow()));
+        const auto currentDesktop = session.ewmh.currentDesktop();
+        QList<WindowListEntry> entries;
+        // The manager keeps the stacking list bottom to top; the list runs front to back.
+        std::reverse(stacking->begin(), stacking->end());
+        for (const x11support::WindowId window : *stacking) {
+            if ((options & WindowListOption::includingWindow) && window != id) {
+                continue;
+            }
+            const qint64 layer = layerOf(session, window);
+            if ((options & WindowListOption::excludeDesktopElements) && layer == WindowLayer::desktop) {
+                continue;
+            }
+            const bool hidden = session.properties.hasState(window, "_NET_WM_STATE_HIDDEN");
+            if (options & WindowListOption::onScreenOnly) {
+                const auto desktop = session.ewmh.windowDesktop(window);
+                const bool elsewhere =
+                    desktop && currentDesktop && *desktop != allDesktops && *desktop != *currentDesktop;
+                if (hidden || elsewhere || !session.ewmh.isViewable(window)) {
+                    continue;
+                }
+            }
+            const auto frame = session.properties.frameInRoot(window);
+            if (!frame) {
+                // Gone while we were reading.
+                continue;
+            }
+            WindowListEntry entry;
+            entry.insert(WindowListKeys::layer(), layer);
+            entry.insert(WindowListKeys::bounds(), rectDictionary(space.windowListFromRoot(*frame)));
+            entry.insert(WindowListKeys::number(), static_cast<qlonglong>(window));
+            if (const auto pid = session.properties.processId(window)) {
+                entry.insert(WindowListKeys::ownerPID(), static_cast<qlonglong>(*pid));
+            }
+            if (const auto windowClass = session.properties.windowClass(window)) {
+                entry.insert(WindowListKeys::ownerName(), windowClass->second);
+            }
+            entry.insert(WindowListKeys::name(), session.properties.title(window));
+            entry.insert(WindowListKeys::isMinimized(), hidden);
+            entries.append(entry);
+        }
+        result = std::move(entries);
+    });
+    return ok ? result : std::nullopt;
+}
+
+} // namespace tavlo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "x11support/window_properties.h"
+
+#include <QList>
+#include <QRect>
+
+#include <optional>
+
+namespace x11support {
+
+// Reads of the window manager's EWMH root-window state and of per-client state that several services share.
+// Every read goes through WindowProperties, so a vanished window or a missing property reads as "absent".
+class Ewmh {
+public:
+    Ewmh(Display *display, WindowId root, WindowProperties &properties)
+        : m_display(display), m_root(root), m_properties(properties) {}
+
+    // _NET_CLIENT_LIST_STACKING, bottom to top as the window manager keeps it; none without an EWMH manager.
+    std::optional<QList<WindowId>> clientListStacking();
+    // _NET_ACTIVE_WINDOW; none when no window has the focus.
+    std::optional<WindowId> activeWindow();
+    std::optional<unsigned long> currentDesktop();
+    // _NET_WM_DESKTOP of a client; 0xFFFFFFFF means "on every desktop".
+    std::optional<unsigned long> windowDesktop(WindowId window);
+    // _NET_WORKAREA of the current desktop, in root coordinates.
+    std::optional<QRect> workArea();
+    // True while the client is mapped and viewable.
+    bool isViewable(WindowId window);
+
+private:
+    Display *m_display;
+    WindowId m_root;
+    WindowProperties &m_properties;
+};
+
+} // namespace x11support
