@@ -12,6 +12,10 @@ struct MovementRow {
     GestureDirection expected;
 };
 
+void PrintTo(const MovementRow &row, std::ostream *out) {
+    *out << "(" << row.from.x << "," << row.from.y << ")->(" << row.to.x << "," << row.to.y << ")";
+}
+
 class DirectionCalculatorTable : public testing::TestWithParam<MovementRow> {};
 
 TEST_P(DirectionCalculatorTable, YieldsTheDirectionOfTheMovement) {

@@ -23,6 +23,10 @@ struct DirectionRow {
     bool vertical;
 };
 
+void PrintTo(const DirectionRow &row, std::ostream *out) {
+    *out << row.raw;
+}
+
 class GestureDirectionTable : public testing::TestWithParam<DirectionRow> {};
 
 TEST_P(GestureDirectionTable, MembersMatchTheTable) {

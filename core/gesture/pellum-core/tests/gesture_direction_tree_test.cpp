@@ -39,6 +39,12 @@ struct WalkRow {
     const char *expected; // nullptr: the node exists without a value; "-": no node
 };
 
+void PrintTo(const WalkRow &row, std::ostream *out) {
+    for (const auto direction : row.path) {
+        *out << rawValue(direction).toStdString() << " ";
+    }
+}
+
 class GestureDirectionTreeWalk : public testing::TestWithParam<WalkRow> {
 protected:
     // right -> A, right down -> B (registered twice: the first wins), left up -> C, upLeft downRight -> E.
