@@ -12,10 +12,14 @@ namespace pellum {
 
 namespace detail {
 
-// Seconds as the scheduler's duration; negative means now, and absurd values are capped rather than overflowing.
+// Seconds as the scheduler's duration; negative or not a number means now, and absurd values are capped rather
+// than overflowing.
 inline foundation::Duration secondsToDuration(double seconds) {
+    if (!(seconds > 0)) {
+        return foundation::Duration::zero();
+    }
     constexpr double longestWait = 100.0 * 365 * 24 * 3600;
-    const double clamped = std::clamp(seconds, 0.0, longestWait);
+    const double clamped = std::min(seconds, longestWait);
     return std::chrono::duration_cast<foundation::Duration>(std::chrono::duration<double>(clamped));
 }
 
