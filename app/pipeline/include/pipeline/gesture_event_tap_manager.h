@@ -1,0 +1,96 @@
+#pragma once
+
+#include "pipeline/input_event_source.h"
+
+#include "foundation/scheduler.h"
+#include "pellum/gesture_event_capturing.h"
+#include "pellum/gesture_event_tap_controlling.h"
+
+#include <QList>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace sorvel {
+
+// The recogniser's event source on the desktop: it hands every event of the input source to the recogniser's
+// handler, lets the program's own synthetic events pass unseen, and gives back the clicks it posts for the
+// recogniser. Everything here runs on the GUI thread.
+class GestureEventTapManager final : public pellum::GestureEventCapturing, public pellum::GestureEventTapControlling {
+public:
+    // An event the program is about to post and expects back through the source. It passes once, unseen by the
+    // handler, when it is at the head of the queue and the next event of its kind arrives at its location; if
+    // that does not happen within `syntheticEventLifetime` (the event went elsewhere), the entry is dropped, so it
+    // can never let a later real event slip past the recogniser.
+    struct SyntheticEvent {
+        pellum::GestureInputEvent::Kind::Tag kind = pellum::GestureInputEvent::Kind::Tag::rightMouseDown;
+        pellum::GesturePoint location;
+
+        friend bool operator==(const SyntheticEvent &, const SyntheticEvent &) = default;
+    };
+
+    static constexpr std::chrono::milliseconds syntheticEventLifetime{500};
+    // Between the replayed press and its release, as a quick real click.
+    static constexpr std::chrono::milliseconds replayedClickHold{50};
+    // The distance (largest of |dx|, |dy|) a drawn stroke must exceed before the recogniser starts a session,
+    // with its default thresholds.
+    static constexpr double defaultClickSlop = 25;
+
+    GestureEventTapManager(InputEventSource &source, foundation::Scheduler &scheduler);
+    ~GestureEventTapManager() override;
+    GestureEventTapManager(const GestureEventTapManager &) = delete;
+    GestureEventTapManager &operator=(const GestureEventTapManager &) = delete;
+
+    bool startCapture(pellum::GestureEventHandler handler) override;
+    void stopCapture() override;
+    void withEventTapDisabled(const std::function<void()> &body) override;
+
+    // Appends entries, in order, to the queue of synthetic events that pass unseen.
+    void suppressSyntheticEvents(const QList<SyntheticEvent> &events);
+
+    // Gives a right click back to the window at `location`: a press and, `replayedClickHold` later, a release.
+    // Only the press comes back through a grabbing source (the window that takes the replayed press also takes the
+    // release), so only the press is queued to pass.
+    void replayRightClick(pellum::GesturePoint location);
+    // Posts a lone right-button release at `location`, for a window that saw a press the recogniser kept. Nothing
+    // is queued: the release never comes back through a grabbing source, whose grab ended with the real release.
+    void postRightMouseRelease(pellum::GesturePoint location);
+
+    // Called when capture ends on its own (the display went away, the grab was taken), after the manager has
+    // returned to idle.
+    void setCaptureLostHandler(std::function<void()> handler);
+    // How far the pointer may travel during a kept press for its release, when let through, to count as a plain
+    // click that must be given back. The recogniser's start threshold is the right value.
+    void setClickSlopProvider(std::function<double()> provider);
+
+    bool isCapturing() const { return static_cast<bool>(m_handler); }
+    int tapDisableDepth() const { return m_tapDisableDepth; }
+    qsizetype pendingSyntheticEventCount() const { return static_cast<qsizetype>(m_suppressedSyntheticEvents.size()); }
+
+private:
+    struct QueuedSyntheticEvent {
+        SyntheticEvent event;
+        foundation::MonotonicTime expiry;
+    };
+
+    pellum::GestureEventDisposition handle(const pellum::GestureInputEvent &event);
+    bool consumeSuppression(const pellum::GestureInputEvent &event);
+    void trackKeptPress(const pellum::GestureInputEvent &event, pellum::GestureEventDisposition disposition);
+    void onCaptureLost();
+
+    InputEventSource &m_source;
+    foundation::Scheduler &m_scheduler;
+    pellum::GestureEventHandler m_handler;
+    std::function<void()> m_captureLostHandler;
+    std::function<double()> m_clickSlop;
+    int m_tapDisableDepth = 0;
+    std::deque<QueuedSyntheticEvent> m_suppressedSyntheticEvents;
+
+    // A right press the handler kept, and how far the pointer has gone from it since.
+    std::optional<pellum::GesturePoint> m_keptPress;
+    double m_keptPressTravel = 0;
+};
+
+} // namespace sorvel

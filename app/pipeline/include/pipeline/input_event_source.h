@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/scheduler.h"
+#include "pellum/gesture_event_disposition.h"
+#include "pellum/gesture_input_event.h"
+#include "pellum/gesture_point.h"
+
+#include <functional>
+
+namespace sorvel {
+
+// The desktop end of the event tap: it catches right-button presses anywhere on the desktop (and, while a stroke
+// is held, the Escape key), hands each one to a handler on the GUI thread, and swallows the event or gives it back
+// to its window as the handler answers. It also posts the synthetic clicks that give a plain right click back.
+//
+// Events reach the handler already normalized: locations in global coordinates (y down from the top-left of the
+// main display), modifiers through the program's one modifier mapping, key codes as virtual key codes.
+class InputEventSource {
+public:
+    using Handler = std::function<pellum::GestureEventDisposition(const pellum::GestureInputEvent &)>;
+
+    virtual ~InputEventSource() = default;
+
+    // Starts catching events for `handler`, replacing an earlier start. False when the desktop refuses (no display,
+    // a missing extension, another program holding the right button); nothing is caught then.
+    virtual bool start(Handler handler) = 0;
+    // Stops catching and forgets the handler. Harmless when not started.
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+
+    // While paused no new press is caught: every event reaches its window untouched.
+    virtual void setPaused(bool paused) = 0;
+
+    // Posts a right click at `location`: the press now, the release after `hold`. The press comes back through
+    // this source like a real one (the caller recognises it as its own); the release goes straight to the window
+    // that took the press.
+    virtual void postRightClick(pellum::GesturePoint location, foundation::Duration hold) = 0;
+    // Posts a right-button release at `location` without a press.
+    virtual void postRightButtonRelease(pellum::GesturePoint location) = 0;
+
+    // Called on the GUI thread when catching ends without stop(): the display went away or the grab was taken.
+    virtual void setCaptureLostHandler(std::function<void()> handler) = 0;
+};
+
+} // namespace sorvel

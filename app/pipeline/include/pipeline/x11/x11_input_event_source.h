@@ -1,0 +1,110 @@
+#pragma once
+
+#include "pipeline/input_event_source.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class QObject;
+class QSocketNotifier;
+
+typedef union _XEvent XEvent;
+
+namespace x11support {
+class DisplayConnection;
+}
+
+namespace sorvel {
+
+class FreezeLedger;
+class GrabWatchdog;
+struct X11EventTranslation;
+
+// The live event source: a synchronous passive grab of the right button on the root window, on a connection of
+// its own whose socket the GUI thread watches.
+//
+// Why a core grab (XGrabButton) rather than an XInput2 one: a core passive grab on the root is activated by any
+// pointer device, its replay (ReplayPointer) hands the press to whichever client the window would have given it
+// to, core or XInput2 alike (toolkits select XI2 events), and it behaves the same under every server and window
+// manager. An XI2 grab must name one device and has had replay quirks across server versions, for nothing the
+// recogniser needs.
+//
+// A press freezes the pointer until the handler has answered: `consume` thaws it and keeps the grab (the drags
+// and the release come to us; Escape is grabbed the same way while that press is held), `passThrough` replays the
+// press to its window, which then gets the drags and the release itself.
+//
+// While a kept press holds the pointer, the grab is ours: drags, the release and other buttons pressed meanwhile
+// have no client to go to, whatever the handler answers. That never costs the user a click: a kept press whose
+// release is let through without the pointer having travelled is given back as a click by the tap manager, and a
+// press that is let through goes to its window with everything after it.
+class X11InputEventSource final : public InputEventSource {
+public:
+    struct Options {
+        // Empty: $DISPLAY.
+        QByteArray displayName;
+        // How long a press may stay frozen while the GUI thread does not read it, before it is given back.
+        std::chrono::milliseconds freezeDeadline{250};
+    };
+
+    explicit X11InputEventSource(foundation::Scheduler &scheduler);
+    X11InputEventSource(foundation::Scheduler &scheduler, Options options);
+    ~X11InputEventSource() override;
+    X11InputEventSource(const X11InputEventSource &) = delete;
+    X11InputEventSource &operator=(const X11InputEventSource &) = delete;
+
+    bool start(Handler handler) override;
+    void stop() override;
+    bool isRunning() const override;
+    void setPaused(bool paused) override;
+    void postRightClick(pellum::GesturePoint location, foundation::Duration hold) override;
+    void postRightButtonRelease(pellum::GesturePoint location) override;
+    void setCaptureLostHandler(std::function<void()> handler) override;
+
+    // Handles one event read from the connection: what the socket watcher does for each event. Public for the
+    // benchmark, which feeds it events directly.
+    void processEvent(XEvent &event);
+    // Whether the Escape grab is in place (a kept press is held).
+    bool isEscapeGrabbed() const { return m_escapeGrabbed; }
+
+private:
+    void drain();
+    void handleButtonPress(XEvent &event);
+    void handleButtonRelease(XEvent &event);
+    void handleKeyPress(XEvent &event);
+    pellum::GestureEventDisposition deliver(const XEvent &event);
+    bool grabRightButton();
+    void grabEscape();
+    void ungrabEscape();
+    void releaseSyntheticButton();
+    void loseCapture();
+    void tearDown(bool connectionUsable);
+
+    foundation::Scheduler &m_scheduler;
+    Options m_options;
+    Handler m_handler;
+    std::function<void()> m_lostHandler;
+
+    std::unique_ptr<x11support::DisplayConnection> m_connection;
+    std::unique_ptr<X11EventTranslation> m_translation;
+    std::shared_ptr<FreezeLedger> m_ledger;
+    std::unique_ptr<GrabWatchdog> m_watchdog;
+    // Lives on the GUI thread; the socket watcher and the watchdog's wake-ups are delivered through it.
+    QObject *m_context = nullptr;
+    QSocketNotifier *m_notifier = nullptr;
+    std::shared_ptr<int> m_alive;
+
+    std::vector<unsigned int> m_lockMaskCombinations;
+    bool m_paused = false;
+    bool m_buttonGrabbed = false;
+    bool m_escapeGrabbed = false;
+    bool m_holdingPointer = false;
+    bool m_holdingKeyboard = false;
+    bool m_syntheticButtonDown = false;
+    foundation::ScheduledTask m_syntheticRelease;
+    foundation::ScheduledTask m_lossNotice;
+};
+
+} // namespace sorvel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "pipeline/input_event_source.h"
+
+#include <QList>
+
+namespace sorvel::testing {
+
+// An input source driven by tests: `send` plays an event through the handler as the desktop would, and the
+// posted clicks and releases are recorded.
+class FakeInputEventSource final : public InputEventSource {
+public:
+    struct PostedClick {
+        pellum::GesturePoint location;
+        foundation::Duration hold;
+    };
+
+    bool startSucceeds = true;
+    int startCount = 0;
+    int stopCount = 0;
+    bool paused = false;
+    QList<bool> pauseChanges;
+    QList<PostedClick> postedClicks;
+    QList<pellum::GesturePoint> postedReleases;
+
+    bool start(Handler handler) override {
+        ++startCount;
+        if (!startSucceeds) {
+            return false;
+        }
+        m_handler = std::move(handler);
+        return true;
+    }
+    void stop() override {
+        ++stopCount;
+        m_handler = {};
+    }
+    bool isRunning() const override { return static_cast<bool>(m_handler); }
+    void setPaused(bool value) override {
+        if (paused != value) {
+            pauseChanges.append(value);
+        }
+        paused = value;
+    }
+    void postRightClick(pellum::GesturePoint location, foundation::Duration hold) override {
+        postedClicks.append({location, hold});
+    }
+    void postRightButtonRelease(pellum::GesturePoint location) override { postedReleases.append(location); }
+    void setCaptureLostHandler(std::function<void()> handler) override { m_lostHandler = std::move(handler); }
+
+    // What the desktop does with the event: nothing reaches a paused or stopped source, which lets it through.
+    pellum::GestureEventDisposition send(const pellum::GestureInputEvent &event) {
+        if (!m_handler || paused) {
+            return pellum::GestureEventDisposition::passThrough;
+        }
+        const auto handler = m_handler;
+        return handler(event);
+    }
+    void loseCapture() {
+        m_handler = {};
+        if (m_lostHandler) {
+            m_lostHandler();
+        }
+    }
+
+private:
+    Handler m_handler;
+    std::function<void()> m_lostHandler;
+};
+
+} // namespace sorvel::testing

@@ -1,0 +1,36 @@
+#include "freeze_ledger.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvel {
+namespace {
+
+using Device = FreezeLedger::Device;
+
+TEST(FreezeLedgerTest, ExactlyOneSideAnswersEachPress) {
+    FreezeLedger ledger;
+    EXPECT_TRUE(ledger.claimForHandler(Device::pointer, 1000));
+    EXPECT_FALSE(ledger.claimForWatchdog(Device::pointer, 1000));
+
+    EXPECT_TRUE(ledger.claimForWatchdog(Device::pointer, 2000));
+    EXPECT_FALSE(ledger.claimForHandler(Device::pointer, 2000));
+}
+
+TEST(FreezeLedgerTest, PointerAndKeyboardPressesAtTheSameTimeAreApart) {
+    FreezeLedger ledger;
+    EXPECT_TRUE(ledger.claimForHandler(Device::pointer, 1000));
+    EXPECT_TRUE(ledger.claimForWatchdog(Device::keyboard, 1000));
+}
+
+TEST(FreezeLedgerTest, OldPressesAreForgottenAfterManyNewOnes) {
+    FreezeLedger ledger;
+    ASSERT_TRUE(ledger.claimForHandler(Device::pointer, 1));
+    for (unsigned long time = 2; time < 100; ++time) {
+        ASSERT_TRUE(ledger.claimForHandler(Device::pointer, time));
+    }
+    // The memory is short on purpose; what counts is that recent presses are remembered.
+    EXPECT_FALSE(ledger.claimForWatchdog(Device::pointer, 99));
+}
+
+} // namespace
+} // namespace sorvel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "testing/x11_test_window.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+namespace sorvel::testing {
+
+// The client side of the live tests: records the button and key events a test window receives.
+class X11EventRecorder {
+public:
+    struct Record {
+        int type = 0;
+        unsigned int detail = 0; // button or key code
+        int rootX = 0;
+        int rootY = 0;
+        unsigned int state = 0;
+    };
+
+    explicit X11EventRecorder(testing_support::X11TestWindow &window);
+
+    // Reads what has arrived, without waiting.
+    void collect();
+    int count(int type, unsigned int detail) const;
+    QList<Record> events;
+
+    // The window's top-left in root coordinates, and a point inside it.
+    int rootX() const;
+    int rootY() const;
+
+private:
+    testing_support::X11TestWindow &m_window;
+};
+
+// Runs xdotool with `arguments` and waits for it.
+bool xdotool(const QStringList &arguments);
+
+// Keeps the GUI thread's event loop turning (where the event source lives) and the recorder reading until
+// `condition` holds or `limit` passes.
+bool pumpUntil(X11EventRecorder &recorder, const std::function<bool()> &condition,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+// Lets the desktop settle for `duration` while pumping, for checks that nothing (more) arrives.
+void pumpFor(X11EventRecorder &recorder, std::chrono::milliseconds duration);
+
+} // namespace sorvel::testing

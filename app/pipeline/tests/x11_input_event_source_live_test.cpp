@@ -1,0 +1,239 @@
+#include "pipeline/gesture_event_tap_manager.h"
+#include "pipeline/x11/x11_input_event_source.h"
+
+#include "foundation/qt_scheduler.h"
+#include "x11_event_recorder.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <unistd.h>
+
+namespace sorvel {
+namespace {
+
+using pellum::GestureEventDisposition;
+using pellum::GestureInputEvent;
+using Kind = GestureInputEvent::Kind;
+using testing::pumpFor;
+using testing::pumpUntil;
+using testing::xdotool;
+using namespace std::chrono_literals;
+
+QString number(int value) {
+    return QString::number(value);
+}
+
+// A live source under the tap manager with a stand-in for the recogniser: it keeps every press, and on a release
+// gives the click back when the pointer stayed put (a plain click), or keeps it (a drawn stroke).
+class X11InputEventSourceLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.showAndWaitUntilManaged());
+        XSetInputFocus(window.display(), window.id(), RevertToParent, CurrentTime);
+        XSync(window.display(), False);
+        centerX = recorder.rootX() + 150;
+        centerY = recorder.rootY() + 100;
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}));
+        escapeKeycode = XKeysymToKeycode(window.display(), XK_Escape);
+    }
+
+    void TearDown() override { manager.stopCapture(); }
+
+    bool startStandIn() {
+        return manager.startCapture([this](const GestureInputEvent &event) {
+            seen.append(event);
+            if (event.kind == Kind::rightMouseDown()) {
+                pressPoint = event.location;
+                travelled = false;
+                return pressAnswer;
+            }
+            if (event.kind == Kind::rightMouseDragged()) {
+                travelled = travelled || std::abs(event.location.x - pressPoint.x) > 25;
+                return GestureEventDisposition::consume;
+            }
+            if (event.kind == Kind::rightMouseUp()) {
+                if (!travelled) {
+                    manager.replayRightClick(pressPoint);
+                }
+                return GestureEventDisposition::consume;
+            }
+            return keyAnswer;
+        });
+    }
+
+    int seenCount(Kind kind) const {
+        int total = 0;
+        for (const auto &event : seen) {
+            total += event.kind == kind ? 1 : 0;
+        }
+        return total;
+    }
+
+    bool rightClick() {
+        return xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}) &&
+               xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
+    }
+
+    testing_support::X11TestWindow window{QRect(200, 200, 400, 300), "sorvel-pipeline-client", "SorvelPipelineClient",
+                                          QStringLiteral("Pipeline client"), getpid()};
+    testing::X11EventRecorder recorder{window};
+    foundation::QtScheduler scheduler;
+    X11InputEventSource source{scheduler};
+    GestureEventTapManager manager{source, scheduler};
+    QList<GestureInputEvent> seen;
+    pellum::GesturePoint pressPoint;
+    bool travelled = false;
+    GestureEventDisposition pressAnswer = GestureEventDisposition::consume;
+    GestureEventDisposition keyAnswer = GestureEventDisposition::consume;
+    int centerX = 0;
+    int centerY = 0;
+    unsigned int escapeKeycode = 0;
+};
+
+TEST_F(X11InputEventSourceLiveTest, PlainRightClickReachesTheClientOnceAtThePressPoint) {
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) >= 1; }));
+    pumpFor(recorder, 200ms);
+
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
+    EXPECT_EQ(recorder.count(ButtonRelease, Button3), 1);
+    for (const auto &record : recorder.events) {
+        EXPECT_EQ(record.rootX, centerX);
+        EXPECT_EQ(record.rootY, centerY);
+    }
+    // The recogniser saw the real press and release, never the replayed press.
+    EXPECT_EQ(seenCount(Kind::rightMouseDown()), 1);
+    EXPECT_EQ(seenCount(Kind::rightMouseUp()), 1);
+    EXPECT_EQ(seen.front().location, (pellum::GesturePoint{double(centerX), double(centerY)}));
+}
+
+TEST_F(X11InputEventSourceLiveTest, APressLetThroughReachesTheClientWithItsRelease) {
+    pressAnswer = GestureEventDisposition::passThrough;
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) >= 1; }));
+    pumpFor(recorder, 100ms);
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
+    EXPECT_EQ(recorder.count(ButtonRelease, Button3), 1);
+    // The window took the rest of the click: the source never saw the release.
+    EXPECT_EQ(seenCount(Kind::rightMouseUp()), 0);
+}
+
+TEST_F(X11InputEventSourceLiveTest, AKeptStrokeGivesTheClientNothingAndTheSourceEverything) {
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseDown()) == 1; }));
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 30 * step), number(centerY)}));
+    }
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 1; }));
+    pumpFor(recorder, 150ms);
+    EXPECT_GE(seenCount(Kind::rightMouseDragged()), 4);
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 0);
+    EXPECT_EQ(recorder.count(ButtonRelease, Button3), 0);
+}
+
+TEST_F(X11InputEventSourceLiveTest, ModifiersHeldAtThePressReachTheHandlerThroughTheOneMapping) {
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) >= 1; }));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.front().modifiers, pellum::GestureModifierFlags::command);
+}
+
+TEST_F(X11InputEventSourceLiveTest, EscapeIsCaughtOnlyWhileAKeptPressIsHeld) {
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::keyDown(53)) == 1; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 100), number(centerY)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return !source.isEscapeGrabbed(); }));
+    pumpFor(recorder, 100ms);
+    EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), 0);
+
+    // No stroke held: Escape belongs to the focused window again.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(KeyPress, escapeKeycode) == 1; }));
+    EXPECT_EQ(seenCount(Kind::keyDown(53)), 1);
+}
+
+TEST_F(X11InputEventSourceLiveTest, EscapeLetThroughDuringAStrokeReachesTheFocusedWindow) {
+    keyAnswer = GestureEventDisposition::passThrough;
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(KeyPress, escapeKeycode) == 1; }));
+    EXPECT_EQ(seenCount(Kind::keyDown(53)), 1);
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    pumpFor(recorder, 100ms);
+}
+
+TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldThePointer) {
+    ASSERT_TRUE(startStandIn());
+    // The GUI thread stops turning its event loop: only the watchdog can answer the frozen press.
+    ASSERT_TRUE(rightClick());
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (recorder.count(ButtonRelease, Button3) == 0 && std::chrono::steady_clock::now() < deadline) {
+        recorder.collect();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
+    EXPECT_EQ(recorder.count(ButtonRelease, Button3), 1);
+
+    // When the GUI thread comes back it leaves the press that was given back alone.
+    pumpFor(recorder, 200ms);
+    EXPECT_EQ(seenCount(Kind::rightMouseDown()), 0);
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
+
+    // And the next click is the recogniser's again.
+    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) == 2; }));
+    EXPECT_EQ(seenCount(Kind::rightMouseDown()), 1);
+}
+
+TEST_F(X11InputEventSourceLiveTest, TwentyClicksAndStrokesInARowAllBehave) {
+    ASSERT_TRUE(startStandIn());
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}));
+        ASSERT_TRUE(rightClick());
+        ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) == round + 1; }))
+            << "click " << round;
+
+        ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 80), number(centerY)}));
+        ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+        ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 2 * round + 2; }))
+            << "stroke " << round;
+    }
+    pumpFor(recorder, 150ms);
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 10);
+    EXPECT_EQ(recorder.count(ButtonRelease, Button3), 10);
+}
+
+TEST_F(X11InputEventSourceLiveTest, AnotherProgramHoldingTheRightButtonMakesStartFail) {
+    Display *other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XGrabButton(other, Button3, AnyModifier, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
+                GrabModeAsync, 0, 0);
+    XSync(other, False);
+    EXPECT_FALSE(startStandIn());
+    EXPECT_FALSE(manager.isCapturing());
+    XCloseDisplay(other);
+    EXPECT_TRUE(startStandIn());
+}
+
+} // namespace
+} // namespace sorvel

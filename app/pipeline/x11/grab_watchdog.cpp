@@ -1,0 +1,180 @@
+#include "grab_watchdog.h"
+
+#include "x11support/display_connection.h"
+
+#include <QDebug>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace sorvel {
+
+namespace {
+
+constexpr unsigned int rightButton = 3;
+
+void selectRawEvents(Display *display, bool withKeys) {
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    XISetMask(bits.data(), XI_RawButtonPress);
+    if (withKeys) {
+        XISetMask(bits.data(), XI_RawKeyPress);
+    }
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XFlush(display);
+}
+
+} // namespace
+
+GrabWatchdog::GrabWatchdog(Display *grabDisplay, std::shared_ptr<FreezeLedger> ledger,
+                           std::chrono::milliseconds deadline, std::function<void()> afterReplay)
+    : m_grabDisplay(grabDisplay), m_ledger(std::move(ledger)), m_deadline(deadline),
+      m_afterReplay(std::move(afterReplay)) {}
+
+GrabWatchdog::~GrabWatchdog() {
+    stop();
+}
+
+bool GrabWatchdog::start(const QByteArray &displayName) {
+    stop();
+    m_connection = x11support::DisplayConnection::open(displayName);
+    if (!m_connection) {
+        return false;
+    }
+    Display *display = m_connection->display();
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 2;
+    // Raw events reach every listener regardless of grabs only from XInput 2.1 on.
+    if (!XQueryExtension(display, "XInputExtension", &m_xiOpcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) {
+        m_connection.reset();
+        return false;
+    }
+    if (pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_connection.reset();
+        return false;
+    }
+    selectRawEvents(display, false);
+    m_stopping = false;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void GrabWatchdog::stop() {
+    if (m_thread.joinable()) {
+        m_stopping = true;
+        wake();
+        m_thread.join();
+    }
+    for (int &fd : m_wakePipe) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    m_connection.reset();
+}
+
+void GrabWatchdog::watchKey(unsigned int keycode) {
+    if (m_watchedKey.exchange(keycode) != keycode) {
+        wake();
+    }
+}
+
+void GrabWatchdog::wake() {
+    if (m_wakePipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = write(m_wakePipe[1], &byte, 1);
+    }
+}
+
+void GrabWatchdog::run() {
+    using Clock = std::chrono::steady_clock;
+    struct Pending {
+        FreezeLedger::Device device;
+        unsigned long time;
+        Clock::time_point deadline;
+    };
+
+    Display *display = m_connection->display();
+    std::vector<Pending> pending;
+    unsigned int selectedKey = 0;
+
+    // The physical buttons that act as the right button under the current pointer mapping: raw events carry the
+    // physical number, the grab the logical one.
+    std::array<unsigned char, 256> mapping{};
+    const int mapped = XGetPointerMapping(display, mapping.data(), static_cast<int>(mapping.size()));
+    auto isRightButton = [&](int physical) {
+        return physical >= 1 && physical <= mapped ? mapping[static_cast<std::size_t>(physical - 1)] == rightButton
+                                                   : static_cast<unsigned int>(physical) == rightButton;
+    };
+
+    while (!m_stopping && !m_connection->isBroken()) {
+        const unsigned int wantedKey = m_watchedKey;
+        if (wantedKey != selectedKey) {
+            selectRawEvents(display, wantedKey != 0);
+            selectedKey = wantedKey;
+        }
+
+        while (!m_connection->isBroken() && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != GenericEvent || event.xcookie.extension != m_xiOpcode ||
+                !XGetEventData(display, &event.xcookie)) {
+                continue;
+            }
+            const auto *raw = static_cast<const XIRawEvent *>(event.xcookie.data);
+            if (event.xcookie.evtype == XI_RawButtonPress && isRightButton(raw->detail)) {
+                pending.push_back({FreezeLedger::Device::pointer, raw->time, Clock::now() + m_deadline});
+            } else if (event.xcookie.evtype == XI_RawKeyPress && selectedKey != 0 &&
+                       static_cast<unsigned int>(raw->detail) == selectedKey) {
+                pending.push_back({FreezeLedger::Device::keyboard, raw->time, Clock::now() + m_deadline});
+            }
+            XFreeEventData(display, &event.xcookie);
+        }
+
+        const auto now = Clock::now();
+        bool replayed = false;
+        for (const auto &press : pending) {
+            if (press.deadline <= now && m_ledger->claimForWatchdog(press.device, press.time)) {
+                XAllowEvents(m_grabDisplay,
+                             press.device == FreezeLedger::Device::pointer ? ReplayPointer : ReplayKeyboard,
+                             press.time);
+                replayed = true;
+            }
+        }
+        std::erase_if(pending, [now](const Pending &press) { return press.deadline <= now; });
+        if (replayed) {
+            XFlush(m_grabDisplay);
+            qWarning("sorvel: the GUI thread did not answer a press in time; it was given back to its window");
+            m_afterReplay();
+        }
+
+        int timeout = -1;
+        if (!pending.empty()) {
+            const auto next = std::min_element(pending.begin(), pending.end(), [](const auto &a, const auto &b) {
+                                  return a.deadline < b.deadline;
+                              })->deadline;
+            timeout = static_cast<int>(
+                std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count()));
+        }
+        std::array<pollfd, 2> fds{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}}};
+        if (poll(fds.data(), fds.size(), timeout) > 0 && (fds[1].revents & POLLIN)) {
+            char buffer[64];
+            while (read(m_wakePipe[0], buffer, sizeof buffer) > 0) {
+            }
+        }
+    }
+}
+
+} // namespace sorvel

@@ -1,0 +1,417 @@
+#include "pipeline/x11/x11_input_event_source.h"
+
+#include "freeze_ledger.h"
+#include "grab_watchdog.h"
+#include "x11_event_translation.h"
+
+#include "pellum/key_code.h"
+#include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
+#include "x11support/key_codes.h"
+
+// Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
+#include <QObject>
+#include <QSocketNotifier>
+#include <QtDebug>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cmath>
+
+namespace sorvel {
+
+namespace {
+
+constexpr unsigned int rightButton = Button3;
+constexpr unsigned int grabEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+// The modifier bits that only mean "a lock is on": Caps Lock, and whichever modifiers Num Lock and Scroll Lock are
+// mapped to. A key grab must be made once per combination of them, or it stops working while a lock is on.
+std::vector<unsigned int> lockMaskCombinations(Display *display) {
+    std::vector<unsigned int> locks{LockMask};
+    XModifierKeymap *map = XGetModifierMapping(display);
+    if (map) {
+        const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+        const KeyCode scrollLock = XKeysymToKeycode(display, XK_Scroll_Lock);
+        for (int modifier = 3; modifier < 8; ++modifier) {
+            for (int i = 0; i < map->max_keypermod; ++i) {
+                const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+                if (code != 0 && (code == numLock || code == scrollLock)) {
+                    const unsigned int mask = 1u << modifier;
+                    if (std::find(locks.begin(), locks.end(), mask) == locks.end()) {
+                        locks.push_back(mask);
+                    }
+                }
+            }
+        }
+        XFreeModifiermap(map);
+    }
+    std::vector<unsigned int> combinations;
+    for (unsigned int subset = 0; subset < (1u << locks.size()); ++subset) {
+        unsigned int mask = 0;
+        for (std::size_t i = 0; i < locks.size(); ++i) {
+            if (subset & (1u << i)) {
+                mask |= locks[i];
+            }
+        }
+        combinations.push_back(mask);
+    }
+    return combinations;
+}
+
+} // namespace
+
+X11InputEventSource::X11InputEventSource(foundation::Scheduler &scheduler) : X11InputEventSource(scheduler, {}) {}
+
+X11InputEventSource::X11InputEventSource(foundation::Scheduler &scheduler, Options options)
+    : m_scheduler(scheduler), m_options(std::move(options)) {}
+
+X11InputEventSource::~X11InputEventSource() {
+    tearDown(true);
+}
+
+bool X11InputEventSource::isRunning() const {
+    return m_connection != nullptr;
+}
+
+void X11InputEventSource::setCaptureLostHandler(std::function<void()> handler) {
+    m_lostHandler = std::move(handler);
+}
+
+bool X11InputEventSource::start(Handler handler) {
+    tearDown(true);
+    m_connection = x11support::DisplayConnection::open(m_options.displayName);
+    if (!m_connection) {
+        return false;
+    }
+    Display *display = m_connection->display();
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        qWarning("sorvel: the X server has no XTEST extension; right clicks could not be given back");
+        m_connection.reset();
+        return false;
+    }
+    // Auto-repeat would send Escape presses without releases while it is held; detectable repeat keeps the key
+    // grab's bookkeeping to one press and one release.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+
+    m_translation = std::make_unique<X11EventTranslation>();
+    if (const auto keysym = x11support::keysymForVirtualKey(pellum::KeyCode::escape)) {
+        m_translation->escapeKeycode = XKeysymToKeycode(display, *keysym);
+        m_translation->escapeVirtualKeyCode = pellum::KeyCode::escape;
+    }
+    m_lockMaskCombinations = lockMaskCombinations(display);
+    if (!m_paused && !grabRightButton()) {
+        qWarning("sorvel: another program holds the right button; gestures cannot be captured");
+        m_translation.reset();
+        m_connection.reset();
+        return false;
+    }
+
+    m_handler = std::move(handler);
+    m_alive = std::make_shared<int>(0);
+    m_context = new QObject;
+    m_notifier = new QSocketNotifier(m_connection->fileDescriptor(), QSocketNotifier::Read, m_context);
+    QObject::connect(m_notifier, &QSocketNotifier::activated, m_context, [this] { drain(); });
+
+    m_ledger = std::make_shared<FreezeLedger>();
+    std::weak_ptr<int> alive = m_alive;
+    QObject *context = m_context;
+    m_watchdog = std::make_unique<GrabWatchdog>(display, m_ledger, m_options.freezeDeadline, [alive, context, this] {
+        // The replay may have read events into the connection's queue, where the socket watcher cannot see them.
+        QMetaObject::invokeMethod(
+            context,
+            [alive, this] {
+                if (!alive.expired()) {
+                    drain();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    if (!m_watchdog->start(m_options.displayName)) {
+        qWarning("sorvel: XInput 2.1 is missing; a busy program could hold the pointer until it answers");
+        m_watchdog.reset();
+    }
+    m_connection->flush();
+    drain();
+    return true;
+}
+
+void X11InputEventSource::stop() {
+    tearDown(true);
+}
+
+void X11InputEventSource::tearDown(bool connectionUsable) {
+    // The watchdog may use the grab connection: it goes first.
+    m_watchdog.reset();
+    m_syntheticRelease.cancel();
+    m_lossNotice.cancel();
+    if (m_connection) {
+        if (connectionUsable && !m_connection->isBroken()) {
+            Display *display = m_connection->display();
+            if (m_syntheticButtonDown) {
+                // Never leave the posting device with the button held.
+                XTestFakeButtonEvent(display, rightButton, False, CurrentTime);
+            }
+            if (m_holdingPointer) {
+                XUngrabPointer(display, CurrentTime);
+            }
+            ungrabEscape();
+            if (m_buttonGrabbed) {
+                XUngrabButton(display, rightButton, AnyModifier, m_connection->rootWindow());
+            }
+            XSync(display, False);
+        }
+        // Deleting them later: this may run inside the socket watcher's own signal.
+        if (m_notifier) {
+            m_notifier->setEnabled(false);
+        }
+        if (m_context) {
+            m_context->deleteLater();
+        }
+        m_context = nullptr;
+        m_notifier = nullptr;
+        m_connection.reset();
+    }
+    m_alive.reset();
+    m_ledger.reset();
+    m_translation.reset();
+    m_handler = {};
+    m_buttonGrabbed = false;
+    m_escapeGrabbed = false;
+    m_holdingPointer = false;
+    m_holdingKeyboard = false;
+    m_syntheticButtonDown = false;
+}
+
+bool X11InputEventSource::grabRightButton() {
+    Display *display = m_connection->display();
+    x11support::ErrorTrap trap(display);
+    // Every modifier combination: the recogniser decides itself what the held modifiers mean.
+    XGrabButton(display, rightButton, AnyModifier, m_connection->rootWindow(), False, grabEventMask, GrabModeSync,
+                GrabModeAsync, 0, 0);
+    if (trap.sync()) {
+        return false;
+    }
+    m_buttonGrabbed = true;
+    return true;
+}
+
+void X11InputEventSource::setPaused(bool paused) {
+    if (m_paused == paused) {
+        return;
+    }
+    m_paused = paused;
+    if (!m_connection || m_connection->isBroken()) {
+        return;
+    }
+    if (paused && m_buttonGrabbed) {
+        XUngrabButton(m_connection->display(), rightButton, AnyModifier, m_connection->rootWindow());
+        m_buttonGrabbed = false;
+        m_connection->flush();
+    } else if (!paused && !m_buttonGrabbed && !grabRightButton()) {
+        loseCapture();
+    }
+}
+
+void X11InputEventSource::drain() {
+    while (m_connection && !m_connection->isBroken()) {
+        Display *display = m_connection->display();
+        if (XPending(display) <= 0) {
+            break;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        processEvent(event);
+    }
+    if (m_connection && m_connection->isBroken()) {
+        loseCapture();
+    }
+}
+
+void X11InputEventSource::processEvent(XEvent &event) {
+    if (!m_connection) {
+        return;
+    }
+    switch (event.type) {
+    case ButtonPress:
+        handleButtonPress(event);
+        break;
+    case ButtonRelease:
+        handleButtonRelease(event);
+        break;
+    case MotionNotify:
+        // The grab is ours while a kept press is held: a drag that is let through has no other client to go to.
+        deliver(event);
+        break;
+    case KeyPress:
+        handleKeyPress(event);
+        break;
+    case KeyRelease:
+        if (m_translation && event.xkey.keycode == m_translation->escapeKeycode) {
+            m_holdingKeyboard = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+pellum::GestureEventDisposition X11InputEventSource::deliver(const XEvent &event) {
+    const auto translated = m_translation ? m_translation->translate(event) : std::nullopt;
+    if (!translated || !m_handler) {
+        return pellum::GestureEventDisposition::passThrough;
+    }
+    // The handler may stop or restart the source: keep it alive for the call.
+    const Handler handler = m_handler;
+    return handler(*translated);
+}
+
+void X11InputEventSource::handleButtonPress(XEvent &event) {
+    if (event.xbutton.button != rightButton) {
+        // Another button while a kept press holds the pointer: the grab is ours, there is no window to give it to.
+        return;
+    }
+    // Every right press that reaches us activated the passive grab and froze the pointer.
+    const unsigned long time = event.xbutton.time;
+    if (!m_ledger->claimForHandler(FreezeLedger::Device::pointer, time)) {
+        return;
+    }
+    const bool keep = deliver(event) == pellum::GestureEventDisposition::consume;
+    if (!m_connection || m_connection->isBroken()) {
+        return;
+    }
+    Display *display = m_connection->display();
+    XAllowEvents(display, keep ? AsyncPointer : ReplayPointer, time);
+    XFlush(display);
+    m_holdingPointer = keep;
+    if (keep) {
+        grabEscape();
+    }
+}
+
+void X11InputEventSource::handleButtonRelease(XEvent &event) {
+    if (event.xbutton.button != rightButton) {
+        return;
+    }
+    // The release ends the grab; the press never reached a window, so a release let through has nowhere to go.
+    m_holdingPointer = false;
+    ungrabEscape();
+    deliver(event);
+}
+
+void X11InputEventSource::handleKeyPress(XEvent &event) {
+    if (!m_translation || event.xkey.keycode != m_translation->escapeKeycode || m_holdingKeyboard) {
+        // Keys pressed while a kept Escape is held come to us with it; there is no window to give them to.
+        return;
+    }
+    const unsigned long time = event.xkey.time;
+    if (!m_ledger->claimForHandler(FreezeLedger::Device::keyboard, time)) {
+        return;
+    }
+    const bool keep = deliver(event) == pellum::GestureEventDisposition::consume;
+    if (!m_connection || m_connection->isBroken()) {
+        return;
+    }
+    Display *display = m_connection->display();
+    XAllowEvents(display, keep ? AsyncKeyboard : ReplayKeyboard, time);
+    XFlush(display);
+    m_holdingKeyboard = keep;
+}
+
+void X11InputEventSource::grabEscape() {
+    if (m_escapeGrabbed || !m_connection || m_translation->escapeKeycode == 0) {
+        return;
+    }
+    Display *display = m_connection->display();
+    const auto root = m_connection->rootWindow();
+    const int keycode = static_cast<int>(m_translation->escapeKeycode);
+    x11support::ErrorTrap trap(display);
+    for (const unsigned int modifiers : m_lockMaskCombinations) {
+        XGrabKey(display, keycode, modifiers, root, False, GrabModeAsync, GrabModeSync);
+    }
+    if (trap.sync()) {
+        // Another program holds Escape on the root: strokes can still be drawn, only not cancelled with the key.
+        for (const unsigned int modifiers : m_lockMaskCombinations) {
+            XUngrabKey(display, keycode, modifiers, root);
+        }
+        return;
+    }
+    m_escapeGrabbed = true;
+    if (m_watchdog) {
+        m_watchdog->watchKey(m_translation->escapeKeycode);
+    }
+}
+
+void X11InputEventSource::ungrabEscape() {
+    if (!m_escapeGrabbed || !m_connection || m_connection->isBroken()) {
+        m_escapeGrabbed = false;
+        return;
+    }
+    Display *display = m_connection->display();
+    for (const unsigned int modifiers : m_lockMaskCombinations) {
+        XUngrabKey(display, static_cast<int>(m_translation->escapeKeycode), modifiers, m_connection->rootWindow());
+    }
+    XFlush(display);
+    m_escapeGrabbed = false;
+    if (m_watchdog) {
+        m_watchdog->watchKey(0);
+    }
+}
+
+void X11InputEventSource::postRightClick(pellum::GesturePoint location, foundation::Duration hold) {
+    if (!m_connection || m_connection->isBroken()) {
+        return;
+    }
+    Display *display = m_connection->display();
+    if (m_syntheticButtonDown) {
+        releaseSyntheticButton();
+    }
+    XTestFakeMotionEvent(display, -1, static_cast<int>(std::lround(location.x)),
+                         static_cast<int>(std::lround(location.y)), CurrentTime);
+    XTestFakeButtonEvent(display, rightButton, True, CurrentTime);
+    XFlush(display);
+    m_syntheticButtonDown = true;
+    m_syntheticRelease = m_scheduler.schedule(hold, [this] { releaseSyntheticButton(); });
+}
+
+void X11InputEventSource::releaseSyntheticButton() {
+    m_syntheticRelease.cancel();
+    if (!m_syntheticButtonDown || !m_connection || m_connection->isBroken()) {
+        m_syntheticButtonDown = false;
+        return;
+    }
+    m_syntheticButtonDown = false;
+    // The release goes to the window that took the replayed press (it holds the button's implicit grab); it never
+    // comes back to us.
+    XTestFakeButtonEvent(m_connection->display(), rightButton, False, CurrentTime);
+    XFlush(m_connection->display());
+}
+
+void X11InputEventSource::postRightButtonRelease(pellum::GesturePoint) {
+    // Nothing to post here. The release is meant for a window that saw a press without its release; with a grab,
+    // a kept press never reached any window, and its real release ended the grab. An XTest release now would be
+    // dropped by the server (the posting device holds no button) or, worse, end a press that another program is
+    // making through XTest.
+}
+
+void X11InputEventSource::loseCapture() {
+    const bool hadHandler = static_cast<bool>(m_handler);
+    tearDown(false);
+    if (hadHandler && m_lostHandler) {
+        qWarning("sorvel: the display connection or the right-button grab was lost; capture stopped");
+        m_lossNotice = m_scheduler.post([this] {
+            if (m_lostHandler) {
+                m_lostHandler();
+            }
+        });
+    }
+}
+
+} // namespace sorvel
