@@ -1,0 +1,76 @@
+#include "tavlo/window_focused_placer.h"
+
+#include "tavlo/window_placement_formula.h"
+#include "tavlo/window_screen_selection.h"
+
+namespace tavlo {
+
+namespace {
+
+QString describe(WindowFocusedFrameError::Kind kind) {
+    switch (kind) {
+    case WindowFocusedFrameError::Kind::accessDenied:
+        return QStringLiteral("The display server cannot be reached");
+    case WindowFocusedFrameError::Kind::noFocusedApplication:
+        return QStringLiteral("No application has the focus");
+    case WindowFocusedFrameError::Kind::noFocusedWindow:
+        return QStringLiteral("No window has the focus");
+    case WindowFocusedFrameError::Kind::noScreens:
+        return QStringLiteral("No screen is available");
+    case WindowFocusedFrameError::Kind::requestFailed:
+        return QStringLiteral("The window manager did not take the new frame");
+    }
+    return {};
+}
+
+Rect areaOf(const WindowScreen &screen, WindowScreenBounds bounds) {
+    return bounds == WindowScreenBounds::full ? screen.frame : screen.visibleFrame;
+}
+
+} // namespace
+
+WindowFocusedFrameError::WindowFocusedFrameError(Kind kind)
+    : m_kind(kind), m_description(describe(kind)), m_utf8(m_description.toUtf8()) {}
+
+FocusedWindow WindowFocusedPlacer::requireFocusedWindow() {
+    const auto window = m_desktop.focusedWindow();
+    if (!window) {
+        throw WindowFocusedFrameError(WindowFocusedFrameError::Kind::noFocusedWindow);
+    }
+    return *window;
+}
+
+QList<WindowScreen> WindowFocusedPlacer::requireScreens() {
+    const auto screens = WindowScreenSelection::orderedScreens(m_desktop.screens());
+    if (screens.isEmpty()) {
+        throw WindowFocusedFrameError(WindowFocusedFrameError::Kind::noScreens);
+    }
+    return screens;
+}
+
+void WindowFocusedPlacer::apply(const WindowPlacement &placement, const WindowScreenRef &screen,
+                                WindowScreenBounds bounds, double inset) {
+    const auto window = requireFocusedWindow();
+    const auto screens = requireScreens();
+    const auto chosen = WindowScreenSelection::selectScreen(screen, window.frame, screens);
+    const Rect frame = WindowPlacementFormula().frame(placement, areaOf(*chosen, bounds), inset);
+    if (frame.isNull()) {
+        throw WindowFocusedFrameError(WindowFocusedFrameError::Kind::requestFailed);
+    }
+    m_desktop.setFrame(window, frame);
+}
+
+void WindowFocusedPlacer::moveToScreen(WindowScreenCycle direction, bool keepRelativePosition) {
+    const auto window = requireFocusedWindow();
+    const auto screens = requireScreens();
+    const qint64 current = WindowScreenSelection::screenIndex(window.frame.center(), screens).value_or(0);
+    const qint64 target = WindowScreenSelection::nextIndex(current, direction, screens.size());
+    const Rect source = screens.at(current).visibleFrame;
+    const Rect destination = screens.at(target).visibleFrame;
+    const Rect frame = keepRelativePosition
+                           ? WindowScreenSelection::movePreservingRelativePosition(window.frame, source, destination)
+                           : WindowScreenSelection::moveCenterPreservingSize(window.frame, destination);
+    m_desktop.setFrame(window, frame);
+}
+
+} // namespace tavlo

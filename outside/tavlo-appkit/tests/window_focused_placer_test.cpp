@@ -1,0 +1,71 @@
+#include "tavlo/window_focused_placer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tavlo;
+
+// Two screens side by side in the placement space (y up), each with a 24-pixel panel at its top.
+struct FakeDesktop final : FocusedWindowDesktop {
+    std::optional<FocusedWindow> window = FocusedWindow{7, Rect(100, 200, 400, 300)};
+    QList<WindowScreen> screenList{
+        {std::nullopt, Rect(1280, 0, 1280, 1024), Rect(1280, 0, 1280, 1000), false},
+        {std::nullopt, Rect(0, 0, 1280, 1024), Rect(0, 0, 1280, 1000), true},
+    };
+    QList<Rect> frames;
+
+    std::optional<FocusedWindow> focusedWindow() override { return window; }
+    QList<WindowScreen> screens() override { return screenList; }
+    void setFrame(const FocusedWindow &target, const Rect &frame) override {
+        EXPECT_EQ(target.id, 7u);
+        frames.append(frame);
+    }
+};
+
+TEST(WindowFocusedPlacer, placesOnTheVisibleFrameOfTheFocusedScreen) {
+    FakeDesktop desktop;
+    WindowFocusedPlacer placer(desktop);
+    placer.apply(WindowPlacement::leftHalf(), WindowScreenRef::focused(), WindowScreenBounds::visible, 0);
+    placer.apply(WindowPlacement::topHalf(), WindowScreenRef::focused(), WindowScreenBounds::visible, 0);
+    placer.apply(WindowPlacement::maximize(), WindowScreenRef::screenIndex(1), WindowScreenBounds::full, 10);
+    ASSERT_EQ(desktop.frames.size(), 3);
+    EXPECT_EQ(desktop.frames[0], Rect(0, 0, 640, 1000));
+    // y grows upward: the top half starts at the middle of the visible frame.
+    EXPECT_EQ(desktop.frames[1], Rect(0, 500, 1280, 500));
+    EXPECT_EQ(desktop.frames[2], Rect(1290, 10, 1260, 1004));
+}
+
+TEST(WindowFocusedPlacer, movesBetweenScreensInDisplayOrder) {
+    FakeDesktop desktop;
+    WindowFocusedPlacer placer(desktop);
+    placer.moveToScreen(WindowScreenCycle::next, true);
+    placer.moveToScreen(WindowScreenCycle::previous, false);
+    ASSERT_EQ(desktop.frames.size(), 2);
+    EXPECT_EQ(desktop.frames[0].minX(), 1380);
+    EXPECT_EQ(desktop.frames[0].size.width, 400);
+    EXPECT_EQ(desktop.frames[1], Rect(1280 + 440, 350, 400, 300));
+}
+
+TEST(WindowFocusedPlacer, reportsWhyNothingWasPlaced) {
+    FakeDesktop desktop;
+    desktop.window.reset();
+    WindowFocusedPlacer placer(desktop);
+    try {
+        placer.apply(WindowPlacement::maximize(), WindowScreenRef::main(), WindowScreenBounds::visible, 0);
+        FAIL();
+    } catch (const WindowFocusedFrameError &error) {
+        EXPECT_EQ(error.kind(), WindowFocusedFrameError::Kind::noFocusedWindow);
+    }
+    desktop.window = FocusedWindow{7, Rect(0, 0, 10, 10)};
+    desktop.screenList.clear();
+    try {
+        placer.moveToScreen(WindowScreenCycle::next, true);
+        FAIL();
+    } catch (const WindowFocusedFrameError &error) {
+        EXPECT_EQ(error.kind(), WindowFocusedFrameError::Kind::noScreens);
+    }
+    EXPECT_TRUE(desktop.frames.isEmpty());
+}
+
+} // namespace
