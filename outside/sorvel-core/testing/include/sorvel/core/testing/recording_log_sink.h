@@ -43,6 +43,9 @@ public:
         }
         return result;
     }
+
+private:
+    QList<Entry> m_entries;
 };
 
 // A channel that records into a sink the test keeps.

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "foundation/observation.h"
+#include "foundation/scheduler.h"
+#include "sorvel/core/log_channel.h"
+#include "sorvel/core/registered_apps_store_protocol.h"
+#include "sorvel/core/string_lookup.h"
+#include "sorvel/core/user_defaults.h"
+#include "sorvel/infrastructure/registered_apps_persistence.h"
+#include "sorvel/infrastructure/save_scheduler.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace sorvel {
+
+class GesturesStore;
+
+// The applications the user registered for application gestures, in user order, unique by bundle identifier, each
+// with its enabled flag and required modifier keys. Every change announces willChange, assigns the set, rebuilds
+// the index, announces didChange and schedules the save of a snapshot; pending saves are flushed when the store is
+// destroyed. On the first run ensureDefaultApps() seeds the file manager and the web browser and adds their preset
+// gestures to the gestures store, which is held weakly. GUI thread only.
+class RegisteredAppsStore final : public RegisteredAppsStoreProtocol {
+public:
+    RegisteredAppsStore(std::shared_ptr<RegisteredAppsPersistence> persistence,
+                        std::weak_ptr<GesturesStore> gesturesStore, UserDefaults &defaults,
+                        foundation::Scheduler &scheduler, foundation::Duration saveDebounceDuration, LogChannel logger,
+                        std::shared_ptr<const StringLookup> strings);
+    ~RegisteredAppsStore() override;
+    RegisteredAppsStore(const RegisteredAppsStore &) = delete;
+    RegisteredAppsStore &operator=(const RegisteredAppsStore &) = delete;
+
+    AppInfoSet apps() const override { return m_apps; }
+    std::optional<AppInfo> app(const QString &bundleIdentifier) const override;
+    bool add(const AppInfo &app) override;
+    void remove(const AppInfo &app) override;
+    void ensureDefaultApps() override;
+    bool setEnabled(bool enabled, const AppInfo &app) override;
+    void setModifierKeys(RequiredModifierKeys keys, const AppInfo &app) override;
+    bool contains(const QString &bundleIdentifier) const override {
+        return m_appsByBundleIdentifier.contains(bundleIdentifier);
+    }
+
+    foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
+        return m_changes.observeWillChange(std::move(observer));
+    }
+    foundation::ObservationToken observeDidChange(std::function<void()> observer) override {
+        return m_changes.observeDidChange(std::move(observer));
+    }
+    // Delivers the set on every assignment, including ones that leave it unchanged.
+    [[nodiscard]] foundation::ObservationToken observeApps(std::function<void(const AppInfoSet &)> observer) {
+        return m_appsObservers.observe(std::move(observer));
+    }
+
+    bool flushPendingSave() { return m_saveScheduler.flush(); }
+    bool hasPendingSave() const { return m_saveScheduler.hasPendingSave(); }
+
+private:
+    void loadApps();
+    void assign(AppInfoSet apps);
+    void rebuildAppIndex();
+    void scheduleSave();
+    bool saveSeededApps();
+
+    std::weak_ptr<GesturesStore> m_gesturesStore;
+    AppInfoSet m_apps;
+    QHash<QString, AppInfo> m_appsByBundleIdentifier;
+    std::shared_ptr<RegisteredAppsPersistence> m_persistence;
+    UserDefaults &m_defaults;
+    LogChannel m_logger;
+    std::shared_ptr<const StringLookup> m_strings;
+    StoreChangeNotifier m_changes;
+    foundation::ObserverList<AppInfoSet> m_appsObservers;
+    // Last, so that it is destroyed (and flushes) first.
+    SaveScheduler m_saveScheduler;
+};
+
+} // namespace sorvel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/debouncer.h"
+#include "foundation/scheduler.h"
+#include "sorvel/core/log_channel.h"
+
+#include <functional>
+#include <optional>
+
+namespace sorvel {
+
+// Turns a burst of store changes into one write. Each persisted store owns one and hands it, after every change, a
+// job that writes the snapshot taken at that moment. With a positive delay only the last job of a burst runs, one
+// delay after the last change; with a zero delay every job runs at once, inside schedule().
+//
+// A pending job is never dropped: flush() runs it at once (the program calls it when it quits), and destroying the
+// scheduler flushes it too. Jobs signal failure by throwing; failures are logged on the channel and dropped.
+class SaveScheduler {
+public:
+    using Job = std::function<void()>;
+
+    SaveScheduler(foundation::Scheduler &scheduler, foundation::Duration delay, LogChannel logger);
+    ~SaveScheduler();
+    SaveScheduler(const SaveScheduler &) = delete;
+    SaveScheduler &operator=(const SaveScheduler &) = delete;
+
+    void schedule(Job job);
+    // Runs a pending job now; answers whether one was pending.
+    bool flush();
+    bool hasPendingSave() const { return m_debouncer && m_debouncer->isPending(); }
+    foundation::Duration delay() const { return m_delay; }
+
+private:
+    void runPending();
+    void run(const Job &job, const QString &failurePrefix) const;
+
+    foundation::Duration m_delay;
+    LogChannel m_logger;
+    Job m_pendingJob;
+    std::optional<foundation::Debouncer> m_debouncer;
+};
+
+} // namespace sorvel

@@ -1,0 +1,190 @@
+#include "sorvel/infrastructure/gestures_store.h"
+
+#include "sorvel/core/localized_error.h"
+#include "sorvel/infrastructure/default_gestures.h"
+
+namespace sorvel {
+
+GesturesStore::GesturesStore(std::shared_ptr<GesturePersistence> persistence, foundation::Scheduler &scheduler,
+                             foundation::Duration saveDebounceDuration, LogChannel logger,
+                             std::shared_ptr<const StringLookup> strings)
+    : m_persistence(std::move(persistence)), m_logger(std::move(logger)), m_strings(std::move(strings)),
+      m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
+    load();
+    // A store whose user deleted every gesture gets the defaults back at the next start.
+    if (m_allGestures.isEmpty()) {
+        assign(GestureSet(defaultGlobalGestures(*m_strings)), [this] { m_cache.rebuild(m_allGestures); });
+    }
+}
+
+GesturesStore::~GesturesStore() = default;
+
+void GesturesStore::load() {
+    try {
+        const auto loaded = m_persistence->load();
+        m_allGestures = GestureSet(loaded);
+        m_cache.rebuild(m_allGestures);
+        m_logger.debug(QStringLiteral("Loaded %1 gestures").arg(loaded.size()));
+    } catch (const GesturePersistenceError &error) {
+        m_allGestures = GestureSet();
+        m_cache.rebuild(m_allGestures);
+        m_logger.notice(QStringLiteral("Removed incompatible gesture data: ") +
+                        error.decodingError().localizedDescription());
+        if (error.backupKey()) {
+            m_logger.notice(
+                QStringLiteral("The unreadable gesture data was kept under \"%1\"").arg(*error.backupKey()));
+        }
+    } catch (const std::exception &error) {
+        m_allGestures = GestureSet();
+        m_cache.rebuild(m_allGestures);
+        m_logger.error(QStringLiteral("Failed to load gestures: ") + describeError(error));
+    }
+}
+
+template <typename UpdateIndex> void GesturesStore::assign(GestureSet gestures, UpdateIndex updateIndex) {
+    m_changes.notifyWillChange();
+    m_allGestures = std::move(gestures);
+    updateIndex();
+    m_changes.notifyDidChange();
+    m_allGesturesObservers.notify(m_allGestures);
+    scheduleSave();
+}
+
+void GesturesStore::scheduleSave() {
+    // The job holds its own snapshot and persistence, never the store.
+    const auto snapshot = m_allGestures.elements();
+    m_saveScheduler.schedule([snapshot, persistence = m_persistence, logger = m_logger] {
+        persistence->save(snapshot);
+        logger.debug(QStringLiteral("Successfully saved %1 gestures").arg(snapshot.size()));
+    });
+}
+
+QList<GestureInfo> GesturesStore::gestures(const GestureScope &scope) const {
+    const auto *set = m_cache.gesturesByScope(scope);
+    return set ? set->elements() : QList<GestureInfo>();
+}
+
+GestureSet GesturesStore::gestureSet(const GestureScope &scope) const {
+    const auto *set = m_cache.gesturesByScope(scope);
+    return set ? *set : GestureSet();
+}
+
+std::optional<GestureInfo> GesturesStore::gesture(const QUuid &id) const {
+    const auto *found = m_cache.gesture(id);
+    return found ? std::optional<GestureInfo>(*found) : std::nullopt;
+}
+
+std::optional<GestureInfo> GesturesStore::findDuplicate(const GesturePattern &pattern, const GestureScope &scope,
+                                                        const std::optional<QUuid> &excludingIdentifier) const {
+    if (const auto *set = m_cache.gesturesByScope(scope)) {
+        for (const auto &candidate : *set) {
+            if (candidate.pattern == pattern && (!excludingIdentifier || candidate.id != *excludingIdentifier)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool GesturesStore::isDuplicate(const GestureInfo &gesture, bool skipSameIdentifier) const {
+    if (const auto *set = m_cache.gesturesByScope(gesture.scope)) {
+        for (const auto &candidate : *set) {
+            if (skipSameIdentifier && candidate.id == gesture.id) {
+                continue;
+            }
+            if (candidate.pattern == gesture.pattern) {
+                m_logger.warning(QStringLiteral("Duplicate gesture pattern detected in scope: ") +
+                                 gesture.scope.description());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool GesturesStore::add(const GestureInfo &gesture) {
+    if (isDuplicate(gesture, false)) {
+        return false;
+    }
+    auto gestures = m_allGestures;
+    if (!gestures.append(gesture)) {
+        return false;
+    }
+    assign(std::move(gestures), [&] { m_cache.insert(gesture); });
+    return true;
+}
+
+bool GesturesStore::update(const GestureInfo &gesture) {
+    const auto index = m_allGestures.indexOf(gesture.id);
+    if (!index) {
+        return false;
+    }
+    const GestureInfo oldValue = m_allGestures.at(*index);
+    if (isDuplicate(gesture, true)) {
+        return false;
+    }
+    auto gestures = m_allGestures;
+    gestures.replace(*index, gesture);
+    assign(std::move(gestures), [&] { m_cache.update(oldValue, gesture); });
+    return true;
+}
+
+void GesturesStore::remove(const GestureInfo &gesture) {
+    auto gestures = m_allGestures;
+    const auto removed = gestures.remove(gesture.id);
+    if (!removed) {
+        return;
+    }
+    // The stored copy, with its stored scope, leaves the index: the caller's copy may carry another scope.
+    assign(std::move(gestures), [&] { m_cache.remove(*removed); });
+}
+
+void GesturesStore::move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) {
+    const auto list = gestures(scope);
+    const auto size = list.size();
+    destination = std::clamp<qsizetype>(destination, 0, size);
+    QList<GestureInfo> moved;
+    QList<GestureInfo> remaining;
+    qsizetype insertion = 0;
+    for (qsizetype position = 0; position < size; ++position) {
+        if (offsets.contains(position)) {
+            moved.append(list.at(position));
+        } else {
+            if (position < destination) {
+                ++insertion;
+            }
+            remaining.append(list.at(position));
+        }
+    }
+    QList<GestureInfo> reordered = remaining.mid(0, insertion);
+    reordered.append(moved);
+    reordered.append(remaining.mid(insertion));
+
+    GestureSet gestures;
+    gestures.reserve(m_allGestures.size());
+    for (const auto &gesture : m_allGestures) {
+        if (gesture.scope != scope) {
+            gestures.append(gesture);
+        }
+    }
+    for (const auto &gesture : reordered) {
+        gestures.append(gesture);
+    }
+    assign(std::move(gestures), [this] { m_cache.rebuild(m_allGestures); });
+}
+
+void GesturesStore::resetGlobalGesturesToDefaults() {
+    GestureSet gestures;
+    for (const auto &gesture : m_allGestures) {
+        if (gesture.scope.isApp()) {
+            gestures.append(gesture);
+        }
+    }
+    for (const auto &gesture : defaultGlobalGestures(*m_strings)) {
+        gestures.append(gesture);
+    }
+    assign(std::move(gestures), [this] { m_cache.rebuild(m_allGestures); });
+    m_logger.info(QStringLiteral("Reset global gestures to defaults"));
+}
+
+} // namespace sorvel

@@ -1,0 +1,169 @@
+#include "sorvel/infrastructure/registered_apps_store.h"
+
+#include "sorvel/core/defaults_keys.h"
+#include "sorvel/core/localized_error.h"
+#include "sorvel/infrastructure/default_gestures.h"
+#include "sorvel/infrastructure/gestures_store.h"
+#include "sorvel/infrastructure/import_export_errors.h"
+
+namespace sorvel {
+
+RegisteredAppsStore::RegisteredAppsStore(std::shared_ptr<RegisteredAppsPersistence> persistence,
+                                         std::weak_ptr<GesturesStore> gesturesStore, UserDefaults &defaults,
+                                         foundation::Scheduler &scheduler, foundation::Duration saveDebounceDuration,
+                                         LogChannel logger, std::shared_ptr<const StringLookup> strings)
+    : m_gesturesStore(std::move(gesturesStore)), m_persistence(std::move(persistence)), m_defaults(defaults),
+      m_logger(std::move(logger)), m_strings(std::move(strings)),
+      m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
+    loadApps();
+}
+
+RegisteredAppsStore::~RegisteredAppsStore() = default;
+
+void RegisteredAppsStore::loadApps() {
+    try {
+        const auto loaded = m_persistence->load();
+        m_apps = AppInfoSet(loaded);
+        rebuildAppIndex();
+        m_logger.debug(QStringLiteral("Loaded %1 registered apps").arg(loaded.size()));
+    } catch (const std::exception &error) {
+        m_apps = AppInfoSet();
+        rebuildAppIndex();
+        // Seed again on the next ensureDefaultApps(); the persistence kept the unreadable data aside.
+        m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, false);
+        m_logger.error(QStringLiteral("Failed to load apps: ") + describeError(error));
+        if (m_defaults.has(DefaultsKeys::Stores::registeredAppsUnreadableBackup)) {
+            m_logger.notice(QStringLiteral("The unreadable app data was kept under \"%1\"")
+                                .arg(DefaultsKeys::Stores::registeredAppsUnreadableBackup.name));
+        }
+    }
+}
+
+void RegisteredAppsStore::assign(AppInfoSet apps) {
+    m_changes.notifyWillChange();
+    m_apps = std::move(apps);
+    rebuildAppIndex();
+    m_changes.notifyDidChange();
+    m_appsObservers.notify(m_apps);
+}
+
+void RegisteredAppsStore::rebuildAppIndex() {
+    QHash<QString, AppInfo> index;
+    index.reserve(m_apps.size());
+    for (const auto &app : m_apps) {
+        index.insert(app.bundleIdentifier, app);
+    }
+    m_appsByBundleIdentifier = std::move(index);
+}
+
+void RegisteredAppsStore::scheduleSave() {
+    const auto snapshot = m_apps.elements();
+    m_saveScheduler.schedule([snapshot, persistence = m_persistence, logger = m_logger] {
+        persistence->save(snapshot);
+        logger.debug(QStringLiteral("Successfully saved %1 apps").arg(snapshot.size()));
+    });
+}
+
+std::optional<AppInfo> RegisteredAppsStore::app(const QString &bundleIdentifier) const {
+    const auto it = m_appsByBundleIdentifier.constFind(bundleIdentifier);
+    return it == m_appsByBundleIdentifier.cend() ? std::nullopt : std::optional<AppInfo>(*it);
+}
+
+bool RegisteredAppsStore::add(const AppInfo &app) {
+    auto apps = m_apps;
+    const bool added = apps.append(app);
+    if (!added) {
+        m_logger.warning(QStringLiteral("Duplicate app registration attempted: ") + app.bundleIdentifier);
+    }
+    assign(std::move(apps));
+    if (added) {
+        scheduleSave();
+    }
+    return added;
+}
+
+void RegisteredAppsStore::remove(const AppInfo &app) {
+    auto apps = m_apps;
+    const bool removed = apps.remove(app.bundleIdentifier).has_value();
+    assign(std::move(apps));
+    if (removed) {
+        scheduleSave();
+    }
+}
+
+bool RegisteredAppsStore::setEnabled(bool enabled, const AppInfo &app) {
+    const auto index = m_apps.indexOf(app.bundleIdentifier);
+    if (!index) {
+        return false;
+    }
+    auto stored = m_apps.at(*index);
+    if (stored.isEnabled == enabled) {
+        return true;
+    }
+    stored.isEnabled = enabled;
+    auto apps = m_apps;
+    apps.replace(*index, stored);
+    assign(std::move(apps));
+    scheduleSave();
+    return true;
+}
+
+void RegisteredAppsStore::setModifierKeys(RequiredModifierKeys keys, const AppInfo &app) {
+    const auto index = m_apps.indexOf(app.bundleIdentifier);
+    if (!index) {
+        return;
+    }
+    auto stored = m_apps.at(*index);
+    if (stored.requiredModifierKeys == keys) {
+        return;
+    }
+    stored.requiredModifierKeys = keys;
+    auto apps = m_apps;
+    apps.replace(*index, stored);
+    assign(std::move(apps));
+    scheduleSave();
+}
+
+void RegisteredAppsStore::ensureDefaultApps() {
+    if (m_defaults.get(DefaultsKeys::Stores::didSeedDefaultApps)) {
+        return;
+    }
+    if (!m_apps.isEmpty()) {
+        m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, true);
+        return;
+    }
+    AppInfoSet seeded;
+    for (const auto &seed : defaultAppSeeds()) {
+        seeded.append(AppInfo{seed.bundleIdentifier, seed.displayName, true, RequiredModifierKeys::none()});
+    }
+    assign(std::move(seeded));
+    const bool saved = saveSeededApps();
+
+    for (const auto &seed : defaultAppSeeds()) {
+        const auto gesturesStore = m_gesturesStore.lock();
+        if (!gesturesStore) {
+            break;
+        }
+        for (const auto &preset : seed.gestures) {
+            // A preset the store refuses (its pattern is taken) is simply left out.
+            gesturesStore->add(GestureInfo::make(m_strings->string(preset.localizationKey, gesturesStringTable),
+                                                 preset.pattern, {preset.action},
+                                                 GestureScope::app(seed.bundleIdentifier)));
+        }
+    }
+    m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, saved);
+}
+
+bool RegisteredAppsStore::saveSeededApps() {
+    try {
+        m_persistence->save(m_apps.elements());
+        m_logger.debug(QStringLiteral("Successfully seeded %1 default apps").arg(m_apps.size()));
+        return true;
+    } catch (const std::exception &error) {
+        m_logger.error(QStringLiteral("Failed to save default apps: ") + describeError(error));
+        m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, false);
+        return false;
+    }
+}
+
+} // namespace sorvel

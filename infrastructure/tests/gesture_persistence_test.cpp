@@ -1,0 +1,94 @@
+#include "sorvel/infrastructure/gesture_persistence.h"
+#include "sorvel/infrastructure/registered_apps_persistence.h"
+
+#include "sorvel/core/defaults_keys.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel;
+using pellum::GestureDirection;
+
+namespace {
+struct PersistenceTest : ::testing::Test {
+    QTemporaryDir directory;
+    QString path() const { return directory.filePath(QStringLiteral("defaults.ini")); }
+    std::unique_ptr<SettingsUserDefaults> open() const { return SettingsUserDefaults::iniFile(path()); }
+
+    static QList<GestureInfo> sample() {
+        return {
+            GestureInfo::make(QStringLiteral("Back ⌫"), {GestureDirection::left},
+                              {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))},
+                              GestureScope::global()),
+            GestureInfo::make(QStringLiteral(""), {},
+                              {GestureAction::custom(QStringLiteral("openMainWindow")),
+                               GestureAction::core(ordane::Action::openURL(QStringLiteral("https://example.org")))},
+                              GestureScope::app(QStringLiteral("firefox-esr"))),
+        };
+    }
+};
+} // namespace
+
+TEST_F(PersistenceTest, GesturesRoundTripThroughARealSettingsFileInOrder) {
+    const auto gestures = sample();
+    {
+        auto defaults = open();
+        DefaultsGesturePersistence persistence(*defaults);
+        EXPECT_TRUE(persistence.load().isEmpty());
+        EXPECT_FALSE(defaults->has(DefaultsKeys::Stores::registeredGestures));
+        persistence.save(gestures);
+    }
+    auto defaults = open();
+    const auto loaded = DefaultsGesturePersistence(*defaults).load();
+    ASSERT_EQ(loaded.size(), 2);
+    for (qsizetype index = 0; index < loaded.size(); ++index) {
+        EXPECT_TRUE(loaded.at(index).isIdenticalTo(gestures.at(index)));
+    }
+
+    DefaultsGesturePersistence(*defaults).save({});
+    EXPECT_EQ(QJsonDocument::fromJson(*defaults->get(DefaultsKeys::Stores::registeredGestures)).array().size(), 0);
+    EXPECT_TRUE(DefaultsGesturePersistence(*defaults).load().isEmpty());
+    EXPECT_TRUE(defaults->has(DefaultsKeys::Stores::registeredGestures));
+}
+
+TEST_F(PersistenceTest, UndecodableGesturesAreKeptAsideThenRemovedAndReported) {
+    for (const auto &stored : {QByteArray("{\"id\": 1}"), QByteArray("not json"),
+                               QByteArray("[{\"id\": \"6E1E3F8A-6A52-4C1B-9B1E-1D2E3F4A5B6C\", \"name\": \"x\"}]")}) {
+        auto defaults = open();
+        defaults->set(DefaultsKeys::Stores::registeredGestures, std::optional(stored));
+        DefaultsGesturePersistence persistence(*defaults);
+        try {
+            persistence.load();
+            FAIL() << "loaded " << stored.constData();
+        } catch (const GesturePersistenceError &error) {
+            EXPECT_EQ(error.backupKey(), DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name);
+        }
+        EXPECT_FALSE(defaults->has(DefaultsKeys::Stores::registeredGestures));
+        EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredGesturesUnreadableBackup), stored);
+        EXPECT_TRUE(persistence.load().isEmpty());
+    }
+}
+
+TEST_F(PersistenceTest, AppsRoundTripAndUndecodableAppsStayInPlaceWithABackup) {
+    const QList<AppInfo> apps{
+        AppInfo{QStringLiteral("org.gnome.Nautilus"), QStringLiteral("Files"), true, {}},
+        AppInfo{QStringLiteral("firefox-esr"), QStringLiteral("Firefox"), false, RequiredModifierKeys::shift()},
+    };
+    {
+        auto defaults = open();
+        DefaultsRegisteredAppsPersistence(*defaults).save(apps);
+    }
+    auto defaults = open();
+    const auto loaded = DefaultsRegisteredAppsPersistence(*defaults).load();
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_TRUE(loaded.at(1).isIdenticalTo(apps.at(1)));
+
+    const QByteArray corrupt("[{\"bundleIdentifier\": 5}]");
+    defaults->set(DefaultsKeys::Stores::registeredApps, std::optional(corrupt));
+    EXPECT_THROW(DefaultsRegisteredAppsPersistence(*defaults).load(), DecodingError);
+    EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredApps), corrupt);
+    EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredAppsUnreadableBackup), corrupt);
+}

@@ -1,0 +1,81 @@
+#include "sorvel/infrastructure/save_scheduler.h"
+
+#include "foundation/manual_scheduler.h"
+#include "sorvel/core/testing/recording_log_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using sorvel::LogLevel;
+using sorvel::SaveScheduler;
+
+namespace {
+struct SaveSchedulerTest : ::testing::Test {
+    foundation::ManualScheduler clock;
+    sorvel::testing::RecordingLog log;
+    QList<int> writes;
+
+    SaveScheduler::Job writing(int snapshot) {
+        return [this, snapshot] { writes.append(snapshot); };
+    }
+};
+} // namespace
+
+TEST_F(SaveSchedulerTest, ABurstWritesOnlyItsLastSnapshotOneDelayAfterTheLastChange) {
+    SaveScheduler saver(clock, 500ms, log.channel());
+    saver.schedule(writing(1));
+    clock.advance(100ms);
+    saver.schedule(writing(2));
+    clock.advance(100ms);
+    saver.schedule(writing(3));
+    clock.advance(499ms);
+    EXPECT_TRUE(writes.isEmpty());
+    clock.advance(1ms);
+    EXPECT_EQ(writes, QList<int>{3});
+
+    saver.schedule(writing(4));
+    clock.advance(600ms);
+    saver.schedule(writing(5));
+    clock.advance(600ms);
+    EXPECT_EQ(writes, (QList<int>{3, 4, 5}));
+    EXPECT_TRUE(log.sink->entries().isEmpty());
+}
+
+TEST_F(SaveSchedulerTest, ZeroDelayWritesBeforeScheduleReturnsAndLogsFailures) {
+    SaveScheduler saver(clock, 0ms, log.channel());
+    saver.schedule([] { throw std::runtime_error("disk full"); });
+    EXPECT_EQ(log.sink->messages(LogLevel::error),
+              QStringList{QStringLiteral("Failed to save immediately: disk full")});
+    saver.schedule(writing(7));
+    EXPECT_EQ(writes, QList<int>{7});
+    EXPECT_FALSE(saver.hasPendingSave());
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST_F(SaveSchedulerTest, AFailureAfterTheWaitIsLoggedAndDropped) {
+    SaveScheduler saver(clock, 500ms, log.channel());
+    saver.schedule([] { throw std::runtime_error("read-only"); });
+    clock.advance(500ms);
+    EXPECT_EQ(log.sink->messages(LogLevel::error),
+              QStringList{QStringLiteral("Failed to save after debounce: read-only")});
+    EXPECT_FALSE(saver.hasPendingSave());
+}
+
+TEST_F(SaveSchedulerTest, PendingSaveIsFlushedOnDemandAndOnDestructionNeverDropped) {
+    {
+        SaveScheduler saver(clock, 500ms, log.channel());
+        saver.schedule(writing(1));
+        EXPECT_TRUE(saver.flush());
+        EXPECT_EQ(writes, QList<int>{1});
+        EXPECT_FALSE(saver.flush());
+        clock.advance(1s);
+        EXPECT_EQ(writes, QList<int>{1});
+
+        saver.schedule(writing(2));
+    }
+    EXPECT_EQ(writes, (QList<int>{1, 2}));
+    clock.advance(1s);
+    EXPECT_EQ(writes, (QList<int>{1, 2}));
+}

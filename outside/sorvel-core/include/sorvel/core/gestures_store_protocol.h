@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sorvel/core/gesture_info.h"
+#include "sorvel/core/gesture_scope.h"
+#include "sorvel/core/observable_store.h"
+
+#include <QList>
+#include <QUuid>
+
+#include <optional>
+#include <set>
+
+namespace sorvel {
+
+// The gestures store as the screens and services reach it. GUI thread only.
+class GesturesStoreProtocol : public ObservableStore {
+public:
+    // Every gesture, in the overall (saved) order.
+    virtual GestureSet allGestures() const = 0;
+    // The scope's gestures in scope order; empty when it has none.
+    virtual QList<GestureInfo> gestures(const GestureScope &scope) const = 0;
+    virtual std::optional<GestureInfo> gesture(const QUuid &id) const = 0;
+    // The first gesture of the scope, in scope order, with an equal pattern whose id is not `excludingIdentifier`.
+    virtual std::optional<GestureInfo> findDuplicate(const GesturePattern &pattern, const GestureScope &scope,
+                                                     const std::optional<QUuid> &excludingIdentifier) const = 0;
+    // Adds the gesture unless its scope already has its pattern or its id is stored; true when added.
+    virtual bool add(const GestureInfo &gesture) = 0;
+    // Removes the stored gesture with the same id, if any.
+    virtual void remove(const GestureInfo &gesture) = 0;
+    // Replaces the stored gesture with the same id, under the same pattern rule with itself excluded.
+    virtual bool update(const GestureInfo &gesture) = 0;
+    // Moves the gestures at `offsets` of the scope's list before the one at `destination` (the list's length: to
+    // the end).
+    virtual void move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) = 0;
+    virtual void resetGlobalGesturesToDefaults() = 0;
+};
+
+} // namespace sorvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace sorvel {
+
+// Something an import could not do, named after the item it concerns.
+struct ImportIssue {
+    enum class Kind { duplicate };
+
+    Kind kind = Kind::duplicate;
+    // The display name of the gesture or application concerned.
+    QString itemName;
+
+    static ImportIssue duplicate(QString itemName) { return ImportIssue{Kind::duplicate, std::move(itemName)}; }
+    // Key of the issue's text in the "Gestures" table; the text has one placeholder (%1) for the item name.
+    QString localizationKey() const;
+
+    friend bool operator==(const ImportIssue &, const ImportIssue &) = default;
+};
+
+// What an import did: counts of what was added, whether settings changed, and the issues it met.
+struct ImportReport {
+    int appsAdded = 0;
+    int gesturesAdded = 0;
+    bool settingsChanged = false;
+
+    const QList<ImportIssue> &appIssues() const { return m_appIssues; }
+    const QList<ImportIssue> &gestureIssues() const { return m_gestureIssues; }
+    void addAppIssue(ImportIssue issue) { m_appIssues.append(std::move(issue)); }
+    void addGestureIssue(ImportIssue issue) { m_gestureIssues.append(std::move(issue)); }
+    bool hasIssues() const { return !m_appIssues.isEmpty() || !m_gestureIssues.isEmpty(); }
+
+    // Adds the other report's counts and issues to this one; the settings flag is set when either is.
+    void merge(const ImportReport &other);
+
+    friend bool operator==(const ImportReport &, const ImportReport &) = default;
+
+private:
+    QList<ImportIssue> m_appIssues;
+    QList<ImportIssue> m_gestureIssues;
+};
+
+} // namespace sorvel
