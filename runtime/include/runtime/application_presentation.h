@@ -1,0 +1,24 @@
+#pragma once
+
+#include "runtime/application_info.h"
+
+namespace sorvel::runtime {
+
+// The program's own presence on the desktop. `regular` shows it in the taskbar (this desktop's Dock icon),
+// `accessory` keeps its windows out of the taskbar and pager.
+class ApplicationPresenting {
+public:
+    virtual ~ApplicationPresenting() = default;
+    virtual void setActivationPolicy(ApplicationActivationPolicy policy) = 0;
+    virtual ApplicationActivationPolicy activationPolicy() const = 0;
+    // Raises every visible window of the program and asks the window manager to focus the front one. Other
+    // applications are not asked to step aside.
+    virtual void activateAllWindows() = 0;
+};
+
+// Shows or hides the Dock icon: `regular` when visible, `accessory` when not. GUI thread.
+void setDockIconVisible(ApplicationPresenting &presentation, bool visible);
+// Brings the program itself to the front. GUI thread.
+void activateCurrentApp(ApplicationPresenting &presentation);
+
+} // namespace sorvel::runtime

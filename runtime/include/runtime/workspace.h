@@ -1,0 +1,48 @@
+#pragma once
+
+#include "runtime/application_info.h"
+
+#include "foundation/observation.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace sorvel::runtime {
+
+// The desktop's view of running applications: what runs now, what is in front, where an application's desktop
+// entry lives, and the launches, terminations and activations as they happen. Observers are told on the GUI
+// thread, synchronously, from inside the desktop's own event handling; whoever runs callers' code from there must
+// move it to a later turn first.
+class Workspace {
+public:
+    enum class Event {
+        didLaunchApplication,
+        didTerminateApplication,
+        didActivateApplication,
+    };
+    using Observer = std::function<void(const ApplicationInfo &)>;
+
+    virtual ~Workspace() = default;
+
+    // In the desktop's order; nothing is filtered out.
+    virtual QList<ApplicationInfo> runningApplications() const = 0;
+    virtual std::optional<ApplicationInfo> frontmostApplication() const = 0;
+    // The desktop entry file of the application with this id; none when no entry is known.
+    virtual std::optional<QUrl> applicationURL(const QString &bundleIdentifier) const = 0;
+
+    foundation::ObservationToken observe(Event event, Observer observer);
+
+protected:
+    void deliver(Event event, const ApplicationInfo &application) const;
+
+private:
+    foundation::ObserverList<ApplicationInfo> m_launched;
+    foundation::ObserverList<ApplicationInfo> m_terminated;
+    foundation::ObserverList<ApplicationInfo> m_activated;
+    foundation::ObserverList<ApplicationInfo> &listFor(Event event);
+};
+
+} // namespace sorvel::runtime

@@ -1,0 +1,141 @@
+#include "runtime/x11/x11_application_presentation.h"
+
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace sorvel::runtime {
+
+namespace {
+
+Display *qtDisplay() {
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!application) {
+        return nullptr;
+    }
+    auto *x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+bool isTopLevelAppWindow(const QWindow *window) {
+    if (!window || window->parent() || !window->handle()) {
+        return false;
+    }
+    const auto type = window->type();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+// The window manager owns _NET_WM_STATE of a managed window and changes it on request; before it manages the
+// window it reads the property we set. Doing both covers a window that is being mapped right now.
+void setSkipStates(Display *display, ::Window window, bool skip) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom skipAtoms[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                              XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
+
+    std::vector<Atom> atoms;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, state, 0, 1024, False, XA_ATOM, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data) {
+        if (format == 32) {
+            const auto *existing = reinterpret_cast<const Atom *>(data);
+            atoms.assign(existing, existing + count);
+        }
+        XFree(data);
+    }
+    for (const Atom atom : skipAtoms) {
+        std::erase(atoms, atom);
+        if (skip) {
+            atoms.push_back(atom);
+        }
+    }
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(atoms.data()), static_cast<int>(atoms.size()));
+
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = state;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+    message.xclient.data.l[1] = static_cast<long>(skipAtoms[0]);
+    message.xclient.data.l[2] = static_cast<long>(skipAtoms[1]);
+    message.xclient.data.l[3] = 1; // a normal application asks
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XFlush(display);
+}
+
+} // namespace
+
+X11ApplicationPresentation::X11ApplicationPresentation(QObject *parent) : QObject(parent) {
+    if (auto *application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+}
+
+X11ApplicationPresentation::~X11ApplicationPresentation() {
+    if (auto *application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
+}
+
+bool X11ApplicationPresentation::hidesFromTaskbar() const {
+    return m_policy != ApplicationActivationPolicy::regular;
+}
+
+void X11ApplicationPresentation::setActivationPolicy(ApplicationActivationPolicy policy) {
+    m_policy = policy;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        apply(window);
+    }
+}
+
+void X11ApplicationPresentation::apply(QWindow *window) const {
+    Display *display = qtDisplay();
+    if (!display || !isTopLevelAppWindow(window)) {
+        return;
+    }
+    setSkipStates(display, static_cast<::Window>(window->winId()), hidesFromTaskbar());
+}
+
+void X11ApplicationPresentation::activateAllWindows() {
+    QWindow *front = nullptr;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (isTopLevelAppWindow(window) && window->isVisible()) {
+            window->raise();
+            if (!front || window == QGuiApplication::focusWindow()) {
+                front = window;
+            }
+        }
+    }
+    if (front) {
+        front->raise();
+        front->requestActivate();
+    }
+}
+
+bool X11ApplicationPresentation::eventFilter(QObject *watched, QEvent *event) {
+    // A window created while the program hides from the taskbar gets the state before it is first mapped.
+    if (event->type() == QEvent::PlatformSurface && hidesFromTaskbar()) {
+        auto *surfaceEvent = static_cast<QPlatformSurfaceEvent *>(event);
+        if (surfaceEvent->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            if (auto *window = qobject_cast<QWindow *>(watched)) {
+                apply(window);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace sorvel::runtime

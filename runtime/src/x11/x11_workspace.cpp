@@ -1,0 +1,201 @@
+#include "runtime/x11/x11_workspace.h"
+
+#include "x11support/atoms.h"
+#include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
+#include "x11support/window_properties.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+
+#include <X11/Xlib.h>
+
+namespace sorvel::runtime {
+
+std::unique_ptr<X11Workspace> X11Workspace::open(const desktopentries::DesktopEntryCatalog &catalog,
+                                                 const QByteArray &displayName) {
+    auto connection = x11support::DisplayConnection::open(displayName);
+    if (!connection) {
+        return nullptr;
+    }
+    return std::unique_ptr<X11Workspace>(new X11Workspace(std::move(connection), catalog));
+}
+
+X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connection,
+                           const desktopentries::DesktopEntryCatalog &catalog)
+    : m_connection(std::move(connection)), m_atoms(std::make_unique<x11support::Atoms>(m_connection->display())),
+      m_properties(std::make_unique<x11support::WindowProperties>(m_connection->display(), *m_atoms)),
+      m_catalog(catalog), m_resolver(catalog) {
+    Display *display = m_connection->display();
+    m_clientListAtom = m_atoms->get("_NET_CLIENT_LIST");
+    m_activeWindowAtom = m_atoms->get("_NET_ACTIVE_WINDOW");
+    // Our own event mask on the root: other clients' masks are not affected.
+    XSelectInput(display, m_connection->rootWindow(), PropertyChangeMask);
+    m_applications = readApplications();
+    m_frontmost = readFrontmost();
+    m_connection->flush();
+
+    m_notifier = std::make_unique<QSocketNotifier>(m_connection->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                     [this] { processPendingEvents(); });
+    // Reading the properties above may already have queued events that the socket will not announce again.
+    processPendingEvents();
+}
+
+X11Workspace::~X11Workspace() = default;
+
+QList<ApplicationInfo> X11Workspace::runningApplications() const {
+    QList<ApplicationInfo> result;
+    result.reserve(m_applications.size());
+    for (const auto &application : m_applications) {
+        result.append(application.info);
+    }
+    return result;
+}
+
+std::optional<ApplicationInfo> X11Workspace::frontmostApplication() const {
+    if (!m_frontmost) {
+        return std::nullopt;
+    }
+    return m_frontmost->info;
+}
+
+std::optional<QUrl> X11Workspace::applicationURL(const QString &bundleIdentifier) const {
+    if (const auto entry = m_catalog.entry(bundleIdentifier)) {
+        return QUrl::fromLocalFile(entry->filePath);
+    }
+    return std::nullopt;
+}
+
+void X11Workspace::processPendingEvents() {
+    Display *display = m_connection->display();
+    bool clientList = false;
+    bool activeWindow = false;
+    while (!m_connection->isBroken()) {
+        // Handling an event reads properties, which may queue further events; keep going until none are left.
+        while (!m_connection->isBroken() && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != PropertyNotify || event.xproperty.window != m_connection->rootWindow()) {
+                continue;
+            }
+            clientList = clientList || event.xproperty.atom == m_clientListAtom;
+            activeWindow = activeWindow || event.xproperty.atom == m_activeWindowAtom;
+        }
+        if (!clientList && !activeWindow) {
+            break;
+        }
+        // The client list first, so an application that appears and takes the focus at once is launched before
+        // it is activated.
+        if (std::exchange(clientList, false)) {
+            clientListChanged();
+        }
+        if (std::exchange(activeWindow, false)) {
+            activeWindowChanged();
+        }
+    }
+    if (m_connection->isBroken()) {
+        m_notifier->setEnabled(false);
+    }
+}
+
+X11Workspace::Window X11Workspace::describe(unsigned long window) {
+    if (const auto it = m_windows.constFind(window); it != m_windows.cend()) {
+        return *it;
+    }
+    Window result;
+    result.id = window;
+    desktopentries::WindowIdentity identity;
+    if (const auto pid = m_properties->processId(window)) {
+        result.processId = *pid;
+        identity.processId = *pid;
+    }
+    if (const auto windowClass = m_properties->windowClass(window)) {
+        identity.instanceName = windowClass->first;
+        identity.className = windowClass->second;
+    }
+    result.bundleIdentifier = m_resolver.resolve(identity);
+    if (result.bundleIdentifier) {
+        if (const auto entry = m_catalog.entry(*result.bundleIdentifier)) {
+            result.localizedName = entry->name;
+        }
+    }
+    if (!result.localizedName && !identity.className.isEmpty()) {
+        result.localizedName = identity.className;
+    }
+    return result;
+}
+
+QList<X11Workspace::Application> X11Workspace::readApplications() {
+    const auto clients =
+        m_properties->windows(m_connection->rootWindow(), "_NET_CLIENT_LIST").value_or(QList<unsigned long>{});
+    QHash<unsigned long, Window> windows;
+    QList<Application> applications;
+    for (const auto window : clients) {
+        const Window description = describe(window);
+        windows.insert(window, description);
+        const Key key{description.processId, description.bundleIdentifier.value_or(QString())};
+        const bool known = std::any_of(applications.cbegin(), applications.cend(),
+                                       [&key](const Application &application) { return application.key == key; });
+        if (known) {
+            continue;
+        }
+        ApplicationInfo info;
+        info.processIdentifier = static_cast<std::int32_t>(description.processId);
+        info.bundleIdentifier = description.bundleIdentifier;
+        info.localizedName = description.localizedName;
+        info.isTerminated = false;
+        info.activationPolicy = ApplicationActivationPolicy::regular;
+        applications.append({key, info});
+    }
+    m_windows = std::move(windows);
+    return applications;
+}
+
+std::optional<X11Workspace::Application> X11Workspace::readFrontmost() {
+    const auto active = m_properties->window(m_connection->rootWindow(), "_NET_ACTIVE_WINDOW");
+    if (!active || *active == 0) {
+        return std::nullopt;
+    }
+    const Window description = describe(*active);
+    const Key key{description.processId, description.bundleIdentifier.value_or(QString())};
+    for (const auto &application : m_applications) {
+        if (application.key == key) {
+            return application;
+        }
+    }
+    ApplicationInfo info{static_cast<std::int32_t>(description.processId), description.bundleIdentifier,
+                         description.localizedName, false, ApplicationActivationPolicy::regular};
+    return Application{key, info};
+}
+
+void X11Workspace::clientListChanged() {
+    const auto previous = m_applications;
+    m_applications = readApplications();
+    auto contains = [](const QList<Application> &list, const Key &key) {
+        return std::any_of(list.cbegin(), list.cend(), [&key](const Application &item) { return item.key == key; });
+    };
+    for (const auto &application : previous) {
+        if (!contains(m_applications, application.key)) {
+            ApplicationInfo ended = application.info;
+            ended.isTerminated = true;
+            deliver(Event::didTerminateApplication, ended);
+        }
+    }
+    for (const auto &application : m_applications) {
+        if (!contains(previous, application.key)) {
+            deliver(Event::didLaunchApplication, application.info);
+        }
+    }
+}
+
+void X11Workspace::activeWindowChanged() {
+    const auto previous = m_frontmost;
+    m_frontmost = readFrontmost();
+    if (m_frontmost && (!previous || previous->key != m_frontmost->key)) {
+        deliver(Event::didActivateApplication, m_frontmost->info);
+    }
+}
+
+} // namespace sorvel::runtime

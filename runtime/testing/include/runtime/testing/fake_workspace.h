@@ -1,0 +1,54 @@
+#pragma once
+
+#include "runtime/workspace.h"
+
+#include <QHash>
+
+namespace sorvel::runtime::testing {
+
+// An in-memory desktop. The launch/terminate/activate calls change what it lists and then tell observers
+// synchronously, as the live workspace does from inside its event handling.
+class FakeWorkspace final : public Workspace {
+public:
+    QList<ApplicationInfo> runningApplications() const override { return m_running; }
+    std::optional<ApplicationInfo> frontmostApplication() const override { return m_frontmost; }
+    std::optional<QUrl> applicationURL(const QString &bundleIdentifier) const override {
+        if (const auto it = m_urls.constFind(bundleIdentifier); it != m_urls.cend()) {
+            return *it;
+        }
+        return std::nullopt;
+    }
+
+    void setRunningApplications(QList<ApplicationInfo> applications) { m_running = std::move(applications); }
+    void setApplicationURL(const QString &bundleIdentifier, const QUrl &url) { m_urls.insert(bundleIdentifier, url); }
+
+    void launch(const ApplicationInfo &application) {
+        m_running.append(application);
+        deliver(Event::didLaunchApplication, application);
+    }
+    void terminate(const ApplicationInfo &application) {
+        m_running.removeAll(application);
+        ApplicationInfo ended = application;
+        ended.isTerminated = true;
+        deliver(Event::didTerminateApplication, ended);
+    }
+    void activate(const ApplicationInfo &application) {
+        m_frontmost = application;
+        deliver(Event::didActivateApplication, application);
+    }
+    // Tells observers without changing anything, to look at what happens inside the delivery.
+    void deliverEvent(Event event, const ApplicationInfo &application) { deliver(event, application); }
+
+private:
+    QList<ApplicationInfo> m_running;
+    std::optional<ApplicationInfo> m_frontmost;
+    QHash<QString, QUrl> m_urls;
+};
+
+inline ApplicationInfo makeApplication(std::int32_t pid, std::optional<QString> bundleIdentifier,
+                                       std::optional<QString> name = std::nullopt) {
+    return ApplicationInfo{pid, std::move(bundleIdentifier), std::move(name), false,
+                           ApplicationActivationPolicy::regular};
+}
+
+} // namespace sorvel::runtime::testing

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "runtime/application_presentation.h"
+
+#include <QList>
+
+namespace sorvel::runtime::testing {
+
+class RecordingApplicationPresentation final : public ApplicationPresenting {
+public:
+    void setActivationPolicy(ApplicationActivationPolicy policy) override {
+        policies.append(policy);
+        current = policy;
+    }
+    ApplicationActivationPolicy activationPolicy() const override { return current; }
+    void activateAllWindows() override { ++activations; }
+
+    QList<ApplicationActivationPolicy> policies;
+    ApplicationActivationPolicy current = ApplicationActivationPolicy::regular;
+    int activations = 0;
+};
+
+} // namespace sorvel::runtime::testing

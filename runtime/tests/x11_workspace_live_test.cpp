@@ -1,0 +1,112 @@
+#include "runtime/running_application_center.h"
+#include "runtime/x11/x11_workspace.h"
+
+#include "foundation/qt_scheduler.h"
+#include "testing/x11_test_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel::runtime;
+
+namespace {
+
+// Runs our event loop until `condition` holds; bounded, so a broken desktop fails instead of hanging.
+bool spinUntil(const std::function<bool()> &condition, int limitMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void writeEntry(const QTemporaryDir &data, const QString &fileName, const QByteArray &content) {
+    QDir().mkpath(data.filePath(QStringLiteral("applications")));
+    QFile file(data.filePath(QStringLiteral("applications/") + fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Collects a stream's events as they are handed over.
+struct Collected {
+    explicit Collected(std::unique_ptr<ApplicationEventStream> source) : stream(std::move(source)) {
+        stream->setHandler([this](const ApplicationInfo &application) { events.append(application); });
+    }
+    bool has(const QString &bundleIdentifier) const {
+        return std::any_of(events.cbegin(), events.cend(), [&](const ApplicationInfo &application) {
+            return application.bundleIdentifier == bundleIdentifier;
+        });
+    }
+    std::unique_ptr<ApplicationEventStream> stream;
+    QList<ApplicationInfo> events;
+};
+
+std::optional<ApplicationInfo> find(const QList<ApplicationInfo> &list, const QString &bundleIdentifier) {
+    for (const auto &application : list) {
+        if (application.bundleIdentifier == bundleIdentifier) {
+            return application;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("org.sorvel.test.Alpha.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Alpha Probe\nExec=alpha\nStartupWMClass=SorvelAlpha\n");
+    writeEntry(data, QStringLiteral("sorvelbeta.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Beta Probe\nExec=beta\n");
+    const desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+
+    auto workspace = X11Workspace::open(catalog);
+    ASSERT_TRUE(workspace);
+    foundation::QtScheduler scheduler;
+    RunningApplicationCenter center(*workspace, scheduler);
+    Collected launches(center.launchEvents());
+    Collected activations(center.activationEvents());
+    Collected terminations(center.terminationEvents());
+
+    const QString alphaId = QStringLiteral("org.sorvel.test.Alpha");
+    const QString betaId = QStringLiteral("sorvelbeta");
+    auto alpha = std::make_unique<testing_support::X11TestWindow>(QRect(100, 100, 200, 150), "alpha", "SorvelAlpha",
+                                                                  QStringLiteral("Alpha"), 61001);
+    testing_support::X11TestWindow beta(QRect(400, 100, 200, 150), "sorvelbeta", "SorvelBeta", QStringLiteral("Beta"),
+                                        61002);
+    ASSERT_TRUE(alpha->showAndWaitUntilManaged());
+    ASSERT_TRUE(beta.showAndWaitUntilManaged());
+
+    ASSERT_TRUE(spinUntil([&] { return launches.has(alphaId) && launches.has(betaId); }));
+    const auto listed = center.listRunningApplications();
+    EXPECT_EQ(find(listed, alphaId), (ApplicationInfo{61001, alphaId, QStringLiteral("Alpha Probe"), false,
+                                                      ApplicationActivationPolicy::regular}));
+    EXPECT_EQ(find(listed, betaId), (ApplicationInfo{61002, betaId, QStringLiteral("Beta Probe"), false,
+                                                     ApplicationActivationPolicy::regular}));
+
+    for (const auto &[window, id] : {std::pair{alpha->id(), alphaId}, std::pair{beta.id(), betaId}}) {
+        activations.events.clear();
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window)}),
+            0);
+        EXPECT_TRUE(spinUntil([&] { return activations.has(id); })) << id.toStdString();
+        EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, id);
+    }
+
+    alpha.reset();
+    ASSERT_TRUE(spinUntil([&] { return terminations.has(alphaId); }));
+    EXPECT_TRUE(terminations.events.last().isTerminated);
+    EXPECT_EQ(terminations.events.last().processIdentifier, 61001);
+    EXPECT_FALSE(find(center.listRunningApplications(), alphaId));
+    EXPECT_FALSE(terminations.has(betaId));
+}
