@@ -22,6 +22,12 @@ inline void PrintTo(const QString &text, std::ostream *out) {
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace pellum {
+inline void PrintTo(GestureDirection direction, std::ostream *out) {
+    *out << rawValue(direction).toStdString();
+}
+} // namespace pellum
+
 namespace pellum::testing {
 
 inline foundation::Duration seconds(double value) {
