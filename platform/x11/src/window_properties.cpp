@@ -45,7 +45,10 @@ std::optional<QList<unsigned long>> WindowProperties::cardinals(WindowId window,
         return std::nullopt;
     }
     QList<unsigned long> values(static_cast<qsizetype>(count));
-    std::memcpy(values.data(), bytes->constData(), count * sizeof(unsigned long));
+    // An empty property (an empty client list) has no storage to copy from or to.
+    if (count > 0) {
+        std::memcpy(values.data(), bytes->constData(), count * sizeof(unsigned long));
+    }
     return values;
 }
 
