@@ -94,7 +94,9 @@ TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
     EXPECT_EQ(find(listed, betaId), (ApplicationInfo{61002, betaId, QStringLiteral("Beta Probe"), false,
                                                      ApplicationActivationPolicy::regular}));
 
-    for (const auto &[window, id] : {std::pair{alpha->id(), alphaId}, std::pair{beta.id(), betaId}}) {
+    for (const auto &target : {std::pair{alpha->id(), alphaId}, std::pair{beta.id(), betaId}}) {
+        const unsigned long window = target.first;
+        const QString id = target.second;
         activations.events.clear();
         ASSERT_EQ(
             QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window)}),
