@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ordane/action_modifiers.h"
+#include "ordane/window_requests.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace ordane {
+
+// The desktop services the executor drives, one interface each. All are called on the GUI thread; operations
+// that take a reply answer through it, before returning or later, exactly once; none of them blocks.
+
+// Posts one key stroke: the modifiers go down, the key goes down and up, the modifiers come up.
+class KeyEventPosting {
+public:
+    virtual ~KeyEventPosting() = default;
+    // True when every event was made and posted. Nothing is posted unless all events can be made, and whatever
+    // was pressed is released again.
+    virtual bool postKeyStroke(quint16 keyCode, ActionModifiers modifiers) = 0;
+};
+
+// Opening URLs, folders and applications, and the frontmost application.
+class WorkspaceOpening {
+public:
+    virtual ~WorkspaceOpening() = default;
+    // Hands the URL to the desktop's opener. False when it could not be handed over.
+    virtual void open(const QUrl &url, std::function<void(bool)> reply) = 0;
+    // The desktop entry (as a file URL) of an application id.
+    virtual std::optional<QUrl> applicationURL(const QString &bundleIdentifier) = 0;
+    virtual QList<QUrl> applicationURLs(const QString &bundleIdentifier) = 0;
+    // Starts the application at the URL (a desktop entry or an executable). The reply carries the failure's
+    // description, or nothing on success.
+    virtual void openApplication(const QUrl &url, bool activates,
+                                 std::function<void(std::optional<QString> error)> reply) = 0;
+    // False when there is no frontmost application or it did not hide.
+    virtual bool hideFrontmostApplication() = 0;
+    // False when there is no frontmost application or it could not be asked to quit.
+    virtual bool terminateFrontmostApplication() = 0;
+};
+
+struct AppleScriptFailure {
+    QString message;
+    std::optional<std::int64_t> errorNumber;
+
+    friend bool operator==(const AppleScriptFailure &, const AppleScriptFailure &) = default;
+};
+
+// Runs the script texts the planner emits. Here that is the desktop bridge: it knows the texts of the desktop
+// functions it can carry out and reports every other text as a failure, so that the plan falls back.
+class AppleScriptExecuting {
+public:
+    virtual ~AppleScriptExecuting() = default;
+    virtual void execute(const QString &source, std::function<void(std::optional<AppleScriptFailure>)> reply) = 0;
+};
+
+// Makes sure whatever runs the scripts is up before a script that needs it. Never fails.
+class SystemEventsLaunching {
+public:
+    virtual ~SystemEventsLaunching() = default;
+    virtual void ensureRunning(std::function<void()> reply) = 0;
+};
+
+struct CommandFailure {
+    QString path;
+    // Absent when the process did not start.
+    std::optional<std::int32_t> status;
+    QString message;
+
+    friend bool operator==(const CommandFailure &, const CommandFailure &) = default;
+};
+
+// Runs a program with an argument list (never a shell) and reports how it ended.
+class CommandRunning {
+public:
+    virtual ~CommandRunning() = default;
+    virtual void run(const QString &path, const QStringList &arguments,
+                     std::function<void(std::optional<CommandFailure>)> reply) = 0;
+};
+
+// Captures the screen as the capture program does: "-x" the whole screen, "-i" an area the user selects,
+// "-i -W" a window; the picture goes into the user's pictures folder. Reports like a command.
+class ScreenCapturing {
+public:
+    virtual ~ScreenCapturing() = default;
+    // The name of the capture program, as failures report it.
+    virtual QString programPath() const = 0;
+    virtual void capture(const QStringList &arguments, std::function<void(std::optional<CommandFailure>)> reply) = 0;
+};
+
+class ScreenCaptureAccessChecking {
+public:
+    virtual ~ScreenCaptureAccessChecking() = default;
+    virtual bool hasScreenCaptureAccess() = 0;
+};
+
+// Places or moves the focused window. Throws the placer's error (see WindowFocusedFrameError of TavloAppKit);
+// returning normally means the window was placed or moved.
+class WindowFocusedPlacing {
+public:
+    virtual ~WindowFocusedPlacing() = default;
+    virtual void place(const WindowPlacementRequest &request) = 0;
+    virtual void move(const WindowMoveRequest &request) = 0;
+};
+
+} // namespace ordane

@@ -1,0 +1,308 @@
+#include "ordane/action_executor.h"
+
+#include "ordane/testing/recording_desktop_services.h"
+#include "tavlo/window_focused_frame_error.h"
+
+#include "foundation/manual_scheduler.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ordane;
+using namespace ordane::doubles;
+using K = ActionKind;
+
+class ActionExecutorTest : public ::testing::Test {
+protected:
+    foundation::ManualScheduler scheduler;
+    RecordingDesktopServices services;
+    RecordingExecutorHooks hooks;
+
+    ActionOutcome run(const Action &action) {
+        ActionExecutor executor(hooks.configuration(), services.dependencies(), scheduler);
+        std::optional<ActionOutcome> outcome;
+        executor.execute(action, [&](const ActionOutcome &result) { outcome = result; });
+        scheduler.runPending();
+        EXPECT_TRUE(outcome);
+        return outcome.value_or(ActionOutcome{ActionResult::success(), {}});
+    }
+
+    static std::optional<ActionError> errorOf(const ActionOutcome &outcome) {
+        if (const auto *error = outcome.result.error()) {
+            return *error;
+        }
+        return std::nullopt;
+    }
+
+    bool logsMention(const QString &text) const {
+        for (const auto &entry : hooks.logs) {
+            if (entry.second.contains(text)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(ActionExecutorTest, primarySuccessEndsTheRun) {
+    const auto outcome = run(Action(K::showDesktop));
+    EXPECT_EQ(outcome.result, ActionResult::success());
+    ASSERT_EQ(outcome.attempts.size(), 1);
+    EXPECT_TRUE(outcome.attempts[0].duration.has_value());
+    EXPECT_EQ(services.bridge->sources.size(), 1);
+    EXPECT_EQ(services.launcher->calls, 1);
+    EXPECT_TRUE(services.keys->strokes.isEmpty());
+    EXPECT_FALSE(outcome.didUseFallback());
+}
+
+TEST_F(ActionExecutorTest, aFailedScriptFallsBackToTheKeyStroke) {
+    services.bridge->failure = AppleScriptFailure{QStringLiteral("not a desktop function"), std::nullopt};
+    const auto outcome = run(Action(K::showDesktop));
+    EXPECT_EQ(outcome.result, ActionResult::success());
+    EXPECT_EQ(outcome.attempts.size(), 2);
+    EXPECT_TRUE(outcome.didUseFallback());
+    EXPECT_EQ(services.keys->strokes, (QList<ActionKeyStroke>{{103, ActionModifiers::secondaryFn()}}));
+    EXPECT_EQ(hooks.calls, (QStringList{QStringLiteral("automation"), QStringLiteral("accessibility")}));
+    EXPECT_TRUE(logsMention(QStringLiteral("showDesktop: AppleScript execution failed: not a desktop function")));
+}
+
+TEST_F(ActionExecutorTest, missionControlRunsItsScriptWithoutTheLauncher) {
+    run(Action(K::missionControl));
+    EXPECT_EQ(services.launcher->calls, 0);
+    EXPECT_EQ(services.bridge->sources.size(), 1);
+}
+
+TEST_F(ActionExecutorTest, automationRefusedAloneReportsItAndCallsTheGuidanceWithoutNumber) {
+    hooks.automationGranted = false;
+    const auto outcome = run(Action(K::sleepMac));
+    EXPECT_EQ(errorOf(outcome), ActionError::permissionDenied(ActionPermission::automation));
+    EXPECT_EQ(hooks.automationDenied, (QList<std::optional<std::int64_t>>{std::nullopt}));
+    EXPECT_TRUE(services.bridge->sources.isEmpty());
+}
+
+TEST_F(ActionExecutorTest, bridgeErrorNumbersOfRefusalBecomePermissionDenied) {
+    for (const std::int64_t number : {-1743, -600}) {
+        hooks.automationDenied.clear();
+        services.bridge->failure = AppleScriptFailure{QStringLiteral("refused"), number};
+        const auto outcome = run(Action(K::toggleAppearance));
+        EXPECT_EQ(errorOf(outcome), ActionError::permissionDenied(ActionPermission::automation, number));
+        EXPECT_EQ(hooks.automationDenied, (QList<std::optional<std::int64_t>>{number}));
+    }
+    services.bridge->failure = AppleScriptFailure{QStringLiteral("other"), -1};
+    EXPECT_EQ(errorOf(run(Action(K::sleepMac))), ActionError::appleScriptFailed(QStringLiteral("other"), -1));
+}
+
+TEST_F(ActionExecutorTest, anAccessibilityRefusalAfterAnAutomationRefusalSkipsTheGuidance) {
+    hooks.automationGranted = false;
+    hooks.accessibilityGranted = false;
+    const auto outcome = run(Action(K::lockScreen));
+    EXPECT_EQ(errorOf(outcome), ActionError::permissionDenied(ActionPermission::accessibility));
+    EXPECT_TRUE(hooks.automationDenied.isEmpty());
+    EXPECT_TRUE(services.keys->strokes.isEmpty());
+}
+
+TEST_F(ActionExecutorTest, aLaterFailureStillCallsTheGuidanceWithoutNumber) {
+    hooks.automationGranted = false;
+    services.keys->answer = false;
+    const auto outcome = run(Action(K::missionControlNextSpace));
+    EXPECT_EQ(errorOf(outcome), ActionError::internalError(QStringLiteral("Failed to post key press event")));
+    EXPECT_EQ(hooks.automationDenied, (QList<std::optional<std::int64_t>>{std::nullopt}));
+}
+
+TEST_F(ActionExecutorTest, shortcutTextIsReadBeforeAnyPermissionIsAsked) {
+    const auto outcome = run(Action::keyboardShortcut(QStringLiteral("cmd+secretword")));
+    EXPECT_EQ(errorOf(outcome)->code(), ActionErrorCode::invalidInput);
+    EXPECT_TRUE(hooks.calls.isEmpty());
+    EXPECT_TRUE(services.keys->strokes.isEmpty());
+    ASSERT_EQ(hooks.logs.size(), 1);
+    EXPECT_EQ(hooks.logs[0].first, ActionLogLevel::warning);
+    EXPECT_FALSE(logsMention(QStringLiteral("secretword")));
+    EXPECT_TRUE(logsMention(QStringLiteral("keyboardShortcut")));
+
+    EXPECT_EQ(run(Action::keyboardShortcut(QStringLiteral("⌘T"))).result, ActionResult::success());
+    EXPECT_EQ(services.keys->strokes, (QList<ActionKeyStroke>{{17, ActionModifiers::command()}}));
+    EXPECT_EQ(hooks.calls, QStringList{QStringLiteral("accessibility")});
+}
+
+TEST_F(ActionExecutorTest, keyStrokesNeedAccessibility) {
+    hooks.accessibilityGranted = false;
+    EXPECT_EQ(errorOf(run(Action::copy())), ActionError::permissionDenied(ActionPermission::accessibility));
+    EXPECT_TRUE(services.keys->strokes.isEmpty());
+}
+
+TEST_F(ActionExecutorTest, urlsAreTrimmedAndMustNameAScheme) {
+    EXPECT_EQ(run(Action::openURL(QStringLiteral("  https://example.org/private \n"))).result, ActionResult::success());
+    EXPECT_EQ(services.workspace->opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/private"))}));
+    EXPECT_FALSE(logsMention(QStringLiteral("example.org")));
+
+    for (const auto &text : {QStringLiteral("   "), QStringLiteral("--help"), QStringLiteral("example.org")}) {
+        EXPECT_EQ(errorOf(run(Action::openURL(text))), ActionError::invalidInput(QStringLiteral("Invalid URL")));
+    }
+    EXPECT_EQ(services.workspace->opened.size(), 1);
+
+    services.workspace->openAnswer = false;
+    EXPECT_EQ(errorOf(run(Action::openURL(QStringLiteral("https://a")))),
+              ActionError::openFailed(QStringLiteral("Failed to open URL")));
+}
+
+TEST_F(ActionExecutorTest, foldersAreExpandedCheckedAndOpenedAsFileUrls) {
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    QDir(home.path()).mkdir(QStringLiteral("Projects"));
+
+    EXPECT_EQ(run(Action::openFolder(QStringLiteral(" ~/Projects "))).result, ActionResult::success());
+    EXPECT_EQ(services.workspace->opened,
+              (QList<QUrl>{QUrl::fromLocalFile(home.path() + QStringLiteral("/Projects"))}));
+    EXPECT_EQ(errorOf(run(Action::openFolder(QStringLiteral("~/Missing")))),
+              ActionError::notFound(QStringLiteral("Folder does not exist")));
+    EXPECT_EQ(errorOf(run(Action::openFolder(QStringLiteral(" ")))),
+              ActionError::invalidInput(QStringLiteral("Folder path is empty")));
+    EXPECT_FALSE(logsMention(QStringLiteral("Missing")));
+    qputenv("HOME", savedHome);
+}
+
+TEST_F(ActionExecutorTest, applicationsResolveByIdentifierThenByPath) {
+    const QUrl entry = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/org.example.Editor.desktop"));
+    services.workspace->applicationsByIdentifier.insert(QStringLiteral("org.example.Editor"), {entry});
+    EXPECT_EQ(run(Action::launchApplication(QStringLiteral(" org.example.Editor "))).result, ActionResult::success());
+    EXPECT_EQ(services.workspace->applicationQueries,
+              (QStringList{QStringLiteral("one:org.example.Editor"), QStringLiteral("all:org.example.Editor")}));
+    EXPECT_EQ(services.workspace->launched, (QList<QPair<QUrl, bool>>{{entry, true}}));
+
+    EXPECT_EQ(errorOf(run(Action::launchApplication(QStringLiteral("org.example.Unknown")))),
+              ActionError::notFound(QStringLiteral("Unable to resolve application")));
+    EXPECT_EQ(errorOf(run(Action::launchApplication(QString()))),
+              ActionError::invalidInput(QStringLiteral("Empty application identifier/path")));
+
+    services.workspace->launchError = QStringLiteral("The program could not be started");
+    EXPECT_EQ(errorOf(run(Action::launchApplication(QStringLiteral("/bin")))),
+              ActionError::openFailed(QStringLiteral("Failed to launch application")));
+    EXPECT_EQ(services.workspace->launched.last().first, QUrl::fromLocalFile(QStringLiteral("/bin")));
+}
+
+TEST_F(ActionExecutorTest, shortcutsRunThroughTheirUrl) {
+    services.workspace->openAnswer = false;
+    EXPECT_EQ(errorOf(run(Action::runShortcut(QStringLiteral(" Morning Flow ")))),
+              ActionError::openFailed(QStringLiteral("Failed to run shortcut")));
+    ASSERT_EQ(services.workspace->opened.size(), 1);
+    EXPECT_EQ(services.workspace->opened[0].scheme(), QStringLiteral("shortcuts"));
+    EXPECT_EQ(services.workspace->opened[0].host(), QStringLiteral("run-shortcut"));
+    EXPECT_EQ(services.workspace->opened[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("shortcuts://run-shortcut?name=Morning%20Flow"));
+    run(Action::runShortcut(QStringLiteral("a&b=c+d")));
+    EXPECT_EQ(services.workspace->opened[1].query(QUrl::FullyEncoded), QStringLiteral("name=a%26b%3Dc%2Bd"));
+    EXPECT_EQ(errorOf(run(Action::runShortcut(QString()))),
+              ActionError::invalidInput(QStringLiteral("Empty shortcut name")));
+}
+
+TEST_F(ActionExecutorTest, capturesCheckAccessAndMapFailuresLikeCommands) {
+    services.captureAccess->granted = false;
+    EXPECT_EQ(errorOf(run(Action(K::captureScreenFull))),
+              ActionError::permissionDenied(ActionPermission::screenRecording));
+    EXPECT_EQ(hooks.calls, QStringList{QStringLiteral("screenRecordingRequired")});
+    EXPECT_TRUE(services.capturer->captures.isEmpty());
+
+    services.captureAccess->granted = true;
+    EXPECT_EQ(run(Action(K::captureScreenWindow)).result, ActionResult::success());
+    EXPECT_EQ(services.capturer->captures.last(), (QStringList{QStringLiteral("-i"), QStringLiteral("-W")}));
+
+    services.capturer->failure = CommandFailure{QStringLiteral("screen-capture"), 1, QStringLiteral("cancelled")};
+    EXPECT_EQ(errorOf(run(Action(K::captureScreenSelection))),
+              ActionError::commandFailed(QStringLiteral("screen-capture"), 1));
+    EXPECT_TRUE(logsMention(QStringLiteral("Screen capture failed")));
+
+    services.capturer->failure = CommandFailure{QStringLiteral("screen-capture"), std::nullopt, QStringLiteral("x")};
+    EXPECT_EQ(errorOf(run(Action(K::captureScreenSelection))), ActionError::internalError(QStringLiteral("x")));
+}
+
+TEST_F(ActionExecutorTest, windowStepsMapThePlacersErrors) {
+    EXPECT_EQ(run(Action(K::windowLeftHalf)).result, ActionResult::success());
+    ASSERT_EQ(services.placer->requests.size(), 1);
+    EXPECT_EQ(services.placer->requests[0].placement()->placement, tavlo::WindowPlacement::leftHalf());
+
+    using Error = tavlo::WindowFocusedFrameError;
+    const auto failWith = [this](Error::Kind kind) { services.placer->failure = [kind] { throw Error(kind); }; };
+    failWith(Error::Kind::accessDenied);
+    EXPECT_EQ(errorOf(run(Action(K::windowMaximize))), ActionError::permissionDenied(ActionPermission::accessibility));
+    failWith(Error::Kind::noFocusedApplication);
+    EXPECT_EQ(run(Action(K::windowCenter)).result, ActionResult::skipped(ActionSkipReason::noFocusedWindow));
+    failWith(Error::Kind::noFocusedWindow);
+    EXPECT_EQ(run(Action(K::windowMoveToNextScreen)).result, ActionResult::skipped(ActionSkipReason::noFocusedWindow));
+    failWith(Error::Kind::requestFailed);
+    EXPECT_EQ(errorOf(run(Action(K::windowTopHalf))),
+              ActionError::internalError(QStringLiteral("Windowing failed: ") +
+                                         Error(Error::Kind::requestFailed).description()));
+    EXPECT_EQ(services.placer->placersMade, 5);
+
+    hooks.accessibilityGranted = false;
+    EXPECT_EQ(errorOf(run(Action(K::windowTopHalf))), ActionError::permissionDenied(ActionPermission::accessibility));
+    EXPECT_EQ(services.placer->placersMade, 5);
+}
+
+TEST_F(ActionExecutorTest, hidingWithoutAFrontmostApplicationIsASkip) {
+    services.workspace->hasFrontmost = false;
+    EXPECT_EQ(run(Action(K::hideApplication)).result, ActionResult::skipped(ActionSkipReason::noFrontmostApplication));
+    EXPECT_EQ(run(Action(K::quitApplication)).result, ActionResult::skipped(ActionSkipReason::noFrontmostApplication));
+    services.workspace->hasFrontmost = true;
+    EXPECT_EQ(run(Action(K::quitApplication)).result, ActionResult::success());
+}
+
+TEST_F(ActionExecutorTest, mediaKeysPostTheDesktopsOwnKeys) {
+    run(Action(K::mediaPlayPause));
+    run(Action(K::volumeUp));
+    EXPECT_EQ(services.keys->strokes, (QList<ActionKeyStroke>{{0x1010, {}}, {72, {}}}));
+}
+
+TEST(ActionExecutorQueue, runsActionsOneAtATimeInOrderAndNeverInsideExecute) {
+    foundation::ManualScheduler scheduler;
+    RecordingDesktopServices services;
+    RecordingExecutorHooks hooks;
+    // The permission hook answers only when the test says so, as a dialog would.
+    std::function<void(bool)> pendingAnswer;
+    auto configuration = hooks.configuration();
+    configuration.ensureAccessibilityPermission = [&](auto reply) { pendingAnswer = reply; };
+    ActionExecutor executor(configuration, services.dependencies(), scheduler);
+
+    QStringList finished;
+    executor.execute(Action::copy(), [&](const ActionOutcome &) { finished.append(QStringLiteral("copy")); });
+    executor.execute(Action::paste(), [&](const ActionOutcome &) { finished.append(QStringLiteral("paste")); });
+    EXPECT_FALSE(pendingAnswer);
+    scheduler.runPending();
+    ASSERT_TRUE(pendingAnswer);
+    EXPECT_TRUE(services.keys->strokes.isEmpty());
+
+    auto answer = std::exchange(pendingAnswer, nullptr);
+    answer(true);
+    EXPECT_EQ(finished, QStringList{QStringLiteral("copy")});
+    EXPECT_FALSE(pendingAnswer);
+    scheduler.runPending();
+    std::exchange(pendingAnswer, nullptr)(true);
+    EXPECT_EQ(finished, (QStringList{QStringLiteral("copy"), QStringLiteral("paste")}));
+    EXPECT_EQ(services.keys->strokes.size(), 2);
+}
+
+TEST(ActionExecutorQueue, dropsLateAnswersOnceTheExecutorIsGone) {
+    foundation::ManualScheduler scheduler;
+    RecordingDesktopServices services;
+    RecordingExecutorHooks hooks;
+    std::function<void(bool)> pendingAnswer;
+    auto configuration = hooks.configuration();
+    configuration.ensureAccessibilityPermission = [&](auto reply) { pendingAnswer = reply; };
+    bool completed = false;
+    {
+        ActionExecutor executor(configuration, services.dependencies(), scheduler);
+        executor.execute(Action::copy(), [&](const ActionOutcome &) { completed = true; });
+        scheduler.runPending();
+    }
+    ASSERT_TRUE(pendingAnswer);
+    pendingAnswer(true);
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(services.keys->strokes.isEmpty());
+}
+
+} // namespace
