@@ -18,8 +18,8 @@ foundation::ObservationToken Workspace::observe(Event event, Observer observer) 
     return listFor(event).observe(std::move(observer));
 }
 
-void Workspace::deliver(Event event, const ApplicationInfo &application) const {
-    const_cast<Workspace *>(this)->listFor(event).notify(application);
+void Workspace::deliver(Event event, const ApplicationInfo &application) {
+    listFor(event).notify(application);
 }
 
 } // namespace sorvel::runtime

@@ -22,8 +22,9 @@ QString trimmedIdentifier(const QString &bundleIdentifier) {
 
 WorkspaceApplicationOpener::WorkspaceApplicationOpener(const ApplicationQuerying &applications,
                                                        ProcessLaunching &launcher, foundation::Scheduler &scheduler,
-                                                       QString urlOpener)
-    : m_applications(applications), m_launcher(launcher), m_scheduler(scheduler), m_urlOpener(std::move(urlOpener)) {}
+                                                       QString urlOpener, QString terminal)
+    : m_applications(applications), m_launcher(launcher), m_scheduler(scheduler), m_urlOpener(std::move(urlOpener)),
+      m_terminal(std::move(terminal)) {}
 
 bool WorkspaceApplicationOpener::openWithDesktop(const QUrl &url) {
     const QString argument = url.toString(QUrl::FullyEncoded);
@@ -50,6 +51,11 @@ bool WorkspaceApplicationOpener::launchEntry(const QString &filePath) {
         return false;
     }
     const auto &command = commands->first();
+    if (entry->terminal) {
+        // The desktop's chosen terminal; Debian requires every one of them to take "-e program arguments...".
+        return m_launcher.startDetached(
+            m_terminal, QStringList{QStringLiteral("-e"), command.program} + command.arguments, entry->path);
+    }
     return m_launcher.startDetached(command.program, command.arguments, entry->path);
 }
 

@@ -82,6 +82,16 @@ TEST_F(OpenerFixture, ApplicationsLaunchTheirDesktopEntry) {
     EXPECT_EQ(launcher.launches, (QList{editorLaunch, editorLaunch}));
 }
 
+TEST_F(OpenerFixture, TerminalApplicationsRunInsideTheTerminal) {
+    const QString top = writeEntry(QStringLiteral("top.desktop"),
+                                   "[Desktop Entry]\nType=Application\nName=Top\nExec=htop --tree\nTerminal=true\n");
+    EXPECT_TRUE(opener.openAppAt(QUrl::fromLocalFile(top)));
+    EXPECT_EQ(launcher.launches,
+              (QList<Launch>{{QStringLiteral("x-terminal-emulator"),
+                              {QStringLiteral("-e"), QStringLiteral("htop"), QStringLiteral("--tree")},
+                              {}}}));
+}
+
 TEST_F(OpenerFixture, PlainFormsAnswerNoWithoutValidating) {
     EXPECT_FALSE(opener.openApp(QStringLiteral(" org.example.Editor")));
     EXPECT_FALSE(opener.openApp(QStringLiteral("org.example.Missing")));

@@ -48,12 +48,13 @@ void DesktopEntryCatalog::reload() {
             if (seen.contains(id)) {
                 continue;
             }
-            seen.insert(id);
             auto result = readDesktopEntryFile(file, m_locale);
             if (const auto *error = std::get_if<DesktopEntryError>(&result)) {
+                // A broken copy does not hide a readable one further down.
                 m_problems.append({file, error->description});
                 continue;
             }
+            seen.insert(id);
             auto entry = std::get<DesktopEntry>(std::move(result));
             if (entry.hidden) {
                 continue;

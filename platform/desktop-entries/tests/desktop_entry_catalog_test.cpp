@@ -55,11 +55,13 @@ TEST_F(CatalogFixture, UserEntriesWinAndHiddenOnesDeleteTheId) {
     EXPECT_EQ(ids, (QStringList{QStringLiteral("editor"), QStringLiteral("kde-viewer")}));
 }
 
-TEST_F(CatalogFixture, BrokenFilesAreListedAsProblemsAndSkipped) {
+TEST_F(CatalogFixture, BrokenFilesAreListedAsProblemsAndDoNotHideReadableCopies) {
     write(QStringLiteral("home/applications/broken.desktop"), "not an entry");
     write(QStringLiteral("home/applications/good.desktop"), app("Good"));
+    write(QStringLiteral("sys1/applications/broken.desktop"), app("System Copy"));
     const DesktopEntryCatalog catalog(directories(), QStringLiteral("C"));
     EXPECT_TRUE(catalog.entry(QStringLiteral("good")));
+    EXPECT_EQ(catalog.entry(QStringLiteral("broken"))->name, u"System Copy");
     ASSERT_EQ(catalog.problems().size(), 1);
     EXPECT_TRUE(catalog.problems().first().filePath.endsWith(u"broken.desktop"));
 }

@@ -36,7 +36,7 @@ public:
     foundation::ObservationToken observe(Event event, Observer observer);
 
 protected:
-    void deliver(Event event, const ApplicationInfo &application) const;
+    void deliver(Event event, const ApplicationInfo &application);
 
 private:
     foundation::ObserverList<ApplicationInfo> m_launched;

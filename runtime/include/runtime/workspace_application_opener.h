@@ -9,12 +9,13 @@
 namespace sorvel::runtime {
 
 // Opens through the desktop: URLs and files with the desktop's opener program (xdg-open), applications by
-// launching their desktop entry's Exec line. Everything runs as an argument list; a URL or path is always one
-// argument, and one that could pass for an option is refused.
+// launching their desktop entry's Exec line (inside the desktop's terminal when the entry asks for one). Everything
+// runs as an argument list; a URL or path is always one argument, and one that could pass for an option is refused.
 class WorkspaceApplicationOpener final : public ApplicationOpening {
 public:
     WorkspaceApplicationOpener(const ApplicationQuerying &applications, ProcessLaunching &launcher,
-                               foundation::Scheduler &scheduler, QString urlOpener = QStringLiteral("xdg-open"));
+                               foundation::Scheduler &scheduler, QString urlOpener = QStringLiteral("xdg-open"),
+                               QString terminal = QStringLiteral("x-terminal-emulator"));
 
     bool openURL(const QUrl &url) override;
     bool openFile(const QUrl &url) override;
@@ -40,6 +41,7 @@ private:
     ProcessLaunching &m_launcher;
     foundation::Scheduler &m_scheduler;
     QString m_urlOpener;
+    QString m_terminal;
 };
 
 } // namespace sorvel::runtime
