@@ -263,7 +263,7 @@ void LocalSocketNotificationCenter::Private::accept(QLocalSocket *socket, const 
         }
     }));
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, name, object, handler] {
+    auto read = [socket, name, object, handler] {
         if (!socket->canReadLine()) {
             if (socket->bytesAvailable() > maximumMessageSize) {
                 socket->abort();
@@ -277,7 +277,12 @@ void LocalSocketNotificationCenter::Private::accept(QLocalSocket *socket, const 
             message.value(QStringLiteral("object")).toString() == object) {
             handler();
         }
-    });
+    };
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
+    // The line may have arrived before the connection was taken from the server.
+    if (socket->bytesAvailable() > 0) {
+        read();
+    }
 }
 
 ApplicationSingleInstanceDependencies liveSingleInstanceDependencies(const QString &object,
