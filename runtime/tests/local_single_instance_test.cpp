@@ -9,11 +9,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace sorvel::runtime;
+
+// Stable, readable test names for the tables.
+constexpr auto labelName = [](const auto &info) {
+    std::string name;
+    for (const char c : std::string(info.param.label)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+};
 
 namespace {
 
@@ -186,6 +199,13 @@ struct FolderCase {
     const char *expectedProblem; // null: accepted
 };
 
+// Shown in test names: the default would print the case's bytes, addresses included.
+inline void PrintTo(const FolderCase &value, std::ostream *out) {
+    for (const char c : std::string(value.label)) {
+        *out << (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+}
+
 class RuntimeFolderChecks : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(RuntimeFolderChecks, OnlyAPrivateFolderOfTheUserIsAccepted) {
@@ -226,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "not a plain folder"},
                       FolderCase{"missing", [](const QString &r) { return r + QStringLiteral("/none"); },
                                  "cannot be examined"},
-                      FolderCase{"relative", [](const QString &) { return QStringLiteral("run/user"); }, "absolute"}));
+                      FolderCase{"relative", [](const QString &) { return QStringLiteral("run/user"); }, "absolute"}),
+    labelName);
 
 TEST(RuntimeFileStem, KeepsOnlySafeCharacters) {
     EXPECT_EQ(runtimeFileStem(QStringLiteral("com.brenlowe.Sorvel")), u"com.brenlowe.Sorvel");

@@ -10,10 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 using namespace sorvel::runtime;
 using sorvel::runtime::testing::FakeWorkspace;
 using sorvel::runtime::testing::RecordingProcessLauncher;
 using Launch = RecordingProcessLauncher::Launch;
+
+// Stable, readable test names for the tables.
+constexpr auto labelName = [](const auto &info) {
+    std::string name;
+    for (const char c : std::string(info.param.label)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+};
 
 namespace {
 
@@ -108,6 +121,13 @@ struct OutcomeCase {
     int expectedLaunches;
 };
 
+// Shown in test names: the default would print the case's bytes, addresses included.
+inline void PrintTo(const OutcomeCase &value, std::ostream *out) {
+    for (const char c : std::string(value.label)) {
+        *out << (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+}
+
 class OpenerOutcomes : public OpenerFixture, public ::testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(OpenerOutcomes, ValidateBeforeOpening) {
@@ -156,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto &o, const QString &f) {
                         return o.openAppOutcomeAt(QUrl::fromLocalFile(f + QStringLiteral("/link.desktop")));
                     },
-                    failure(ApplicationOpenError::openFailed), 0}));
+                    failure(ApplicationOpenError::openFailed), 0}),
+    labelName);
 
 TEST_F(OpenerFixture, ARefusedLaunchIsOpenFailed) {
     launcher.answer = false;

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 using namespace desktopentries;
+
+// Stable test names for the tables: by default the case's bytes would be printed, addresses included.
+constexpr auto caseName = [](const auto &info) { return "case" + std::to_string(info.index); };
 
 namespace {
 
@@ -52,6 +59,13 @@ struct ResolveCase {
     const char *expected;
 };
 
+// Shown in test names: the default would print the case's bytes, addresses included.
+inline void PrintTo(const ResolveCase &value, std::ostream *out) {
+    for (const char c : std::string(value.className)) {
+        *out << (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+}
+
 class WindowClassResolution : public ResolverFixture, public ::testing::WithParamInterface<ResolveCase> {};
 
 TEST_P(WindowClassResolution, FindsTheEntryOrFallsBackToTheClass) {
@@ -72,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"Navigator", "firefox-esr", "firefox-esr"},
                       ResolveCase{"FIREFOX-ESR", "Unrelated", "firefox-esr"}, // the instance, ignoring case
                       ResolveCase{"xterm", "XTerm", "XTerm"},                 // no entry: the class
-                      ResolveCase{"onlyinstance", "", "onlyinstance"}, ResolveCase{"", "", nullptr}));
+                      ResolveCase{"onlyinstance", "", "onlyinstance"}, ResolveCase{"", "", nullptr}),
+    caseName);
 
 TEST_F(ResolverFixture, TrustsTheLaunchedEntryOnlyForTheProcessItWasSetFor) {
     writeEnvironment(100, {"A=1", "GIO_LAUNCHED_DESKTOP_FILE=" + launchedFile(), "GIO_LAUNCHED_DESKTOP_FILE_PID=100"});

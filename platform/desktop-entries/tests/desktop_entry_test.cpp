@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 using namespace desktopentries;
+
+// Stable test names for the tables: by default the case's bytes would be printed, addresses included.
+constexpr auto caseName = [](const auto &info) { return "case" + std::to_string(info.index); };
 
 namespace {
 
@@ -61,6 +68,13 @@ struct LocaleCase {
     const char *expected;
 };
 
+// Shown in test names: the default would print the case's bytes, addresses included.
+inline void PrintTo(const LocaleCase &value, std::ostream *out) {
+    for (const char c : std::string(value.locale)) {
+        *out << (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+}
+
 class DesktopEntryLocale : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(DesktopEntryLocale, ChoosesTheMostSpecificLocalizedName) {
@@ -74,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DesktopEntryLocale,
                                            LocaleCase{"de_DE.UTF-8", "Deutsch"},
                                            LocaleCase{"de_AT.UTF-8", "Österreich"},
                                            LocaleCase{"sr_RS.UTF-8@latin", "Srbija latinica"},
-                                           LocaleCase{"sr_BA@latin", "Latinica"}, LocaleCase{"fr_FR", "Default"}));
+                                           LocaleCase{"sr_BA@latin", "Latinica"}, LocaleCase{"fr_FR", "Default"}),
+                         caseName);
 
 TEST(DesktopEntryParsing, AHiddenEntryNeedsNoNameOrType) {
     const auto entry = parsed("[Desktop Entry]\nHidden=true\n");
@@ -89,6 +104,13 @@ struct MalformedCase {
     QByteArray text;
     const char *expectedFragment;
 };
+
+// Shown in test names: the default would print the case's bytes, addresses included.
+inline void PrintTo(const MalformedCase &value, std::ostream *out) {
+    for (const char c : std::string(value.expectedFragment)) {
+        *out << (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+}
 
 class DesktopEntryMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -107,4 +129,5 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{QByteArray("[Desktop Entry]\nType=Application\nName=\xff\xfe\n"), "UTF-8"},
                       MalformedCase{QByteArray("[Desktop Entry]\nType=Application\nName=X\n") +
                                         QByteArray(maximumDesktopEntrySize, '#'),
-                                    "larger than"}));
+                                    "larger than"}),
+    caseName);

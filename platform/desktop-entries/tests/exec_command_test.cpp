@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <vector>
 
 using namespace desktopentries;
+
+// Stable test names for the tables: by default the case's bytes would be printed, addresses included.
+constexpr auto caseName = [](const auto &info) { return "case" + std::to_string(info.index); };
 
 namespace {
 
@@ -45,6 +52,13 @@ struct ExecCase {
     std::vector<const char *> expected;
 };
 
+// Shown in test names: the default would print the case's bytes, addresses included.
+inline void PrintTo(const ExecCase &value, std::ostream *out) {
+    for (const char c : std::string(value.exec)) {
+        *out << (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+}
+
 class ExecExpansion : public ::testing::TestWithParam<ExecCase> {};
 
 TEST_P(ExecExpansion, GivesProgramAndArguments) {
@@ -72,12 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"prog %d %D %n %N %v %m %z", {}, {"[prog"}}, ExecCase{"prog 100%%", {}, {"[prog", "100%"}},
         ExecCase{"\"/opt/My App/bin\" \"\" \"a \\\"b\\\" \\\\ \\$c\"", {}, {"[/opt/My App/bin", "", "a \"b\" \\ $c"}},
         ExecCase{"sh -c \"echo %f; rm -rf %u\" %f", {"file:///tmp/x"}, {"[sh", "-c", "echo ; rm -rf ", "/tmp/x"}},
-        ExecCase{"prog %F", {"relative/path", "file:///ok"}, {"[prog", "/ok"}}));
+        ExecCase{"prog %F", {"relative/path", "file:///ok"}, {"[prog", "/ok"}}),
+    caseName);
 
 struct HostileCase {
     const char *url;
     const char *expectedArgument;
 };
+
+// Shown in test names: the default would print the case's bytes, addresses included.
+inline void PrintTo(const HostileCase &value, std::ostream *out) {
+    for (const char c : std::string(value.url)) {
+        *out << (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+}
 
 class HostileTargets : public ::testing::TestWithParam<HostileCase> {};
 
@@ -97,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileTargets,
                          ::testing::Values(HostileCase{"file:///tmp/a%20b%3B%20rm%20-rf%20~", "/tmp/a b; rm -rf ~"},
                                            HostileCase{"file:///tmp/%22q%22%20$(x)%20%60y%60", "/tmp/\"q\" $(x) `y`"},
                                            HostileCase{"file:///tmp/line%0Abreak%09tab", "/tmp/line\nbreak\ttab"},
-                                           HostileCase{"file:///tmp/-rf", "/tmp/-rf"}));
+                                           HostileCase{"file:///tmp/-rf", "/tmp/-rf"}),
+                         caseName);
 
 TEST(HostileUrls, AUrlWithSpacesAndQuotesIsOneEncodedArgument) {
     ExecContext context;
@@ -110,6 +133,13 @@ struct BadExecCase {
     const char *exec;
     const char *expectedFragment;
 };
+
+// Shown in test names: the default would print the case's bytes, addresses included.
+inline void PrintTo(const BadExecCase &value, std::ostream *out) {
+    for (const char c : std::string(value.exec)) {
+        *out << (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+}
 
 class BadExec : public ::testing::TestWithParam<BadExecCase> {};
 
@@ -124,4 +154,5 @@ INSTANTIATE_TEST_SUITE_P(Table, BadExec,
                                            BadExecCase{"prog \"unterminated", "unterminated"},
                                            BadExecCase{"prog %", "lone"}, BadExecCase{"%f", "field code"},
                                            BadExecCase{"%k --flag", "field code"},
-                                           BadExecCase{"\"\" arg", "no program"}));
+                                           BadExecCase{"\"\" arg", "no program"}),
+                         caseName);
