@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ordane/action_executor_dependencies.h"
+
+#include "foundation/wall_clock.h"
+
+#include <QString>
+
+namespace ordane {
+
+// The live desktop services of this X11 desktop, for the composition root:
+// - key strokes through XTest (LiveKeyEventPoster), with the one key table of x11support;
+// - the workspace through desktop entries and the desktop's opener, xdg-open, given the target as one argument
+//   (LiveWorkspace); hiding and quitting the frontmost application through EWMH;
+// - the desktop bridge that carries out the planner's desktop scripts (LiveDesktopBridge);
+// - programs through QProcess with argument lists (LiveCommandRunner);
+// - screen captures written as PNG files into the pictures folder (LiveScreenCapturer);
+// - the focused-window placer of TavloAppKit over EWMH (LiveWindowFocusedPlacer).
+// All of them share one connection to the X server, opened here; without a display they report failures.
+// `picturesFolder` empty means the user's pictures folder.
+ActionExecutorDependencies makeLiveActionExecutorDependencies(const foundation::WallClock &clock,
+                                                              const QString &picturesFolder = {});
+
+} // namespace ordane

@@ -1,0 +1,32 @@
+#include "ordane/live_desktop_services.h"
+
+#include "live_command_runner.h"
+#include "live_screen_capturer.h"
+#include "live_window_focused_placer.h"
+#include "live_workspace.h"
+#include "x11/live_desktop_bridge.h"
+#include "x11/live_key_event_poster.h"
+
+#include "x11support/display_connection.h"
+
+namespace ordane {
+
+ActionExecutorDependencies makeLiveActionExecutorDependencies(const foundation::WallClock &clock,
+                                                              const QString &picturesFolder) {
+    std::shared_ptr<x11support::DisplayConnection> connection = x11support::DisplayConnection::open();
+    auto commandRunner = std::make_shared<LiveCommandRunner>();
+    return {
+        std::make_shared<LiveKeyEventPoster>(connection),
+        std::make_shared<LiveWorkspace>(connection),
+        std::make_shared<LiveDesktopBridge>(connection, commandRunner),
+        std::make_shared<LiveSystemEventsLauncher>(),
+        commandRunner,
+        std::make_shared<LiveScreenCapturer>(connection, clock, picturesFolder),
+        std::make_shared<LiveScreenCaptureAccessChecker>(),
+        [connection]() -> std::unique_ptr<WindowFocusedPlacing> {
+            return std::make_unique<LiveWindowFocusedPlacer>(connection);
+        },
+    };
+}
+
+} // namespace ordane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ordane/desktop_services.h"
+#include "x11/x11_frontmost_application.h"
+
+#include <memory>
+
+namespace desktopentries {
+class DesktopEntryCatalog;
+}
+
+namespace ordane {
+
+// The workspace of this desktop. URLs and folders go to the desktop's opener (xdg-open) as one argument, never
+// through a shell; applications are desktop entries, started from their Exec line as an argument list. There is no
+// Shortcuts app here, so "shortcuts" URLs cannot be opened.
+class LiveWorkspace final : public WorkspaceOpening {
+public:
+    explicit LiveWorkspace(std::shared_ptr<x11support::DisplayConnection> connection, QString opener = {});
+    ~LiveWorkspace() override;
+
+    void open(const QUrl &url, std::function<void(bool)> reply) override;
+    std::optional<QUrl> applicationURL(const QString &bundleIdentifier) override;
+    QList<QUrl> applicationURLs(const QString &bundleIdentifier) override;
+    void openApplication(const QUrl &url, bool activates, std::function<void(std::optional<QString>)> reply) override;
+    bool hideFrontmostApplication() override;
+    bool terminateFrontmostApplication() override;
+
+private:
+    desktopentries::DesktopEntryCatalog &catalog();
+
+    QString m_opener;
+    std::unique_ptr<desktopentries::DesktopEntryCatalog> m_catalog;
+    X11FrontmostApplication m_frontmost;
+};
+
+} // namespace ordane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ordane/desktop_services.h"
+
+#include <memory>
+
+namespace x11support {
+class DisplayConnection;
+}
+
+namespace ordane {
+
+// Carries out the desktop scripts the planner emits with what this desktop offers: show desktop toggles
+// _NET_SHOWING_DESKTOP, the next and previous workspace step _NET_CURRENT_DESKTOP, lock runs
+// "loginctl lock-session" (then "xdg-screensaver lock"), sleep runs "systemctl suspend". Any other script is
+// reported as a failure, so that the plan falls back to its key stroke.
+class LiveDesktopBridge final : public AppleScriptExecuting {
+public:
+    LiveDesktopBridge(std::shared_ptr<x11support::DisplayConnection> connection,
+                      std::shared_ptr<CommandRunning> commandRunner)
+        : m_connection(std::move(connection)), m_commandRunner(std::move(commandRunner)) {}
+
+    void execute(const QString &source, std::function<void(std::optional<AppleScriptFailure>)> reply) override;
+
+private:
+    std::optional<AppleScriptFailure> toggleShowingDesktop();
+    std::optional<AppleScriptFailure> stepWorkspace(int step);
+    void lock(std::function<void(std::optional<AppleScriptFailure>)> reply);
+
+    std::shared_ptr<x11support::DisplayConnection> m_connection;
+    std::shared_ptr<CommandRunning> m_commandRunner;
+};
+
+} // namespace ordane

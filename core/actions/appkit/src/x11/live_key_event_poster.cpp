@@ -1,0 +1,109 @@
+#include "live_key_event_poster.h"
+
+#include "foundation/modifier_keys.h"
+
+// Qt before Xlib: Xlib's macros break Qt headers.
+#include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
+#include "x11support/key_codes.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <QList>
+
+namespace ordane {
+
+namespace {
+
+foundation::ModifierKeySet modifierKeys(ActionModifiers modifiers) {
+    foundation::ModifierKeySet keys = 0;
+    if (modifiers.contains(ActionModifiers::command())) {
+        keys |= foundation::bit(foundation::ModifierKey::command);
+    }
+    if (modifiers.contains(ActionModifiers::option())) {
+        keys |= foundation::bit(foundation::ModifierKey::option);
+    }
+    if (modifiers.contains(ActionModifiers::control())) {
+        keys |= foundation::bit(foundation::ModifierKey::control);
+    }
+    if (modifiers.contains(ActionModifiers::shift())) {
+        keys |= foundation::bit(foundation::ModifierKey::shift);
+    }
+    return keys;
+}
+
+// The keys that produce each modifier mask, from the server's modifier map: the map, not a guess at keysyms,
+// says which key gives Control or Super on this keyboard.
+std::optional<QList<KeyCode>> keysForMasks(Display *display, unsigned int masks) {
+    QList<KeyCode> keys;
+    if (masks == 0) {
+        return keys;
+    }
+    XModifierKeymap *map = XGetModifierMapping(display);
+    if (!map) {
+        return std::nullopt;
+    }
+    bool complete = true;
+    for (int index = 0; index < 8; ++index) {
+        if (!(masks & (1u << index))) {
+            continue;
+        }
+        KeyCode found = 0;
+        for (int slot = 0; slot < map->max_keypermod && found == 0; ++slot) {
+            found = map->modifiermap[index * map->max_keypermod + slot];
+        }
+        if (found == 0) {
+            complete = false;
+            break;
+        }
+        keys.append(found);
+    }
+    XFreeModifiermap(map);
+    if (!complete) {
+        return std::nullopt;
+    }
+    return keys;
+}
+
+} // namespace
+
+bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifiers) {
+    if (!m_connection || m_connection->isBroken()) {
+        return false;
+    }
+    Display *display = m_connection->display();
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        return false;
+    }
+    // Everything is looked up first: a stroke either goes out whole or not at all.
+    const auto keysym = x11support::keysymForVirtualKey(keyCode);
+    if (!keysym) {
+        return false;
+    }
+    const KeyCode key = XKeysymToKeycode(display, *keysym);
+    if (key == 0) {
+        return false;
+    }
+    const auto modifierKeyCodes = keysForMasks(display, foundation::x11StateFromModifierKeys(modifierKeys(modifiers)));
+    if (!modifierKeyCodes) {
+        return false;
+    }
+
+    x11support::ErrorTrap trap(display);
+    for (const KeyCode modifier : *modifierKeyCodes) {
+        XTestFakeKeyEvent(display, modifier, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    for (auto it = modifierKeyCodes->crbegin(); it != modifierKeyCodes->crend(); ++it) {
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    }
+    return !trap.sync();
+}
+
+} // namespace ordane

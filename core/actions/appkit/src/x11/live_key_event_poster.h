@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ordane/desktop_services.h"
+
+#include <memory>
+
+namespace x11support {
+class DisplayConnection;
+}
+
+namespace ordane {
+
+// Posts key strokes through XTest. Every key code is looked up before anything is posted, and what was pressed is
+// released again, modifiers included, so a stroke never leaves a key held. The modifiers follow the one mapping of
+// foundation/modifier_keys.h (command presses Control); the fn modifier has no key here and is left out.
+class LiveKeyEventPoster final : public KeyEventPosting {
+public:
+    explicit LiveKeyEventPoster(std::shared_ptr<x11support::DisplayConnection> connection)
+        : m_connection(std::move(connection)) {}
+
+    bool postKeyStroke(quint16 keyCode, ActionModifiers modifiers) override;
+
+private:
+    std::shared_ptr<x11support::DisplayConnection> m_connection;
+};
+
+} // namespace ordane
