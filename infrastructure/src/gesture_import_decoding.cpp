@@ -1,0 +1,195 @@
+#include "sorvel/infrastructure/gestures_import_export_service.h"
+
+#include "json_document.h"
+#include "run_in_background.h"
+#include "sorvel/core/app_configuration.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLocale>
+#include <QStringDecoder>
+
+namespace sorvel {
+
+namespace {
+
+// invalidFormat or unsupportedVersion for a failure to decode one export (error) after a list failed (fallback).
+ImportDataError::Case classify(const std::exception_ptr &error, const std::exception_ptr &fallback) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DecodingError &decoding) {
+        if (decoding.kind() == DecodingError::Kind::dataCorrupted &&
+            QLocale().toLower(decoding.debugDescription()).contains(QStringLiteral("unsupported export version"))) {
+            return ImportDataError::Case::unsupportedVersion;
+        }
+        return ImportDataError::Case::invalidFormat;
+    } catch (...) {
+    }
+    return fallback ? classify(fallback, nullptr) : ImportDataError::Case::invalidFormat;
+}
+
+QList<GestureExport> decodeList(const QJsonDocument &document) {
+    if (!document.isArray()) {
+        throw DecodingError::typeMismatch({}, QStringLiteral("an array"));
+    }
+    const auto array = document.array();
+    QList<GestureExport> exports;
+    exports.reserve(array.size());
+    for (qsizetype index = 0; index < array.size(); ++index) {
+        exports.append(GestureExport::fromJson(array.at(index), QStringLiteral("[%1]").arg(index)));
+    }
+    return exports;
+}
+
+GestureExport decodeSingle(const QJsonDocument &document) {
+    if (!document.isObject()) {
+        throw DecodingError::typeMismatch({}, QStringLiteral("an object"));
+    }
+    return GestureExport::fromJson(document.object());
+}
+
+// The bytes as UTF-16 text: by their byte-order mark when they have one, else little-endian, then big-endian.
+std::optional<QString> utf16Text(const QByteArray &data) {
+    if (data.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    const auto decode = [&](QStringConverter::Encoding encoding) -> std::optional<QString> {
+        QStringDecoder decoder(encoding);
+        QString text = decoder(data);
+        if (decoder.hasError()) {
+            return std::nullopt;
+        }
+        if (text.startsWith(QChar(0xFEFF))) {
+            text.remove(0, 1);
+        }
+        return text;
+    };
+    const auto bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    if (data.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        return decode(QStringConverter::Utf16BE);
+    }
+    if (data.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        return decode(QStringConverter::Utf16LE);
+    }
+    // JSON text starts with an ASCII character, whose high byte is zero: first for big-endian.
+    if (data.size() >= 2 && bytes[0] == 0 && bytes[1] != 0) {
+        if (auto text = decode(QStringConverter::Utf16BE)) {
+            return text;
+        }
+    }
+    if (auto text = decode(QStringConverter::Utf16LE)) {
+        return text;
+    }
+    return decode(QStringConverter::Utf16BE);
+}
+
+} // namespace
+
+QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray &data, const StringLookup &strings) {
+    // The limit is checked before anything is parsed.
+    if (data.size() > maximumImportSizeBytes) {
+        throw ImportDataError(ImportDataError::Case::contentTooLarge, strings);
+    }
+    std::exception_ptr listError;
+    std::exception_ptr singleError;
+    try {
+        const auto document = json::parseDocument(data);
+        try {
+            return decodeList(document);
+        } catch (...) {
+            listError = std::current_exception();
+        }
+        try {
+            return {decodeSingle(document)};
+        } catch (...) {
+            singleError = std::current_exception();
+        }
+    } catch (...) {
+        // Bytes that are not JSON fail both readings alike.
+        listError = singleError = std::current_exception();
+    }
+    throw ImportDataError(classify(singleError, listError), strings);
+}
+
+QList<GestureExport> GesturesImportExportService::decodeExportsFlexible(const QByteArray &data,
+                                                                        const StringLookup &strings) {
+    std::exception_ptr firstError;
+    try {
+        return decodeExports(data, strings);
+    } catch (...) {
+        firstError = std::current_exception();
+    }
+    // UTF-16 text of this many bytes holds more than the limit in any other encoding: it cannot decode.
+    if (data.size() > 2 * maximumImportSizeBytes + 2) {
+        throw ImportDataError(ImportDataError::Case::contentTooLarge, strings);
+    }
+    if (const auto text = utf16Text(data)) {
+        return decodeExports(text->toUtf8(), strings);
+    }
+    try {
+        std::rethrow_exception(firstError);
+    } catch (const ImportDataError &error) {
+        throw ImportPreparationError(error, strings);
+    } catch (...) {
+        throw ImportDataError(ImportDataError::Case::invalidFormat, strings);
+    }
+}
+
+QList<GestureExport> GesturesImportExportService::readClipboardExports() const {
+    const auto pasteboard = m_pasteboardProvider();
+    for (const auto &type :
+         {AppConfiguration::Import::sorvelUTTypeIdentifier, AppConfiguration::Import::jsonTypeIdentifier,
+          AppConfiguration::Import::plainTextTypeIdentifier}) {
+        if (const auto bytes = pasteboard->data(type)) {
+            return decodeExportsFlexible(*bytes, *m_strings);
+        }
+        const auto text = pasteboard->string(type);
+        if (!text) {
+            continue;
+        }
+        const auto trimmed = text->trimmed();
+        if (trimmed.isEmpty()) {
+            continue;
+        }
+        return decodeExportsFlexible(trimmed.toUtf8(), *m_strings);
+    }
+    throw ImportPreparationError(ImportPreparationError::Case::clipboardEmpty, *m_strings);
+}
+
+void GesturesImportExportService::preparePreviewFromClipboard(Completion<GestureImportPreview> completion) {
+    GestureImportPreview preview;
+    try {
+        preview = preparePreview(readClipboardExports(), std::nullopt);
+    } catch (...) {
+        completion(AsyncResult<GestureImportPreview>::failure(std::current_exception()));
+        return;
+    }
+    preview.id = QUuid::createUuid();
+    preview.sourceName = text(QStringLiteral("gestures.import.source.clipboard"));
+    completion(AsyncResult<GestureImportPreview>::success(std::move(preview)));
+}
+
+void GesturesImportExportService::loadExports(const QUrl &fileUrl, Completion<QList<GestureExport>> completion) {
+    if (QFileInfo(fileUrl.path()).suffix().toLower() != AppConfiguration::Import::sorvelFileExtension) {
+        completion(AsyncResult<QList<GestureExport>>::failure(
+            std::make_exception_ptr(ImportDataError(ImportDataError::Case::invalidFormat, *m_strings))));
+        return;
+    }
+    detail::runInBackground<QByteArray>(
+        *m_background, m_lifetime, [fileUrl, strings = m_strings] { return readImportData(fileUrl, *strings); },
+        [this, completion = std::move(completion)](const AsyncResult<QByteArray> &read) {
+            if (!read.isSuccess()) {
+                completion(AsyncResult<QList<GestureExport>>::failure(read.error()));
+                return;
+            }
+            std::optional<AsyncResult<QList<GestureExport>>> result;
+            try {
+                result = AsyncResult<QList<GestureExport>>::success(decodeExports(read.value(), *m_strings));
+            } catch (...) {
+                result = AsyncResult<QList<GestureExport>>::failure(std::current_exception());
+            }
+            completion(std::move(*result));
+        });
+}
+
+} // namespace sorvel

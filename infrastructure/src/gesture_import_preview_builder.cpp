@@ -1,0 +1,118 @@
+#include "sorvel/infrastructure/gestures_import_export_service.h"
+
+#include "sorvel/core/defaults_keys.h"
+
+#include <QCollator>
+#include <QSet>
+
+#include <algorithm>
+
+namespace sorvel {
+
+namespace {
+
+QList<GestureAction> missingFrom(const QList<GestureAction> &actions, const QList<GestureAction> &others) {
+    QList<GestureAction> result;
+    for (const auto &action : actions) {
+        if (!others.contains(action)) {
+            result.append(action);
+        }
+    }
+    return result;
+}
+
+QString sortKey(const GestureImportPreview::ScopeEntry &entry) {
+    if (entry.exportedApp) {
+        return entry.exportedApp->displayName;
+    }
+    if (entry.existingApp) {
+        return entry.existingApp->displayName;
+    }
+    return {};
+}
+
+} // namespace
+
+GestureImportPreview GesturesImportExportService::preparePreview(const QList<GestureExport> &exports,
+                                                                 const std::optional<QUrl> &sourceUrl) {
+    QList<GestureImportPreview::ScopeEntry> entries;
+    entries.reserve(exports.size());
+    const auto registered = m_registeredAppsStore->apps();
+
+    for (const auto &exported : exports) {
+        GestureImportPreview::ScopeEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.exportedApp = exported.appInfo;
+        if (!exported.appInfo) {
+            entry.sourceScope = GestureScope::global();
+            const auto current = DefaultsKeys::GestureRecognition::resolvedGlobalRequiredModifierKeys(m_defaults);
+            if (exported.globalRequiredModifierKeys && *exported.globalRequiredModifierKeys != current) {
+                entry.appChange.modifierKeysChange =
+                    GestureImportPreview::ModifierKeysChange{current, *exported.globalRequiredModifierKeys};
+            }
+        } else {
+            const auto &record = *exported.appInfo;
+            entry.sourceScope = GestureScope::app(record.bundleIdentifier);
+            if (const auto *existing = registered.find(record.bundleIdentifier)) {
+                entry.existingApp = *existing;
+                if (existing->requiredModifierKeys != record.requiredModifierKeys) {
+                    entry.appChange.modifierKeysChange = GestureImportPreview::ModifierKeysChange{
+                        existing->requiredModifierKeys, record.requiredModifierKeys};
+                }
+                if (existing->isEnabled != record.isEnabled) {
+                    entry.appChange.enabledChange = record.isEnabled;
+                }
+            } else {
+                entry.appChange.isNewApp = true;
+            }
+        }
+        entry.targetScope = entry.sourceScope;
+
+        // Patterns of the scope, then of every gesture of this export that claimed one.
+        QSet<GesturePattern> patterns;
+        for (const auto &stored : m_gesturesStore->gestures(entry.sourceScope)) {
+            patterns.insert(stored.pattern);
+        }
+        entry.gestures.reserve(exported.gestures.size());
+        for (const auto &incoming : exported.gestures) {
+            GestureImportPreview::GestureEntry gestureEntry;
+            gestureEntry.id = QUuid::createUuid();
+            gestureEntry.gesture =
+                GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, entry.sourceScope);
+            if (const auto existing =
+                    m_gesturesStore->findDuplicate(incoming.pattern, entry.sourceScope, std::nullopt)) {
+                gestureEntry.conflict = GestureImportPreview::Conflict::duplicate(*existing);
+                GestureImportPreview::GestureDiff diff{existing->name, incoming.name, existing->name != incoming.name,
+                                                       missingFrom(incoming.actions, existing->actions),
+                                                       missingFrom(existing->actions, incoming.actions)};
+                if (diff.hasChanges()) {
+                    gestureEntry.diff = std::move(diff);
+                }
+            } else if (patterns.contains(incoming.pattern)) {
+                gestureEntry.conflict = GestureImportPreview::Conflict::duplicateInFile();
+            } else {
+                patterns.insert(incoming.pattern);
+            }
+            gestureEntry.displayName = displayName(incoming.name);
+            gestureEntry.isSelected = !gestureEntry.conflict.has_value();
+            entry.gestures.append(std::move(gestureEntry));
+        }
+        entries.append(std::move(entry));
+    }
+
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const auto &a, const auto &b) { return collator.compare(sortKey(a), sortKey(b)) < 0; });
+
+    GestureImportPreview preview;
+    preview.id = QUuid::createUuid();
+    preview.entries = std::move(entries);
+    if (sourceUrl) {
+        const auto name = sourceUrl->fileName();
+        preview.sourceName = name.isEmpty() ? sourceUrl->toString() : name;
+    }
+    return preview;
+}
+
+} // namespace sorvel

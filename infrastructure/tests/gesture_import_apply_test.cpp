@@ -1,0 +1,146 @@
+#include "import_export_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace sorvel;
+using pellum::GestureDirection;
+using Fixture = sorvel::testing::ImportExportFixture;
+
+namespace {
+const auto up = GestureDirection::up;
+const auto down = GestureDirection::down;
+const auto left = GestureDirection::left;
+
+GestureExport exportOf(QList<GestureInfo> gestures, std::optional<AppInfo> app = std::nullopt,
+                       std::optional<RequiredModifierKeys> keys = std::nullopt) {
+    GestureExport result;
+    result.gestures = std::move(gestures);
+    result.appInfo = std::move(app);
+    result.globalRequiredModifierKeys = keys;
+    result.exportedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    return result;
+}
+
+QStringList names(const QList<GestureInfo> &gestures) {
+    QStringList result;
+    for (const auto &gesture : gestures) {
+        result.append(gesture.name);
+    }
+    return result;
+}
+} // namespace
+
+TEST_F(Fixture, ApplyingAddsWhatHasNoConflictAndReportsDuplicatesOnASecondRun) {
+    const auto preview = service.preparePreview({exportOf({gesture("one", {up, up}), gesture("two", {down, down}),
+                                                           gesture("taken", {GestureDirection::left})})},
+                                                std::nullopt);
+    const auto first = service.applyPreview(preview);
+    EXPECT_EQ(first.gesturesAdded, 2);
+    EXPECT_FALSE(first.hasIssues());
+    EXPECT_FALSE(first.settingsChanged);
+    EXPECT_EQ(service.issueSummary(first), std::nullopt);
+
+    const auto second = service.applyPreview(preview);
+    EXPECT_EQ(second.gesturesAdded, 0);
+    EXPECT_EQ(second.gestureIssues(), (QList<ImportIssue>{ImportIssue::duplicate(QStringLiteral("one")),
+                                                          ImportIssue::duplicate(QStringLiteral("two"))}));
+    EXPECT_EQ(service.issueSummary(second), QStringLiteral("duplicate: one\nduplicate: two"));
+}
+
+TEST_F(Fixture, AGlobalKeysChangeIsWrittenEvenWhenNoGestureIsAdded) {
+    const auto preview = service.preparePreview(
+        {exportOf({gesture("taken", {left})}, std::nullopt, RequiredModifierKeys::shift())}, std::nullopt);
+    const auto report = service.applyPreview(preview);
+    EXPECT_TRUE(report.settingsChanged);
+    EXPECT_EQ(report.gesturesAdded, 0);
+    EXPECT_EQ(defaults.get(DefaultsKeys::GestureRecognition::globalRequiredModifierKeys),
+              RequiredModifierKeys::shift());
+}
+
+TEST_F(Fixture, ApplicationEntriesRegisterNewAppsAndChangeRegisteredOnes) {
+    apps->add(app("reg.app", "Registered", true, RequiredModifierKeys::shift()));
+    const auto preview = service.preparePreview(
+        {exportOf({gesture("n1", {up}), gesture("n2", {down})},
+                  app("new.app", "New", false, RequiredModifierKeys::option())),
+         exportOf({gesture("r1", {up})}, app("reg.app", "Registered", false, RequiredModifierKeys::control()))},
+        std::nullopt);
+    const auto report = service.applyPreview(preview);
+    EXPECT_EQ(report.appsAdded, 1);
+    EXPECT_EQ(report.gesturesAdded, 3);
+    const auto added = *apps->app(QStringLiteral("new.app"));
+    EXPECT_TRUE(added.isIdenticalTo(app("new.app", "New", false, RequiredModifierKeys::option())));
+    const auto changed = *apps->app(QStringLiteral("reg.app"));
+    EXPECT_FALSE(changed.isEnabled);
+    EXPECT_EQ(changed.requiredModifierKeys, RequiredModifierKeys::control());
+    EXPECT_EQ(names(gestures->gestures(GestureScope::app(QStringLiteral("new.app")))),
+              (QStringList{QStringLiteral("n1"), QStringLiteral("n2")}));
+
+    // A second run: the new application is refused as already registered, so its gestures are skipped.
+    const auto again = service.applyPreview(preview);
+    EXPECT_EQ(again.appsAdded, 0);
+    EXPECT_EQ(again.gesturesAdded, 0);
+    EXPECT_EQ(again.gestureIssues().size(), 1);
+}
+
+TEST_F(Fixture, ARedirectedPreviewRegistersItsApplicationOnceAndAppliesEveryEntry) {
+    const auto target = app("target.app", "Target");
+    const auto preview = service
+                             .preparePreview({exportOf({gesture("g1", {up, down})}),
+                                              exportOf({gesture("a1", {down, up})}, app("other.app", "Other"))},
+                                             std::nullopt)
+                             .scoped(target);
+    ASSERT_FALSE(preview.entries.at(0).isOriginalAssignment());
+    EXPECT_EQ(preview.entries.at(1).displayNameOverride, QStringLiteral("Target"));
+    const auto report = service.applyPreview(preview);
+    EXPECT_EQ(report.appsAdded, 1);
+    EXPECT_EQ(report.gesturesAdded, 2);
+    EXPECT_FALSE(apps->contains(QStringLiteral("other.app")));
+    EXPECT_EQ(names(gestures->gestures(GestureScope::app(QStringLiteral("target.app")))),
+              (QStringList{QStringLiteral("g1"), QStringLiteral("a1")}));
+}
+
+TEST_F(Fixture, ADirectFileImportAppliesExportsAndFailsWithItsIssues) {
+    QTemporaryDir directory;
+    const auto path = directory.filePath(QStringLiteral("import.sorvel"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QJsonArray blocks{exportOf({gesture("fresh", {up, up, up}), gesture("Back", {left})}, std::nullopt,
+                                   RequiredModifierKeys::none())
+                              .toJson()};
+        file.write(GesturesImportExportService::encodeDocument(blocks));
+    }
+    const auto result =
+        await<ImportReport>([&](auto done) { service.importGestures(QUrl::fromLocalFile(path), done); });
+    const auto failure = errorOf<ImportFailure>(result.error());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), QStringLiteral("failed: apps 0, gestures 1\n\nduplicate: Back"));
+    EXPECT_TRUE(gestures->findDuplicate({up, up, up}, GestureScope::global(), std::nullopt));
+
+    const auto corrupt = directory.filePath(QStringLiteral("corrupt.sorvel"));
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"version\": 7, \"gestures\": []}");
+    }
+    const auto undecodable =
+        await<ImportReport>([&](auto done) { service.importGestures(QUrl::fromLocalFile(corrupt), done); });
+    const auto systemError = errorOf<SystemError>(undecodable.error());
+    ASSERT_TRUE(systemError);
+    EXPECT_EQ(systemError->domain(), QStringLiteral("ImportError"));
+    EXPECT_EQ(systemError->code(), 1002);
+
+    // Keys equal to the current ones still count as a settings change.
+    const auto keysOnly = directory.filePath(QStringLiteral("keys.sorvel"));
+    {
+        QFile file(keysOnly);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GesturesImportExportService::encodeDocument(
+            exportOf({}, std::nullopt, RequiredModifierKeys::none()).toJson()));
+    }
+    const auto settings =
+        await<ImportReport>([&](auto done) { service.importGestures(QUrl::fromLocalFile(keysOnly), done); });
+    ASSERT_TRUE(settings.isSuccess());
+    EXPECT_TRUE(settings.value().settingsChanged);
+}

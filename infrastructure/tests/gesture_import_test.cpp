@@ -1,0 +1,273 @@
+#include "import_export_fixture.h"
+
+#include "sorvel/core/app_configuration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace sorvel;
+using pellum::GestureDirection;
+using Fixture = sorvel::testing::ImportExportFixture;
+using DataCase = ImportDataError::Case;
+using PreparationCase = ImportPreparationError::Case;
+
+namespace {
+const auto up = GestureDirection::up;
+const auto down = GestureDirection::down;
+const auto left = GestureDirection::left;
+const auto right = GestureDirection::right;
+
+GestureExport exportOf(QList<GestureInfo> gestures, std::optional<AppInfo> app = std::nullopt,
+                       std::optional<RequiredModifierKeys> keys = std::nullopt) {
+    GestureExport result;
+    result.gestures = std::move(gestures);
+    result.appInfo = std::move(app);
+    result.globalRequiredModifierKeys = keys;
+    result.exportedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    return result;
+}
+
+QByteArray documentOf(const GestureExport &single) {
+    return GesturesImportExportService::encodeDocument(single.toJson());
+}
+
+QByteArray paddedTo(QByteArray document, qsizetype size) {
+    document.append(QByteArray(size - document.size(), ' '));
+    return document;
+}
+
+void writeFile(const QString &path, const QByteArray &data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+} // namespace
+
+TEST_F(Fixture, DecodesOneObjectOrAListAndRefusesWhatIsNotAnExport) {
+    const auto one = exportOf({gesture("g", {up, down})}, app("x.app", "X"));
+    const auto decoded = GesturesImportExportService::decodeExports(documentOf(one), *strings);
+    ASSERT_EQ(decoded.size(), 1);
+    EXPECT_TRUE(decoded.at(0).isEquivalentTo(one));
+    EXPECT_EQ(decoded.at(0).gestures.at(0).scope, GestureScope::app(QStringLiteral("x.app")));
+
+    const QJsonArray list{one.toJson(), exportOf({}).toJson()};
+    EXPECT_EQ(
+        GesturesImportExportService::decodeExports(GesturesImportExportService::encodeDocument(list), *strings).size(),
+        2);
+    EXPECT_TRUE(GesturesImportExportService::decodeExports("[]", *strings).isEmpty());
+
+    auto newer = one.toJson();
+    newer.insert(QStringLiteral("version"), 2);
+    const struct {
+        QByteArray data;
+        DataCase expected;
+    } failures[] = {
+        {QJsonDocument(newer).toJson(), DataCase::unsupportedVersion},
+        {"{\"gestures\": [", DataCase::invalidFormat},
+        {"not json", DataCase::invalidFormat},
+        {"{\"version\": 1}", DataCase::invalidFormat},
+        {"[1, 2]", DataCase::invalidFormat},
+        {"", DataCase::invalidFormat},
+    };
+    for (const auto &failure : failures) {
+        const auto error =
+            thrownBy<ImportDataError>([&] { GesturesImportExportService::decodeExports(failure.data, *strings); });
+        ASSERT_TRUE(error) << failure.data.constData();
+        EXPECT_EQ(error->value(), failure.expected) << failure.data.constData();
+    }
+}
+
+TEST_F(Fixture, TheSizeLimitIsExactlyFourMebibytes) {
+    const auto document = documentOf(exportOf({gesture("g", {up})}));
+    const auto limit = GesturesImportExportService::maximumImportSizeBytes;
+    ASSERT_EQ(limit, 4'194'304);
+    EXPECT_EQ(GesturesImportExportService::decodeExports(paddedTo(document, limit), *strings).size(), 1);
+    const auto tooLarge = thrownBy<ImportDataError>(
+        [&] { GesturesImportExportService::decodeExports(paddedTo(document, limit + 1), *strings); });
+    ASSERT_TRUE(tooLarge);
+    EXPECT_EQ(tooLarge->value(), DataCase::contentTooLarge);
+
+    // Files: the same boundary, checked before the file is read.
+    QTemporaryDir directory;
+    const auto atLimit = directory.filePath(QStringLiteral("limit.sorvel"));
+    const auto overLimit = directory.filePath(QStringLiteral("over.sorvel"));
+    writeFile(atLimit, paddedTo(document, limit));
+    writeFile(overLimit, paddedTo(document, limit + 1));
+    EXPECT_EQ(await<QList<GestureExport>>([&](auto done) { service.loadExports(QUrl::fromLocalFile(atLimit), done); })
+                  .value()
+                  .size(),
+              1);
+    const auto refused =
+        await<QList<GestureExport>>([&](auto done) { service.loadExports(QUrl::fromLocalFile(overLimit), done); });
+    EXPECT_EQ(errorOf<ImportDataError>(refused.error())->value(), DataCase::contentTooLarge);
+}
+
+TEST_F(Fixture, LoadingChecksTheExtensionAndRefusesWhatIsNotARegularFile) {
+    QTemporaryDir directory;
+    const auto document = documentOf(exportOf({gesture("g", {up})}));
+    const auto upper = directory.filePath(QStringLiteral("Gestures.SORVEL"));
+    const auto wrong = directory.filePath(QStringLiteral("gestures.json"));
+    writeFile(upper, document);
+    writeFile(wrong, document);
+    EXPECT_TRUE(await<QList<GestureExport>>([&](auto done) {
+                    service.loadExports(QUrl::fromLocalFile(upper), done);
+                }).isSuccess());
+    EXPECT_EQ(errorOf<ImportDataError>(await<QList<GestureExport>>([&](auto done) {
+                                           service.loadExports(QUrl::fromLocalFile(wrong), done);
+                                       }).error())
+                  ->value(),
+              DataCase::invalidFormat);
+
+    // A missing file is a file error, not a document error.
+    const auto missing = await<QList<GestureExport>>([&](auto done) {
+        service.loadExports(QUrl::fromLocalFile(directory.filePath(QStringLiteral("no.sorvel"))), done);
+    });
+    EXPECT_FALSE(missing.isSuccess());
+    EXPECT_FALSE(errorOf<ImportDataError>(missing.error()));
+
+    // A folder and a named pipe are refused without being opened (reading a pipe would block).
+    const auto folder = directory.filePath(QStringLiteral("folder.sorvel"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto pipe = directory.filePath(QStringLiteral("pipe.sorvel"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const auto &path : {folder, pipe}) {
+        const auto refused =
+            await<QList<GestureExport>>([&](auto done) { service.loadExports(QUrl::fromLocalFile(path), done); });
+        EXPECT_EQ(errorOf<ImportDataError>(refused.error())->value(), DataCase::invalidFormat);
+    }
+}
+
+TEST_F(Fixture, FlexibleDecodingReadsUtf16AndMapsTheFirstErrorOtherwise) {
+    const auto document = documentOf(exportOf({gesture("Größe", {up})}));
+    const auto text = QString::fromUtf8(document);
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        for (const bool bom : {false, true}) {
+            QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+            const QByteArray bytes = encoder(text);
+            const auto decoded = GesturesImportExportService::decodeExportsFlexible(bytes, *strings);
+            ASSERT_EQ(decoded.size(), 1);
+            EXPECT_EQ(decoded.at(0).gestures.at(0).name, QStringLiteral("Größe"));
+        }
+    }
+    // Odd-sized bytes cannot be UTF-16: the first error comes back as its clipboard variant.
+    const auto odd = thrownBy<ImportPreparationError>(
+        [&] { GesturesImportExportService::decodeExportsFlexible("{\"x\": 1}1", *strings); });
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->value(), PreparationCase::invalidFormat);
+    // Even-sized garbage reads as UTF-16 text, and the error of decoding that text is thrown.
+    const auto even =
+        thrownBy<ImportDataError>([&] { GesturesImportExportService::decodeExportsFlexible("not json", *strings); });
+    ASSERT_TRUE(even);
+    EXPECT_EQ(even->value(), DataCase::invalidFormat);
+}
+
+TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) {
+    const auto &own = AppConfiguration::Import::sorvelUTTypeIdentifier;
+    const auto &json = AppConfiguration::Import::jsonTypeIdentifier;
+    const auto &plain = AppConfiguration::Import::plainTextTypeIdentifier;
+    const auto document = documentOf(exportOf({gesture("from clipboard", {left, left})}));
+
+    pasteboard->texts.insert(own, QStringLiteral(" \n\t "));
+    pasteboard->texts.insert(plain, QStringLiteral("\n\n  ") + QString::fromUtf8(document) + QStringLiteral("  \n"));
+    const auto preview = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    ASSERT_TRUE(preview.isSuccess());
+    EXPECT_EQ(preview.value().entries.at(0).gestures.at(0).displayName, QStringLiteral("from clipboard"));
+    EXPECT_EQ(preview.value().sourceName, QStringLiteral("Gestures:gestures.import.source.clipboard"));
+    const auto secondId =
+        await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); }).value().id;
+    EXPECT_NE(preview.value().id, secondId);
+    EXPECT_EQ(pasteboardRequests, 2);
+
+    // Bytes under the program's own type decide even when later types hold a valid document.
+    pasteboard->bytes.insert(own, QByteArray("{broken"));
+    pasteboard->bytes.insert(json, document);
+    const auto broken = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    EXPECT_FALSE(broken.isSuccess());
+
+    // Bytes are decoded even when they are blank; texts only when something is left after trimming.
+    pasteboard->bytes.clear();
+    pasteboard->texts.clear();
+    pasteboard->bytes.insert(json, QByteArray("  "));
+    EXPECT_TRUE(errorOf<ImportDataError>(
+        await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); }).error()));
+    pasteboard->bytes.clear();
+    pasteboard->texts.insert(plain, QStringLiteral("   "));
+    const auto empty = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    EXPECT_EQ(errorOf<ImportPreparationError>(empty.error())->value(), PreparationCase::clipboardEmpty);
+}
+
+TEST_F(Fixture, APreviewMarksConflictsDiffsAndAppChanges) {
+    const auto copyAction = GestureAction::core(ordane::Action::copy());
+    const auto pasteAction = GestureAction::core(ordane::Action::paste());
+    gestures->add(gesture("Stored", {up, up}, GestureScope::global(), {copyAction}));
+    gestures->add(gesture("Same", {down, down}, GestureScope::global(), {copyAction}));
+    apps->add(app("reg.app", "Registered", true, RequiredModifierKeys::shift()));
+    defaults.set(DefaultsKeys::GestureRecognition::globalRequiredModifierKeys, RequiredModifierKeys::command());
+
+    const auto globalExport =
+        exportOf({gesture("Stored renamed", {up, up}, GestureScope::global(), {copyAction, pasteAction}),
+                  gesture("Same", {down, down}, GestureScope::global(), {copyAction}), gesture("  ", {right, left}),
+                  gesture("again", {right, left})},
+                 std::nullopt, RequiredModifierKeys::option());
+    const auto registeredExport =
+        exportOf({gesture("r", {up})}, app("reg.app", "Registered", false, RequiredModifierKeys::control()));
+    const auto newExport = exportOf({gesture("n", {up})}, app("new.app", "alpha"));
+    const auto unchangedGlobal = exportOf({}, std::nullopt, RequiredModifierKeys::command());
+
+    const auto preview = service.preparePreview({registeredExport, newExport, globalExport, unchangedGlobal},
+                                                QUrl::fromLocalFile(QStringLiteral("/tmp/mine.sorvel")));
+    EXPECT_EQ(preview.sourceName, QStringLiteral("mine.sorvel"));
+    ASSERT_EQ(preview.entries.size(), 4);
+    // Global entries (empty key) first, in export order; then by name, ignoring case.
+    const auto &global = preview.entries.at(0);
+    EXPECT_TRUE(global.sourceScope.isGlobal());
+    EXPECT_EQ(
+        global.appChange.modifierKeysChange,
+        (GestureImportPreview::ModifierKeysChange{RequiredModifierKeys::command(), RequiredModifierKeys::option()}));
+    EXPECT_FALSE(preview.entries.at(1).appChange.modifierKeysChange);
+    EXPECT_EQ(preview.entries.at(2).exportedApp->displayName, QStringLiteral("alpha"));
+    EXPECT_EQ(preview.entries.at(3).exportedApp->displayName, QStringLiteral("Registered"));
+
+    const auto &renamed = global.gestures.at(0);
+    ASSERT_TRUE(renamed.conflict);
+    EXPECT_EQ(renamed.conflict->kind(), GestureImportPreview::Conflict::Kind::duplicate);
+    EXPECT_EQ(renamed.conflict->existing()->name, QStringLiteral("Stored"));
+    ASSERT_TRUE(renamed.diff);
+    EXPECT_TRUE(renamed.diff->nameChanged);
+    EXPECT_EQ(renamed.diff->addedActions, QList<GestureAction>{pasteAction});
+    EXPECT_TRUE(renamed.diff->removedActions.isEmpty());
+    EXPECT_FALSE(renamed.isSelected);
+    EXPECT_TRUE(global.gestures.at(1).conflict);
+    EXPECT_FALSE(global.gestures.at(1).diff);
+    EXPECT_FALSE(global.gestures.at(2).conflict);
+    EXPECT_TRUE(global.gestures.at(2).isSelected);
+    EXPECT_EQ(global.gestures.at(2).displayName, QStringLiteral("Gestures:gestures.import.unnamed.gesture"));
+    EXPECT_EQ(global.gestures.at(2).gesture.name, QStringLiteral("  "));
+    EXPECT_EQ(global.gestures.at(3).conflict->kind(), GestureImportPreview::Conflict::Kind::duplicateInFile);
+
+    const auto &fresh = preview.entries.at(2);
+    EXPECT_TRUE(fresh.appChange.isNewApp);
+    EXPECT_FALSE(fresh.existingApp);
+    const auto &registered = preview.entries.at(3);
+    EXPECT_FALSE(registered.appChange.isNewApp);
+    EXPECT_EQ(registered.existingApp->displayName, QStringLiteral("Registered"));
+    EXPECT_EQ(
+        registered.appChange.modifierKeysChange,
+        (GestureImportPreview::ModifierKeysChange{RequiredModifierKeys::shift(), RequiredModifierKeys::control()}));
+    EXPECT_EQ(registered.appChange.enabledChange, false);
+    EXPECT_TRUE(registered.isOriginalAssignment());
+    EXPECT_EQ(registered.gestures.at(0).gesture.scope, GestureScope::app(QStringLiteral("reg.app")));
+    EXPECT_EQ(preview.totalGestures(), 6);
+
+    // Nothing was written.
+    EXPECT_EQ(gestures->allGestures().size(), 5);
+    EXPECT_EQ(apps->apps().size(), 1);
+    EXPECT_TRUE(service.preparePreview({}, std::nullopt).entries.isEmpty());
+}
