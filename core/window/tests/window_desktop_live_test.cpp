@@ -1,0 +1,221 @@
+#include "tavlo/testing/window_list_doubles.h"
+#include "tavlo/window_hit_test.h"
+#include "tavlo/window_query.h"
+#include "tavlo/window_rule_engine.h"
+#include "tavlo/window_screen_selection.h"
+#include "tavlo/x11/system_focus_sources.h"
+#include "tavlo/x11/system_screen_provider.h"
+#include "tavlo/x11/system_window_list_provider.h"
+
+#include "testing/x11_test_window.h"
+#include "x11support/monitors.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+using namespace tavlo;
+using tavlo::testing::TableBundleIdentifierProvider;
+
+namespace {
+
+constexpr qint64 alphaPid = 50001;
+constexpr qint64 betaPid = 50002;
+
+std::shared_ptr<const BundleIdentifierProvider> applications() {
+    return std::make_shared<TableBundleIdentifierProvider>(QHash<qint32, QString>{
+        {alphaPid, QStringLiteral("org.sorvel.Alpha")}, {betaPid, QStringLiteral("org.sorvel.Beta")}});
+}
+
+QList<quint32> ids(const QList<WindowSnapshot> &windows) {
+    QList<quint32> result;
+    for (const auto &window : windows) {
+        if (window.id) {
+            result.append(*window.id);
+        }
+    }
+    return result;
+}
+
+// The test script splits the screen into two RandR monitors; an X server that kept one cannot show two screens.
+int serverMonitorCount(Display *display) {
+    return static_cast<int>(x11support::monitors(display, DefaultRootWindow(display)).size());
+}
+
+#define SKIP_UNLESS_TWO_MONITORS(display)                                                                              \
+    if (serverMonitorCount(display) < 2) {                                                                             \
+        GTEST_SKIP() << "the X server shows one monitor: the two-monitor split of the test script did not take";       \
+    }
+
+// Two clients of known classes at known places on the left monitor, the second (Beta) in front and overlapping
+// the first; a third, larger window of Beta's process on the right monitor, mapped first so that it is not the
+// focused one.
+class LiveDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection = X11DesktopConnection::open();
+        ASSERT_TRUE(connection);
+        ASSERT_TRUE(wide.showAndWaitUntilManaged());
+        ASSERT_TRUE(alpha.showAndWaitUntilManaged());
+        ASSERT_TRUE(beta.showAndWaitUntilManaged());
+        focusWindow(beta);
+        space = connection->coordinateSpace();
+        list = std::make_shared<SystemWindowListProvider>(connection);
+    }
+
+    void focusWindow(testing_support::X11TestWindow &window) {
+        Display *display = window.display();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window.id();
+        event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XFlush(display);
+        testing_support::waitForDesktop(display, [this, &window] {
+            return SystemFocusedWindowProvider(connection).focusedWindowID() == window.id();
+        });
+    }
+
+    WindowListHitTestProvider hitTester(WindowQueryFilter filter = {}) const {
+        return WindowListHitTestProvider(
+            WindowListOption::onScreenOnly | WindowListOption::excludeDesktopElements, {WindowLayer::normal}, list,
+            [](Point p) { return p; }, &WindowListHitTestProvider::firstWindow, applications(), filter);
+    }
+
+    WindowQuery query(WindowListOptions options, WindowQueryFilter filter = {}) const {
+        return WindowQuery{options, {WindowLayer::normal}, list, applications(), filter};
+    }
+
+    // Only the test's clients, whatever else the desktop shows.
+    static WindowQueryFilter onlyOurClients(bool excludesMinimized = false) {
+        WindowQueryFilter filter;
+        filter.excludesMinimized = excludesMinimized;
+        filter.excludedOwnerPIDs = {static_cast<qint32>(QCoreApplication::applicationPid())};
+        return filter;
+    }
+
+    std::shared_ptr<X11DesktopConnection> connection;
+    std::shared_ptr<SystemWindowListProvider> list;
+    DesktopCoordinateSpace space;
+    testing_support::X11TestWindow wide{QRect(1400, 100, 700, 600), "wide", "SorvelBeta", QStringLiteral("Beta wide"),
+                                        betaPid};
+    testing_support::X11TestWindow alpha{QRect(100, 100, 400, 300), "alpha", "SorvelAlpha",
+                                         QStringLiteral("Alpha window"), alphaPid};
+    testing_support::X11TestWindow beta{QRect(300, 200, 400, 300), "beta", "SorvelBeta", QStringLiteral("Beta window"),
+                                        betaPid};
+};
+
+} // namespace
+
+TEST_F(LiveDesktop, HitTestFindsTheFrontWindowWithItsProcessAndApplication) {
+    // Inside both: Beta is in front.
+    const auto front = hitTester().hitTest(space.windowListFromRoot(QPoint(450, 350)));
+    ASSERT_TRUE(front.isFound()) << qPrintable(rawValue(*front.failure()));
+    EXPECT_EQ(front.snapshot()->id, beta.id());
+    EXPECT_EQ(front.snapshot()->ownerPID, betaPid);
+    EXPECT_EQ(front.snapshot()->ownerBundleID, QStringLiteral("org.sorvel.Beta"));
+    EXPECT_EQ(front.snapshot()->ownerName, QStringLiteral("SorvelBeta"));
+    EXPECT_EQ(front.snapshot()->title, QStringLiteral("Beta window"));
+    EXPECT_EQ(front.snapshot()->layer, 0);
+
+    // Only Alpha there.
+    const auto behind = hitTester().hitTest(space.windowListFromRoot(QPoint(200, 200)));
+    ASSERT_TRUE(behind.isFound());
+    EXPECT_EQ(behind.snapshot()->ownerPID, alphaPid);
+    EXPECT_EQ(behind.snapshot()->ownerBundleID, QStringLiteral("org.sorvel.Alpha"));
+
+    // The bare root.
+    EXPECT_EQ(hitTester().hitTest(space.windowListFromRoot(QPoint(1000, 900))),
+              WindowHitTestResult::notFound(WindowHitTestFailure::noWindowAtPoint));
+}
+
+TEST_F(LiveDesktop, BoundsAreTheFrameInTheWindowListSpace) {
+    const auto windows = query(WindowListOption::onScreenOnly, onlyOurClients()).windows();
+    const auto it =
+        std::find_if(windows.cbegin(), windows.cend(), [this](const WindowSnapshot &w) { return w.id == alpha.id(); });
+    ASSERT_NE(it, windows.cend());
+    // The frame holds the 400 x 300 client plus the decorations.
+    EXPECT_GE(it->bounds.width(), 400);
+    EXPECT_GE(it->bounds.height(), 300);
+    EXPECT_TRUE(it->bounds.contains(space.windowListFromRoot(QPoint(110, 110 + 30))));
+}
+
+TEST_F(LiveDesktop, QueryListsTheClientsFrontToBackAndHonoursMinimized) {
+    EXPECT_EQ(ids(query(WindowListOption::onScreenOnly, onlyOurClients()).windows()),
+              (QList<quint32>{static_cast<quint32>(beta.id()), static_cast<quint32>(alpha.id()),
+                              static_cast<quint32>(wide.id())}));
+
+    ASSERT_TRUE(alpha.minimizeAndWait());
+    ASSERT_TRUE(testing_support::waitForDesktop(alpha.display(), [this] {
+        return !ids(query(WindowListOption::onScreenOnly, onlyOurClients()).windows()).contains(alpha.id());
+    }));
+    // Listed with every window, unless the filter drops minimized ones.
+    EXPECT_TRUE(ids(query(WindowListOption::all, onlyOurClients()).windows()).contains(alpha.id()));
+    EXPECT_FALSE(ids(query(WindowListOption::all, onlyOurClients(true)).windows()).contains(alpha.id()));
+    // Nor can a minimized window be hit.
+    const auto hit = hitTester(onlyOurClients()).hitTest(space.windowListFromRoot(QPoint(200, 200)));
+    EXPECT_FALSE(hit.isFound() && hit.snapshot()->id == alpha.id());
+}
+
+TEST_F(LiveDesktop, QtReportsBothMonitorsAsScreens) {
+    SKIP_UNLESS_TWO_MONITORS(alpha.display());
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    const auto screens = WindowScreenSelection::orderedScreens(SystemScreenProvider().screens());
+    ASSERT_EQ(screens.size(), 2);
+    EXPECT_EQ(screens[0].frame, Rect(0, 0, 1280, 1024));
+    EXPECT_EQ(screens[1].frame, Rect(1280, 0, 1280, 1024));
+    EXPECT_NE(screens[0].displayIdentifier, screens[1].displayIdentifier);
+    EXPECT_EQ(std::count_if(screens.cbegin(), screens.cend(), [](const WindowScreen &s) { return s.isMain; }), 1);
+
+    // The placement space has its origin at the bottom-left corner of the main screen.
+    const auto placement =
+        WindowScreenSelection::orderedScreens(SystemScreenProvider(WindowScreenSpace::placement).screens());
+    EXPECT_EQ(placement[0].frame, Rect(0, 0, 1280, 1024));
+    EXPECT_EQ(placement[1].frame, Rect(1280, 0, 1280, 1024));
+    EXPECT_TRUE(placement[0].frame.contains(placement[0].visibleFrame.center()));
+}
+
+TEST_F(LiveDesktop, RuleContextUsesTheWindowThatHasTheFocus) {
+    const bool twoMonitors = serverMonitorCount(alpha.display()) >= 2;
+    const auto provider = makeSystemWindowRuleContextProvider(connection, applications());
+    const WindowRuleContext context = provider->context();
+    ASSERT_TRUE(context.frontmostApplication);
+    EXPECT_EQ(context.frontmostApplication->processIdentifier, betaPid);
+    EXPECT_EQ(context.frontmostApplication->bundleIdentifier, QStringLiteral("org.sorvel.Beta"));
+    ASSERT_TRUE(context.focusedSnapshot);
+    // The focused window, although its process owns a larger one.
+    EXPECT_EQ(context.focusedSnapshot->id, beta.id());
+    EXPECT_EQ(context.focusedState, (WindowFocusedState{false, false}));
+
+    const WindowRuleEngine engine;
+    const auto holds = [&](WindowRuleField field, const char *value) {
+        return engine.conditionMatches({QUuid::createUuid(), field, QString::fromLatin1(value)}, context);
+    };
+    EXPECT_TRUE(holds(WindowRuleField::appBundleIdentifierEndsWith, ".beta"));
+    EXPECT_TRUE(holds(WindowRuleField::titleEquals, "beta window"));
+    EXPECT_TRUE(holds(WindowRuleField::screenIndex, "0"));
+    if (twoMonitors) {
+        EXPECT_TRUE(holds(WindowRuleField::screenCount, "2"));
+    }
+
+    focusWindow(wide);
+    const WindowRuleContext moved = provider->context();
+    ASSERT_TRUE(moved.focusedSnapshot);
+    EXPECT_EQ(moved.focusedSnapshot->id, wide.id());
+    if (twoMonitors) {
+        EXPECT_TRUE(
+            engine.conditionMatches({QUuid::createUuid(), WindowRuleField::screenIndex, QStringLiteral("1")}, moved));
+    }
+}
+
+TEST(LiveDesktopWithoutServer, AnUnreachableDisplayLeavesTheListUnavailable) {
+    const SystemWindowListProvider provider(X11DesktopConnection::open(":97"));
+    EXPECT_FALSE(provider.list(0, 0));
+    EXPECT_FALSE(SystemFocusedWindowProvider(nullptr).focusedWindowID());
+}
