@@ -68,7 +68,7 @@ TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
                "[Desktop Entry]\nType=Application\nName=Alpha Probe\nExec=alpha\nStartupWMClass=SorvelAlpha\n");
     writeEntry(data, QStringLiteral("sorvelbeta.desktop"),
                "[Desktop Entry]\nType=Application\nName=Beta Probe\nExec=beta\n");
-    const desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
 
     auto workspace = X11Workspace::open(catalog);
     ASSERT_TRUE(workspace);
@@ -111,4 +111,14 @@ TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
     EXPECT_EQ(terminations.events.last().processIdentifier, 61001);
     EXPECT_FALSE(find(center.listRunningApplications(), alphaId));
     EXPECT_FALSE(terminations.has(betaId));
+
+    // An application installed while the program runs is known by its first window.
+    writeEntry(data, QStringLiteral("sorvelgamma.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Gamma Probe\nExec=gamma\n");
+    testing_support::X11TestWindow gamma(QRect(700, 100, 200, 150), "sorvelgamma", "SorvelGamma",
+                                         QStringLiteral("Gamma"), 61003);
+    ASSERT_TRUE(gamma.showAndWaitUntilManaged());
+    ASSERT_TRUE(spinUntil([&] { return launches.has(QStringLiteral("sorvelgamma")); }));
+    EXPECT_EQ(find(center.listRunningApplications(), QStringLiteral("sorvelgamma"))->localizedName,
+              QStringLiteral("Gamma Probe"));
 }

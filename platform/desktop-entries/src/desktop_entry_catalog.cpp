@@ -1,5 +1,6 @@
 #include "desktopentries/desktop_entry_catalog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -14,6 +15,24 @@ QString canonical(const QString &filePath) {
     const QString resolved = QFileInfo(filePath).canonicalFilePath();
     return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(filePath).absoluteFilePath()) : resolved;
 }
+// Modification times of every applications folder and sub-folder: they change when an entry is added or removed.
+QHash<QString, qint64> folderStamps(const QStringList &roots) {
+    QHash<QString, qint64> stamps;
+    for (const QString &root : roots) {
+        const QFileInfo info(root);
+        stamps.insert(root, info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1);
+        if (!info.isDir()) {
+            continue;
+        }
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString dir = it.next();
+            stamps.insert(dir, it.fileInfo().lastModified().toMSecsSinceEpoch());
+        }
+    }
+    return stamps;
+}
+
 } // namespace
 
 DesktopEntryCatalog::DesktopEntryCatalog(XdgDataDirectories directories, QString locale)
@@ -26,6 +45,7 @@ void DesktopEntryCatalog::reload() {
     m_idByLowerId.clear();
     m_idByPath.clear();
     m_problems.clear();
+    m_folderStamps = folderStamps(m_directories.applicationDirectories());
 
     QSet<QString> seen;
     for (const QString &root : m_directories.applicationDirectories()) {
@@ -65,6 +85,14 @@ void DesktopEntryCatalog::reload() {
             m_byId.insert(id, std::move(entry));
         }
     }
+}
+
+bool DesktopEntryCatalog::reloadIfChanged() {
+    if (folderStamps(m_directories.applicationDirectories()) == m_folderStamps) {
+        return false;
+    }
+    reload();
+    return true;
 }
 
 std::optional<DesktopEntry> DesktopEntryCatalog::entry(const QString &id) const {

@@ -66,12 +66,16 @@ TEST_F(CatalogFixture, BrokenFilesAreListedAsProblemsAndDoNotHideReadableCopies)
     EXPECT_TRUE(catalog.problems().first().filePath.endsWith(u"broken.desktop"));
 }
 
-TEST_F(CatalogFixture, ReloadSeesNewEntries) {
+TEST_F(CatalogFixture, ReloadsWhenAFolderChanged) {
+    write(QStringLiteral("sys1/applications/early.desktop"), app("Early"));
     DesktopEntryCatalog catalog(directories(), QStringLiteral("C"));
-    EXPECT_TRUE(catalog.entries().isEmpty());
-    write(QStringLiteral("sys1/applications/late.desktop"), app("Late"));
-    catalog.reload();
+    EXPECT_FALSE(catalog.reloadIfChanged());
+
+    // The user's folder appears with its first entry.
+    write(QStringLiteral("home/applications/late.desktop"), app("Late"));
+    EXPECT_TRUE(catalog.reloadIfChanged());
     EXPECT_TRUE(catalog.entry(QStringLiteral("late")));
+    EXPECT_FALSE(catalog.reloadIfChanged());
 }
 
 TEST(XdgDataDirectories, FollowsTheEnvironmentAndItsDefaults) {

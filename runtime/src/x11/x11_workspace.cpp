@@ -13,7 +13,7 @@
 
 namespace sorvel::runtime {
 
-std::unique_ptr<X11Workspace> X11Workspace::open(const desktopentries::DesktopEntryCatalog &catalog,
+std::unique_ptr<X11Workspace> X11Workspace::open(desktopentries::DesktopEntryCatalog &catalog,
                                                  const QByteArray &displayName) {
     auto connection = x11support::DisplayConnection::open(displayName);
     if (!connection) {
@@ -23,7 +23,7 @@ std::unique_ptr<X11Workspace> X11Workspace::open(const desktopentries::DesktopEn
 }
 
 X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connection,
-                           const desktopentries::DesktopEntryCatalog &catalog)
+                           desktopentries::DesktopEntryCatalog &catalog)
     : m_connection(std::move(connection)), m_atoms(std::make_unique<x11support::Atoms>(m_connection->display())),
       m_properties(std::make_unique<x11support::WindowProperties>(m_connection->display(), *m_atoms)),
       m_catalog(catalog), m_resolver(catalog) {
@@ -115,6 +115,11 @@ X11Workspace::Window X11Workspace::describe(unsigned long window) {
         identity.instanceName = windowClass->first;
         identity.className = windowClass->second;
     }
+    if (!m_resolver.matchEntry(identity) && m_catalog.reloadIfChanged()) {
+        // Everything described so far may name an entry that only now exists.
+        m_windows.clear();
+        m_catalogReloaded = true;
+    }
     result.bundleIdentifier = m_resolver.resolve(identity);
     if (result.bundleIdentifier) {
         if (const auto entry = m_catalog.entry(*result.bundleIdentifier)) {
@@ -132,8 +137,13 @@ QList<X11Workspace::Application> X11Workspace::readApplications() {
         m_properties->windows(m_connection->rootWindow(), "_NET_CLIENT_LIST").value_or(QList<unsigned long>{});
     QHash<unsigned long, Window> windows;
     QList<Application> applications;
+    m_catalogReloaded = false;
     for (const auto window : clients) {
         const Window description = describe(window);
+        if (m_catalogReloaded) {
+            // Start over so that every window is described against the same catalogue.
+            return readApplications();
+        }
         windows.insert(window, description);
         const Key key{description.processId, description.bundleIdentifier.value_or(QString())};
         const bool known = std::any_of(applications.cbegin(), applications.cend(),

@@ -26,6 +26,9 @@ public:
 
     // Reads the folders again (applications installed or removed meanwhile).
     void reload();
+    // Reads them again only when a folder changed since the last reading (an entry was added, removed or renamed);
+    // cheap enough to call whenever a window names an application the catalogue does not know.
+    bool reloadIfChanged();
 
     std::optional<DesktopEntry> entry(const QString &id) const;
     // The entry read from `filePath`, when the catalogue holds that file under its id.
@@ -47,6 +50,7 @@ private:
     QHash<QString, QString> m_idByLowerId;
     QHash<QString, QString> m_idByPath;
     QList<Problem> m_problems;
+    QHash<QString, qint64> m_folderStamps;
 };
 
 } // namespace desktopentries

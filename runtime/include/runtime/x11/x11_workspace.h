@@ -28,7 +28,9 @@ namespace sorvel::runtime {
 class X11Workspace final : public Workspace {
 public:
     // Opens its own connection to `displayName` ($DISPLAY when empty); null when no server answers.
-    static std::unique_ptr<X11Workspace> open(const desktopentries::DesktopEntryCatalog &catalog,
+    // The catalogue is read again whenever a window names an application it does not know and an applications
+    // folder changed meanwhile.
+    static std::unique_ptr<X11Workspace> open(desktopentries::DesktopEntryCatalog &catalog,
                                               const QByteArray &displayName = {});
     ~X11Workspace() override;
 
@@ -58,7 +60,7 @@ private:
     };
 
     X11Workspace(std::unique_ptr<x11support::DisplayConnection> connection,
-                 const desktopentries::DesktopEntryCatalog &catalog);
+                 desktopentries::DesktopEntryCatalog &catalog);
     Window describe(unsigned long window);
     QList<Application> readApplications();
     std::optional<Application> readFrontmost();
@@ -68,7 +70,7 @@ private:
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     std::unique_ptr<x11support::Atoms> m_atoms;
     std::unique_ptr<x11support::WindowProperties> m_properties;
-    const desktopentries::DesktopEntryCatalog &m_catalog;
+    desktopentries::DesktopEntryCatalog &m_catalog;
     desktopentries::DesktopEntryResolver m_resolver;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QHash<unsigned long, Window> m_windows;
@@ -76,6 +78,7 @@ private:
     std::optional<Application> m_frontmost;
     unsigned long m_clientListAtom = 0;
     unsigned long m_activeWindowAtom = 0;
+    bool m_catalogReloaded = false;
 };
 
 } // namespace sorvel::runtime
