@@ -1,4 +1,5 @@
 #include "tavlo/desktop_coordinate_space.h"
+#include "tavlo/x11/system_screen_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -28,4 +29,9 @@ TEST(DesktopCoordinateSpace, RootToPlacementFlipsAroundTheMainDisplay) {
     EXPECT_EQ(space.windowListFromPlacement(space.placementFromWindowList(Rect(5, 6, 7, 8))), Rect(5, 6, 7, 8));
     // Fractions are rounded to whole pixels on the way out, edges first so that neighbours stay adjacent.
     EXPECT_EQ(space.rootFromPlacement(Rect(0, 0, 640.5, 1080)), QRect(1280, 100, 641, 1080));
+}
+
+TEST(SystemScreenProvider, WithoutAGuiApplicationThereAreNoScreens) {
+    EXPECT_TRUE(SystemScreenProvider().screens().isEmpty());
+    EXPECT_EQ(SystemScreenProvider::coordinateSpace().mainDisplay(), QRect());
 }

@@ -14,15 +14,15 @@ namespace {
 
 constexpr unsigned long allDesktops = 0xFFFFFFFF;
 
-qint64 layerOf(X11DesktopConnection::Session &session, x11support::WindowId window) {
-    const QList<QByteArray> types = session.properties.windowTypes(window);
-    if (types.contains("_NET_WM_WINDOW_TYPE_DESKTOP")) {
+qint64 layerOf(X11DesktopConnection::Session &session, x11support::WindowId window,
+               const std::optional<QList<unsigned long>> &states) {
+    const auto types = session.properties.atomList(window, "_NET_WM_WINDOW_TYPE");
+    if (types && types->contains(session.atoms["_NET_WM_WINDOW_TYPE_DESKTOP"])) {
         return WindowLayer::desktop;
     }
-    if (types.contains("_NET_WM_WINDOW_TYPE_DOCK")) {
+    if (types && types->contains(session.atoms["_NET_WM_WINDOW_TYPE_DOCK"])) {
         return WindowLayer::dock;
     }
-    const auto states = session.properties.atomList(window, "_NET_WM_STATE");
     if (states && states->contains(session.atoms["_NET_WM_STATE_ABOVE"])) {
         return WindowLayer::floating;
     }
@@ -59,11 +59,13 @@ std::optional<QList<WindowListEntry>> SystemWindowListProvider::list(WindowListO
             if ((options & WindowListOption::includingWindow) && window != id) {
                 continue;
             }
-            const qint64 layer = layerOf(session, window);
+            // One read of the state serves the layer and the minimized flag.
+            const auto states = session.properties.atomList(window, "_NET_WM_STATE");
+            const qint64 layer = layerOf(session, window, states);
             if ((options & WindowListOption::excludeDesktopElements) && layer == WindowLayer::desktop) {
                 continue;
             }
-            const bool hidden = session.properties.hasState(window, "_NET_WM_STATE_HIDDEN");
+            const bool hidden = states && states->contains(session.atoms["_NET_WM_STATE_HIDDEN"]);
             if (options & WindowListOption::onScreenOnly) {
                 const auto desktop = session.ewmh.windowDesktop(window);
                 const bool elsewhere =
