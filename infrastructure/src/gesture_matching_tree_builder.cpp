@@ -1,0 +1,29 @@
+#include "sorvel/infrastructure/gesture_matching_tree_builder.h"
+
+namespace sorvel {
+
+GestureMatchingTreeBuilder::GestureMatchingTreeBuilder(std::shared_ptr<GesturesStoreProtocol> gesturesStore,
+                                                       std::shared_ptr<RegisteredAppsStoreProtocol> registeredAppsStore)
+    : m_gesturesStore(std::move(gesturesStore)), m_registeredAppsStore(std::move(registeredAppsStore)) {}
+
+GestureMatchingTree
+GestureMatchingTreeBuilder::buildTree(const std::optional<QString> &activeAppBundleIdentifier) const {
+    GestureMatchingTree tree;
+    const auto addAll = [&tree](const QList<GestureInfo> &gestures) {
+        for (const auto &gesture : gestures) {
+            tree.add(gesture.pattern, gesture.id);
+        }
+    };
+    if (activeAppBundleIdentifier) {
+        const auto app = m_registeredAppsStore->app(*activeAppBundleIdentifier);
+        // Whether gestures run at all for a disabled application is the pipeline's enable check; here it only
+        // loses its own gestures.
+        if (!app || app->isEnabled) {
+            addAll(m_gesturesStore->gestures(GestureScope::app(*activeAppBundleIdentifier)));
+        }
+    }
+    addAll(m_gesturesStore->gestures(GestureScope::global()));
+    return tree;
+}
+
+} // namespace sorvel

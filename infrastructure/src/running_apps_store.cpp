@@ -1,0 +1,85 @@
+#include "sorvel/infrastructure/running_apps_store.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+
+namespace sorvel {
+
+namespace {
+void assertOnGuiThread() {
+    const auto *application = QCoreApplication::instance();
+    Q_ASSERT_X(!application || QThread::currentThread() == application->thread(), "RunningAppsStore",
+               "used off the GUI thread");
+    Q_UNUSED(application);
+}
+} // namespace
+
+std::optional<AppInfo> appInfoFromApplicationInfo(const runtime::ApplicationInfo &application) {
+    if (!application.bundleIdentifier || !application.localizedName) {
+        return std::nullopt;
+    }
+    return AppInfo{*application.bundleIdentifier, *application.localizedName, true, RequiredModifierKeys::none()};
+}
+
+RunningAppsStore::RunningAppsStore(std::shared_ptr<runtime::RunningApplicationCenter> applicationCenter,
+                                   foundation::Scheduler &scheduler)
+    : m_applicationCenter(std::move(applicationCenter)), m_refreshRequest(scheduler, [this] { refresh(); }) {
+    assertOnGuiThread();
+    refresh();
+    startObserving();
+}
+
+RunningAppsStore::~RunningAppsStore() {
+    assertOnGuiThread();
+    stopObserving();
+}
+
+void RunningAppsStore::refresh() {
+    assertOnGuiThread();
+    struct Entry {
+        QList<uint> key;
+        AppInfo app;
+    };
+    QList<Entry> entries;
+    for (const auto &application : m_applicationCenter->listRunningApplications()) {
+        if (application.activationPolicy != runtime::ApplicationActivationPolicy::regular) {
+            continue;
+        }
+        if (auto app = appInfoFromApplicationInfo(application)) {
+            entries.append(Entry{app->displayName.normalized(QString::NormalizationForm_C).toUcs4(), std::move(*app)});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
+    QList<AppInfo> apps;
+    apps.reserve(entries.size());
+    for (auto &entry : entries) {
+        apps.append(std::move(entry.app));
+    }
+    m_changes.notifyWillChange();
+    m_runningApps = std::move(apps);
+    m_changes.notifyDidChange();
+    m_listObservers.notify(m_runningApps);
+}
+
+void RunningAppsStore::startObserving() {
+    std::vector<foundation::ObservationToken> tokens;
+    tokens.push_back(m_applicationCenter->observeLaunch([this] { m_refreshRequest.request(); }));
+    tokens.push_back(m_applicationCenter->observeTermination([this] { m_refreshRequest.request(); }));
+    m_observers = std::move(tokens);
+}
+
+void RunningAppsStore::stopObserving() {
+    for (auto &token : m_observers) {
+        m_applicationCenter->removeObservation(token);
+    }
+    m_observers.clear();
+}
+
+std::optional<AppInfo> DefaultFrontmostApplicationProvider::frontmostApp() const {
+    const auto frontmost = m_query->frontmostApplication();
+    return frontmost ? appInfoFromApplicationInfo(*frontmost) : std::nullopt;
+}
+
+} // namespace sorvel
