@@ -1,0 +1,60 @@
+#pragma once
+
+#include "pipeline/gesture_overlay_coordinator.h"
+
+#include "pellum/gesture_observation_token.h"
+#include "pellum/gesture_overlay_dependencies.h"
+#include "pellum/gesture_recognizer_state.h"
+
+#include <QRegion>
+#include <QWidget>
+
+namespace pellum {
+class GestureOverlayView;
+}
+
+namespace sorvel {
+
+// The overlay of one screen: a borderless window above every other that covers the screen, hosts the recogniser's
+// overlay view, and never takes input: its input shape is empty, so every click goes to the window below.
+//
+// How it stays see-through depends on the desktop. With a compositing manager the window is translucent and only
+// the stroke is painted. Without one an ARGB window would show black, so the window is opaque but shaped: its
+// visible shape is the stroke itself, filled with the stroke's colour, and it is hidden while no stroke is shown.
+class GestureOverlayWindow final : public QWidget, public GestureOverlayWindowing {
+public:
+    enum class Transparency { translucent, shaped };
+
+    GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer, const QRect &screen, qreal maxScreenBottom,
+                         pellum::GestureOverlayDependencies dependencies, Transparency transparency);
+    ~GestureOverlayWindow() override;
+
+    // The coordinator's factory: translucent when a compositing manager runs, shaped otherwise.
+    static std::unique_ptr<GestureOverlayWindowing> make(pellum::GestureRecognizerObserving &recognizer,
+                                                         const QRect &screen, const QList<QRect> &allScreens,
+                                                         const pellum::GestureOverlayDependencies &dependencies);
+    // The largest bottom edge over the screens (y down), or this screen's own when the list is empty.
+    static qreal highestScreenEdge(const QList<QRect> &screens, const QRect &screen);
+
+    void orderFrontRegardless() override;
+    void orderOut() override;
+
+    Transparency transparency() const { return m_transparency; }
+    // The shaped window's visible region for a stroke, in the window's own coordinates; empty without a stroke.
+    QRegion strokeRegion(const pellum::GestureOverlayState &state, qreal lineWidth) const;
+
+private:
+    void follow(const pellum::GestureOverlayState &state);
+    qreal currentLineWidth() const;
+    QColor currentColor() const;
+
+    QRect m_screen;
+    pellum::GestureOverlayDependencies m_dependencies;
+    Transparency m_transparency;
+    pellum::GestureOverlayView *m_view = nullptr;
+    pellum::GestureObservationToken m_observation;
+    bool m_ordered = false;
+    bool m_strokeShown = false;
+};
+
+} // namespace sorvel

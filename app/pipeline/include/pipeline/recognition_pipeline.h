@@ -1,0 +1,133 @@
+#pragma once
+
+#include "pipeline/gesture_event_tap_manager.h"
+
+#include "foundation/debouncer.h"
+#include "foundation/observation.h"
+#include "pellum/gesture_overlay_managing.h"
+#include "pellum/gesture_preferences.h"
+#include "pellum/gesture_recognizer.h"
+
+#include <QProcessEnvironment>
+#include <QUuid>
+
+#include <cstdint>
+#include <memory>
+
+namespace foundation {
+class NotificationCenter;
+}
+namespace grantel {
+class PermissionChecking;
+class SystemPermissionCoordinator;
+} // namespace grantel
+namespace pellum {
+class GestureRecognizerBox;
+}
+namespace tavlo {
+class WindowHitTestProvider;
+class WindowListProvider;
+} // namespace tavlo
+
+namespace sorvel {
+
+class GestureActionExecuting;
+class GestureMatchingTreeBuilder;
+class GesturesStore;
+class RegisteredAppsStore;
+class UserDefaults;
+
+namespace runtime {
+class ApplicationEventStream;
+class ApplicationQuerying;
+class FrontmostApplicationQuerying;
+class Workspace;
+} // namespace runtime
+
+// The recogniser put to work on the desktop: its event source (the tap manager over the input source), the
+// overlay on every screen, the rules for the application of each press, the callbacks that run a matched gesture
+// or give a click back, an accessibility status the recogniser consults before it captures, a reset of the stroke
+// in progress whenever the stores change, and the observable box the menus and screens bind to.
+//
+// Built once by the composition root, on the GUI thread, and kept for the life of the process.
+class RecognitionPipeline {
+public:
+    // What the composition root hands over. Every reference must outlive the pipeline.
+    struct Services {
+        foundation::Scheduler &scheduler;
+        foundation::NotificationCenter &notificationCenter;
+        UserDefaults &defaults;
+        std::shared_ptr<GesturesStore> gesturesStore;
+        std::shared_ptr<RegisteredAppsStore> registeredAppsStore;
+        // Runs each action of a matched gesture.
+        GestureActionExecuting &actionExecutor;
+        // Running applications, the frontmost one, activations.
+        runtime::Workspace &workspace;
+        // Live: an X11InputEventSource.
+        std::shared_ptr<InputEventSource> eventSource;
+        // Live: tavlo's SystemWindowListProvider.
+        std::shared_ptr<const tavlo::WindowListProvider> windowListProvider;
+        // Live: grantel's PermissionChecker.
+        std::shared_ptr<grantel::PermissionChecking> permissionChecker;
+        // Shows guidance when the user asks to retry capture without the permission; may be null.
+        grantel::SystemPermissionCoordinator *permissionCoordinator = nullptr;
+        // Live: the recognition settings in the user defaults.
+        std::shared_ptr<pellum::GesturePreferences> preferences;
+        // Null: the live overlay (a window per screen, styled from the appearance settings).
+        std::shared_ptr<pellum::GestureOverlayManaging> overlayCoordinator;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    };
+
+    // The value of the accessibility status before the first answer, and after a failed one.
+    static constexpr std::uint8_t statusNotDetermined = 4;
+    static constexpr std::chrono::milliseconds storeChangeDebounce{50};
+    static constexpr std::chrono::seconds accessibilityPollingInterval{2};
+
+    explicit RecognitionPipeline(Services services);
+    ~RecognitionPipeline();
+    RecognitionPipeline(const RecognitionPipeline &) = delete;
+    RecognitionPipeline &operator=(const RecognitionPipeline &) = delete;
+
+    // Recognition stays off by itself when DISABLE_GESTURE_RECOGNIZER is exactly "1" or the process runs under a
+    // test host (XCTestConfigurationFilePath set to anything).
+    static bool recognitionSwitchedOff(const QProcessEnvironment &environment);
+
+    const std::shared_ptr<pellum::GestureRecognizer<QUuid>> &recognizer() const { return m_recognizer; }
+    pellum::GestureRecognizerBox &recognizerBox() const { return *m_recognizerBox; }
+    GestureEventTapManager &tapManager() const { return *m_tapManager; }
+    // The raw accessibility status (0 granted).
+    std::uint8_t accessibilityStatus() const { return m_accessibilityStatus->value; }
+
+private:
+    struct AccessibilityStatusBox {
+        std::uint8_t value = statusNotDetermined;
+        bool answered = false;
+    };
+
+    pellum::GestureRecognizerConfiguration<QUuid> makeConfiguration();
+    void startObservingAccessibility();
+    void firstAccessibilityStatusArrived();
+    bool isAccessibilityGranted() const;
+    void onCaptureLost();
+
+    Services m_services;
+    const bool m_switchedOff;
+    std::shared_ptr<AccessibilityStatusBox> m_accessibilityStatus;
+    foundation::ObservationToken m_accessibilityObservation;
+    std::unique_ptr<runtime::ApplicationQuerying> m_applicationQuery;
+    std::unique_ptr<runtime::FrontmostApplicationQuerying> m_frontmostQuery;
+    std::shared_ptr<tavlo::WindowHitTestProvider> m_hitTestProvider;
+    std::shared_ptr<GestureEventTapManager> m_tapManager;
+    std::shared_ptr<GestureMatchingTreeBuilder> m_treeBuilder;
+    std::shared_ptr<pellum::GestureRecognizer<QUuid>> m_recognizer;
+    std::unique_ptr<pellum::GestureRecognizerBox> m_recognizerBox;
+    foundation::Debouncer m_storeChangeReset;
+    foundation::ObservationToken m_gesturesChange;
+    foundation::ObservationToken m_registeredAppsChange;
+    std::unique_ptr<runtime::ApplicationEventStream> m_activationEvents;
+    foundation::ScheduledTask m_pendingStart;
+    foundation::ScheduledTask m_captureLostTask;
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
+};
+
+} // namespace sorvel

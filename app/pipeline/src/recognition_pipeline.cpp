@@ -1,0 +1,243 @@
+#include "pipeline/recognition_pipeline.h"
+
+#include "pipeline/defaults_gesture_overlay_style_provider.h"
+#include "pipeline/gesture_overlay_coordinator.h"
+#include "pipeline/pipeline_policy.h"
+#include "pipeline/workspace_bundle_identifier_provider.h"
+
+#include "foundation/notification_center.h"
+#include "grantel/permission_checking.h"
+#include "grantel/permission_status_observer.h"
+#include "grantel/system_permission_coordinator.h"
+#include "pellum/gesture_recognizer_box.h"
+#include "runtime/application_event_stream.h"
+#include "runtime/application_querying.h"
+#include "runtime/running_application_center.h"
+#include "sorvel/core/notification_names.h"
+#include "sorvel/infrastructure/gesture_matching_tree_builder.h"
+#include "sorvel/infrastructure/gestures_store.h"
+#include "sorvel/infrastructure/registered_apps_store.h"
+#include "tavlo/window_hit_test.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+
+namespace sorvel {
+
+namespace {
+
+void assertGuiThread() {
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+}
+
+std::uint8_t rawStatus(const grantel::PermissionStatusResult &result) {
+    return result.value() ? static_cast<std::uint8_t>(*result.value()) : RecognitionPipeline::statusNotDetermined;
+}
+
+} // namespace
+
+bool RecognitionPipeline::recognitionSwitchedOff(const QProcessEnvironment &environment) {
+    return environment.value(QStringLiteral("DISABLE_GESTURE_RECOGNIZER")) == QLatin1String("1") ||
+           environment.contains(QStringLiteral("XCTestConfigurationFilePath"));
+}
+
+RecognitionPipeline::RecognitionPipeline(Services services)
+    : m_services(std::move(services)), m_switchedOff(recognitionSwitchedOff(m_services.environment)),
+      m_accessibilityStatus(std::make_shared<AccessibilityStatusBox>()),
+      m_storeChangeReset(m_services.scheduler, storeChangeDebounce, [this] {
+          if (m_recognizer) {
+              m_recognizer->resetActiveSession();
+          }
+      }) {
+    assertGuiThread();
+    startObservingAccessibility();
+
+    m_applicationQuery = std::make_unique<runtime::WorkspaceApplicationQuery>(m_services.workspace);
+    m_frontmostQuery = std::make_unique<runtime::WorkspaceFrontmostApplicationQuery>(m_services.workspace);
+    // On-screen windows without desktop elements, of the normal layer, frontmost first; the owner named by its
+    // running application.
+    m_hitTestProvider = std::make_shared<tavlo::WindowListHitTestProvider>(
+        tavlo::WindowListOption::onScreenOnly | tavlo::WindowListOption::excludeDesktopElements,
+        QSet<qint64>{tavlo::WindowLayer::normal}, m_services.windowListProvider,
+        [](tavlo::Point point) { return point; }, tavlo::WindowListHitTestProvider::firstWindow,
+        std::make_shared<WorkspaceBundleIdentifierProvider>(
+            WorkspaceProcessBundleIdentifierResolver(*m_applicationQuery)),
+        tavlo::WindowQueryFilter{});
+
+    // A change of either store cancels the stroke in progress; trees are built per stroke, so that is all.
+    m_gesturesChange = m_services.gesturesStore->observeWillChange([this] { m_storeChangeReset.trigger(); });
+    m_registeredAppsChange =
+        m_services.registeredAppsStore->observeWillChange([this] { m_storeChangeReset.trigger(); });
+
+    // The application a stroke belongs to is settled at each press, so activations need no reaction; they are
+    // taken and dropped so that nothing piles up.
+    runtime::RunningApplicationCenter center(m_services.workspace, m_services.scheduler);
+    m_activationEvents = center.activationEvents();
+    m_activationEvents->setHandler([](const runtime::ApplicationInfo &) {});
+
+    m_tapManager = std::make_shared<GestureEventTapManager>(*m_services.eventSource, m_services.scheduler);
+    m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });
+    m_tapManager->setClickSlopProvider([preferences = m_services.preferences, this] {
+        const double minimum = preferences->minMovementThreshold();
+        return m_recognizer && m_recognizer->isRegistrationMode()
+                   ? minimum
+                   : std::max(minimum, preferences->directionChangeThreshold());
+    });
+
+    m_treeBuilder =
+        std::make_shared<GestureMatchingTreeBuilder>(m_services.gesturesStore, m_services.registeredAppsStore);
+    pellum::GestureTreeProvider<QUuid> treeProvider = [builder = m_treeBuilder](const pellum::BundleIdentifier &id) {
+        assertGuiThread();
+        return std::make_shared<const GestureMatchingTree>(builder->buildTree(id));
+    };
+
+    m_recognizer = std::make_shared<pellum::GestureRecognizer<QUuid>>(m_services.scheduler, m_tapManager,
+                                                                      std::move(treeProvider), makeConfiguration());
+    m_recognizerBox = std::make_unique<pellum::GestureRecognizerBox>(m_recognizer);
+
+    if (m_accessibilityStatus->answered) {
+        firstAccessibilityStatusArrived();
+    }
+}
+
+RecognitionPipeline::~RecognitionPipeline() {
+    m_pendingStart.cancel();
+    m_captureLostTask.cancel();
+    m_storeChangeReset.cancel();
+    m_accessibilityObservation.cancel();
+    m_recognizerBox.reset();
+    if (m_recognizer) {
+        m_recognizer->stop();
+    }
+}
+
+pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfiguration() {
+    auto overlay = m_services.overlayCoordinator;
+    if (!overlay) {
+        overlay = std::make_shared<GestureOverlayCoordinator>(pellum::GestureOverlayDependencies(
+            m_services.scheduler, 1.0 / 60,
+            std::make_shared<DefaultsGestureOverlayStyleProvider>(m_services.defaults)));
+    }
+
+    const std::weak_ptr<AccessibilityStatusBox> status = m_accessibilityStatus;
+    auto isGranted = [status] {
+        assertGuiThread();
+        const auto box = status.lock();
+        return box && box->value == 0;
+    };
+    auto requestIfNeeded = [isGranted, this] {
+        assertGuiThread();
+        if (m_services.permissionCoordinator) {
+            m_services.permissionCoordinator->ensureAccessibilityPermission(m_services.permissionChecker, true,
+                                                                            [](bool) {});
+        }
+        return isGranted();
+    };
+    pellum::GestureRecognizerConfiguration<QUuid> configuration(std::move(isGranted), std::move(requestIfNeeded),
+                                                                std::move(overlay));
+
+    configuration.environment.frontmostBundleIdentifierProvider = [query = m_frontmostQuery.get()] {
+        return PipelinePolicy::frontmostBundleIdentifier(*query);
+    };
+    configuration.environment.bundleIdentifierForGestureStart =
+        [hitTest = m_hitTestProvider](const pellum::GesturePoint &point) {
+            return PipelinePolicy::bundleIdentifierAt(*hitTest, point);
+        };
+
+    configuration.policy.isGestureEnabledForActiveApp =
+        [apps = m_services.registeredAppsStore](const pellum::BundleIdentifier &bundleIdentifier) {
+            return PipelinePolicy::isGestureEnabledForApp(*apps, bundleIdentifier);
+        };
+    configuration.policy.modifierKeysSatisfied =
+        [apps = m_services.registeredAppsStore, &defaults = m_services.defaults](
+            pellum::GestureModifierFlags held, const pellum::BundleIdentifier &bundleIdentifier) {
+            assertGuiThread();
+            return PipelinePolicy::modifierKeysSatisfied(*apps, defaults, held, bundleIdentifier);
+        };
+
+    configuration.callbacks.onGestureMatched = [gestures = m_services.gesturesStore,
+                                                &executor = m_services.actionExecutor](const QUuid &id) {
+        PipelinePolicy::runMatchedGesture(*gestures, executor, id);
+    };
+    // The synthetic events are posted on a later turn, once the event that asked for them has been answered.
+    const std::weak_ptr<GestureEventTapManager> tap = m_tapManager;
+    configuration.callbacks.onContextMenuRequested =
+        [tap, &scheduler = m_services.scheduler](const pellum::GesturePoint &point) {
+            scheduler
+                .post([tap, point] {
+                    if (const auto manager = tap.lock()) {
+                        manager->replayRightClick(point);
+                    }
+                })
+                .detach();
+        };
+    configuration.callbacks.onRightMouseReleaseRequested =
+        [tap, &scheduler = m_services.scheduler](const pellum::GesturePoint &point) {
+            scheduler
+                .post([tap, point] {
+                    if (const auto manager = tap.lock()) {
+                        manager->postRightMouseRelease(point);
+                    }
+                })
+                .detach();
+        };
+    configuration.callbacks.onOnboardingGesturePerformed = [&center = m_services.notificationCenter] {
+        center.post(NotificationNames::refreshOnboardingStatus);
+    };
+
+    configuration.preferences = m_services.preferences;
+    // The pipeline starts the recogniser itself once the first accessibility status is known: started earlier, it
+    // would find the permission "not determined", stay off and store recognition as switched off.
+    configuration.autoStartEnabled = false;
+    return configuration;
+}
+
+void RecognitionPipeline::startObservingAccessibility() {
+    const std::weak_ptr<AccessibilityStatusBox> status = m_accessibilityStatus;
+    const std::weak_ptr<char> alive = m_alive;
+    const auto accessibility = grantel::PermissionType::accessibility();
+    m_services.permissionChecker->status(accessibility, [status, alive, this](const auto &result) {
+        const auto box = status.lock();
+        if (!box) {
+            return;
+        }
+        box->value = rawStatus(result);
+        const bool first = !box->answered;
+        box->answered = true;
+        // The answer may come before the recogniser exists; the constructor then finishes the job.
+        if (first && !alive.expired() && m_recognizer) {
+            firstAccessibilityStatusArrived();
+        }
+    });
+    m_accessibilityObservation = grantel::PermissionStatusObserver::observe(
+        m_services.permissionChecker, {accessibility},
+        grantel::PermissionObservationConfiguration(accessibilityPollingInterval),
+        [](const grantel::PermissionType &) { return grantel::PermissionRequestOptions::standard(); },
+        m_services.scheduler,
+        [status](const grantel::PermissionStatusObserver::Change &change) {
+            if (const auto box = status.lock()) {
+                box->value = rawStatus(change.result);
+            }
+        });
+}
+
+void RecognitionPipeline::firstAccessibilityStatusArrived() {
+    if (m_switchedOff || !m_services.preferences->gestureEnabled()) {
+        return;
+    }
+    // Queued, as the recogniser's own automatic start would be.
+    m_pendingStart = m_services.scheduler.post([this] { m_recognizer->start(); });
+}
+
+void RecognitionPipeline::onCaptureLost() {
+    // Stop, then start again: the grab is taken anew when the display is still there, and otherwise the
+    // recogniser reports capture as unavailable and keeps retrying.
+    m_captureLostTask = m_services.scheduler.post([this] {
+        m_recognizer->stop();
+        m_recognizer->start();
+    });
+}
+
+} // namespace sorvel
