@@ -1,0 +1,301 @@
+#include "ordane/action_executor.h"
+#include "ordane/live_desktop_services.h"
+
+#include "foundation/qt_scheduler.h"
+#include "foundation/wall_clock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+// Qt before Xlib: Xlib's macros break Qt headers.
+#include "testing/x11_test_window.h"
+#include "x11support/atoms.h"
+#include "x11support/display_connection.h"
+#include "x11support/ewmh.h"
+#include "x11support/monitors.h"
+#include "x11support/window_properties.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace ordane;
+using K = ActionKind;
+
+// Waits, bounded, for the desktop while the GUI thread's events (the executor's work) keep running.
+bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// Two RandR monitors, 1280 pixels wide each, on the test server's one 2560x1024 screen; removed again when done.
+class MonitorSplit {
+public:
+    MonitorSplit(Display *display, unsigned long root) : m_display(display), m_root(root) {
+        XRRScreenResources *resources = XRRGetScreenResources(display, root);
+        add("sorvel-test-left", 0, resources && resources->noutput > 0 ? resources->outputs[0] : 0);
+        add("sorvel-test-right", 1280, 0);
+        if (resources) {
+            XRRFreeScreenResources(resources);
+        }
+        XSync(display, False);
+    }
+    ~MonitorSplit() {
+        for (const char *name : {"sorvel-test-left", "sorvel-test-right"}) {
+            XRRDeleteMonitor(m_display, m_root, XInternAtom(m_display, name, False));
+        }
+        XSync(m_display, False);
+    }
+    MonitorSplit(const MonitorSplit &) = delete;
+    MonitorSplit &operator=(const MonitorSplit &) = delete;
+
+private:
+    void add(const char *name, int x, RROutput output) {
+        XRRMonitorInfo *monitor = XRRAllocateMonitor(m_display, output ? 1 : 0);
+        monitor->name = XInternAtom(m_display, name, False);
+        monitor->x = x;
+        monitor->y = 0;
+        monitor->width = 1280;
+        monitor->height = 1024;
+        monitor->mwidth = 338;
+        monitor->mheight = 270;
+        monitor->primary = x == 0;
+        if (output) {
+            monitor->outputs[0] = output;
+        }
+        XRRSetMonitor(m_display, m_root, monitor);
+        XRRFreeMonitors(monitor);
+    }
+
+    Display *m_display;
+    unsigned long m_root;
+};
+
+class LiveDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_connection = x11support::DisplayConnection::open();
+        ASSERT_TRUE(m_connection);
+        m_atoms = std::make_unique<x11support::Atoms>(m_connection->display());
+        m_properties = std::make_unique<x11support::WindowProperties>(m_connection->display(), *m_atoms);
+        // The test server's screen is split into two monitors side by side; where the split was lost (a server
+        // reset drops monitors), it is made again for the length of the test.
+        if (monitors().size() < 2) {
+            m_split.emplace(m_connection->display(), m_connection->rootWindow());
+        }
+        m_executor = std::make_unique<ActionExecutor>(
+            grantingEverything(), makeLiveActionExecutorDependencies(m_clock, m_pictures.path()), m_scheduler);
+    }
+
+    static ActionExecutorConfig grantingEverything() {
+        return {[](auto reply) { reply(true); }, [](auto reply) { reply(true); },
+                [](std::optional<std::int64_t>, auto reply) { reply(); }, [](auto reply) { reply(); },
+                [](ActionLogLevel, const QString &) {}};
+    }
+
+    ActionOutcome execute(const Action &action) {
+        std::optional<ActionOutcome> outcome;
+        m_executor->execute(action, [&](const ActionOutcome &result) { outcome = result; });
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome.value_or(ActionOutcome{ActionResult::skipped(ActionSkipReason::noFocusedWindow), {}});
+    }
+
+    // A client window that has the focus, and records its key presses.
+    std::unique_ptr<testing_support::X11TestWindow> focusedClient(const QRect &geometry) {
+        auto client = std::make_unique<testing_support::X11TestWindow>(geometry, "sorvel-test", "SorvelTest",
+                                                                       QStringLiteral("Action target"), 999999);
+        EXPECT_TRUE(client->showAndWaitUntilManaged());
+        XSelectInput(client->display(), client->id(), KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+        XSetInputFocus(client->display(), client->id(), RevertToParent, CurrentTime);
+        XSync(client->display(), False);
+        EXPECT_TRUE(waitFor([&] { return activeWindow() == client->id(); }));
+        return client;
+    }
+
+    unsigned long activeWindow() {
+        XSync(m_connection->display(), False);
+        x11support::Ewmh ewmh(m_connection->display(), m_connection->rootWindow(), *m_properties);
+        return ewmh.activeWindow().value_or(0);
+    }
+
+    QRect frameOf(unsigned long window) {
+        XSync(m_connection->display(), False);
+        return m_properties->frameInRoot(window).value_or(QRect());
+    }
+
+    QList<x11support::Monitor> monitors() {
+        return x11support::monitors(m_connection->display(), m_connection->rootWindow());
+    }
+
+    // The work area of the monitor that holds the window's centre: where placements go.
+    QRect workAreaAround(unsigned long window) {
+        x11support::Ewmh ewmh(m_connection->display(), m_connection->rootWindow(), *m_properties);
+        const QRect area = ewmh.workArea().value_or(QRect(0, 0, 2560, 1024));
+        for (const auto &monitor : monitors()) {
+            if (monitor.geometry.contains(frameOf(window).center())) {
+                return area.intersected(monitor.geometry);
+            }
+        }
+        return area;
+    }
+
+    static bool near(const QRect &actual, const QRect &expected) {
+        return std::abs(actual.x() - expected.x()) <= 2 && std::abs(actual.y() - expected.y()) <= 2 &&
+               std::abs(actual.width() - expected.width()) <= 2 && std::abs(actual.height() - expected.height()) <= 2;
+    }
+
+    bool frameBecomes(unsigned long window, const QRect &expected) {
+        return waitFor([&] { return near(frameOf(window), expected); });
+    }
+
+    foundation::QtScheduler m_scheduler;
+    foundation::SystemWallClock m_clock;
+    QTemporaryDir m_pictures;
+    std::unique_ptr<x11support::DisplayConnection> m_connection;
+    std::unique_ptr<x11support::Atoms> m_atoms;
+    std::unique_ptr<x11support::WindowProperties> m_properties;
+    std::optional<MonitorSplit> m_split;
+    std::unique_ptr<ActionExecutor> m_executor;
+};
+
+TEST_F(LiveDesktopTest, thePresetCommandTArrivesAsControlT) {
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    EXPECT_EQ(execute(Action::keyboardShortcut(QStringLiteral("⌘T"))).result, ActionResult::success());
+
+    Display *display = client->display();
+    std::optional<XKeyEvent> press;
+    ASSERT_TRUE(waitFor([&] {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_t) {
+                press = event.xkey;
+            }
+        }
+        return press.has_value();
+    }));
+    const unsigned int modifiers = press->state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
+    EXPECT_EQ(modifiers, static_cast<unsigned int>(ControlMask));
+}
+
+TEST_F(LiveDesktopTest, aKeyStrokeLeavesNothingHeld) {
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    for (const auto &action : {Action::keyboardShortcut(QStringLiteral("⌃ + ⌥ + ⇧ + ⌘ + F5")), Action::redo(),
+                               Action::keyboardShortcut(QStringLiteral("shift+tab"))}) {
+        EXPECT_EQ(execute(action).result, ActionResult::success());
+        XSync(m_connection->display(), False);
+        char keys[32] = {};
+        XQueryKeymap(m_connection->display(), keys);
+        for (int index = 0; index < 32; ++index) {
+            EXPECT_EQ(keys[index], 0) << "key " << index * 8 << " and up still held";
+        }
+    }
+}
+
+TEST_F(LiveDesktopTest, halvesAndCentreLandOnTheWorkAreaOfTheFocusedScreen) {
+    auto client = focusedClient(QRect(200, 150, 500, 400));
+    const QRect area = workAreaAround(client->id());
+    ASSERT_EQ(area.width(), 1280);
+
+    EXPECT_EQ(execute(Action(K::windowLeftHalf)).result, ActionResult::success());
+    EXPECT_TRUE(frameBecomes(client->id(), QRect(area.x(), area.y(), area.width() / 2, area.height())))
+        << frameOf(client->id()).x() << "," << frameOf(client->id()).y() << " " << frameOf(client->id()).width() << "x"
+        << frameOf(client->id()).height();
+
+    EXPECT_EQ(execute(Action(K::windowTopHalf)).result, ActionResult::success());
+    EXPECT_TRUE(frameBecomes(client->id(), QRect(area.x(), area.y(), area.width(), area.height() / 2)))
+        << frameOf(client->id()).y() << " " << frameOf(client->id()).height();
+
+    EXPECT_EQ(execute(Action(K::windowCenter)).result, ActionResult::success());
+    const int width = qRound(area.width() * 0.85);
+    const int height = qRound(area.height() * 0.85);
+    EXPECT_TRUE(frameBecomes(
+        client->id(), QRect(area.center().x() + 1 - width / 2, area.center().y() + 1 - height / 2, width, height)))
+        << frameOf(client->id()).x() << "," << frameOf(client->id()).y() << " " << frameOf(client->id()).width() << "x"
+        << frameOf(client->id()).height();
+}
+
+TEST_F(LiveDesktopTest, nextScreenMovesToTheOtherMonitorAndBack) {
+    ASSERT_EQ(monitors().size(), 2);
+    auto client = focusedClient(QRect(100, 100, 400, 300));
+    ASSERT_LT(frameOf(client->id()).center().x(), 1280);
+    EXPECT_EQ(execute(Action(K::windowMoveToNextScreen)).result, ActionResult::success());
+    EXPECT_TRUE(waitFor([&] { return frameOf(client->id()).x() >= 1280; }));
+    EXPECT_EQ(execute(Action(K::windowMoveToPreviousScreen)).result, ActionResult::success());
+    EXPECT_TRUE(waitFor([&] { return frameOf(client->id()).right() < 1280; }));
+}
+
+TEST_F(LiveDesktopTest, showDesktopTogglesTheWindowManagersState) {
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    const auto showing = [&] {
+        XSync(m_connection->display(), False);
+        return m_properties->cardinal(m_connection->rootWindow(), "_NET_SHOWING_DESKTOP").value_or(0) != 0;
+    };
+    const bool before = showing();
+    const auto outcome = execute(Action(K::showDesktop));
+    EXPECT_EQ(outcome.result, ActionResult::success());
+    EXPECT_FALSE(outcome.didUseFallback());
+    EXPECT_TRUE(waitFor([&] { return showing() != before; }));
+    execute(Action(K::showDesktop));
+    EXPECT_TRUE(waitFor([&] { return showing() == before; }));
+}
+
+TEST_F(LiveDesktopTest, fullScreenCaptureWritesAPngOfTheScreen) {
+    EXPECT_EQ(execute(Action(K::captureScreenFull)).result, ActionResult::success());
+    const auto files = QDir(m_pictures.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QImage picture(QDir(m_pictures.path()).filePath(files.first()));
+    EXPECT_EQ(picture.size(), QSize(2560, 1024));
+}
+
+TEST_F(LiveDesktopTest, urlsAndFoldersReachTheOpenerAsOneArgument) {
+    // A recording opener first on PATH: it writes how many arguments it got, then each one.
+    QTemporaryDir bin;
+    const QString record = bin.filePath(QStringLiteral("record"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } >> '%1'\n")
+                     .arg(record)
+                     .toUtf8());
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + savedPath);
+
+    const auto recorded = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    EXPECT_EQ(execute(Action::openURL(QStringLiteral(" https://example.org/a?b=c&d=e;$(true) "))).result,
+              ActionResult::success());
+    ASSERT_TRUE(waitFor([&] { return recorded().size() >= 2; }));
+    EXPECT_EQ(recorded().at(0), QStringLiteral("1"));
+    EXPECT_EQ(QUrl(recorded().at(1)), QUrl(QStringLiteral("https://example.org/a?b=c&d=e;$(true)")));
+
+    QTemporaryDir folders;
+    const QString folder = folders.filePath(QStringLiteral("My Folder; $(touch x)"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(execute(Action::openFolder(folder)).result, ActionResult::success());
+    ASSERT_TRUE(waitFor([&] { return recorded().size() >= 4; }));
+    EXPECT_EQ(recorded().at(2), QStringLiteral("1"));
+    EXPECT_EQ(QUrl(recorded().at(3)).toLocalFile(), folder);
+    qputenv("PATH", savedPath);
+}
+
+} // namespace
