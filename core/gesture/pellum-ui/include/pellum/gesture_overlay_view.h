@@ -1,0 +1,59 @@
+#pragma once
+
+#include "pellum/gesture_overlay_dependencies.h"
+#include "pellum/gesture_overlay_recognizer_box.h"
+#include "pellum/overlay_redraw_timeline.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <memory>
+
+namespace pellum {
+
+// Draws the stroke the user is drawing, for one overlay window. It follows the recogniser's overlay state, redraws
+// once per timeline interval while the stroke is shown and not at all while it is hidden, moves the stroke's
+// corners from desktop coordinates into its own, and strokes the rounded path with the style of the moment.
+//
+// The view ignores the mouse; it paints only the stroke and leaves the rest of the window as the window has it
+// (transparent in the overlay windows). It fills whatever geometry its window gives it.
+class GestureOverlayView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `windowOrigin` is the hosting window's origin in desktop coordinates with y growing upward, `maxScreenBottom`
+    // the y in those coordinates at which the stroke's y = 0 lies (the largest top edge over all screens). See
+    // windowOriginForGeometry() for windows placed by Qt's y-down geometry.
+    GestureOverlayView(GestureRecognizerObserving &gestureRecognizer, QPointF windowOrigin, qreal maxScreenBottom,
+                       GestureOverlayDependencies dependencies, QWidget *parent = nullptr);
+    ~GestureOverlayView() override;
+
+    QPointF windowOrigin() const { return m_windowOrigin; }
+    qreal maxScreenBottom() const { return m_maxScreenBottom; }
+    const GestureOverlayDependencies &dependencies() const { return m_dependencies; }
+
+    // The origin to pass for a window whose geometry is given with y growing downward, in the coordinates of the
+    // stroke's points, so that the stroke lands where it was drawn: (left, maxScreenBottom - bottom edge).
+    static QPointF windowOriginForGeometry(const QRectF &geometry, qreal maxScreenBottom);
+
+    // Paints the current frame onto a canvas of `size` at the painter's origin: what every redraw paints.
+    void drawFrame(QPainter &painter, QSizeF size) const;
+
+    bool isTimelinePaused() const { return m_timeline.isPaused(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void followSnapshot();
+
+    QPointF m_windowOrigin;
+    qreal m_maxScreenBottom;
+    GestureOverlayDependencies m_dependencies;
+    OverlayRedrawTimeline m_timeline;
+    // Last, so that its subscription ends first when the view goes.
+    std::unique_ptr<GestureOverlayRecognizerBox> m_gestureRecognizer;
+};
+
+} // namespace pellum
