@@ -17,9 +17,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Two monitors side by side on one screen, so tests can move windows between screens.
+# Two monitors side by side on one screen, so tests can move windows between screens. -noreset keeps them:
+# without it the server resets whenever its last client leaves and forgets the monitors.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 2560x1024x24 -nolisten tcp +extension RANDR +extension XTEST +extension XInputExtension \
+Xvfb -displayfd 3 -noreset -screen 0 2560x1024x24 -nolisten tcp +extension RANDR +extension XTEST +extension XInputExtension \
     >"$work/xvfb.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do
