@@ -1,0 +1,135 @@
+#include "sorvel/infrastructure/gesture_action_executor.h"
+
+#include "sorvel/core/app_configuration.h"
+#include "sorvel/core/notification_names.h"
+
+namespace sorvel {
+
+namespace {
+LogLevel logLevel(ordane::ActionLogLevel level) {
+    switch (level) {
+    case ordane::ActionLogLevel::debug:
+        return LogLevel::debug;
+    case ordane::ActionLogLevel::info:
+        return LogLevel::info;
+    case ordane::ActionLogLevel::warning:
+        return LogLevel::warning;
+    case ordane::ActionLogLevel::error:
+        return LogLevel::error;
+    }
+    return LogLevel::error;
+}
+} // namespace
+
+GestureActionExecutor::GestureActionExecutor(Dependencies dependencies)
+    : m_dependencies(std::move(dependencies)), m_accessibilityChecker(m_dependencies.accessibilityPermissionChecker) {}
+
+GestureActionExecutor::~GestureActionExecutor() = default;
+
+void GestureActionExecutor::configure(RecognizerProvider gestureRecognizerProvider,
+                                      std::shared_ptr<grantel::PermissionChecking> accessibilityPermissionChecker) {
+    m_recognizerProvider = std::move(gestureRecognizerProvider);
+    m_accessibilityChecker = std::move(accessibilityPermissionChecker);
+}
+
+void GestureActionExecutor::execute(const GestureAction &action) {
+    std::optional<QString> bundleIdentifier;
+    if (m_dependencies.frontmostApplicationQuery) {
+        if (const auto frontmost = m_dependencies.frontmostApplicationQuery->frontmostApplication()) {
+            bundleIdentifier = frontmost->bundleIdentifier;
+        }
+    }
+    const auto &logger = m_dependencies.logger;
+    logger.debug(QStringLiteral("Executing action: %1 for app: %2")
+                     .arg(action.description(), bundleIdentifier.value_or(QStringLiteral("unknown"))));
+
+    if (const auto *core = action.coreAction()) {
+        // Queued: the shared executor starts it on a later turn, after the actions handed over before it.
+        sharedActionExecutor().execute(*core, [logger](const ordane::ActionOutcome &outcome) {
+            if (const auto *error = outcome.result.error()) {
+                logger.error(QStringLiteral("Action execution failed: ") + error->debugDescription());
+            }
+        });
+        return;
+    }
+
+    const auto identifier = *action.customIdentifier();
+    if (identifier == AppConfiguration::GestureActions::toggleGestureRecognition ||
+        identifier == QLatin1String("toggleGestureRecognition")) {
+        toggleRecognition();
+    } else if (identifier == AppConfiguration::GestureActions::openMainWindow ||
+               identifier == QLatin1String("openMainWindow")) {
+        openMainWindow();
+    } else {
+        logger.warning(QStringLiteral("Unhandled custom gesture action: ") + identifier);
+    }
+}
+
+void GestureActionExecutor::toggleRecognition() {
+    std::erase_if(m_tasks, [](const foundation::ScheduledTask &task) { return !task.isPending(); });
+    m_tasks.push_back(m_dependencies.scheduler->post([this] {
+        auto *recognizer = m_recognizerProvider ? m_recognizerProvider() : nullptr;
+        if (!recognizer) {
+            m_dependencies.logger.error(QStringLiteral("Gesture recognizer unavailable for toggle action"));
+            return;
+        }
+        recognizer->toggle();
+    }));
+}
+
+void GestureActionExecutor::openMainWindow() {
+    if (m_dependencies.activateCurrentApp) {
+        m_dependencies.activateCurrentApp();
+    }
+    if (m_dependencies.notificationCenter) {
+        m_dependencies.notificationCenter->post(NotificationNames::openMainWindow);
+    }
+}
+
+ordane::ActionExecutor &GestureActionExecutor::sharedActionExecutor() {
+    if (!m_sharedActionExecutor) {
+        m_sharedActionExecutor = m_dependencies.makeActionExecutor(makeActionExecutorConfig());
+    }
+    return *m_sharedActionExecutor;
+}
+
+ordane::ActionExecutorConfig GestureActionExecutor::makeActionExecutorConfig() {
+    const std::weak_ptr<int> alive = m_lifetime;
+    const auto coordinator = m_dependencies.permissionCoordinator;
+    ordane::ActionExecutorConfig config;
+    config.ensureAccessibilityPermission = [this, alive, coordinator](ordane::ActionExecutorConfig::Reply<bool> reply) {
+        if (!alive.lock() || !coordinator) {
+            reply(false);
+            return;
+        }
+        coordinator->ensureAccessibilityPermission(m_accessibilityChecker, false, std::move(reply));
+    };
+    config.ensureAutomationPermission = [coordinator](ordane::ActionExecutorConfig::Reply<bool> reply) {
+        if (!coordinator) {
+            reply(false);
+            return;
+        }
+        coordinator->ensureAutomationPermission(false, std::move(reply));
+    };
+    config.onAutomationDenied = [coordinator](std::optional<std::int64_t>,
+                                              ordane::ActionExecutorConfig::Reply<> reply) {
+        // The guidance is shown without holding up the executor.
+        if (coordinator) {
+            coordinator->presentAutomationGuidance();
+        }
+        reply();
+    };
+    config.onScreenRecordingRequired = [coordinator](ordane::ActionExecutorConfig::Reply<> reply) {
+        if (!coordinator) {
+            reply();
+            return;
+        }
+        coordinator->notifyScreenRecordingRequired(std::move(reply));
+    };
+    config.log = [logger = m_dependencies.logger](ordane::ActionLogLevel level, const QString &message) {
+        logger.log(logLevel(level), message);
+    };
+    return config;
+}
+
+} // namespace sorvel

@@ -1,0 +1,17 @@
+#include "sorvel/infrastructure/store_factory.h"
+
+namespace sorvel {
+
+StoreFactory::StoreFactory(UserDefaults &defaults, foundation::Scheduler &scheduler,
+                           std::shared_ptr<const StringLookup> strings)
+    : makeGesturesStore([&defaults, &scheduler, strings] {
+          return std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(defaults), scheduler,
+                                                 saveDebounceDuration, SorvelLogger::storage(), strings);
+      }),
+      makeRegisteredAppsStore([&defaults, &scheduler, strings](std::shared_ptr<GesturesStore> gesturesStore) {
+          return std::make_shared<RegisteredAppsStore>(std::make_shared<DefaultsRegisteredAppsPersistence>(defaults),
+                                                       std::move(gesturesStore), defaults, scheduler,
+                                                       saveDebounceDuration, SorvelLogger::storage(), strings);
+      }) {}
+
+} // namespace sorvel

@@ -1,0 +1,162 @@
+#include "sorvel/infrastructure/gesture_action_executor.h"
+
+#include "foundation/manual_scheduler.h"
+#include "grantel/testing/fixed_permission_checker.h"
+#include "ordane/testing/recording_desktop_services.h"
+#include "runtime/application_querying.h"
+#include "sorvel/core/app_configuration.h"
+#include "sorvel/core/notification_names.h"
+#include "sorvel/core/testing/recording_log_sink.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvel;
+
+namespace {
+
+struct FixedFrontmost final : runtime::FrontmostApplicationQuerying {
+    std::optional<runtime::ApplicationInfo> application;
+    std::optional<runtime::ApplicationInfo> frontmostApplication() const override { return application; }
+};
+
+struct NoGuidance final : grantel::PermissionGuidancePresenting {
+    int presented = 0;
+    void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
+        ++presented;
+        if (done) {
+            done();
+        }
+    }
+};
+
+struct FakeRecognizer final : pellum::GestureRecognizerControlling {
+    int toggles = 0;
+    bool isEnabled() const override { return false; }
+    bool isStarting() const override { return false; }
+    bool isRecording() const override { return false; }
+    bool isRegistrationMode() const override { return false; }
+    void setRegistrationMode(bool) override {}
+    QList<pellum::GestureDirection> lastRecordedDirections() const override { return {}; }
+    bool captureUnavailable() const override { return false; }
+    std::optional<pellum::GestureRecognitionFailure> lastFailure() const override { return std::nullopt; }
+    void start() override {}
+    void stop() override {}
+    void toggle() override { ++toggles; }
+    void retryCaptureNow() override {}
+};
+
+struct GestureActionExecutorTest : ::testing::Test {
+    foundation::ManualScheduler scheduler;
+    foundation::NotificationCenter notifications;
+    sorvel::testing::RecordingLog log;
+    ordane::doubles::RecordingDesktopServices desktop;
+    std::shared_ptr<grantel::doubles::FixedPermissionChecker> checker =
+        std::make_shared<grantel::doubles::FixedPermissionChecker>();
+    std::shared_ptr<FixedFrontmost> frontmost = std::make_shared<FixedFrontmost>();
+    int activations = 0;
+    int executorsMade = 0;
+    std::unique_ptr<GestureActionExecutor> executor;
+
+    void SetUp() override {
+        checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
+        executor = std::make_unique<GestureActionExecutor>(GestureActionExecutor::Dependencies{
+            frontmost,
+            [this] { ++activations; },
+            &notifications,
+            &scheduler,
+            std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{}, nullptr,
+                                                                   checker, std::make_shared<NoGuidance>()),
+            checker,
+            [this](ordane::ActionExecutorConfig configuration) {
+                ++executorsMade;
+                return std::make_unique<ordane::ActionExecutor>(std::move(configuration), desktop.dependencies(),
+                                                                scheduler);
+            },
+            log.channel(QStringLiteral("overlay")),
+        });
+    }
+
+    static GestureAction shortcut(const char *text) {
+        return GestureAction::core(ordane::Action::keyboardShortcut(QString::fromUtf8(text)));
+    }
+};
+
+} // namespace
+
+TEST_F(GestureActionExecutorTest, CoreActionsAreQueuedInOrderOnOneSharedExecutorAndRunLater) {
+    executor->execute(shortcut("⌘T"));
+    executor->execute(shortcut("⌘W"));
+    executor->execute(GestureAction::core(ordane::Action::openURL(QStringLiteral("https://secret.example/token"))));
+    EXPECT_TRUE(desktop.keys->strokes.isEmpty());
+    EXPECT_EQ(executorsMade, 1);
+    for (int turn = 0; turn < 20 && scheduler.pendingCount() > 0; ++turn) {
+        scheduler.runPending();
+    }
+    ASSERT_EQ(desktop.keys->strokes.size(), 2);
+    EXPECT_EQ(desktop.workspace->opened.size(), 1);
+
+    // The log names the kind and the frontmost application, never the payload.
+    const auto debug = log.sink->messages(LogLevel::debug);
+    EXPECT_EQ(debug.first(), QStringLiteral("Executing action: core(keyboardShortcut) for app: unknown"));
+    for (const auto &entry : log.sink->entries()) {
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("secret"))) << entry.message.toStdString();
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("⌘"))) << entry.message.toStdString();
+    }
+}
+
+TEST_F(GestureActionExecutorTest, AFailedOutcomeIsLoggedAsAnError) {
+    checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::denied);
+    frontmost->application = runtime::ApplicationInfo{7, QStringLiteral("org.kde.kate"), QStringLiteral("Kate"), false,
+                                                      runtime::ApplicationActivationPolicy::regular};
+    executor->execute(shortcut("⌘T"));
+    for (int turn = 0; turn < 20 && scheduler.pendingCount() > 0; ++turn) {
+        scheduler.runPending();
+    }
+    EXPECT_TRUE(log.sink->messages(LogLevel::debug)
+                    .contains(QStringLiteral("Executing action: core(keyboardShortcut) for app: org.kde.kate")));
+    const auto errors = log.sink->messages(LogLevel::error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Action execution failed: ")));
+}
+
+TEST_F(GestureActionExecutorTest, OpenMainWindowActivatesAndPostsOnceInTheCall) {
+    int posted = 0;
+    auto token = notifications.observe(NotificationNames::openMainWindow, [&](const auto &) { ++posted; });
+    executor->execute(GestureAction::custom(QStringLiteral("openMainWindow")));
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(executorsMade, 0);
+}
+
+TEST_F(GestureActionExecutorTest, ToggleNeedsAConfiguredRecognizerAndRunsOnALaterTurn) {
+    executor->execute(GestureAction::custom(AppConfiguration::GestureActions::toggleGestureRecognition));
+    EXPECT_TRUE(log.sink->messages(LogLevel::error).isEmpty());
+    scheduler.runPending();
+    EXPECT_EQ(log.sink->messages(LogLevel::error),
+              QStringList{QStringLiteral("Gesture recognizer unavailable for toggle action")});
+
+    FakeRecognizer recognizer;
+    executor->configure([&] { return &recognizer; }, checker);
+    executor->execute(GestureAction::custom(QStringLiteral("toggleGestureRecognition")));
+    EXPECT_EQ(recognizer.toggles, 0);
+    scheduler.runPending();
+    EXPECT_EQ(recognizer.toggles, 1);
+}
+
+TEST_F(GestureActionExecutorTest, UnknownCustomActionsAreLoggedAndNothingRuns) {
+    executor->execute(GestureAction::custom(QStringLiteral("launchRockets")));
+    EXPECT_EQ(log.sink->messages(LogLevel::warning),
+              QStringList{QStringLiteral("Unhandled custom gesture action: launchRockets")});
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    EXPECT_EQ(executorsMade, 0);
+}
+
+TEST_F(GestureActionExecutorTest, TheActionExecutorsLogGoesToTheChannelAtTheSameLevel) {
+    const auto config = executor->makeActionExecutorConfig();
+    config.log(ordane::ActionLogLevel::warning, QStringLiteral("step skipped"));
+    EXPECT_EQ(log.sink->messages(LogLevel::warning), QStringList{QStringLiteral("step skipped")});
+
+    GestureActionExecutorAdapter adapter(*executor);
+    adapter.execute(GestureAction::custom(QStringLiteral("openMainWindow")));
+    EXPECT_EQ(activations, 1);
+}
