@@ -20,6 +20,14 @@ QList<QPointF> GestureOverlayRenderer::canvasPoints(const RenderInput &input) {
     return points;
 }
 
+QPainterPath GestureOverlayRenderer::strokePath(const RenderInput &input, qreal cornerScale) const {
+    if (input.directions.isEmpty() || input.directionPoints.size() != input.directions.size() + 1) {
+        return {};
+    }
+    const QList<QPointF> points = canvasPoints(input);
+    return m_pathBuilderFactory(cornerScale)->path(input.directions, points, squaredStart(input.directions, points));
+}
+
 void GestureOverlayRenderer::render(const RenderInput &input) const {
     if (input.directionPoints.size() != input.directions.size() + 1 || !input.context) {
         return;
@@ -28,10 +36,7 @@ void GestureOverlayRenderer::render(const RenderInput &input) const {
     if (input.directions.isEmpty()) {
         return;
     }
-    const QList<QPointF> points = canvasPoints(input);
-    const QPointF start = squaredStart(input.directions, points);
-    const auto builder = m_pathBuilderFactory(style.cornerScale);
-    const QPainterPath path = builder->path(input.directions, points, start);
+    const QPainterPath path = strokePath(input, style.cornerScale);
 
     QPainter &painter = *input.context;
     painter.save();

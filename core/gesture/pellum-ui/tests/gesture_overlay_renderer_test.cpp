@@ -120,4 +120,16 @@ TEST_F(GestureOverlayRendererTest, TheStyleOfTheMomentSetsColourWidthAndCorners)
     EXPECT_NE(image, strokeOf(1));
 }
 
+TEST_F(GestureOverlayRendererTest, StrokePathIsThePathItStrokes) {
+    const GestureOverlayRenderer renderer(defaults);
+    GestureOverlayRenderer::RenderInput input{nullptr, {200, 200},          {100, 0},
+                                              200,     {D::right, D::down}, {{120, 20}, {280, 20}, {280, 180}}};
+    const DefaultGesturePathBuilder builder(1.2, std::make_shared<DefaultGestureSegmentGeometryCalculator>());
+    const QList<QPointF> canvas{{20, 20}, {180, 20}, {180, 180}};
+    EXPECT_EQ(renderer.strokePath(input, 1.2), builder.path(input.directions, canvas, {20, 20}));
+
+    input.directionPoints.removeLast();
+    EXPECT_TRUE(renderer.strokePath(input, 1).isEmpty());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "pellum/gesture_overlay_dependencies.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QSizeF>
 
@@ -36,6 +37,10 @@ public:
     // Strokes the rounded path of the stroke with the current style. Draws nothing when the corners do not number
     // one more than the directions, or when there are no directions.
     void render(const RenderInput &input) const;
+
+    // The rounded path that render() strokes, in the canvas's coordinates, for the given corner scale; empty when
+    // render() would draw nothing. A window that cannot be translucent can shape itself to it.
+    QPainterPath strokePath(const RenderInput &input, qreal cornerScale) const;
 
     // The stroke's corners in the canvas's own coordinates (origin at the window's top left, y downward): a pure
     // translation by the window's left and top edges.
