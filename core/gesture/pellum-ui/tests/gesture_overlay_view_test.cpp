@@ -110,6 +110,27 @@ TEST_F(GestureOverlayViewTest, PaintsTheStrokeOnlyWhenItCanBeDrawn) {
     EXPECT_TRUE(isTransparent(image, 200, 200));
 }
 
+TEST_F(GestureOverlayViewTest, RepaintsOnlyWhereTheStrokeIs) {
+    auto view = makeView();
+    EXPECT_TRUE(view->strokeBounds().isEmpty());
+
+    recognizer.publish(visibleStroke({D::right, D::down}, {{50, 100}, {350, 104}, {352, 250}}));
+    // The corners' box, widened by half the line width and a little for the anti-aliased edge.
+    EXPECT_EQ(view->strokeBounds(), QRect(QPoint(46, 96), QPoint(355, 253)));
+    const QImage image = frame(*view);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isTransparent(image, x, y)) {
+                ASSERT_TRUE(view->strokeBounds().contains(x, y)) << x << ',' << y;
+            }
+        }
+    }
+
+    GestureOverlayState hidden;
+    recognizer.publish(hidden);
+    EXPECT_TRUE(view->strokeBounds().isEmpty());
+}
+
 TEST_F(GestureOverlayViewTest, PlacesTheStrokeByTheWindowsGeometry) {
     // A window 400 x 300 whose top-left corner lies at (1440, 200) of a desktop whose points grow downward.
     const qreal maxScreenBottom = 1000;

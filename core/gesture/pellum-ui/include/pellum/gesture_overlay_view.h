@@ -41,17 +41,22 @@ public:
     void drawFrame(QPainter &painter, QSizeF size) const;
 
     bool isTimelinePaused() const { return m_timeline.isPaused(); }
+    // The part of the view the current stroke covers, line width included; empty when nothing is drawn.
+    QRect strokeBounds() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void followSnapshot();
+    void redraw();
 
     QPointF m_windowOrigin;
     qreal m_maxScreenBottom;
     GestureOverlayDependencies m_dependencies;
     OverlayRedrawTimeline m_timeline;
+    // What the last redraw asked to be painted: the next one must wipe it.
+    QRect m_requestedBounds;
     // Last, so that its subscription ends first when the view goes.
     std::unique_ptr<GestureOverlayRecognizerBox> m_gestureRecognizer;
 };
