@@ -151,13 +151,13 @@ void addArcTangentToTwoLines(QPainterPath &path, QPointF tangent1, QPointF tange
     // The path turns the way the outgoing line turns from the incoming one; the radius turns with it.
     const qreal sweep = std::numbers::pi - theta;
     const qreal turn = cross < 0 ? 1.0 : -1.0;
-    const int pieces = std::max(1, static_cast<int>(std::ceil(sweep / (std::numbers::pi / 2) - 1e-9)));
-    const qreal step = sweep / pieces;
+    const int segments = std::max(1, static_cast<int>(std::ceil(sweep / (std::numbers::pi / 2) - 1e-9)));
+    const qreal step = sweep / segments;
     const qreal handle = 4.0 / 3.0 * std::tan(step / 4) * radius;
     qreal angle = std::atan2(arcStart.y() - centre.y(), arcStart.x() - centre.x());
     auto pointAt = [&](qreal a) { return centre + QPointF(std::cos(a), std::sin(a)) * radius; };
     auto tangentAt = [&](qreal a) { return QPointF(-std::sin(a), std::cos(a)) * turn; };
-    for (int piece = 0; piece < pieces; ++piece) {
+    for (int segment = 0; segment < segments; ++segment) {
         const qreal next = angle + turn * step;
         const QPointF p0 = pointAt(angle);
         const QPointF p3 = pointAt(next);
