@@ -22,6 +22,7 @@
 #include "x11support/window_properties.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
@@ -121,9 +122,20 @@ protected:
                                                                        QStringLiteral("Action target"), 999999);
         EXPECT_TRUE(client->showAndWaitUntilManaged());
         XSelectInput(client->display(), client->id(), KeyPressMask | KeyReleaseMask | StructureNotifyMask);
-        XSetInputFocus(client->display(), client->id(), RevertToParent, CurrentTime);
         XSync(client->display(), False);
-        EXPECT_TRUE(waitFor([&] { return activeWindow() == client->id(); }));
+        Display *display = m_connection->display();
+        // Focus can only go to a viewable window, and the window manager maps it in its own time.
+        EXPECT_TRUE(waitFor([&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(display, client->id(), &attributes) && attributes.map_state == IsViewable;
+        }));
+        XSetInputFocus(display, client->id(), RevertToParent, CurrentTime);
+        EXPECT_TRUE(waitFor([&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            return focus == client->id() && activeWindow() == client->id();
+        }));
         return client;
     }
 
@@ -191,6 +203,30 @@ TEST_F(LiveDesktopTest, thePresetCommandTArrivesAsControlT) {
     }));
     const unsigned int modifiers = press->state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
     EXPECT_EQ(modifiers, static_cast<unsigned int>(ControlMask));
+}
+
+TEST_F(LiveDesktopTest, aModifierStillHeldDoesNotJoinTheStroke) {
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    Display *display = m_connection->display();
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+    XTestFakeKeyEvent(display, alt, True, CurrentTime);
+    XSync(display, False);
+    EXPECT_EQ(execute(Action::keyboardShortcut(QStringLiteral("⌘T"))).result, ActionResult::success());
+
+    std::optional<XKeyEvent> press;
+    ASSERT_TRUE(waitFor([&] {
+        while (XPending(client->display()) > 0) {
+            XEvent event;
+            XNextEvent(client->display(), &event);
+            if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_t) {
+                press = event.xkey;
+            }
+        }
+        return press.has_value();
+    }));
+    EXPECT_EQ(press->state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask), static_cast<unsigned int>(ControlMask));
+    XTestFakeKeyEvent(display, alt, False, CurrentTime);
+    XSync(display, False);
 }
 
 TEST_F(LiveDesktopTest, aKeyStrokeLeavesNothingHeld) {

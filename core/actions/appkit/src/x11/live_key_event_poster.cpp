@@ -66,6 +66,28 @@ std::optional<QList<KeyCode>> keysForMasks(Display *display, unsigned int masks)
     return keys;
 }
 
+// The keys of the Shift, Control, Mod1 (Alt) and Mod4 (Super) masks that are down right now; Lock and the
+// number-lock masks are states, not held keys, and are left alone.
+QList<KeyCode> heldModifierKeys(Display *display) {
+    QList<KeyCode> held;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    XModifierKeymap *map = XGetModifierMapping(display);
+    if (!map) {
+        return held;
+    }
+    for (const int index : {ShiftMapIndex, ControlMapIndex, Mod1MapIndex, Mod4MapIndex}) {
+        for (int slot = 0; slot < map->max_keypermod; ++slot) {
+            const KeyCode code = map->modifiermap[index * map->max_keypermod + slot];
+            if (code != 0 && (keys[code / 8] & (1 << (code % 8))) && !held.contains(code)) {
+                held.append(code);
+            }
+        }
+    }
+    XFreeModifiermap(map);
+    return held;
+}
+
 } // namespace
 
 bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifiers) {
@@ -95,6 +117,14 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     }
 
     x11support::ErrorTrap trap(display);
+    // A modifier the user still holds (the one a gesture required, say) would join the stroke and change what it
+    // does: "⌘T" must not arrive as Control+Alt+T. Such keys are let go first; they are never pressed again, so
+    // nothing can stay stuck.
+    for (const KeyCode held : heldModifierKeys(display)) {
+        if (!modifierKeyCodes->contains(held)) {
+            XTestFakeKeyEvent(display, held, False, CurrentTime);
+        }
+    }
     for (const KeyCode modifier : *modifierKeyCodes) {
         XTestFakeKeyEvent(display, modifier, True, CurrentTime);
     }
