@@ -1,0 +1,8 @@
+# Stores and import/export: preparing the preview of a 4 MiB export and building the matching tree from a store of
+# 1,000 gestures (it runs inside the event callback at every stroke start).
+sorvel_add_benchmark(NAME infrastructure_benchmarks
+    SOURCES
+        infrastructure/import_preview_benchmark.cpp
+        infrastructure/matching_tree_benchmark.cpp
+        infrastructure/store_fixture.cpp
+    LIBRARIES SorvelInfrastructure SorvelInfrastructureTesting)
