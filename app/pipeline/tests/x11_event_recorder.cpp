@@ -64,10 +64,19 @@ int X11EventRecorder::rootY() const {
     return y;
 }
 
-bool xdotool(const QStringList &arguments) {
+bool xdotool(const QStringList &arguments, bool pumpWhileWaiting) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    QElapsedTimer timer;
+    timer.start();
+    bool finished = false;
+    while (!finished && timer.elapsed() < 5000) {
+        finished = process.waitForFinished(pumpWhileWaiting ? 2 : 5000);
+        if (pumpWhileWaiting) {
+            QCoreApplication::processEvents();
+        }
+    }
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 bool pumpUntil(X11EventRecorder &recorder, const std::function<bool()> &condition, std::chrono::milliseconds limit) {

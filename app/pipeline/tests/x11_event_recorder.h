@@ -36,8 +36,9 @@ private:
     testing_support::X11TestWindow &m_window;
 };
 
-// Runs xdotool with `arguments` and waits for it.
-bool xdotool(const QStringList &arguments);
+// Runs xdotool with `arguments` and waits for it, turning the GUI thread's event loop meanwhile (unless
+// `pumpWhileWaiting` is false), as a live GUI thread would.
+bool xdotool(const QStringList &arguments, bool pumpWhileWaiting = true);
 
 // Keeps the GUI thread's event loop turning (where the event source lives) and the recorder reading until
 // `condition` holds or `limit` passes.

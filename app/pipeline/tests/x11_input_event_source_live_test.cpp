@@ -184,7 +184,8 @@ TEST_F(X11InputEventSourceLiveTest, EscapeLetThroughDuringAStrokeReachesTheFocus
 TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldThePointer) {
     ASSERT_TRUE(startStandIn());
     // The GUI thread stops turning its event loop: only the watchdog can answer the frozen press.
-    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}, false));
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}, false));
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (recorder.count(ButtonRelease, Button3) == 0 && std::chrono::steady_clock::now() < deadline) {
         recorder.collect();

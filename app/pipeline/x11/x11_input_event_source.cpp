@@ -214,10 +214,25 @@ void X11InputEventSource::setPaused(bool paused) {
     if (paused && m_buttonGrabbed) {
         XUngrabButton(m_connection->display(), rightButton, AnyModifier, m_connection->rootWindow());
         m_buttonGrabbed = false;
-        m_connection->flush();
+        flushAndDrainSoon();
     } else if (!paused && !m_buttonGrabbed && !grabRightButton()) {
         loseCapture();
     }
+}
+
+void X11InputEventSource::flushAndDrainSoon() {
+    XFlush(m_connection->display());
+    // Xlib may read events off the socket while it writes; those sit in its queue, where the socket watcher cannot
+    // see them, until something drains the queue.
+    std::weak_ptr<int> alive = m_alive;
+    QMetaObject::invokeMethod(
+        m_context,
+        [alive, this] {
+            if (!alive.expired()) {
+                drain();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void X11InputEventSource::drain() {
@@ -358,7 +373,7 @@ void X11InputEventSource::ungrabEscape() {
     for (const unsigned int modifiers : m_lockMaskCombinations) {
         XUngrabKey(display, static_cast<int>(m_translation->escapeKeycode), modifiers, m_connection->rootWindow());
     }
-    XFlush(display);
+    flushAndDrainSoon();
     m_escapeGrabbed = false;
     if (m_watchdog) {
         m_watchdog->watchKey(0);
@@ -376,7 +391,7 @@ void X11InputEventSource::postRightClick(pellum::GesturePoint location, foundati
     XTestFakeMotionEvent(display, -1, static_cast<int>(std::lround(location.x)),
                          static_cast<int>(std::lround(location.y)), CurrentTime);
     XTestFakeButtonEvent(display, rightButton, True, CurrentTime);
-    XFlush(display);
+    flushAndDrainSoon();
     m_syntheticButtonDown = true;
     m_syntheticRelease = m_scheduler.schedule(hold, [this] { releaseSyntheticButton(); });
 }
@@ -391,7 +406,7 @@ void X11InputEventSource::releaseSyntheticButton() {
     // The release goes to the window that took the replayed press (it holds the button's implicit grab); it never
     // comes back to us.
     XTestFakeButtonEvent(m_connection->display(), rightButton, False, CurrentTime);
-    XFlush(m_connection->display());
+    flushAndDrainSoon();
 }
 
 void X11InputEventSource::postRightButtonRelease(pellum::GesturePoint) {

@@ -71,6 +71,7 @@ public:
 
 private:
     void drain();
+    void flushAndDrainSoon();
     void handleButtonPress(XEvent &event);
     void handleButtonRelease(XEvent &event);
     void handleKeyPress(XEvent &event);

@@ -1,0 +1,311 @@
+#include "pipeline/recognition_pipeline.h"
+#include "pipeline/x11/x11_input_event_source.h"
+
+#include "desktopentries/desktop_entry_catalog.h"
+#include "foundation/notification_center.h"
+#include "foundation/qt_scheduler.h"
+#include "foundation/wall_clock.h"
+#include "grantel/testing/fixed_permission_checker.h"
+#include "ordane/action_executor.h"
+#include "ordane/live_desktop_services.h"
+#include "runtime/x11/x11_workspace.h"
+#include "sorvel/core/defaults_keys.h"
+#include "sorvel/core/gesture_action_executing.h"
+#include "sorvel/infrastructure/defaults_gesture_preferences.h"
+#include "sorvel/infrastructure/gestures_store.h"
+#include "sorvel/infrastructure/registered_apps_store.h"
+#include "sorvel/infrastructure/testing/in_memory_persistence.h"
+#include "sorvel/infrastructure/testing/table_string_lookup.h"
+#include "tavlo/x11/system_window_list_provider.h"
+#include "x11_event_recorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <unistd.h>
+
+namespace sorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::pumpFor;
+using testing::pumpUntil;
+using testing::xdotool;
+
+const QString clientId = QStringLiteral("sorvel-pipeline-client");
+
+QString number(int value) {
+    return QString::number(value);
+}
+
+// Runs stored actions as the program does: core actions on the live action executor, everything on the desktop.
+class LiveActionRunner final : public GestureActionExecuting {
+public:
+    explicit LiveActionRunner(foundation::Scheduler &scheduler)
+        : m_executor(grantedConfiguration(), ordane::makeLiveActionExecutorDependencies(m_clock), scheduler) {}
+    void execute(const GestureAction &action) override {
+        ++executed;
+        if (const auto *core = action.coreAction()) {
+            m_executor.execute(*core);
+        }
+    }
+    int executed = 0;
+
+private:
+    static ordane::ActionExecutorConfig grantedConfiguration() {
+        ordane::ActionExecutorConfig configuration;
+        configuration.ensureAccessibilityPermission = [](auto reply) { reply(true); };
+        configuration.ensureAutomationPermission = [](auto reply) { reply(true); };
+        configuration.onAutomationDenied = [](auto, auto reply) { reply(); };
+        configuration.onScreenRecordingRequired = [](auto reply) { reply(); };
+        configuration.log = [](auto, const QString &) {};
+        return configuration;
+    }
+    foundation::SystemWallClock m_clock;
+    ordane::ActionExecutor m_executor;
+};
+
+// The whole pipeline on the live desktop: the seeded stores, the X11 source, the window list, the running
+// applications with a desktop entry naming the test client, and the live action executor.
+class RecognitionPipelineLiveTest : public ::testing::Test {
+protected:
+    static QString writeDesktopEntry(const QTemporaryDir &home) {
+        QDir().mkpath(home.filePath(QStringLiteral("applications")));
+        QFile entry(home.filePath(QStringLiteral("applications/%1.desktop").arg(clientId)));
+        entry.open(QIODevice::WriteOnly);
+        entry.write("[Desktop Entry]\nType=Application\nName=Pipeline Client\nExec=true\n"
+                    "StartupWMClass=SorvelPipelineClient\n");
+        return home.path();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(client.showAndWaitUntilManaged());
+        ASSERT_TRUE(other.showAndWaitUntilManaged());
+        focus(client);
+        centerX = clientRecorder.rootX() + 200;
+        centerY = clientRecorder.rootY() + 150;
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}));
+        bracketLeft = XKeysymToKeycode(client.display(), XK_bracketleft);
+        bracketRight = XKeysymToKeycode(client.display(), XK_bracketright);
+        escape = XKeysymToKeycode(client.display(), XK_Escape);
+
+        ASSERT_TRUE(workspace);
+        // The workspace learns about the windows from the server: let it catch up.
+        ASSERT_TRUE(pumpUntil(clientRecorder, [&] {
+            for (const auto &application : workspace->runningApplications()) {
+                if (application.bundleIdentifier == clientId) {
+                    return true;
+                }
+            }
+            return false;
+        }));
+        checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
+        pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
+            scheduler, notifications, defaults, gestures, apps, actions, *workspace,
+            std::make_shared<X11InputEventSource>(scheduler), std::make_shared<tavlo::SystemWindowListProvider>(),
+            checker, nullptr, std::make_shared<DefaultsGesturePreferences>(defaults), nullptr, QProcessEnvironment()});
+        ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
+    }
+
+    void TearDown() override { pipeline.reset(); }
+
+    void focus(testing_support::X11TestWindow &window) {
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), number(int(window.id()))}));
+    }
+
+    bool rightClick() {
+        return xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}) &&
+               xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}) &&
+               xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
+    }
+    // Presses at the centre and draws `steps` moves of 30 pixels to the left, without releasing.
+    bool beginStrokeLeft(int steps = 4) {
+        if (!xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}) ||
+            !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")})) {
+            return false;
+        }
+        for (int step = 1; step <= steps; ++step) {
+            if (!xdotool({QStringLiteral("mousemove"), number(centerX - 30 * step), number(centerY)})) {
+                return false;
+            }
+        }
+        return pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->snapshot().overlay.isOverlayVisible; });
+    }
+    bool release() { return xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}); }
+
+    int keyPresses(testing::X11EventRecorder &recorder, unsigned int keycode, unsigned int state) const {
+        int total = 0;
+        for (const auto &record : recorder.events) {
+            total += record.type == KeyPress && record.detail == keycode && (record.state & state) == state ? 1 : 0;
+        }
+        return total;
+    }
+
+    // A plain right click reaches the client once, press and release.
+    void expectPlainClickWorks() {
+        const int presses = clientRecorder.count(ButtonPress, Button3);
+        const int releases = clientRecorder.count(ButtonRelease, Button3);
+        ASSERT_TRUE(rightClick());
+        ASSERT_TRUE(
+            pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == releases + 1; }));
+        pumpFor(clientRecorder, 100ms);
+        EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), presses + 1);
+        EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), releases + 1);
+    }
+
+    testing_support::X11TestWindow client{QRect(100, 100, 600, 400), "sorvel-pipeline-client", "SorvelPipelineClient",
+                                          QStringLiteral("Pipeline client"), getpid()};
+    testing_support::X11TestWindow other{QRect(1400, 100, 400, 300), "sorvel-other-client", "SorvelOtherClient",
+                                         QStringLiteral("Other client"), getpid()};
+    testing::X11EventRecorder clientRecorder{client};
+    testing::X11EventRecorder otherRecorder{other};
+
+    foundation::QtScheduler scheduler;
+    foundation::NotificationCenter notifications;
+    InMemoryUserDefaults defaults;
+    std::shared_ptr<const StringLookup> strings = std::make_shared<sorvel::testing::TableStringLookup>();
+    std::shared_ptr<GesturesStore> gestures =
+        std::make_shared<GesturesStore>(std::make_shared<sorvel::testing::InMemoryGesturePersistence>(), scheduler, 0ms,
+                                        LogChannel::disabled(), strings);
+    std::shared_ptr<RegisteredAppsStore> apps =
+        std::make_shared<RegisteredAppsStore>(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(),
+                                              gestures, defaults, scheduler, 0ms, LogChannel::disabled(), strings);
+    LiveActionRunner actions{scheduler};
+    QTemporaryDir dataHome;
+    desktopentries::DesktopEntryCatalog catalog{desktopentries::XdgDataDirectories{writeDesktopEntry(dataHome), {}}};
+    std::unique_ptr<runtime::X11Workspace> workspace = runtime::X11Workspace::open(catalog);
+    std::shared_ptr<grantel::doubles::FixedPermissionChecker> checker =
+        std::make_shared<grantel::doubles::FixedPermissionChecker>();
+    std::unique_ptr<RecognitionPipeline> pipeline;
+
+    int centerX = 0;
+    int centerY = 0;
+    unsigned int bracketLeft = 0;
+    unsigned int bracketRight = 0;
+    unsigned int escape = 0;
+};
+
+TEST_F(RecognitionPipelineLiveTest, PlainRightClickReachesTheClientAsOnePressAndOneRelease) {
+    expectPlainClickWorks();
+    for (const auto &record : clientRecorder.events) {
+        if (record.type == ButtonPress || record.type == ButtonRelease) {
+            EXPECT_EQ(record.rootX, centerX);
+            EXPECT_EQ(record.rootY, centerY);
+        }
+    }
+}
+
+TEST_F(RecognitionPipelineLiveTest, AStrokeDrawnLeftRunsTheSeededBackGesture) {
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == 1; }));
+    pumpFor(clientRecorder, 100ms);
+    EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
+    EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), 0);
+    expectPlainClickWorks();
+}
+
+TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerDecidesAndItsOwnGestureWins) {
+    ASSERT_TRUE(apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), true, RequiredModifierKeys::none()}));
+    const auto own = GestureInfo::make(QStringLiteral("Own back"), {pellum::GestureDirection::left},
+                                       {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))},
+                                       GestureScope::app(clientId));
+    ASSERT_TRUE(gestures->add(own));
+    // The other window is in front and has the keyboard; the pointer is over the client.
+    focus(other);
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketRight, ControlMask) == 1; }));
+    pumpFor(otherRecorder, 100ms);
+    EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 0);
+
+    // With the preference off, the frontmost application (unregistered: the global gestures) decides.
+    defaults.set(DefaultsKeys::GestureRecognition::activateAppUnderCursorOnRightClick, false);
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
+}
+
+TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouched) {
+    ASSERT_TRUE(apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), false, RequiredModifierKeys::none()}));
+    expectPlainClickWorks();
+    // Even a stroke is the client's own: it sees the press and the release, and nothing runs.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 120), number(centerY)}));
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == 2; }));
+    pumpFor(clientRecorder, 100ms);
+    EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask), 0);
+    EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::appDisabled);
+}
+
+TEST_F(RecognitionPipelineLiveTest, MissingRequiredModifierKeysLetTheRightClickThrough) {
+    DefaultsKeys::GestureRecognition::setResolvedGlobalRequiredModifierKeys(defaults, RequiredModifierKeys::command());
+    expectPlainClickWorks();
+    EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::missingModifiers);
+    // With Control (command) held the stroke is a gesture again.
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == 1; }));
+}
+
+TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(
+        pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
+    ASSERT_TRUE(release());
+    pumpFor(clientRecorder, 200ms);
+    EXPECT_EQ(actions.executed, 0);
+    EXPECT_EQ(clientRecorder.count(KeyPress, escape), 0);
+    EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
+    expectPlainClickWorks();
+}
+
+TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
+    defaults.set(DefaultsKeys::GestureRecognition::gestureTimeoutSeconds, 0.3);
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(
+        pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
+    ASSERT_TRUE(release());
+    pumpFor(clientRecorder, 200ms);
+    EXPECT_EQ(actions.executed, 0);
+    EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::gestureTimedOut);
+    expectPlainClickWorks();
+}
+
+TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancelsIt) {
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(gestures->add(GestureInfo::make(QStringLiteral("New"),
+                                                {pellum::GestureDirection::up, pellum::GestureDirection::down}, {},
+                                                GestureScope::global())));
+    ASSERT_TRUE(
+        pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
+    ASSERT_TRUE(release());
+    pumpFor(clientRecorder, 200ms);
+    EXPECT_EQ(actions.executed, 0);
+    expectPlainClickWorks();
+}
+
+TEST_F(RecognitionPipelineLiveTest, TwentyAlternatingClicksAndGesturesAllBehave) {
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_NO_FATAL_FAILURE(expectPlainClickWorks()) << "round " << round;
+        ASSERT_TRUE(beginStrokeLeft()) << "round " << round;
+        ASSERT_TRUE(release());
+        ASSERT_TRUE(pumpUntil(clientRecorder,
+                              [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == round + 1; }))
+            << "round " << round;
+    }
+    EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 10);
+}
+
+} // namespace
+} // namespace sorvel
