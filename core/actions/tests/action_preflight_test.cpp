@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, PlanningTable, ::testing::Range(0, actionKind
 
 TEST(ActionPreflight, mediaAndBrightnessKeysAreNeverTypingKeys) {
     for (auto kind : {K::mediaPlayPause, K::mediaNext, K::mediaPrevious, K::brightnessUp, K::brightnessDown}) {
-        const auto stroke = ActionPreflight::plan(Action(kind)).steps.first().method.keyStroke();
+        const auto plan = ActionPreflight::plan(Action(kind));
+        const auto *stroke = plan.steps.first().method.keyStroke();
         ASSERT_TRUE(stroke);
         EXPECT_GE(stroke->keyCode, VirtualKey::systemKeyBase);
         EXPECT_TRUE(stroke->modifiers.isEmpty());
