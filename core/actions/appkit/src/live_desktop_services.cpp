@@ -29,4 +29,11 @@ ActionExecutorDependencies makeLiveActionExecutorDependencies(const foundation::
     };
 }
 
+std::unique_ptr<ActionExecutor> makeLiveActionExecutor(ActionExecutorConfig configuration,
+                                                       foundation::Scheduler &scheduler,
+                                                       const foundation::WallClock &clock) {
+    return std::make_unique<ActionExecutor>(std::move(configuration), makeLiveActionExecutorDependencies(clock),
+                                            scheduler);
+}
+
 } // namespace ordane

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ordane/action_executor.h"
 #include "ordane/action_executor_dependencies.h"
 
 #include "foundation/wall_clock.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace ordane {
 
@@ -20,5 +23,11 @@ namespace ordane {
 // `picturesFolder` empty means the user's pictures folder.
 ActionExecutorDependencies makeLiveActionExecutorDependencies(const foundation::WallClock &clock,
                                                               const QString &picturesFolder = {});
+
+// The executor the program runs actions on: the given hooks over the live desktop services. The scheduler and the
+// clock must outlive it.
+std::unique_ptr<ActionExecutor> makeLiveActionExecutor(ActionExecutorConfig configuration,
+                                                       foundation::Scheduler &scheduler,
+                                                       const foundation::WallClock &clock);
 
 } // namespace ordane
