@@ -22,9 +22,9 @@ QList<AppInfo> DefaultsRegisteredAppsPersistence::load() {
             apps.append(AppInfo::fromJson(array.at(index), QStringLiteral("[%1]").arg(index)));
         }
         return apps;
-    } catch (const DecodingError &) {
+    } catch (const DecodingError &error) {
         m_defaults.set(DefaultsKeys::Stores::registeredAppsUnreadableBackup, data);
-        throw;
+        throw RegisteredAppsPersistenceError(error, DefaultsKeys::Stores::registeredAppsUnreadableBackup.name);
     }
 }
 

@@ -26,17 +26,22 @@ void RegisteredAppsStore::loadApps() {
         m_apps = AppInfoSet(loaded);
         rebuildAppIndex();
         m_logger.debug(QStringLiteral("Loaded %1 registered apps").arg(loaded.size()));
-    } catch (const std::exception &error) {
-        m_apps = AppInfoSet();
-        rebuildAppIndex();
-        // Seed again on the next ensureDefaultApps(); the persistence kept the unreadable data aside.
-        m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, false);
-        m_logger.error(QStringLiteral("Failed to load apps: ") + describeError(error));
-        if (m_defaults.has(DefaultsKeys::Stores::registeredAppsUnreadableBackup)) {
-            m_logger.notice(QStringLiteral("The unreadable app data was kept under \"%1\"")
-                                .arg(DefaultsKeys::Stores::registeredAppsUnreadableBackup.name));
+    } catch (const RegisteredAppsPersistenceError &error) {
+        failLoading(error.decodingError().localizedDescription());
+        if (error.backupKey()) {
+            m_logger.notice(QStringLiteral("The unreadable app data was kept under \"%1\"").arg(*error.backupKey()));
         }
+    } catch (const std::exception &error) {
+        failLoading(describeError(error));
     }
+}
+
+void RegisteredAppsStore::failLoading(const QString &description) {
+    m_apps = AppInfoSet();
+    rebuildAppIndex();
+    // Seed again on the next ensureDefaultApps().
+    m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, false);
+    m_logger.error(QStringLiteral("Failed to load apps: ") + description);
 }
 
 void RegisteredAppsStore::assign(AppInfoSet apps) {

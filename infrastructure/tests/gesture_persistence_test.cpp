@@ -88,7 +88,7 @@ TEST_F(PersistenceTest, AppsRoundTripAndUndecodableAppsStayInPlaceWithABackup) {
 
     const QByteArray corrupt("[{\"bundleIdentifier\": 5}]");
     defaults->set(DefaultsKeys::Stores::registeredApps, std::optional(corrupt));
-    EXPECT_THROW(DefaultsRegisteredAppsPersistence(*defaults).load(), DecodingError);
+    EXPECT_THROW(DefaultsRegisteredAppsPersistence(*defaults).load(), RegisteredAppsPersistenceError);
     EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredApps), corrupt);
     EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredAppsUnreadableBackup), corrupt);
 }

@@ -155,6 +155,9 @@ TEST_F(RegisteredAppsStoreTest, CorruptStoredAppsAreKeptAsideAndTheDefaultsRetur
         EXPECT_TRUE(store->apps().isEmpty());
         EXPECT_FALSE(fileDefaults->get(DefaultsKeys::Stores::didSeedDefaultApps));
         EXPECT_TRUE(log.sink->messages(LogLevel::error).first().startsWith(QStringLiteral("Failed to load apps: ")));
+        EXPECT_TRUE(log.sink->messages(LogLevel::notice)
+                        .first()
+                        .contains(DefaultsKeys::Stores::registeredAppsUnreadableBackup.name));
         store->ensureDefaultApps();
         EXPECT_EQ(store->apps().size(), 2);
     }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "sorvel/core/app_info.h"
-#include "sorvel/core/log_channel.h"
+#include "sorvel/core/decoding_error.h"
 #include "sorvel/core/user_defaults.h"
 
 #include <QList>
+
+#include <optional>
+#include <stdexcept>
 
 namespace sorvel {
 
@@ -16,10 +19,24 @@ public:
     virtual void save(const QList<AppInfo> &apps) = 0;
 };
 
+// The stored applications could not be decoded; `backupKey` names where their data was kept.
+class RegisteredAppsPersistenceError : public std::runtime_error {
+public:
+    RegisteredAppsPersistenceError(DecodingError decoding, std::optional<QString> backupKey)
+        : std::runtime_error(decoding.what()), m_decoding(std::move(decoding)), m_backupKey(std::move(backupKey)) {}
+
+    const DecodingError &decodingError() const { return m_decoding; }
+    const std::optional<QString> &backupKey() const { return m_backupKey; }
+
+private:
+    DecodingError m_decoding;
+    std::optional<QString> m_backupKey;
+};
+
 // Keeps the applications under DefaultsKeys::Stores::registeredApps as one JSON array, in set order.
 //
 // Stored data that cannot be decoded is copied under DefaultsKeys::Stores::registeredAppsUnreadableBackup before
-// the decoding error is thrown, so the next save (which replaces the entry) cannot lose it.
+// RegisteredAppsPersistenceError is thrown, so the next save (which replaces the entry) cannot lose it.
 class DefaultsRegisteredAppsPersistence final : public RegisteredAppsPersistence {
 public:
     explicit DefaultsRegisteredAppsPersistence(UserDefaults &defaults);

@@ -59,6 +59,7 @@ public:
 
 private:
     void loadApps();
+    void failLoading(const QString &description);
     void assign(AppInfoSet apps);
     void rebuildAppIndex();
     void scheduleSave();
