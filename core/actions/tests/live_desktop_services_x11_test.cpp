@@ -100,7 +100,8 @@ protected:
             m_split.emplace(m_connection->display(), m_connection->rootWindow());
         }
         m_executor = std::make_unique<ActionExecutor>(
-            grantingEverything(), makeLiveActionExecutorDependencies(m_clock, m_pictures.path()), m_scheduler);
+            grantingEverything(), makeLiveActionExecutorDependencies(m_scheduler, m_clock, m_pictures.path()),
+            m_scheduler);
     }
 
     static ActionExecutorConfig grantingEverything() {
@@ -264,6 +265,33 @@ TEST_F(LiveDesktopTest, halvesAndCentreLandOnTheWorkAreaOfTheFocusedScreen) {
         client->id(), QRect(area.center().x() + 1 - width / 2, area.center().y() + 1 - height / 2, width, height)))
         << frameOf(client->id()).x() << "," << frameOf(client->id()).y() << " " << frameOf(client->id()).width() << "x"
         << frameOf(client->id()).height();
+}
+
+TEST_F(LiveDesktopTest, aMaximizedWindowIsRestoredBeforeItIsPlaced) {
+    auto client = focusedClient(QRect(200, 150, 500, 400));
+    Display *display = m_connection->display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client->id();
+    event.xclient.message_type = (*m_atoms)["_NET_WM_STATE"];
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;
+    event.xclient.data.l[1] = static_cast<long>((*m_atoms)["_NET_WM_STATE_MAXIMIZED_VERT"]);
+    event.xclient.data.l[2] = static_cast<long>((*m_atoms)["_NET_WM_STATE_MAXIMIZED_HORZ"]);
+    XSendEvent(display, m_connection->rootWindow(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    ASSERT_TRUE(waitFor([&] {
+        XSync(display, False);
+        return m_properties->hasState(client->id(), "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }));
+
+    const QRect area = workAreaAround(client->id());
+    EXPECT_EQ(execute(Action(K::windowRightHalf)).result, ActionResult::success());
+    EXPECT_TRUE(
+        frameBecomes(client->id(), QRect(area.x() + area.width() / 2, area.y(), area.width() / 2, area.height())))
+        << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << " got "
+        << frameOf(client->id()).x() << "," << frameOf(client->id()).y() << " " << frameOf(client->id()).width() << "x"
+        << frameOf(client->id()).height();
+    EXPECT_FALSE(m_properties->hasState(client->id(), "_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
 TEST_F(LiveDesktopTest, nextScreenMovesToTheOtherMonitorAndBack) {

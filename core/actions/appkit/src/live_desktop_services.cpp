@@ -11,7 +11,8 @@
 
 namespace ordane {
 
-ActionExecutorDependencies makeLiveActionExecutorDependencies(const foundation::WallClock &clock,
+ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler,
+                                                              const foundation::WallClock &clock,
                                                               const QString &picturesFolder) {
     std::shared_ptr<x11support::DisplayConnection> connection = x11support::DisplayConnection::open();
     auto commandRunner = std::make_shared<LiveCommandRunner>();
@@ -23,8 +24,8 @@ ActionExecutorDependencies makeLiveActionExecutorDependencies(const foundation::
         commandRunner,
         std::make_shared<LiveScreenCapturer>(connection, clock, picturesFolder),
         std::make_shared<LiveScreenCaptureAccessChecker>(),
-        [connection]() -> std::unique_ptr<WindowFocusedPlacing> {
-            return std::make_unique<LiveWindowFocusedPlacer>(connection);
+        [connection, &scheduler]() -> std::unique_ptr<WindowFocusedPlacing> {
+            return std::make_unique<LiveWindowFocusedPlacer>(connection, scheduler);
         },
     };
 }
@@ -32,8 +33,8 @@ ActionExecutorDependencies makeLiveActionExecutorDependencies(const foundation::
 std::unique_ptr<ActionExecutor> makeLiveActionExecutor(ActionExecutorConfig configuration,
                                                        foundation::Scheduler &scheduler,
                                                        const foundation::WallClock &clock) {
-    return std::make_unique<ActionExecutor>(std::move(configuration), makeLiveActionExecutorDependencies(clock),
-                                            scheduler);
+    return std::make_unique<ActionExecutor>(std::move(configuration),
+                                            makeLiveActionExecutorDependencies(scheduler, clock), scheduler);
 }
 
 } // namespace ordane

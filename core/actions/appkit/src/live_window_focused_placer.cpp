@@ -6,12 +6,12 @@
 namespace ordane {
 
 void LiveWindowFocusedPlacer::place(const WindowPlacementRequest &request) {
-    tavlo::X11FocusedWindowDesktop desktop(m_connection.get());
+    tavlo::X11FocusedWindowDesktop desktop(m_connection, &m_scheduler);
     tavlo::WindowFocusedPlacer(desktop).apply(request.placement, request.screen, request.bounds, request.inset);
 }
 
 void LiveWindowFocusedPlacer::move(const WindowMoveRequest &request) {
-    tavlo::X11FocusedWindowDesktop desktop(m_connection.get());
+    tavlo::X11FocusedWindowDesktop desktop(m_connection, &m_scheduler);
     tavlo::WindowFocusedPlacer(desktop).moveToScreen(request.direction, request.keepRelativePosition);
 }
 

@@ -2,6 +2,8 @@
 
 #include "ordane/desktop_services.h"
 
+#include "foundation/scheduler.h"
+
 #include <memory>
 
 namespace x11support {
@@ -13,14 +15,15 @@ namespace ordane {
 // Hands window requests to TavloAppKit's focused-window placer over the X11 desktop. Its errors pass through.
 class LiveWindowFocusedPlacer final : public WindowFocusedPlacing {
 public:
-    explicit LiveWindowFocusedPlacer(std::shared_ptr<x11support::DisplayConnection> connection)
-        : m_connection(std::move(connection)) {}
+    LiveWindowFocusedPlacer(std::shared_ptr<x11support::DisplayConnection> connection, foundation::Scheduler &scheduler)
+        : m_connection(std::move(connection)), m_scheduler(scheduler) {}
 
     void place(const WindowPlacementRequest &request) override;
     void move(const WindowMoveRequest &request) override;
 
 private:
     std::shared_ptr<x11support::DisplayConnection> m_connection;
+    foundation::Scheduler &m_scheduler;
 };
 
 } // namespace ordane

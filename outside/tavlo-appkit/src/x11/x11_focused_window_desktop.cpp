@@ -34,6 +34,23 @@ void sendToRoot(Display *display, Window root, Window window, Atom type, const s
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+constexpr foundation::Duration restoredFrameDelay = std::chrono::milliseconds(150);
+
+// Static gravity: the position is that of the client area itself, so the frame's top-left corner ends up at the
+// target once the decorations are added around it.
+void moveResize(Display *display, Window root, x11support::Atoms &atoms, x11support::WindowProperties &properties,
+                Window window, const QRect &target) {
+    const auto extents = properties.frameExtents(window);
+    const long left = extents[0];
+    const long right = extents[1];
+    const long top = extents[2];
+    const long bottom = extents[3];
+    const long flags = StaticGravity | (0xF << 8) | (sourcePager << 12);
+    sendToRoot(display, root, window, atoms["_NET_MOVERESIZE_WINDOW"],
+               {flags, target.x() + left, target.y() + top, std::max(1L, target.width() - left - right),
+                std::max(1L, target.height() - top - bottom)});
+}
+
 } // namespace
 
 void X11FocusedWindowDesktop::requireConnection() const {
@@ -99,32 +116,41 @@ void X11FocusedWindowDesktop::setFrame(const FocusedWindow &window, const Rect &
     x11support::WindowProperties properties(display, atoms);
     const DesktopCoordinateSpace space(x11support::mainMonitorGeometry(display, root));
     const QRect target = space.rootFromPlacement(frame);
-    const auto extents = properties.frameExtents(window.id);
-    const long left = extents[0];
-    const long right = extents[1];
-    const long top = extents[2];
-    const long bottom = extents[3];
 
     x11support::ErrorTrap trap(display);
     // A maximized or full-screen window ignores new geometry until that state is gone.
+    bool restored = false;
     if (properties.hasState(window.id, "_NET_WM_STATE_MAXIMIZED_VERT") ||
         properties.hasState(window.id, "_NET_WM_STATE_MAXIMIZED_HORZ")) {
         sendToRoot(display, root, window.id, atoms["_NET_WM_STATE"],
                    {removeState, static_cast<long>(atoms["_NET_WM_STATE_MAXIMIZED_VERT"]),
                     static_cast<long>(atoms["_NET_WM_STATE_MAXIMIZED_HORZ"]), sourcePager, 0});
+        restored = true;
     }
     if (properties.hasState(window.id, "_NET_WM_STATE_FULLSCREEN")) {
         sendToRoot(display, root, window.id, atoms["_NET_WM_STATE"],
                    {removeState, static_cast<long>(atoms["_NET_WM_STATE_FULLSCREEN"]), 0, sourcePager, 0});
+        restored = true;
     }
-    // Static gravity: the position is that of the client area itself, so the frame's top-left corner ends up at
-    // the target once the decorations are added around it.
-    const long flags = StaticGravity | (0xF << 8) | (sourcePager << 12);
-    sendToRoot(display, root, window.id, atoms["_NET_MOVERESIZE_WINDOW"],
-               {flags, target.x() + left, target.y() + top, std::max(1L, target.width() - left - right),
-                std::max(1L, target.height() - top - bottom)});
+    moveResize(display, root, atoms, properties, window.id, target);
     if (trap.sync()) {
         throw WindowFocusedFrameError(WindowFocusedFrameError::Kind::requestFailed);
+    }
+    if (restored && m_scheduler) {
+        // The decorations of the restored window have their own size, which the frame extents show only once the
+        // window manager has handled the request; the frame is sent again then.
+        auto again = m_scheduler->schedule(restoredFrameDelay, [connection = m_connection, id = window.id, target] {
+            if (connection->isBroken()) {
+                return;
+            }
+            Display *display = connection->display();
+            x11support::Atoms atoms(display);
+            x11support::WindowProperties properties(display, atoms);
+            x11support::ErrorTrap trap(display);
+            moveResize(display, connection->rootWindow(), atoms, properties, id, target);
+            trap.sync();
+        });
+        again.detach();
     }
 }
 

@@ -21,7 +21,9 @@ namespace ordane {
 // - the focused-window placer of TavloAppKit over EWMH (LiveWindowFocusedPlacer).
 // All of them share one connection to the X server, opened here; without a display they report failures.
 // `picturesFolder` empty means the user's pictures folder.
-ActionExecutorDependencies makeLiveActionExecutorDependencies(const foundation::WallClock &clock,
+// The scheduler and the clock must outlive the services.
+ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler,
+                                                              const foundation::WallClock &clock,
                                                               const QString &picturesFolder = {});
 
 // The executor the program runs actions on: the given hooks over the live desktop services. The scheduler and the

@@ -2,6 +2,10 @@
 
 #include "tavlo/window_focused_placer.h"
 
+#include "foundation/scheduler.h"
+
+#include <memory>
+
 namespace x11support {
 class DisplayConnection;
 }
@@ -15,8 +19,12 @@ namespace tavlo {
 // placement space here, and nowhere else.
 class X11FocusedWindowDesktop final : public FocusedWindowDesktop {
 public:
-    // `connection` may be null (no display): every call then throws accessDenied.
-    explicit X11FocusedWindowDesktop(x11support::DisplayConnection *connection) : m_connection(connection) {}
+    // `connection` may be null (no display): every call then throws accessDenied. With a scheduler, a window that
+    // was maximized gets its frame once more when the window manager has put its decorations back (their size is
+    // only known then); nothing waits for that.
+    explicit X11FocusedWindowDesktop(std::shared_ptr<x11support::DisplayConnection> connection,
+                                     foundation::Scheduler *scheduler = nullptr)
+        : m_connection(std::move(connection)), m_scheduler(scheduler) {}
 
     std::optional<FocusedWindow> focusedWindow() override;
     QList<WindowScreen> screens() override;
@@ -25,7 +33,8 @@ public:
 private:
     void requireConnection() const;
 
-    x11support::DisplayConnection *m_connection;
+    std::shared_ptr<x11support::DisplayConnection> m_connection;
+    foundation::Scheduler *m_scheduler;
 };
 
 } // namespace tavlo
