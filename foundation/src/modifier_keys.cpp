@@ -61,4 +61,13 @@ unsigned int x11StateFromModifierKeys(ModifierKeySet keys) {
     return state;
 }
 
+unsigned int x11StateForPostingModifierKeys(ModifierKeySet keys) {
+    constexpr unsigned int controlMask = 1u << 2;
+    unsigned int state = x11StateFromModifierKeys(keys & ~bit(ModifierKey::control));
+    if (contains(keys, ModifierKey::control)) {
+        state |= controlMask;
+    }
+    return state;
+}
+
 } // namespace foundation

@@ -30,3 +30,10 @@ TEST(ModifierMapping, IgnoresLocksAndButtonsInX11State) {
     const unsigned int lockAndNumLockAndButton3 = 2u | 16u | (1u << 10);
     EXPECT_EQ(modifierKeysFromX11State(lockAndNumLockAndButton3 | 4u), bit(ModifierKey::command));
 }
+
+TEST(ModifierMapping, PostingPressesControlForBothCommandAndControl) {
+    EXPECT_EQ(x11StateForPostingModifierKeys(bit(ModifierKey::command)), 4u);
+    EXPECT_EQ(x11StateForPostingModifierKeys(bit(ModifierKey::control)), 4u);
+    EXPECT_EQ(x11StateForPostingModifierKeys(bit(ModifierKey::control) | bit(ModifierKey::shift)), 5u);
+    EXPECT_EQ(x11StateForPostingModifierKeys(bit(ModifierKey::option)), 8u);
+}

@@ -186,24 +186,37 @@ protected:
     std::unique_ptr<ActionExecutor> m_executor;
 };
 
-TEST_F(LiveDesktopTest, thePresetCommandTArrivesAsControlT) {
+TEST_F(LiveDesktopTest, thePresetShortcutsArriveAsTheirLinuxKeys) {
+    struct Case {
+        const char *text;
+        KeySym key;
+        unsigned int modifiers;
+    };
+    // ⌘ and ⌃ both post Control: "⌘T" opens a tab, "⌃⇥" and "⌃⇧⇥" switch tabs in a Linux browser.
+    const Case cases[] = {
+        {"⌘T", XK_t, ControlMask},
+        {"⌃⇥", XK_Tab, ControlMask},
+        {"⌃⇧⇥", XK_Tab, ControlMask | ShiftMask},
+        {"⌥⌘I", XK_i, ControlMask | Mod1Mask},
+    };
     auto client = focusedClient(QRect(100, 100, 300, 200));
-    EXPECT_EQ(execute(Action::keyboardShortcut(QStringLiteral("⌘T"))).result, ActionResult::success());
-
     Display *display = client->display();
-    std::optional<XKeyEvent> press;
-    ASSERT_TRUE(waitFor([&] {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_t) {
-                press = event.xkey;
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.text);
+        EXPECT_EQ(execute(Action::keyboardShortcut(QString::fromUtf8(testCase.text))).result, ActionResult::success());
+        std::optional<XKeyEvent> press;
+        ASSERT_TRUE(waitFor([&] {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == testCase.key) {
+                    press = event.xkey;
+                }
             }
-        }
-        return press.has_value();
-    }));
-    const unsigned int modifiers = press->state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
-    EXPECT_EQ(modifiers, static_cast<unsigned int>(ControlMask));
+            return press.has_value();
+        }));
+        EXPECT_EQ(press->state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask), testCase.modifiers);
+    }
 }
 
 TEST_F(LiveDesktopTest, aModifierStillHeldDoesNotJoinTheStroke) {

@@ -17,7 +17,12 @@ namespace foundation {
 //     control  <-> the Super key     (Qt::MetaModifier,    X Mod4Mask)
 //     shift    <-> the Shift key     (Qt::ShiftModifier,   X ShiftMask)
 //
-// Each desktop modifier maps to exactly one of the four, and back.
+// Each desktop modifier maps to exactly one of the four, and back: that is how incoming events, the recorder and
+// the required modifier keys read what the user holds.
+//
+// Posting is the one place where the table is not turned around: control posts the Control key too. Linux
+// applications have no second "command" key, so the shortcuts written with ⌃ (next tab "⌃⇥", previous tab "⌃⇧⇥")
+// mean Control here; Super combinations belong to the window manager and are never posted.
 enum class ModifierKey : std::uint8_t { command = 1 << 0, option = 1 << 1, control = 1 << 2, shift = 1 << 3 };
 
 // A set of ModifierKey values as bits.
@@ -33,5 +38,7 @@ Qt::KeyboardModifiers qtModifiersFromKeys(ModifierKeySet keys);
 // mapping is one table; the X11 layer uses these to translate event state and to press modifiers.
 ModifierKeySet modifierKeysFromX11State(unsigned int state);
 unsigned int x11StateFromModifierKeys(ModifierKeySet keys);
+// The X11 modifier masks whose keys a posted shortcut presses.
+unsigned int x11StateForPostingModifierKeys(ModifierKeySet keys);
 
 } // namespace foundation

@@ -111,7 +111,7 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (key == 0) {
         return false;
     }
-    const auto modifierKeyCodes = keysForMasks(display, foundation::x11StateFromModifierKeys(modifierKeys(modifiers)));
+    const auto modifierKeyCodes = keysForMasks(display, foundation::x11StateForPostingModifierKeys(modifierKeys(modifiers)));
     if (!modifierKeyCodes) {
         return false;
     }
