@@ -19,22 +19,23 @@ double chebyshevDistance(pellum::GesturePoint a, pellum::GesturePoint b) {
 
 } // namespace
 
-GestureEventTapManager::GestureEventTapManager(InputEventSource &source, foundation::Scheduler &scheduler)
-    : m_source(source), m_scheduler(scheduler), m_clickSlop([] { return defaultClickSlop; }) {
-    m_source.setCaptureLostHandler([this] { onCaptureLost(); });
+GestureEventTapManager::GestureEventTapManager(std::shared_ptr<InputEventSource> source,
+                                               foundation::Scheduler &scheduler)
+    : m_source(std::move(source)), m_scheduler(scheduler), m_clickSlop([] { return defaultClickSlop; }) {
+    m_source->setCaptureLostHandler([this] { onCaptureLost(); });
 }
 
 GestureEventTapManager::~GestureEventTapManager() {
-    m_source.setCaptureLostHandler({});
+    m_source->setCaptureLostHandler({});
     if (isCapturing()) {
-        m_source.stop();
+        m_source->stop();
     }
 }
 
 bool GestureEventTapManager::startCapture(pellum::GestureEventHandler handler) {
     stopCapture();
     m_handler = std::move(handler);
-    if (!m_source.start([this](const pellum::GestureInputEvent &event) { return handle(event); })) {
+    if (!m_source->start([this](const pellum::GestureInputEvent &event) { return handle(event); })) {
         m_handler = {};
         return false;
     }
@@ -42,12 +43,12 @@ bool GestureEventTapManager::startCapture(pellum::GestureEventHandler handler) {
 }
 
 void GestureEventTapManager::stopCapture() {
-    m_source.stop();
+    m_source->stop();
     m_handler = {};
     m_tapDisableDepth = 0;
     m_suppressedSyntheticEvents.clear();
     m_keptPress.reset();
-    m_source.setPaused(false);
+    m_source->setPaused(false);
 }
 
 void GestureEventTapManager::withEventTapDisabled(const std::function<void()> &body) {
@@ -56,7 +57,7 @@ void GestureEventTapManager::withEventTapDisabled(const std::function<void()> &b
         return;
     }
     if (m_tapDisableDepth == 0) {
-        m_source.setPaused(true);
+        m_source->setPaused(true);
     }
     ++m_tapDisableDepth;
     struct Resume {
@@ -64,7 +65,7 @@ void GestureEventTapManager::withEventTapDisabled(const std::function<void()> &b
         ~Resume() {
             manager.m_tapDisableDepth = std::max(0, manager.m_tapDisableDepth - 1);
             if (manager.m_tapDisableDepth == 0) {
-                manager.m_source.setPaused(false);
+                manager.m_source->setPaused(false);
             }
         }
     } resume{*this};
@@ -80,11 +81,11 @@ void GestureEventTapManager::suppressSyntheticEvents(const QList<SyntheticEvent>
 
 void GestureEventTapManager::replayRightClick(pellum::GesturePoint location) {
     suppressSyntheticEvents({SyntheticEvent{Tag::rightMouseDown, location}});
-    m_source.postRightClick(location, replayedClickHold);
+    m_source->postRightClick(location, replayedClickHold);
 }
 
 void GestureEventTapManager::postRightMouseRelease(pellum::GesturePoint location) {
-    m_source.postRightButtonRelease(location);
+    m_source->postRightButtonRelease(location);
 }
 
 void GestureEventTapManager::setCaptureLostHandler(std::function<void()> handler) {

@@ -14,6 +14,7 @@
 #include "runtime/application_querying.h"
 #include "runtime/running_application_center.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/infrastructure/gesture_action_executor.h"
 #include "sorvel/infrastructure/gesture_matching_tree_builder.h"
 #include "sorvel/infrastructure/gestures_store.h"
 #include "sorvel/infrastructure/registered_apps_store.h"
@@ -54,8 +55,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     assertGuiThread();
     startObservingAccessibility();
 
-    m_applicationQuery = std::make_unique<runtime::WorkspaceApplicationQuery>(m_services.workspace);
-    m_frontmostQuery = std::make_unique<runtime::WorkspaceFrontmostApplicationQuery>(m_services.workspace);
+    m_applicationQuery = std::make_shared<runtime::WorkspaceApplicationQuery>(m_services.workspace);
+    m_frontmostQuery = std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(m_services.workspace);
     // On-screen windows without desktop elements, of the normal layer, frontmost first; the owner named by its
     // running application.
     m_hitTestProvider = std::make_shared<tavlo::WindowListHitTestProvider>(
@@ -77,15 +78,10 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     m_activationEvents = center.activationEvents();
     m_activationEvents->setHandler([](const runtime::ApplicationInfo &) {});
 
-    m_tapManager = std::make_shared<GestureEventTapManager>(*m_services.eventSource, m_services.scheduler);
+    m_tapManager = std::make_shared<GestureEventTapManager>(m_services.eventSource, m_services.scheduler);
     m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });
-    m_tapManager->setClickSlopProvider([preferences = m_services.preferences, this] {
-        const double minimum = preferences->minMovementThreshold();
-        return m_recognizer && m_recognizer->isRegistrationMode()
-                   ? minimum
-                   : std::max(minimum, preferences->directionChangeThreshold());
-    });
 
+    m_actionRunner = std::make_shared<GestureActionExecutorAdapter>(m_services.actionExecutor);
     m_treeBuilder =
         std::make_shared<GestureMatchingTreeBuilder>(m_services.gesturesStore, m_services.registeredAppsStore);
     pellum::GestureTreeProvider<QUuid> treeProvider = [builder = m_treeBuilder](const pellum::BundleIdentifier &id) {
@@ -95,6 +91,17 @@ RecognitionPipeline::RecognitionPipeline(Services services)
 
     m_recognizer = std::make_shared<pellum::GestureRecognizer<QUuid>>(m_services.scheduler, m_tapManager,
                                                                       std::move(treeProvider), makeConfiguration());
+    const std::weak_ptr<pellum::GestureRecognizer<QUuid>> recognizerRef = m_recognizer;
+    m_tapManager->setClickSlopProvider([preferences = m_services.preferences, recognizerRef] {
+        const double minimum = preferences->minMovementThreshold();
+        const auto recognizer = recognizerRef.lock();
+        return recognizer && recognizer->isRegistrationMode()
+                   ? minimum
+                   : std::max(minimum, preferences->directionChangeThreshold());
+    });
+    // The executor's toggle action reaches the recogniser through this.
+    m_services.actionExecutor.configure([recognizer = m_recognizer] { return recognizer.get(); },
+                                        m_services.permissionChecker);
     m_recognizerBox = std::make_unique<pellum::GestureRecognizerBox>(m_recognizer);
 
     if (m_accessibilityStatus->answered) {
@@ -103,6 +110,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
 }
 
 RecognitionPipeline::~RecognitionPipeline() {
+    // The action executor may keep the recogniser (and with it the tap manager) after the pipeline has gone.
+    m_tapManager->setCaptureLostHandler({});
     m_pendingStart.cancel();
     m_captureLostTask.cancel();
     m_storeChangeReset.cancel();
@@ -158,8 +167,8 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         };
 
     configuration.callbacks.onGestureMatched = [gestures = m_services.gesturesStore,
-                                                &executor = m_services.actionExecutor](const QUuid &id) {
-        PipelinePolicy::runMatchedGesture(*gestures, executor, id);
+                                                runner = m_actionRunner](const QUuid &id) {
+        PipelinePolicy::runMatchedGesture(*gestures, *runner, id);
     };
     // The synthetic events are posted on a later turn, once the event that asked for them has been answered.
     const std::weak_ptr<GestureEventTapManager> tap = m_tapManager;

@@ -31,8 +31,9 @@ protected:
     }
 
     foundation::ManualScheduler scheduler;
-    testing::FakeInputEventSource source;
-    GestureEventTapManager manager{source, scheduler};
+    std::shared_ptr<testing::FakeInputEventSource> sharedSource = std::make_shared<testing::FakeInputEventSource>();
+    testing::FakeInputEventSource &source = *sharedSource;
+    GestureEventTapManager manager{sharedSource, scheduler};
     QList<GestureInputEvent> seen;
     std::function<GestureEventDisposition(const GestureInputEvent &)> answer = [](const GestureInputEvent &) {
         return GestureEventDisposition::consume;

@@ -5,13 +5,16 @@
 #include "foundation/notification_center.h"
 #include "foundation/qt_scheduler.h"
 #include "foundation/wall_clock.h"
+#include "grantel/system_permission_coordinator.h"
 #include "grantel/testing/fixed_permission_checker.h"
 #include "ordane/action_executor.h"
 #include "ordane/live_desktop_services.h"
+#include "runtime/application_querying.h"
 #include "runtime/x11/x11_workspace.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/gesture_action_executing.h"
 #include "sorvel/infrastructure/defaults_gesture_preferences.h"
+#include "sorvel/infrastructure/gesture_action_executor.h"
 #include "sorvel/infrastructure/gestures_store.h"
 #include "sorvel/infrastructure/registered_apps_store.h"
 #include "sorvel/infrastructure/testing/in_memory_persistence.h"
@@ -44,31 +47,12 @@ QString number(int value) {
     return QString::number(value);
 }
 
-// Runs stored actions as the program does: core actions on the live action executor, everything on the desktop.
-class LiveActionRunner final : public GestureActionExecuting {
-public:
-    explicit LiveActionRunner(foundation::Scheduler &scheduler)
-        : m_executor(grantedConfiguration(), ordane::makeLiveActionExecutorDependencies(m_clock), scheduler) {}
-    void execute(const GestureAction &action) override {
-        ++executed;
-        if (const auto *core = action.coreAction()) {
-            m_executor.execute(*core);
+struct NoGuidance final : grantel::PermissionGuidancePresenting {
+    void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
+        if (done) {
+            done();
         }
     }
-    int executed = 0;
-
-private:
-    static ordane::ActionExecutorConfig grantedConfiguration() {
-        ordane::ActionExecutorConfig configuration;
-        configuration.ensureAccessibilityPermission = [](auto reply) { reply(true); };
-        configuration.ensureAutomationPermission = [](auto reply) { reply(true); };
-        configuration.onAutomationDenied = [](auto, auto reply) { reply(); };
-        configuration.onScreenRecordingRequired = [](auto reply) { reply(); };
-        configuration.log = [](auto, const QString &) {};
-        return configuration;
-    }
-    foundation::SystemWallClock m_clock;
-    ordane::ActionExecutor m_executor;
 };
 
 // The whole pipeline on the live desktop: the seeded stores, the X11 source, the window list, the running
@@ -109,7 +93,8 @@ protected:
         pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
             scheduler, notifications, defaults, gestures, apps, actions, *workspace,
             std::make_shared<X11InputEventSource>(scheduler), std::make_shared<tavlo::SystemWindowListProvider>(),
-            checker, nullptr, std::make_shared<DefaultsGesturePreferences>(defaults), nullptr, QProcessEnvironment()});
+            checker, coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), nullptr,
+            QProcessEnvironment()});
         ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
     }
 
@@ -176,12 +161,25 @@ protected:
     std::shared_ptr<RegisteredAppsStore> apps =
         std::make_shared<RegisteredAppsStore>(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(),
                                               gestures, defaults, scheduler, 0ms, LogChannel::disabled(), strings);
-    LiveActionRunner actions{scheduler};
     QTemporaryDir dataHome;
     desktopentries::DesktopEntryCatalog catalog{desktopentries::XdgDataDirectories{writeDesktopEntry(dataHome), {}}};
     std::unique_ptr<runtime::X11Workspace> workspace = runtime::X11Workspace::open(catalog);
     std::shared_ptr<grantel::doubles::FixedPermissionChecker> checker =
         std::make_shared<grantel::doubles::FixedPermissionChecker>();
+    std::shared_ptr<grantel::SystemPermissionCoordinator> coordinator =
+        std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{}, nullptr,
+                                                               checker, std::make_shared<NoGuidance>());
+    foundation::SystemWallClock clock;
+    // The shared action executor is made when the first action runs.
+    int actionExecutorsMade = 0;
+    GestureActionExecutor actions{GestureActionExecutor::Dependencies{
+        std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(*workspace), [] {}, &notifications, &scheduler,
+        coordinator, checker,
+        [this](ordane::ActionExecutorConfig configuration) {
+            ++actionExecutorsMade;
+            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock);
+        },
+        LogChannel::disabled()}};
     std::unique_ptr<RecognitionPipeline> pipeline;
 
     int centerX = 0;
@@ -264,7 +262,7 @@ TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
     pumpFor(clientRecorder, 200ms);
-    EXPECT_EQ(actions.executed, 0);
+    EXPECT_EQ(actionExecutorsMade, 0);
     EXPECT_EQ(clientRecorder.count(KeyPress, escape), 0);
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
     expectPlainClickWorks();
@@ -277,7 +275,7 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
     pumpFor(clientRecorder, 200ms);
-    EXPECT_EQ(actions.executed, 0);
+    EXPECT_EQ(actionExecutorsMade, 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::gestureTimedOut);
     expectPlainClickWorks();
 }
@@ -291,7 +289,7 @@ TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancel
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
     pumpFor(clientRecorder, 200ms);
-    EXPECT_EQ(actions.executed, 0);
+    EXPECT_EQ(actionExecutorsMade, 0);
     expectPlainClickWorks();
 }
 

@@ -84,8 +84,9 @@ protected:
                                           QStringLiteral("Pipeline client"), getpid()};
     testing::X11EventRecorder recorder{window};
     foundation::QtScheduler scheduler;
-    X11InputEventSource source{scheduler};
-    GestureEventTapManager manager{source, scheduler};
+    std::shared_ptr<X11InputEventSource> sharedSource = std::make_shared<X11InputEventSource>(scheduler);
+    X11InputEventSource &source = *sharedSource;
+    GestureEventTapManager manager{sharedSource, scheduler};
     QList<GestureInputEvent> seen;
     pellum::GesturePoint pressPoint;
     bool travelled = false;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace sorvel {
@@ -38,7 +39,7 @@ public:
     // with its default thresholds.
     static constexpr double defaultClickSlop = 25;
 
-    GestureEventTapManager(InputEventSource &source, foundation::Scheduler &scheduler);
+    GestureEventTapManager(std::shared_ptr<InputEventSource> source, foundation::Scheduler &scheduler);
     ~GestureEventTapManager() override;
     GestureEventTapManager(const GestureEventTapManager &) = delete;
     GestureEventTapManager &operator=(const GestureEventTapManager &) = delete;
@@ -80,7 +81,7 @@ private:
     void trackKeptPress(const pellum::GestureInputEvent &event, pellum::GestureEventDisposition disposition);
     void onCaptureLost();
 
-    InputEventSource &m_source;
+    std::shared_ptr<InputEventSource> m_source;
     foundation::Scheduler &m_scheduler;
     pellum::GestureEventHandler m_handler;
     std::function<void()> m_captureLostHandler;

@@ -31,7 +31,8 @@ class WindowListProvider;
 
 namespace sorvel {
 
-class GestureActionExecuting;
+class GestureActionExecutor;
+class GestureActionExecutorAdapter;
 class GestureMatchingTreeBuilder;
 class GesturesStore;
 class RegisteredAppsStore;
@@ -59,8 +60,8 @@ public:
         UserDefaults &defaults;
         std::shared_ptr<GesturesStore> gesturesStore;
         std::shared_ptr<RegisteredAppsStore> registeredAppsStore;
-        // Runs each action of a matched gesture.
-        GestureActionExecuting &actionExecutor;
+        // Runs each action of a matched gesture; the pipeline hands it the recogniser for the toggle action.
+        GestureActionExecutor &actionExecutor;
         // Running applications, the frontmost one, activations.
         runtime::Workspace &workspace;
         // Live: an X11InputEventSource.
@@ -70,7 +71,7 @@ public:
         // Live: grantel's PermissionChecker.
         std::shared_ptr<grantel::PermissionChecking> permissionChecker;
         // Shows guidance when the user asks to retry capture without the permission; may be null.
-        grantel::SystemPermissionCoordinator *permissionCoordinator = nullptr;
+        std::shared_ptr<grantel::SystemPermissionCoordinator> permissionCoordinator;
         // Live: the recognition settings in the user defaults.
         std::shared_ptr<pellum::GesturePreferences> preferences;
         // Null: the live overlay (a window per screen, styled from the appearance settings).
@@ -114,11 +115,12 @@ private:
     const bool m_switchedOff;
     std::shared_ptr<AccessibilityStatusBox> m_accessibilityStatus;
     foundation::ObservationToken m_accessibilityObservation;
-    std::unique_ptr<runtime::ApplicationQuerying> m_applicationQuery;
-    std::unique_ptr<runtime::FrontmostApplicationQuerying> m_frontmostQuery;
+    std::shared_ptr<runtime::ApplicationQuerying> m_applicationQuery;
+    std::shared_ptr<runtime::FrontmostApplicationQuerying> m_frontmostQuery;
     std::shared_ptr<tavlo::WindowHitTestProvider> m_hitTestProvider;
     std::shared_ptr<GestureEventTapManager> m_tapManager;
     std::shared_ptr<GestureMatchingTreeBuilder> m_treeBuilder;
+    std::shared_ptr<GestureActionExecutorAdapter> m_actionRunner;
     std::shared_ptr<pellum::GestureRecognizer<QUuid>> m_recognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> m_recognizerBox;
     foundation::Debouncer m_storeChangeReset;
