@@ -1,0 +1,235 @@
+#include "pipeline/recognition_pipeline.h"
+
+#include "fake_input_event_source.h"
+#include "foundation/manual_scheduler.h"
+#include "foundation/notification_center.h"
+#include "grantel/system_permission_coordinator.h"
+#include "grantel/testing/fixed_permission_checker.h"
+#include "ordane/action_executor.h"
+#include "ordane/testing/recording_desktop_services.h"
+#include "pellum/testing/recording_overlay_manager.h"
+#include "runtime/application_querying.h"
+#include "runtime/testing/fake_workspace.h"
+#include "sorvel/core/notification_names.h"
+#include "sorvel/infrastructure/defaults_gesture_preferences.h"
+#include "sorvel/infrastructure/gesture_action_executor.h"
+#include "sorvel/infrastructure/gestures_store.h"
+#include "sorvel/infrastructure/registered_apps_store.h"
+#include "sorvel/infrastructure/testing/in_memory_persistence.h"
+#include "sorvel/infrastructure/testing/table_string_lookup.h"
+#include "tavlo/testing/window_list_doubles.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using pellum::GestureEventDisposition;
+using pellum::GestureInputEvent;
+using Kind = GestureInputEvent::Kind;
+
+struct NoGuidance final : grantel::PermissionGuidancePresenting {
+    void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
+        if (done) {
+            done();
+        }
+    }
+};
+
+// The pipeline over doubles of the desktop: a scripted input source, an empty window list, an in-memory
+// workspace, a permission checker the test sets, and a recording overlay.
+class RecognitionPipelineTest : public ::testing::Test {
+protected:
+    void build(QProcessEnvironment environment = {}) {
+        pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
+            scheduler, notifications, defaults, gestures, apps, *actions, workspace, source,
+            std::make_shared<tavlo::testing::FakeWindowListProvider>(), checker, coordinator,
+            std::make_shared<DefaultsGesturePreferences>(defaults), overlay, std::move(environment)});
+        scheduler.runPending();
+    }
+
+    GestureEventDisposition send(Kind kind, double x, double y) {
+        return source->send(GestureInputEvent{kind, {x, y}, {}});
+    }
+    // Presses at (100, 100) and draws to the left far enough for a direction.
+    void beginStrokeLeft() {
+        send(Kind::rightMouseDown(), 100, 100);
+        send(Kind::rightMouseDragged(), 60, 100);
+        send(Kind::rightMouseDragged(), 20, 100);
+    }
+    bool strokeShown() const { return pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }
+
+    foundation::ManualScheduler scheduler;
+    foundation::NotificationCenter notifications;
+    InMemoryUserDefaults defaults;
+    std::shared_ptr<const StringLookup> strings = std::make_shared<sorvel::testing::TableStringLookup>();
+    std::shared_ptr<GesturesStore> gestures =
+        std::make_shared<GesturesStore>(std::make_shared<sorvel::testing::InMemoryGesturePersistence>(), scheduler, 0ms,
+                                        LogChannel::disabled(), strings);
+    std::shared_ptr<RegisteredAppsStore> apps =
+        std::make_shared<RegisteredAppsStore>(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(),
+                                              gestures, defaults, scheduler, 0ms, LogChannel::disabled(), strings);
+    runtime::testing::FakeWorkspace workspace;
+    std::shared_ptr<sorvel::testing::FakeInputEventSource> source =
+        std::make_shared<sorvel::testing::FakeInputEventSource>();
+    std::shared_ptr<grantel::doubles::FixedPermissionChecker> checker = [] {
+        auto granted = std::make_shared<grantel::doubles::FixedPermissionChecker>();
+        granted->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
+        return granted;
+    }();
+    std::shared_ptr<grantel::SystemPermissionCoordinator> coordinator =
+        std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{}, nullptr,
+                                                               checker, std::make_shared<NoGuidance>());
+    // Key strokes and the rest of the desktop recorded.
+    ordane::doubles::RecordingDesktopServices desktop;
+    std::unique_ptr<GestureActionExecutor> actions = std::make_unique<GestureActionExecutor>(
+        GestureActionExecutor::Dependencies{std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(workspace),
+                                            [] {}, &notifications, &scheduler, coordinator, checker,
+                                            [this](ordane::ActionExecutorConfig configuration) {
+                                                return std::make_unique<ordane::ActionExecutor>(
+                                                    std::move(configuration), desktop.dependencies(), scheduler);
+                                            },
+                                            LogChannel::disabled()});
+    std::shared_ptr<pellum::testing::RecordingOverlayManager> overlay =
+        std::make_shared<pellum::testing::RecordingOverlayManager>();
+    std::unique_ptr<RecognitionPipeline> pipeline;
+};
+
+struct SwitchCase {
+    const char *name;
+    const char *variable;
+    const char *value;
+    bool switchedOff;
+};
+
+class RecognitionSwitchTest : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(RecognitionSwitchTest, OnlyExactlyOneOrATestHostSwitchesRecognitionOff) {
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(GetParam().variable), QString::fromLatin1(GetParam().value));
+    EXPECT_EQ(RecognitionPipeline::recognitionSwitchedOff(environment), GetParam().switchedOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecognitionSwitchTest,
+                         ::testing::Values(SwitchCase{"One", "DISABLE_GESTURE_RECOGNIZER", "1", true},
+                                           SwitchCase{"TrueText", "DISABLE_GESTURE_RECOGNIZER", "true", false},
+                                           SwitchCase{"Zero", "DISABLE_GESTURE_RECOGNIZER", "0", false},
+                                           SwitchCase{"TestHost", "XCTestConfigurationFilePath", "", true},
+                                           SwitchCase{"Unrelated", "HOME", "1", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RecognitionPipelineTest, StartsItselfOnceAccessibilityIsKnownToBeGranted) {
+    build();
+    EXPECT_EQ(pipeline->accessibilityStatus(), 0);
+    EXPECT_TRUE(pipeline->recognizer()->isEnabled());
+    EXPECT_TRUE(source->isRunning());
+    EXPECT_EQ(overlay->attachCount, 1);
+}
+
+TEST_F(RecognitionPipelineTest, TheSwitchKeepsItOff) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DISABLE_GESTURE_RECOGNIZER"), QStringLiteral("1"));
+    build(environment);
+    EXPECT_FALSE(pipeline->recognizer()->isEnabled());
+    EXPECT_EQ(source->startCount, 0);
+}
+
+TEST_F(RecognitionPipelineTest, AFailedPermissionQueryCountsAsNotGranted) {
+    checker->statuses.insert(grantel::PermissionType::accessibility(),
+                             grantel::PermissionStatusResult::failure(grantel::PermissionError::apiUnavailable));
+    build();
+    EXPECT_EQ(pipeline->accessibilityStatus(), RecognitionPipeline::statusNotDetermined);
+    EXPECT_FALSE(pipeline->recognizer()->isEnabled());
+    EXPECT_EQ(source->startCount, 0);
+}
+
+TEST_F(RecognitionPipelineTest, APlainClickIsGivenBackAtThePressPointOnALaterTurn) {
+    build();
+    EXPECT_EQ(send(Kind::rightMouseDown(), 100, 100), GestureEventDisposition::consume);
+    EXPECT_EQ(send(Kind::rightMouseUp(), 103, 101), GestureEventDisposition::consume);
+    EXPECT_TRUE(source->postedClicks.isEmpty());
+    scheduler.runPending();
+    ASSERT_EQ(source->postedClicks.size(), 1);
+    EXPECT_EQ(source->postedClicks.front().location, (pellum::GesturePoint{100, 100}));
+    // The replayed press passes unseen; the next real press is the recogniser's.
+    EXPECT_EQ(send(Kind::rightMouseDown(), 100, 100), GestureEventDisposition::passThrough);
+    EXPECT_EQ(send(Kind::rightMouseDown(), 100, 100), GestureEventDisposition::consume);
+}
+
+TEST_F(RecognitionPipelineTest, ADrawnStrokeAsksForALoneReleaseAndTellsOnboardingOnce) {
+    int onboarding = 0;
+    auto token = notifications.observe(NotificationNames::refreshOnboardingStatus,
+                                       [&](const foundation::Notification &) { ++onboarding; });
+    build();
+    beginStrokeLeft();
+    EXPECT_TRUE(strokeShown());
+    EXPECT_EQ(send(Kind::rightMouseUp(), 20, 100), GestureEventDisposition::consume);
+    scheduler.runPending();
+    EXPECT_EQ(source->postedReleases, (QList<pellum::GesturePoint>{{20, 100}}));
+    EXPECT_TRUE(source->postedClicks.isEmpty());
+
+    beginStrokeLeft();
+    send(Kind::rightMouseUp(), 20, 100);
+    scheduler.runPending();
+    EXPECT_EQ(onboarding, 1);
+    // Both strokes ran the seeded "back" gesture: its shortcut was posted twice.
+    EXPECT_EQ(desktop.keys->strokes.size(), 2);
+}
+
+TEST_F(RecognitionPipelineTest, AMatchedGestureRunsItsActionsThroughTheExecutor) {
+    ASSERT_TRUE(gestures->add(GestureInfo::make(QStringLiteral("Toggle"), {pellum::GestureDirection::down},
+                                                {GestureAction::custom(QStringLiteral("toggleGestureRecognition"))},
+                                                GestureScope::global())));
+    build();
+    send(Kind::rightMouseDown(), 100, 100);
+    send(Kind::rightMouseDragged(), 100, 140);
+    send(Kind::rightMouseDragged(), 100, 180);
+    send(Kind::rightMouseUp(), 100, 180);
+    scheduler.runPending();
+    // The executor reached the recogniser it was configured with, and switched it off.
+    EXPECT_FALSE(pipeline->recognizer()->isEnabled());
+}
+
+TEST_F(RecognitionPipelineTest, StoreChangesCancelTheStrokeFiftyMillisecondsAfterTheLastOne) {
+    build();
+    beginStrokeLeft();
+    ASSERT_TRUE(strokeShown());
+    apps->add(AppInfo{QStringLiteral("org.kde.kate"), QStringLiteral("Kate"), true, RequiredModifierKeys::none()});
+    scheduler.advance(30ms);
+    gestures->resetGlobalGesturesToDefaults();
+    scheduler.advance(49ms);
+    EXPECT_TRUE(strokeShown());
+    scheduler.advance(1ms);
+    EXPECT_FALSE(strokeShown());
+    // The rest of the stroke passes, and the release is not a click to give back.
+    EXPECT_EQ(send(Kind::rightMouseUp(), 20, 100), GestureEventDisposition::passThrough);
+    scheduler.runPending();
+    EXPECT_TRUE(source->postedClicks.isEmpty());
+}
+
+TEST_F(RecognitionPipelineTest, AClickInterruptedByAStoreChangeIsStillGivenBack) {
+    build();
+    send(Kind::rightMouseDown(), 100, 100);
+    gestures->resetGlobalGesturesToDefaults();
+    scheduler.advance(RecognitionPipeline::storeChangeDebounce);
+    EXPECT_EQ(send(Kind::rightMouseUp(), 100, 100), GestureEventDisposition::passThrough);
+    scheduler.runPending();
+    EXPECT_EQ(source->postedClicks.size(), 1);
+}
+
+TEST_F(RecognitionPipelineTest, ALostCaptureIsTakenAgainOrReportedUnavailable) {
+    build();
+    source->startSucceeds = false;
+    source->loseCapture();
+    scheduler.runPending();
+    EXPECT_FALSE(pipeline->recognizer()->isEnabled());
+    EXPECT_TRUE(pipeline->recognizer()->captureUnavailable());
+
+    source->startSucceeds = true;
+    scheduler.advance(1s);
+    EXPECT_TRUE(pipeline->recognizer()->isEnabled());
+}
+
+} // namespace
+} // namespace sorvel
