@@ -1,0 +1,164 @@
+#include "pipeline/gesture_overlay_coordinator.h"
+#include "pipeline/gesture_overlay_window.h"
+
+#include "foundation/qt_scheduler.h"
+#include "pellum/gesture_recognizer.h"
+#include "pellum/testing/scripted_event_source.h"
+#include "x11_event_recorder.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <unistd.h>
+
+namespace sorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::pumpFor;
+using testing::pumpUntil;
+using testing::xdotool;
+
+// The overlay over a live desktop without a compositing manager (Xvfb and openbox): it must never take a click
+// nor cover the screen with an opaque rectangle.
+class GestureOverlayWindowLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(client.showAndWaitUntilManaged());
+        recognizer->start();
+        ASSERT_TRUE(recognizer->isEnabled());
+    }
+
+    // Draws a stroke to the left through the recogniser, leaving the button held.
+    void drawStroke(int x, int y) {
+        source->press({double(x), double(y)});
+        for (int step = 1; step <= 4; ++step) {
+            source->drag({double(x - 30 * step), double(y)});
+        }
+    }
+
+    int inputRectangles(unsigned long window) {
+        int count = -1;
+        int ordering = 0;
+        XRectangle *rectangles = XShapeGetRectangles(client.display(), window, ShapeInput, &count, &ordering);
+        if (rectangles) {
+            XFree(rectangles);
+        }
+        return count;
+    }
+
+    long boundingArea(unsigned long window) {
+        int count = 0;
+        int ordering = 0;
+        long area = 0;
+        XRectangle *rectangles = XShapeGetRectangles(client.display(), window, ShapeBounding, &count, &ordering);
+        for (int i = 0; i < count; ++i) {
+            area += long(rectangles[i].width) * rectangles[i].height;
+        }
+        if (rectangles) {
+            XFree(rectangles);
+        }
+        return area;
+    }
+
+    testing_support::X11TestWindow client{QRect(100, 100, 600, 400), "sorvel-overlay-client", "SorvelOverlayClient",
+                                          QStringLiteral("Overlay client"), getpid()};
+    testing::X11EventRecorder recorder{client};
+    foundation::QtScheduler scheduler;
+    std::shared_ptr<pellum::testing::ScriptedEventSource> source =
+        std::make_shared<pellum::testing::ScriptedEventSource>();
+    std::shared_ptr<pellum::GestureRecognizer<QUuid>> recognizer = [this] {
+        pellum::GestureRecognizerConfiguration<QUuid> configuration([] { return true; }, [] { return true; });
+        configuration.autoStartEnabled = false;
+        return std::make_shared<pellum::GestureRecognizer<QUuid>>(
+            scheduler, source,
+            [](const pellum::BundleIdentifier &) {
+                auto tree = std::make_shared<pellum::GestureDirectionTree<QUuid>>();
+                tree->add({pellum::GestureDirection::left}, QUuid::createUuid());
+                return tree;
+            },
+            std::move(configuration));
+    }();
+    pellum::GestureOverlayDependencies dependencies{scheduler, 1.0 / 60};
+};
+
+TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheStroke) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+                                GestureOverlayWindow::Transparency::shaped);
+    window.orderFrontRegardless();
+    pumpFor(recorder, 100ms);
+    // Nothing drawn, nothing shown.
+    EXPECT_FALSE(window.isVisible());
+
+    const int x = recorder.rootX() + 300;
+    const int y = recorder.rootY() + 200;
+    drawStroke(x, y);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return window.isVisible(); }));
+    pumpFor(recorder, 100ms);
+    const auto id = static_cast<unsigned long>(window.winId());
+    EXPECT_EQ(inputRectangles(id), 0);
+    const long area = boundingArea(id);
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, long(screen.width()) * screen.height() / 20);
+
+    // A click on the stroke reaches the window below.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(x - 60), QString::number(y)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button1) == 1; }));
+    EXPECT_EQ(recorder.count(ButtonPress, Button1), 1);
+
+    source->release({double(x - 120), double(y)});
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return !window.isVisible(); }));
+}
+
+TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+                                GestureOverlayWindow::Transparency::translucent);
+    window.orderFrontRegardless();
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return window.isVisible(); }));
+    pumpFor(recorder, 100ms);
+    EXPECT_EQ(inputRectangles(static_cast<unsigned long>(window.winId())), 0);
+
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(recorder.rootX() + 50),
+                         QString::number(recorder.rootY() + 50)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button1) == 1; }));
+    window.orderOut();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(GestureOverlayWindowLiveTest, TheLiveCoordinatorCoversEveryScreenAndShapesWithoutACompositor) {
+    GestureOverlayCoordinator coordinator(dependencies);
+    coordinator.attach(*recognizer);
+    EXPECT_EQ(coordinator.windowCount(), QGuiApplication::screens().size());
+    drawStroke(recorder.rootX() + 300, recorder.rootY() + 200);
+    // The stroke shows, and no screen is covered by a full-size opaque window.
+    bool anyShown = false;
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        anyShown = false;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            anyShown = anyShown || widget->isVisible();
+        }
+        return anyShown;
+    }));
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            EXPECT_LT(boundingArea(static_cast<unsigned long>(widget->winId())),
+                      long(widget->width()) * widget->height() / 20);
+        }
+    }
+    coordinator.detach();
+    EXPECT_EQ(coordinator.windowCount(), 0);
+}
+
+} // namespace
+} // namespace sorvel
