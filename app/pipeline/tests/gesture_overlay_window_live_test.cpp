@@ -128,8 +128,8 @@ TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
     pumpFor(recorder, 100ms);
     EXPECT_EQ(inputRectangles(static_cast<unsigned long>(window.winId())), 0);
 
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(recorder.rootX() + 50),
-                         QString::number(recorder.rootY() + 50)}));
+    ASSERT_TRUE(xdotool(
+        {QStringLiteral("mousemove"), QString::number(recorder.rootX() + 50), QString::number(recorder.rootY() + 50)}));
     ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
     ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button1) == 1; }));
     window.orderOut();

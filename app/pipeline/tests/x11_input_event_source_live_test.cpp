@@ -5,6 +5,7 @@
 #include "x11_event_recorder.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,66 @@ TEST_F(X11InputEventSourceLiveTest, AnotherProgramHoldingTheRightButtonMakesStar
     EXPECT_FALSE(manager.isCapturing());
     XCloseDisplay(other);
     EXPECT_TRUE(startStandIn());
+}
+
+} // namespace
+} // namespace sorvel
+
+namespace sorvel {
+namespace {
+
+// A display of the test's own, so that losing it harms nothing else.
+class PrivateDisplay {
+public:
+    PrivateDisplay() : m_name(QStringLiteral(":%1").arg(400 + getpid() % 400)) {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {m_name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("+extension"),
+                        QStringLiteral("XTEST"), QStringLiteral("+extension"), QStringLiteral("XInputExtension")});
+        for (int attempt = 0; attempt < 100 && !m_ready; ++attempt) {
+            if (Display *display = XOpenDisplay(m_name.toLatin1().constData())) {
+                XCloseDisplay(display);
+                m_ready = true;
+            } else {
+                QThread::msleep(50);
+            }
+        }
+    }
+    ~PrivateDisplay() { stop(); }
+    void stop() {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+    bool isReady() const { return m_ready; }
+    QByteArray name() const { return m_name.toLatin1(); }
+
+private:
+    QString m_name;
+    QProcess m_server;
+    bool m_ready = false;
+};
+
+TEST(X11InputEventSourceLossTest, ALostDisplayEndsCaptureAndTellsTheOwner) {
+    PrivateDisplay server;
+    ASSERT_TRUE(server.isReady());
+    foundation::QtScheduler scheduler;
+    X11InputEventSource source(scheduler, X11InputEventSource::Options{server.name(), std::chrono::milliseconds(250)});
+    int lost = 0;
+    source.setCaptureLostHandler([&] { ++lost; });
+    ASSERT_TRUE(source.start([](const GestureInputEvent &) { return GestureEventDisposition::consume; }));
+
+    server.stop();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (lost == 0 && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(source.isRunning());
+    // Stopping afterwards is harmless.
+    source.stop();
 }
 
 } // namespace
