@@ -5,8 +5,11 @@
 #include "x11_event_recorder.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +299,51 @@ TEST(X11InputEventSourceLossTest, ALostDisplayEndsCaptureAndTellsTheOwner) {
     EXPECT_FALSE(source.isRunning());
     // Stopping afterwards is harmless.
     source.stop();
+}
+
+} // namespace
+} // namespace sorvel
+
+namespace sorvel {
+namespace {
+
+// A toolkit window (Qt reads XInput2 events): the replayed press must reach it as well as a core client.
+class RecordingWidget final : public QWidget {
+public:
+    int presses = 0;
+    int releases = 0;
+    QPoint lastGlobal;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::RightButton) {
+            ++presses;
+            lastGlobal = event->globalPosition().toPoint();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::RightButton) {
+            ++releases;
+        }
+    }
+};
+
+TEST_F(X11InputEventSourceLiveTest, APlainRightClickReachesAToolkitWindowToo) {
+    RecordingWidget widget;
+    widget.setGeometry(1500, 200, 300, 200);
+    widget.show();
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return widget.isVisible() && widget.windowHandle()->isExposed(); }));
+    pumpFor(recorder, 200ms);
+    ASSERT_TRUE(startStandIn());
+    const QPoint target = widget.mapToGlobal(QPoint(150, 100));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(target.x()), number(target.y())}));
+    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return widget.releases >= 1; }));
+    pumpFor(recorder, 200ms);
+    EXPECT_EQ(widget.presses, 1);
+    EXPECT_EQ(widget.releases, 1);
+    EXPECT_EQ(widget.lastGlobal, target);
+    EXPECT_EQ(seenCount(Kind::rightMouseDown()), 1);
 }
 
 } // namespace
