@@ -1,0 +1,35 @@
+#pragma once
+
+#include "sorvel/core/string_lookup.h"
+
+#include <QString>
+#include <QUuid>
+
+namespace sorvel::features {
+
+// The one alert of import and export outcomes. Every message is a new alert, even with equal texts.
+struct ImportExportAlertMessage {
+    QUuid id;
+    QString title;
+    QString message;
+
+    ImportExportAlertMessage(QString title, QString message)
+        : id(QUuid::createUuid()), title(std::move(title)), message(std::move(message)) {}
+
+    static ImportExportAlertMessage exportError(const StringLookup &strings, QString message) {
+        return {strings.string(QStringLiteral("settings.data.export.error.title"), QStringLiteral("Settings")),
+                std::move(message)};
+    }
+    static ImportExportAlertMessage importError(const StringLookup &strings, QString message) {
+        return {strings.string(QStringLiteral("import.error.title"), QStringLiteral("Localizable")),
+                std::move(message)};
+    }
+    static ImportExportAlertMessage importSuccess(const StringLookup &strings, QString message) {
+        return {strings.string(QStringLiteral("import.success.title"), QStringLiteral("Localizable")),
+                std::move(message)};
+    }
+
+    friend bool operator==(const ImportExportAlertMessage &, const ImportExportAlertMessage &) = default;
+};
+
+} // namespace sorvel::features

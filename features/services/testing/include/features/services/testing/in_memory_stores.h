@@ -1,0 +1,233 @@
+#pragma once
+
+#include "grantel/system_permissions_store.h"
+#include "sorvel/core/gestures_store_protocol.h"
+#include "sorvel/core/registered_apps_store_protocol.h"
+#include "sorvel/core/running_apps_store_protocol.h"
+
+#include <algorithm>
+
+namespace sorvel::features::testing {
+
+// Stores kept in memory that announce every change as the real ones do (will-change before, did-change after the
+// state is assigned) and count how often their collection was read.
+class InMemoryGesturesStore final : public GesturesStoreProtocol {
+public:
+    GestureSet allGestures() const override {
+        ++reads;
+        return m_gestures;
+    }
+    QList<GestureInfo> gestures(const GestureScope &scope) const override {
+        QList<GestureInfo> result;
+        for (const auto &gesture : m_gestures) {
+            if (gesture.scope == scope) {
+                result.append(gesture);
+            }
+        }
+        return result;
+    }
+    std::optional<GestureInfo> gesture(const QUuid &id) const override {
+        if (const auto *found = m_gestures.find(id)) {
+            return *found;
+        }
+        return std::nullopt;
+    }
+    std::optional<GestureInfo> findDuplicate(const GesturePattern &pattern, const GestureScope &scope,
+                                             const std::optional<QUuid> &excluding) const override {
+        for (const auto &gesture : gestures(scope)) {
+            if (gesture.pattern == pattern && (!excluding || gesture.id != *excluding)) {
+                return gesture;
+            }
+        }
+        return std::nullopt;
+    }
+    bool add(const GestureInfo &gesture) override {
+        if (m_gestures.contains(gesture) || findDuplicate(gesture.pattern, gesture.scope, std::nullopt)) {
+            return false;
+        }
+        auto next = m_gestures;
+        next.append(gesture);
+        assign(next);
+        return true;
+    }
+    void remove(const GestureInfo &gesture) override {
+        auto next = m_gestures;
+        if (next.remove(gesture.id)) {
+            assign(next);
+        }
+    }
+    bool update(const GestureInfo &gesture) override {
+        const auto index = m_gestures.indexOf(gesture.id);
+        if (!index || findDuplicate(gesture.pattern, gesture.scope, gesture.id)) {
+            return false;
+        }
+        auto next = m_gestures;
+        next.replace(*index, gesture);
+        assign(next);
+        return true;
+    }
+    void move(const GestureScope &, const std::set<qsizetype> &, qsizetype) override { assign(m_gestures); }
+    void resetGlobalGesturesToDefaults() override { assign(m_gestures); }
+
+    // Announces a change without changing anything.
+    void touch() { assign(m_gestures); }
+
+    foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
+        return m_notifier.observeWillChange(std::move(observer));
+    }
+    foundation::ObservationToken observeDidChange(std::function<void()> observer) override {
+        return m_notifier.observeDidChange(std::move(observer));
+    }
+
+    mutable int reads = 0;
+
+private:
+    void assign(const GestureSet &next) {
+        m_notifier.notifyWillChange();
+        m_gestures = next;
+        m_notifier.notifyDidChange();
+    }
+
+    GestureSet m_gestures;
+    StoreChangeNotifier m_notifier;
+};
+
+class InMemoryRegisteredAppsStore final : public RegisteredAppsStoreProtocol {
+public:
+    AppInfoSet apps() const override {
+        ++reads;
+        return m_apps;
+    }
+    std::optional<AppInfo> app(const QString &bundleIdentifier) const override {
+        if (const auto *found = m_apps.find(bundleIdentifier)) {
+            return *found;
+        }
+        return std::nullopt;
+    }
+    bool add(const AppInfo &app) override {
+        if (m_apps.contains(app)) {
+            return false;
+        }
+        auto next = m_apps;
+        next.append(app);
+        assign(next);
+        return true;
+    }
+    void remove(const AppInfo &app) override {
+        auto next = m_apps;
+        if (next.remove(app.bundleIdentifier)) {
+            assign(next);
+        }
+    }
+    void ensureDefaultApps() override {}
+    bool setEnabled(bool enabled, const AppInfo &app) override {
+        const auto index = m_apps.indexOf(app.bundleIdentifier);
+        if (!index) {
+            return false;
+        }
+        auto next = m_apps;
+        auto changed = next.at(*index);
+        changed.isEnabled = enabled;
+        next.replace(*index, changed);
+        assign(next);
+        return true;
+    }
+    void setModifierKeys(RequiredModifierKeys keys, const AppInfo &app) override {
+        const auto index = m_apps.indexOf(app.bundleIdentifier);
+        if (!index) {
+            return;
+        }
+        auto next = m_apps;
+        auto changed = next.at(*index);
+        changed.requiredModifierKeys = keys;
+        next.replace(*index, changed);
+        assign(next);
+    }
+    bool contains(const QString &bundleIdentifier) const override { return m_apps.containsKey(bundleIdentifier); }
+
+    foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
+        return m_notifier.observeWillChange(std::move(observer));
+    }
+    foundation::ObservationToken observeDidChange(std::function<void()> observer) override {
+        return m_notifier.observeDidChange(std::move(observer));
+    }
+
+    mutable int reads = 0;
+
+private:
+    void assign(const AppInfoSet &next) {
+        m_notifier.notifyWillChange();
+        m_apps = next;
+        m_notifier.notifyDidChange();
+    }
+
+    AppInfoSet m_apps;
+    StoreChangeNotifier m_notifier;
+};
+
+class InMemoryRunningAppsStore final : public RunningAppsStoreProtocol {
+public:
+    QList<AppInfo> runningApps() const override {
+        ++reads;
+        return m_apps;
+    }
+    void setRunningApps(QList<AppInfo> apps) {
+        m_notifier.notifyWillChange();
+        m_apps = std::move(apps);
+        m_notifier.notifyDidChange();
+    }
+
+    foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
+        return m_notifier.observeWillChange(std::move(observer));
+    }
+    foundation::ObservationToken observeDidChange(std::function<void()> observer) override {
+        return m_notifier.observeDidChange(std::move(observer));
+    }
+
+    mutable int reads = 0;
+
+private:
+    QList<AppInfo> m_apps;
+    StoreChangeNotifier m_notifier;
+};
+
+// Flags set by the test; requests and refreshes are counted.
+class FakeSystemPermissionsStore final : public grantel::SystemPermissionsStoreProtocol {
+public:
+    bool accessibilityGranted() const override { return read(0); }
+    bool automationGranted() const override { return read(1); }
+    bool screenRecordingGranted() const override { return read(2); }
+    bool notificationsGranted() const override { return read(3); }
+    bool inputMonitoringGranted() const override { return read(4); }
+
+    void refreshAll() override { ++refreshes; }
+    void requestInputMonitoringPermission() override { requests.append(QStringLiteral("inputMonitoring")); }
+    void requestAccessibilityPermission() override { requests.append(QStringLiteral("accessibility")); }
+    void requestAutomationPermission() override { requests.append(QStringLiteral("automation")); }
+    void requestScreenRecordingPermission() override { requests.append(QStringLiteral("screenRecording")); }
+    void requestNotificationPermission() override { requests.append(QStringLiteral("notifications")); }
+
+    foundation::ObservationToken observeChanges(std::function<void()> observer) override {
+        return m_observers.observe(std::move(observer));
+    }
+
+    // Flag order: accessibility, automation, screen recording, notifications, input monitoring.
+    void setFlag(int index, bool granted) {
+        flags[index] = granted;
+        m_observers.notify();
+    }
+
+    bool flags[5] = {false, false, false, false, false};
+    mutable int flagReads[5] = {0, 0, 0, 0, 0};
+    int refreshes = 0;
+    QStringList requests;
+
+private:
+    bool read(int index) const {
+        ++flagReads[index];
+        return flags[index];
+    }
+    foundation::ObserverList<> m_observers;
+};
+
+} // namespace sorvel::features::testing

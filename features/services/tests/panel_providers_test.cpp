@@ -1,0 +1,96 @@
+#include "features/services/open_panel_provider.h"
+#include "features/services/testing/recording_panel_providers.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel::features;
+
+namespace {
+
+QFileDialog *openDialog() {
+    for (auto *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PanelProvidersTest, ContentTypeNameFilters) {
+    EXPECT_EQ(ContentType::fromExtension(QStringLiteral("sorvel")).nameFilter(),
+              QStringLiteral("SORVEL files (*.sorvel)"));
+    EXPECT_EQ(ContentType::data().nameFilter(), QStringLiteral("All files (*)"));
+}
+
+TEST(PanelProvidersTest, OpenPanelCancelRepliesNoneOnceAndConfiguresTheDialog) {
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    FileDialogOpenPanelProvider provider;
+    int replies = 0;
+    std::optional<QUrl> answer = QUrl(QStringLiteral("file:///unchanged"));
+    provider.present({ContentType::fromExtension(QStringLiteral("sorvel"))}, QStringLiteral("Import gestures"),
+                     std::nullopt, QStringLiteral("Choose"), std::nullopt, false, true,
+                     [&](const std::optional<QUrl> &url) {
+                         ++replies;
+                         answer = url;
+                     });
+    auto *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import gestures"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Choose"));
+    EXPECT_FALSE(dialog->isModal());
+    dialog->reject();
+    dialog->close();
+    EXPECT_EQ(replies, 1);
+    EXPECT_EQ(answer, std::nullopt);
+}
+
+TEST(PanelProvidersTest, OpenPanelForFoldersReturnsTheChosenFolder) {
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QTemporaryDir dir;
+    FileDialogOpenPanelProvider provider;
+    std::optional<QUrl> answer;
+    provider.present({}, std::nullopt, QUrl::fromLocalFile(dir.path()), std::nullopt, QStringLiteral("Pick"), true,
+                     false, [&](const std::optional<QUrl> &url) { answer = url; });
+    auto *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    dialog->selectFile(dir.path());
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->toLocalFile(), dir.path());
+}
+
+TEST(PanelProvidersTest, SavePanelProposesTheNameAndAnswersTheConfirmedUrl) {
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QTemporaryDir dir;
+    FileDialogSavePanelProvider provider;
+    std::optional<QUrl> answer;
+    provider.present(QStringLiteral("Sorvel-All.sorvel"), QStringLiteral("Export"),
+                     {ContentType::fromExtension(QStringLiteral("sorvel"))}, QUrl::fromLocalFile(dir.path()),
+                     [&](const std::optional<QUrl> &url) { answer = url; });
+    auto *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("sorvel"));
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->toLocalFile(), dir.filePath(QStringLiteral("Sorvel-All.sorvel")));
+}
+
+TEST(PanelProvidersTest, RecordingDoublesRecordAndAnswer) {
+    sorvel::features::testing::RecordingOpenPanelProvider open;
+    open.answers.append(QUrl(QStringLiteral("file:///tmp/a.sorvel")));
+    std::optional<QUrl> answer;
+    open.present({}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true,
+                 [&](const std::optional<QUrl> &url) { answer = url; });
+    EXPECT_EQ(answer, QUrl(QStringLiteral("file:///tmp/a.sorvel")));
+    ASSERT_EQ(open.requests.size(), 1);
+    EXPECT_TRUE(open.requests.first().canChooseFiles);
+}
