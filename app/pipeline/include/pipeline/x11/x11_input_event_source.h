@@ -46,7 +46,7 @@ public:
         // Empty: $DISPLAY.
         QByteArray displayName;
         // How long a press may stay frozen while the GUI thread does not read it, before it is given back.
-        std::chrono::milliseconds freezeDeadline{250};
+        std::chrono::milliseconds freezeDeadline{400};
     };
 
     explicit X11InputEventSource(foundation::Scheduler &scheduler);

@@ -1,0 +1,112 @@
+#include "pipeline/under_cursor_activation.h"
+
+#include "runtime/application_querying.h"
+#include "tavlo/window_hit_test.h"
+
+#include <array>
+#include <utility>
+
+namespace sorvel {
+
+namespace {
+
+using Reason = RunningApplicationActivationSkipReason;
+
+constexpr std::array<std::pair<Reason, const char *>, 8> reasonNames{{
+    {Reason::activationDisabled, "activationDisabled"},
+    {Reason::applicationNotFound, "applicationNotFound"},
+    {Reason::applicationTerminated, "applicationTerminated"},
+    {Reason::missingBundleIdentifier, "missingBundleIdentifier"},
+    {Reason::sameAsCurrentApplication, "sameAsCurrentApplication"},
+    {Reason::windowListUnavailable, "windowListUnavailable"},
+    {Reason::missingOwnerProcessIdentifier, "missingOwnerProcessIdentifier"},
+    {Reason::noWindowAtPoint, "noWindowAtPoint"},
+}};
+
+Reason skipReasonFor(tavlo::WindowHitTestFailure failure) {
+    switch (failure) {
+    case tavlo::WindowHitTestFailure::listUnavailable:
+        return Reason::windowListUnavailable;
+    case tavlo::WindowHitTestFailure::missingOwnerProcessIdentifier:
+        return Reason::missingOwnerProcessIdentifier;
+    case tavlo::WindowHitTestFailure::noWindowAtPoint:
+        break;
+    }
+    return Reason::noWindowAtPoint;
+}
+
+} // namespace
+
+QString rawValue(RunningApplicationActivationSkipReason reason) {
+    for (const auto &[value, name] : reasonNames) {
+        if (value == reason) {
+            return QString::fromLatin1(name);
+        }
+    }
+    return {};
+}
+
+std::optional<RunningApplicationActivationSkipReason> skipReasonFromRawValue(const QString &rawValue) {
+    for (const auto &[value, name] : reasonNames) {
+        if (rawValue == QLatin1String(name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+WorkspaceRunningApplicationActivator::WorkspaceRunningApplicationActivator(
+    std::shared_ptr<const runtime::ApplicationQuerying> applications,
+    std::function<bool(qint32)> activateWindowOfProcess)
+    : m_applications(std::move(applications)), m_activateWindowOfProcess(std::move(activateWindowOfProcess)) {}
+
+RunningApplicationActivationOutcome WorkspaceRunningApplicationActivator::activate(qint32 processIdentifier) {
+    const auto application = m_applications->applicationInfo(processIdentifier);
+    if (!application) {
+        return RunningApplicationActivationOutcome::skipped(Reason::applicationNotFound);
+    }
+    if (application->isTerminated) {
+        return RunningApplicationActivationOutcome::skipped(Reason::applicationTerminated);
+    }
+    return m_activateWindowOfProcess(processIdentifier) ? RunningApplicationActivationOutcome::activated()
+                                                        : RunningApplicationActivationOutcome::failed();
+}
+
+UnderCursorCoordinator::UnderCursorCoordinator(
+    std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
+    std::shared_ptr<RunningApplicationActivating> applicationActivator,
+    std::function<std::optional<QString>()> frontmostBundleIdentifierProvider)
+    : m_hitTestProvider(std::move(hitTestProvider)), m_applicationActivator(std::move(applicationActivator)),
+      m_frontmostBundleIdentifierProvider(std::move(frontmostBundleIdentifierProvider)) {}
+
+UnderCursorActivationResult UnderCursorCoordinator::activate(pellum::GesturePoint point) {
+    const auto result = m_hitTestProvider->hitTest(tavlo::Point{point.x, point.y});
+    if (!result.isFound()) {
+        return UnderCursorActivationResult::skipped(skipReasonFor(*result.failure()));
+    }
+    const auto &window = *result.snapshot();
+    if (!window.ownerBundleID) {
+        return UnderCursorActivationResult::skipped(Reason::missingBundleIdentifier);
+    }
+    if (m_frontmostBundleIdentifierProvider() == window.ownerBundleID) {
+        return UnderCursorActivationResult::skipped(Reason::sameAsCurrentApplication);
+    }
+    return m_applicationActivator->activate(window.ownerPID);
+}
+
+UnderCursorActivator::UnderCursorActivator(std::function<bool()> isActivationEnabled,
+                                           std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
+                                           std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
+                                           std::shared_ptr<RunningApplicationActivating> applicationActivator)
+    : m_isActivationEnabled(std::move(isActivationEnabled)),
+      m_coordinator(std::move(hitTestProvider), std::move(applicationActivator),
+                    std::move(frontmostBundleIdentifierProvider)) {}
+
+UnderCursorActivationResult UnderCursorActivator::activate(pellum::GesturePoint point) {
+    if (!m_isActivationEnabled()) {
+        return UnderCursorActivationResult::skipped(Reason::activationDisabled);
+    }
+    return m_coordinator.activate(point);
+}
+
+} // namespace sorvel
