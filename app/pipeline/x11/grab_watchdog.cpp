@@ -82,10 +82,6 @@ void GrabWatchdog::stop() {
             fd = -1;
         }
     }
-    if (m_connection && m_connection->isBroken()) {
-        // Closing a connection the server dropped can block inside Xlib; it is left behind instead.
-        (void)m_connection.release();
-    }
     m_connection.reset();
 }
 

@@ -177,11 +177,6 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
         }
         m_context = nullptr;
         m_notifier = nullptr;
-        if (m_connection->isBroken()) {
-            // Closing a connection the server dropped can block inside Xlib for good; what little it holds is
-            // left behind instead.
-            (void)m_connection.release();
-        }
         m_connection.reset();
     }
     m_alive.reset();

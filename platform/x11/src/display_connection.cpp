@@ -18,15 +18,29 @@ std::unique_ptr<DisplayConnection> DisplayConnection::open(const QByteArray &nam
 
 DisplayConnection::DisplayConnection(Display *display) : m_display(display) {}
 
-DisplayConnection::~DisplayConnection() { XCloseDisplay(m_display); }
+DisplayConnection::~DisplayConnection() {
+    // Closing a connection the server dropped can block inside Xlib for good (it waits for a reader that the
+    // connection error left behind). The broken display stays recorded, and what it holds is left to the process.
+    if (!isBroken()) {
+        XCloseDisplay(m_display);
+    }
+}
 
-unsigned long DisplayConnection::rootWindow() const { return DefaultRootWindow(m_display); }
+unsigned long DisplayConnection::rootWindow() const {
+    return DefaultRootWindow(m_display);
+}
 
-int DisplayConnection::screenNumber() const { return DefaultScreen(m_display); }
+int DisplayConnection::screenNumber() const {
+    return DefaultScreen(m_display);
+}
 
-int DisplayConnection::fileDescriptor() const { return ConnectionNumber(m_display); }
+int DisplayConnection::fileDescriptor() const {
+    return ConnectionNumber(m_display);
+}
 
-bool DisplayConnection::isBroken() const { return connectionBroken(m_display); }
+bool DisplayConnection::isBroken() const {
+    return connectionBroken(m_display);
+}
 
 void DisplayConnection::flush() const {
     if (!isBroken()) {
