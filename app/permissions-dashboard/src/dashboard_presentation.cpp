@@ -1,0 +1,149 @@
+#include "permissions_dashboard/dashboard_presentation.h"
+
+namespace sorvel {
+
+using grantel::PermissionStatus;
+using Kind = grantel::PermissionType::Kind;
+
+namespace {
+
+PermissionsDashboardPresentationCopy presentation(const DashboardLocalization &localization, const QString &suffix) {
+    return {
+        localization.resolveLocalizedResource(QStringLiteral("permissions.dashboard.heading") + suffix),
+        localization.resolveLocalizedResource(QStringLiteral("permissions.dashboard.description") + suffix),
+        localization.resolveLocalizedResource(QStringLiteral("permissions.action.refresh.all")),
+        localization.resolveLocalizedResource(QStringLiteral("permissions.action.refresh.help")),
+    };
+}
+
+} // namespace
+
+PermissionsDashboardPresentationCopy
+PermissionsDashboardPresentationCopy::standard(const DashboardLocalization &localization) {
+    return presentation(localization, {});
+}
+
+PermissionsDashboardPresentationCopy
+PermissionsDashboardPresentationCopy::onboarding(const DashboardLocalization &localization) {
+    return presentation(localization, QStringLiteral(".onboarding"));
+}
+
+PermissionsDashboardPresentationCopy
+PermissionsDashboardPresentationCopy::maintenance(const DashboardLocalization &localization) {
+    return presentation(localization, QStringLiteral(".maintenance"));
+}
+
+QList<PermissionsDashboardSummaryMetric> summaryMetrics(const QList<PermissionsDashboardItem> &items,
+                                                        const PermissionsDashboardCopy &copy) {
+    const auto count = [&](PermissionRequirement requirement) {
+        return static_cast<std::int64_t>(std::count_if(
+            items.begin(), items.end(), [&](const auto &item) { return item.requirement == requirement; }));
+    };
+    return {
+        {QStringLiteral("required"), count(PermissionRequirement::required), copy.requiredSectionTitle,
+         DashboardTint::red},
+        {QStringLiteral("recommended"), count(PermissionRequirement::recommended), copy.recommendedSectionTitle,
+         DashboardTint::orange},
+        {QStringLiteral("optional"), count(PermissionRequirement::optional), copy.optionalSectionTitle,
+         DashboardTint::secondary},
+    };
+}
+
+DashboardTint requirementTint(PermissionRequirement requirement) {
+    switch (requirement) {
+    case PermissionRequirement::required:
+        return DashboardTint::red;
+    case PermissionRequirement::recommended:
+        return DashboardTint::orange;
+    case PermissionRequirement::optional:
+        return DashboardTint::secondary;
+    }
+    return DashboardTint::secondary;
+}
+
+bool showsRelaunchHint(const grantel::PermissionType &type) {
+    switch (type.kind()) {
+    case Kind::inputMonitoring:
+    case Kind::screenRecording:
+    case Kind::fullDiskAccess:
+        return true;
+    case Kind::custom:
+        return type.capability().requiresRelaunch;
+    default:
+        return false;
+    }
+}
+
+QString rowSymbolName(const PermissionsDashboardItem &item) {
+    if (item.systemImage) {
+        return *item.systemImage;
+    }
+    return displayMetadata(item.id).systemImageName.value_or(QStringLiteral("lock.shield"));
+}
+
+LocalizedResource statusLabel(const PermissionsDashboardItem &item, const grantel::PermissionStatusResult &status,
+                              const PermissionsDashboardCopy &copy, const DashboardLocalization &localization) {
+    if (const auto *value = status.value()) {
+        switch (*value) {
+        case PermissionStatus::granted:
+            return copy.statusGranted;
+        case PermissionStatus::denied:
+            return copy.statusDenied;
+        case PermissionStatus::restricted:
+            return copy.statusRestricted;
+        case PermissionStatus::notDetermined:
+            return copy.statusNotDetermined;
+        case PermissionStatus::unknown:
+            return copy.statusUnknown;
+        }
+        return copy.statusUnknown;
+    }
+    if (status.isUnsupported()) {
+        // Decided by the item's own type, not by the capability the answer carries.
+        bool settingsOnly = false;
+        switch (item.id.kind()) {
+        case Kind::inputMonitoring:
+        case Kind::location:
+        case Kind::bluetooth:
+        case Kind::fullDiskAccess:
+        case Kind::automation:
+            settingsOnly = true;
+            break;
+        case Kind::custom:
+            settingsOnly = !item.id.supportsStatusCheck() && !item.id.supportsRequest();
+            break;
+        default:
+            break;
+        }
+        return settingsOnly ? localization.resolveLocalizedResource(QStringLiteral("permissions.status.settings_only"))
+                            : copy.statusUnsupported;
+    }
+    return copy.statusUnknown;
+}
+
+DashboardTintStyle statusTint(const grantel::PermissionStatusResult &status) {
+    if (const auto *value = status.value()) {
+        switch (*value) {
+        case PermissionStatus::granted:
+            return {DashboardTint::green, 0.6};
+        case PermissionStatus::denied:
+            return {DashboardTint::red, 0.6};
+        case PermissionStatus::restricted:
+            return {DashboardTint::orange, 0.6};
+        case PermissionStatus::notDetermined:
+        case PermissionStatus::unknown:
+            break;
+        }
+    }
+    return {DashboardTint::secondary, 1.0};
+}
+
+QString requestButtonIdentifier(const grantel::PermissionType &type) {
+    return QStringLiteral("permission-request-") + type.stableIdentifier();
+}
+
+QString openSettingsButtonIdentifier(const grantel::PermissionType &type) {
+    return QStringLiteral("permission-settings-") + type.stableIdentifier();
+}
+
+} // namespace sorvel
