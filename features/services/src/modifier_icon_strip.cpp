@@ -1,0 +1,157 @@
+#include "features/services/modifier_icon_strip.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace sorvel::features {
+
+namespace {
+
+constexpr int spacing = 4;
+constexpr int minimumBadge = 18;
+constexpr int horizontalInset = 4;
+constexpr int verticalInset = 2;
+
+QFont badgeFont(const QFont &base) {
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() * 0.85 : 9);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
+
+QStringList modifierSymbolNames(RequiredModifierKeys keys) {
+    QStringList names;
+    for (const auto key : keys.keys()) {
+        switch (key) {
+        case RequiredModifierKeys::Key::command:
+            names.append(QStringLiteral("command"));
+            break;
+        case RequiredModifierKeys::Key::option:
+            names.append(QStringLiteral("option"));
+            break;
+        case RequiredModifierKeys::Key::control:
+            names.append(QStringLiteral("control"));
+            break;
+        case RequiredModifierKeys::Key::shift:
+            names.append(QStringLiteral("shift"));
+            break;
+        }
+    }
+    return names;
+}
+
+QString modifierAccessibilityLabel(const QString &symbolName, const StringLookup &strings) {
+    if (symbolName == QStringLiteral("command") || symbolName == QStringLiteral("option") ||
+        symbolName == QStringLiteral("shift") || symbolName == QStringLiteral("control")) {
+        return strings.string(QStringLiteral("shared.keyboard.modifier.symbol.") + symbolName,
+                              QStringLiteral("Localizable"));
+    }
+    if (symbolName == QStringLiteral("minus")) {
+        return strings.string(QStringLiteral("shared.common.value.none"), QStringLiteral("Shared"));
+    }
+    return symbolName;
+}
+
+QString modifierGlyph(const QString &symbolName) {
+    if (symbolName == QStringLiteral("command")) {
+        return QStringLiteral("⌘");
+    }
+    if (symbolName == QStringLiteral("option")) {
+        return QStringLiteral("⌥");
+    }
+    if (symbolName == QStringLiteral("control")) {
+        return QStringLiteral("⌃");
+    }
+    if (symbolName == QStringLiteral("shift")) {
+        return QStringLiteral("⇧");
+    }
+    if (symbolName == QStringLiteral("minus")) {
+        return QStringLiteral("−");
+    }
+    return symbolName;
+}
+
+QColor ModifierIconStrip::outlineColor(bool dark) {
+    QColor color = dark ? QColor(Qt::white) : QColor(Qt::black);
+    color.setAlphaF(dark ? 0.14 : 0.08);
+    return color;
+}
+
+ModifierIconStrip::ModifierIconStrip(QStringList modifiers, QColor backgroundStyle, QColor symbolColor,
+                                     const StringLookup &strings, QWidget *parent)
+    : QWidget(parent), m_backgroundStyle(std::move(backgroundStyle)), m_symbolColor(std::move(symbolColor)),
+      m_strings(strings) {
+    setObjectName(QStringLiteral("modifier-icon-strip"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setModifiers(std::move(modifiers));
+}
+
+void ModifierIconStrip::setModifiers(QStringList modifiers) {
+    // A name identifies its badge, so it is shown once.
+    modifiers.removeDuplicates();
+    m_modifiers = std::move(modifiers);
+    QStringList labels;
+    for (const auto &name : std::as_const(m_modifiers)) {
+        labels.append(modifierAccessibilityLabel(name, m_strings));
+    }
+    setAccessibleName(labels.join(QStringLiteral(", ")));
+    updateGeometry();
+    update();
+}
+
+QSize ModifierIconStrip::badgeSize(const QString &symbolName) const {
+    const QFontMetrics metrics(badgeFont(font()));
+    const auto text = metrics.size(Qt::TextSingleLine, modifierGlyph(symbolName));
+    return {std::max(minimumBadge, text.width()) + 2 * horizontalInset,
+            std::max(minimumBadge, text.height()) + 2 * verticalInset};
+}
+
+QSize ModifierIconStrip::sizeHint() const {
+    int width = 0;
+    int height = 0;
+    for (const auto &name : m_modifiers) {
+        const auto size = badgeSize(name);
+        width += size.width() + (width > 0 ? spacing : 0);
+        height = std::max(height, size.height());
+    }
+    return {width, height};
+}
+
+bool ModifierIconStrip::isDark() const {
+    return palette().color(QPalette::Window).lightness() < 128;
+}
+
+void ModifierIconStrip::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void ModifierIconStrip::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(badgeFont(font()));
+    const bool dark = isDark();
+    QColor fill = m_backgroundStyle;
+    fill.setAlphaF(fillOpacity(dark));
+    const int rowHeight = sizeHint().height();
+    int x = 0;
+    for (const auto &name : std::as_const(m_modifiers)) {
+        const auto size = badgeSize(name);
+        const QRectF rect(x + 0.5, (rowHeight - size.height()) / 2.0 + 0.5, size.width() - 1, size.height() - 1);
+        QPainterPath capsule;
+        capsule.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+        painter.fillPath(capsule, fill);
+        painter.setPen(QPen(outlineColor(dark), 1));
+        painter.drawPath(capsule);
+        painter.setPen(m_symbolColor);
+        painter.drawText(rect, Qt::AlignCenter, modifierGlyph(name));
+        x += size.width() + spacing;
+    }
+}
+
+} // namespace sorvel::features

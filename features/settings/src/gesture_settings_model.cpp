@@ -1,0 +1,78 @@
+#include "features/settings/gesture_settings_model.h"
+
+#include "sorvel/core/defaults_keys.h"
+
+#include <cmath>
+
+namespace sorvel::features {
+
+namespace Keys = DefaultsKeys::GestureRecognition;
+
+GestureSettingsModel::GestureSettingsModel(UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_timeout(defaults.get(Keys::gestureTimeoutSeconds)),
+      m_minMovement(defaults.get(Keys::gestureMinMovementThreshold)),
+      m_directionChange(defaults.get(Keys::gestureDirectionChangeThreshold)) {}
+
+bool GestureSettingsModel::activateAppUnderCursorOnRightClick() const {
+    return m_defaults.get(Keys::activateAppUnderCursorOnRightClick);
+}
+
+void GestureSettingsModel::setActivateAppUnderCursorOnRightClick(bool activate) {
+    m_defaults.set(Keys::activateAppUnderCursorOnRightClick, activate);
+    Q_EMIT changed();
+}
+
+RequiredModifierKeys GestureSettingsModel::globalRequiredModifierKeys() const {
+    return m_defaults.get(Keys::globalRequiredModifierKeys);
+}
+
+void GestureSettingsModel::setGlobalRequiredModifierKeys(RequiredModifierKeys keys) {
+    m_defaults.set(Keys::globalRequiredModifierKeys, keys);
+    Q_EMIT changed();
+}
+
+QList<RequiredModifierKeys> GestureSettingsModel::modifierChoices() {
+    return {RequiredModifierKeys::none(), RequiredModifierKeys::command(), RequiredModifierKeys::option(),
+            RequiredModifierKeys::control(), RequiredModifierKeys::shift()};
+}
+
+void GestureSettingsModel::setGestureTimeoutSeconds(double seconds) {
+    m_timeout = seconds;
+    m_defaults.set(Keys::gestureTimeoutSeconds, seconds);
+    Q_EMIT changed();
+}
+
+void GestureSettingsModel::setGestureMinMovementThreshold(double threshold) {
+    m_minMovement = threshold;
+    m_defaults.set(Keys::gestureMinMovementThreshold, threshold);
+    Q_EMIT changed();
+}
+
+void GestureSettingsModel::setGestureDirectionChangeThreshold(double threshold) {
+    m_directionChange = threshold;
+    m_defaults.set(Keys::gestureDirectionChangeThreshold, threshold);
+    Q_EMIT changed();
+}
+
+void GestureSettingsModel::resetGestureThresholds() {
+    m_minMovement = movementAfterReset;
+    m_directionChange = directionAfterReset;
+    m_defaults.set(Keys::gestureMinMovementThreshold, m_minMovement);
+    m_defaults.set(Keys::gestureDirectionChangeThreshold, m_directionChange);
+    Q_EMIT changed();
+}
+
+QString GestureSettingsModel::formattedTimeout(double seconds, const StringLookup &strings) {
+    // A value that is no number (written from outside) is shown as it is rather than as a made-up figure.
+    const auto number =
+        std::isfinite(seconds) ? QString::number(std::round(seconds * 10.0) / 10.0, 'f', 1) : QString::number(seconds);
+    return strings.string(QStringLiteral("%@ s"), QStringLiteral("Localizable")).replace(QStringLiteral("%1"), number);
+}
+
+QString GestureSettingsModel::pixelText(double value, const StringLookup &strings) {
+    const auto number =
+        std::isfinite(value) ? QString::number(static_cast<qint64>(std::round(value))) : QString::number(value);
+    return strings.string(QStringLiteral("%@ px"), QStringLiteral("Localizable")).replace(QStringLiteral("%1"), number);
+}
+
+} // namespace sorvel::features
