@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+
+namespace sorvel::ui {
+
+// The one table from the symbol names the screens use ("plus", "trash", "arrow.up.left", "gearshape", ...) to icons
+// of the desktop's icon theme. Each name lists freedesktop icon names to try in order (the theme's symbolic variant
+// first); when the theme has none of them, a glyph drawn by the library stands in, so a known name always gives an
+// icon. The eight direction arrows and the four modifier keys are always drawn by the library: themes have no
+// diagonal arrows and no modifier-key icons, and a pattern drawn with mixed sources would look uneven.
+
+// The symbol names the table knows, sorted.
+QStringList knownSymbolNames();
+bool isKnownSymbol(const QString &symbolName);
+
+// The icon-theme names tried for a symbol, in order; empty for the drawn-only symbols and unknown names.
+QStringList symbolThemeIconNames(const QString &symbolName);
+
+// The icon of a symbol: the first icon of the theme that exists, else the drawn glyph. A null icon for a name the
+// table does not know (the screens then show no symbol).
+QIcon symbolIcon(const QString &symbolName);
+
+// The drawn glyph alone, whatever the theme holds. Null for unknown names.
+QIcon bundledSymbolIcon(const QString &symbolName);
+
+// The symbol in one colour (the way the screens show symbols: monochrome, in a text colour), `pixelSize` logical
+// pixels square at the given device pixel ratio. Null for unknown names.
+QPixmap tintedSymbolPixmap(const QString &symbolName, int pixelSize, const QColor &color, qreal devicePixelRatio = 1.0);
+
+// When the desktop names no icon theme (a bare window manager, or Qt's offscreen platform), use the first of the
+// common themes that is installed so that themed symbols and application icons can be found. Meant for the
+// program's start, before any window is built; changes nothing when a theme is already in use.
+void useInstalledIconThemeWhenNoneIsSet();
+
+} // namespace sorvel::ui

@@ -1,0 +1,136 @@
+#include "sorvel/ui/keyboard_shortcut_recorder.h"
+
+#include "sorvel/ui/shortcut_text.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace sorvel::ui {
+
+namespace {
+const QString sharedTable = QStringLiteral("Shared");
+}
+
+KeyboardShortcutRecorder::KeyboardShortcutRecorder(const StringLookup &strings, foundation::Scheduler &scheduler,
+                                                   QWidget *parent)
+    : QLineEdit(parent), m_scheduler(scheduler), m_alertSound([] { QApplication::beep(); }) {
+    setReadOnly(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setPlaceholderText(strings.string(QStringLiteral("shortcuts.recorder.placeholder"), sharedTable));
+    setAccessibleName(strings.string(QStringLiteral("shortcuts.recorder.accessibility"), sharedTable));
+    setAccessibleDescription(strings.string(QStringLiteral("shortcuts.recorder.accessibility.hint"), sharedTable));
+}
+
+KeyboardShortcutRecorder::~KeyboardShortcutRecorder() = default;
+
+void KeyboardShortcutRecorder::setShortcut(const QString &shortcut) {
+    if (text() != shortcut) {
+        setText(shortcut);
+    }
+}
+
+bool KeyboardShortcutRecorder::record(int qtKey, Qt::KeyboardModifiers modifiers) {
+    const RecordedKeyPress press = recordKeyPress(qtKey, modifiers);
+    switch (press.kind) {
+    case RecordedKeyPress::Kind::modifierOnly:
+        return false;
+    case RecordedKeyPress::Kind::refused:
+        if (m_alertSound) {
+            m_alertSound();
+        }
+        if (m_onInvalidAttempt) {
+            m_onInvalidAttempt();
+        }
+        showInvalidHighlight();
+        return false;
+    case RecordedKeyPress::Kind::recorded:
+        setText(press.text);
+        clearInvalidHighlight();
+        Q_EMIT shortcutChanged(press.text);
+        return true;
+    }
+    return false;
+}
+
+bool KeyboardShortcutRecorder::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claim every combination while focused, so that it is recorded instead of triggering a menu item.
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (keyEvent->modifiers() != Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // Handled here, before QWidget's focus chain would take Tab and Shift+Tab.
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;
+        if (keyEvent->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
+            return QLineEdit::event(event);
+        }
+        keyPressEvent(keyEvent);
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void KeyboardShortcutRecorder::keyPressEvent(QKeyEvent *event) {
+    record(event->key(), event->modifiers());
+    event->accept();
+}
+
+void KeyboardShortcutRecorder::focusOutEvent(QFocusEvent *event) {
+    clearInvalidHighlight();
+    QLineEdit::focusOutEvent(event);
+}
+
+void KeyboardShortcutRecorder::paintEvent(QPaintEvent *event) {
+    QLineEdit::paintEvent(event);
+    if (!isShowingInvalidHighlight()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(0xff, 0x3b, 0x30));
+    pen.setWidthF(highlightBorderWidth);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = highlightBorderWidth / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), highlightCornerRadius,
+                            highlightCornerRadius);
+}
+
+// The field shows a recording, not editable text: no selection, no cursor placement, only focus.
+void KeyboardShortcutRecorder::mousePressEvent(QMouseEvent *event) {
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void KeyboardShortcutRecorder::mouseMoveEvent(QMouseEvent *event) {
+    event->accept();
+}
+
+void KeyboardShortcutRecorder::mouseDoubleClickEvent(QMouseEvent *event) {
+    event->accept();
+}
+
+void KeyboardShortcutRecorder::showInvalidHighlight() {
+    // Replacing the handle cancels the previous reset: one reset is pending at most, 0.8 s after the last refusal.
+    // The task dies with the field, so a reset never reaches a field that is gone.
+    m_highlightReset = m_scheduler.schedule(highlightDuration, [this] { clearInvalidHighlight(); });
+    update();
+}
+
+void KeyboardShortcutRecorder::clearInvalidHighlight() {
+    if (m_highlightReset.isPending()) {
+        m_highlightReset.cancel();
+    }
+    m_highlightReset = {};
+    update();
+}
+
+} // namespace sorvel::ui

@@ -1,0 +1,104 @@
+#include "sorvel/ui/app_icon_provider.h"
+
+#include "sorvel/ui/symbol_icons.h"
+#include "sorvel/ui/testing/in_memory_application_icon_lookup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace sorvel::ui {
+namespace {
+
+AppInfo app(const QString &bundleIdentifier, const QString &displayName = {}) {
+    AppInfo info;
+    info.bundleIdentifier = bundleIdentifier;
+    info.displayName = displayName;
+    return info;
+}
+
+QIcon solidIcon(const QColor &color) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+TEST(AppIconProvider, TheSameApplicationGetsTheSameIconFromOneLookup) {
+    testing::InMemoryApplicationIconLookup lookup;
+    lookup.icons.insert(QStringLiteral("org.gnome.Nautilus"), solidIcon(Qt::blue));
+    AppIconProvider provider(lookup);
+
+    const QIcon first = provider.icon(app(QStringLiteral("org.gnome.Nautilus"), QStringLiteral("Files")));
+    const QIcon second = provider.icon(app(QStringLiteral("org.gnome.Nautilus"), QStringLiteral("Nautilus")));
+
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(first.cacheKey(), second.cacheKey());
+    EXPECT_EQ(lookup.queries, QStringList{QStringLiteral("org.gnome.Nautilus")});
+}
+
+TEST(AppIconProvider, AnUnknownApplicationGetsTheApplicationSymbolOnce) {
+    testing::InMemoryApplicationIconLookup lookup;
+    AppIconProvider provider(lookup);
+
+    const QIcon first = provider.icon(app(QStringLiteral("com.example.Missing")));
+    const QIcon again = provider.icon(app(QStringLiteral("com.example.Missing")));
+    const QIcon empty = provider.icon(app(QString()));
+
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(first.cacheKey(), again.cacheKey());
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_EQ(lookup.queries, (QStringList{QStringLiteral("com.example.Missing"), QString()}));
+    EXPECT_EQ(provider.icon(QString()).cacheKey(), empty.cacheKey());
+}
+
+TEST(AppIconProvider, KeepsTheFallbackEvenWhenTheApplicationAppearsLater) {
+    testing::InMemoryApplicationIconLookup lookup;
+    AppIconProvider provider(lookup);
+    const QIcon before = provider.icon(QStringLiteral("org.example.Late"));
+    lookup.icons.insert(QStringLiteral("org.example.Late"), solidIcon(Qt::green));
+    EXPECT_EQ(provider.icon(QStringLiteral("org.example.Late")).cacheKey(), before.cacheKey());
+}
+
+class DesktopEntryIconLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("applications")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), home.path() + QStringLiteral("/none"));
+    }
+
+    void writeEntry(const QString &id, const QString &icon) {
+        QFile file(home.path() + QStringLiteral("/applications/") + id + QStringLiteral(".desktop"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Example\nExec=example\nIcon=%1\n")
+                       .arg(icon)
+                       .toUtf8());
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+};
+
+TEST_F(DesktopEntryIconLookupTest, ReadsTheIconThatTheApplicationsEntryNames) {
+    const QString iconPath = home.path() + QStringLiteral("/example.png");
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(iconPath));
+    writeEntry(QStringLiteral("org.example.App"), iconPath);
+    writeEntry(QStringLiteral("org.example.Broken"), home.path() + QStringLiteral("/missing.png"));
+
+    DesktopEntryIconLookup lookup(environment);
+    const QIcon icon = lookup.iconForApplication(QStringLiteral("org.example.App"));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+    EXPECT_TRUE(lookup.iconForApplication(QStringLiteral("org.example.Broken")).isNull());
+    EXPECT_TRUE(lookup.iconForApplication(QStringLiteral("org.example.Unknown")).isNull());
+    EXPECT_TRUE(lookup.iconForApplication(QString()).isNull());
+}
+
+} // namespace
+} // namespace sorvel::ui

@@ -1,0 +1,165 @@
+#include "sorvel/ui/keyboard_shortcut_recorder.h"
+
+#include <foundation/manual_scheduler.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace sorvel::ui {
+namespace {
+
+class KeyboardShortcutRecorderTest : public ::testing::Test {
+protected:
+    KeyboardShortcutRecorderTest() {
+        recorder = new KeyboardShortcutRecorder(strings, scheduler, &window);
+        other = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(recorder);
+        layout->addWidget(other);
+        recorder->setAlertSound([this] { ++alerts; });
+        recorder->setOnInvalidAttempt([this] { ++invalidAttempts; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        recorder->setFocus();
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(recorder, key, modifiers);
+    }
+
+    KeyStringLookup strings;
+    foundation::ManualScheduler scheduler;
+    QWidget window;
+    KeyboardShortcutRecorder *recorder;
+    QLineEdit *other;
+    int alerts = 0;
+    int invalidAttempts = 0;
+};
+
+TEST_F(KeyboardShortcutRecorderTest, ShowsItsPlaceholderAndAccessibilityTextsFromTheSharedTable) {
+    EXPECT_EQ(recorder->placeholderText(), u"shortcuts.recorder.placeholder");
+    EXPECT_EQ(recorder->accessibleName(), u"shortcuts.recorder.accessibility");
+    EXPECT_EQ(recorder->accessibleDescription(), u"shortcuts.recorder.accessibility.hint");
+    EXPECT_TRUE(recorder->text().isEmpty());
+}
+
+TEST_F(KeyboardShortcutRecorderTest, RecordsACombinationIntoTheFieldAndTheBinding) {
+    QSignalSpy changes(recorder, &KeyboardShortcutRecorder::shortcutChanged);
+    press(Qt::Key_K, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(recorder->shortcut(), u"⇧ + ⌘ + K");
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toString(), u"⇧ + ⌘ + K");
+    EXPECT_EQ(alerts, 0);
+}
+
+TEST_F(KeyboardShortcutRecorderTest, RefusesAPlainKeyWithAlertCallbackAndATimedRedBorder) {
+    recorder->setShortcut(QStringLiteral("⌘ + J"));
+    QSignalSpy changes(recorder, &KeyboardShortcutRecorder::shortcutChanged);
+
+    press(Qt::Key_K);
+
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(invalidAttempts, 1);
+    EXPECT_TRUE(recorder->isShowingInvalidHighlight());
+    EXPECT_EQ(recorder->shortcut(), u"⌘ + J");
+    EXPECT_EQ(changes.count(), 0);
+
+    scheduler.advance(799ms);
+    EXPECT_TRUE(recorder->isShowingInvalidHighlight());
+    scheduler.advance(1ms);
+    EXPECT_FALSE(recorder->isShowingInvalidHighlight());
+}
+
+TEST_F(KeyboardShortcutRecorderTest, ASecondRefusalRestartsTheHighlight) {
+    press(Qt::Key_K);
+    scheduler.advance(500ms);
+    press(Qt::Key_F5);
+    scheduler.advance(500ms);
+    EXPECT_TRUE(recorder->isShowingInvalidHighlight()) << "still red 0.8 s after the first refusal";
+    EXPECT_EQ(scheduler.pendingCount(), 1) << "one reset pending at most";
+    scheduler.advance(300ms);
+    EXPECT_FALSE(recorder->isShowingInvalidHighlight());
+}
+
+TEST_F(KeyboardShortcutRecorderTest, AValidCombinationOrLosingFocusRemovesTheHighlightAtOnce) {
+    press(Qt::Key_K);
+    press(Qt::Key_F5, Qt::MetaModifier);
+    EXPECT_FALSE(recorder->isShowingInvalidHighlight());
+    EXPECT_EQ(recorder->shortcut(), u"⌃ + F5");
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+
+    press(Qt::Key_K);
+    ASSERT_TRUE(recorder->isShowingInvalidHighlight());
+    other->setFocus();
+    EXPECT_FALSE(recorder->isShowingInvalidHighlight());
+}
+
+TEST_F(KeyboardShortcutRecorderTest, APendingResetOutlivedByNoFieldDoesNothing) {
+    press(Qt::Key_K);
+    delete recorder;
+    recorder = nullptr;
+    EXPECT_EQ(scheduler.advance(1s), 0);
+}
+
+TEST_F(KeyboardShortcutRecorderTest, ModifierKeysOnTheirOwnAreNeitherRecordedNorRefused) {
+    press(Qt::Key_Shift, Qt::ShiftModifier);
+    press(Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(alerts, 0);
+    EXPECT_FALSE(recorder->isShowingInvalidHighlight());
+    EXPECT_TRUE(recorder->shortcut().isEmpty());
+}
+
+TEST_F(KeyboardShortcutRecorderTest, TheScreensTextIsShownWithoutBeingReportedBack) {
+    QSignalSpy changes(recorder, &KeyboardShortcutRecorder::shortcutChanged);
+    recorder->setShortcut(QStringLiteral("⌥ + A"));
+    EXPECT_EQ(recorder->text(), u"⌥ + A");
+    recorder->setShortcut(QStringLiteral("⌥ + A"));
+    recorder->setShortcut(QString());
+    EXPECT_TRUE(recorder->text().isEmpty());
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(KeyboardShortcutRecorderTest, ACombinationIsRecordedInsteadOfTriggeringAMenuShortcut) {
+    QAction action(QStringLiteral("Close"), &window);
+    action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    window.addAction(&action);
+    QSignalSpy triggered(&action, &QAction::triggered);
+
+    press(Qt::Key_W, Qt::ControlModifier);
+
+    EXPECT_EQ(triggered.count(), 0);
+    EXPECT_EQ(recorder->shortcut(), u"⌘ + W");
+}
+
+TEST_F(KeyboardShortcutRecorderTest, PlainTabLeavesTheFieldWhileShiftTabIsRecorded) {
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(recorder->shortcut(), u"⇧ + ⇥");
+    EXPECT_TRUE(recorder->hasFocus());
+
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(alerts, 0);
+}
+
+TEST_F(KeyboardShortcutRecorderTest, EscapeAndDeleteAreOrdinaryKeys) {
+    press(Qt::Key_Escape);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(alerts, 2);
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(recorder->shortcut(), u"⌘ + ⌫");
+    press(Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_EQ(recorder->shortcut(), u"⌘ + ⎋");
+}
+
+} // namespace
+} // namespace sorvel::ui
