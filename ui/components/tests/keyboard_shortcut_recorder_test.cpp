@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -159,6 +161,21 @@ TEST_F(KeyboardShortcutRecorderTest, EscapeAndDeleteAreOrdinaryKeys) {
     EXPECT_EQ(recorder->shortcut(), u"⌘ + ⌫");
     press(Qt::Key_Escape, Qt::ControlModifier);
     EXPECT_EQ(recorder->shortcut(), u"⌘ + ⎋");
+}
+
+TEST_F(KeyboardShortcutRecorderTest, Screenshot) {
+    const QString folder = QStringLiteral(SORVEL_UI_TEST_ARTIFACTS);
+    QDir().mkpath(folder);
+    recorder->resize(220, recorder->sizeHint().height());
+    recorder->grab().save(folder + QStringLiteral("/shortcut_recorder_empty.png"));
+    press(Qt::Key_K, Qt::ShiftModifier | Qt::ControlModifier);
+    recorder->grab().save(folder + QStringLiteral("/shortcut_recorder_recorded.png"));
+    press(Qt::Key_K);
+    const QImage refused = recorder->grab().toImage();
+    refused.save(folder + QStringLiteral("/shortcut_recorder_refused.png"));
+    const QColor edge = refused.pixelColor(refused.width() / 2, 0);
+    EXPECT_GT(edge.red(), 200);
+    EXPECT_LT(edge.green(), 120);
 }
 
 } // namespace
