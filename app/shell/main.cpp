@@ -1,10 +1,5 @@
-#include <QApplication>
-#include <QTextStream>
+#include "shell/shell_application.h"
 
 int main(int argc, char **argv) {
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Sorvel"));
-    QApplication::setApplicationName(QStringLiteral("Sorvel"));
-    QTextStream(stdout) << "Sorvel " << QStringLiteral(SORVEL_VERSION_TEXT) << ": the program shell is not built yet.\n";
-    return 0;
+    return sorvel::shell::runSorvel(argc, argv);
 }

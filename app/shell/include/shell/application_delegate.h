@@ -1,0 +1,76 @@
+#pragma once
+
+#include "foundation/notification_center.h"
+#include "foundation/scheduler.h"
+#include "grantel/permission_checking.h"
+#include "runtime/application_presentation.h"
+#include "sorvel/core/user_defaults.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace sorvel::runtime {
+class ApplicationSingleInstanceEnforcer;
+}
+
+namespace sorvel::shell {
+
+// The application's side of launching, activation and quitting: the taskbar presence from the user's setting, the
+// one main window (made once, hidden when closed, brought forward on request with its saved frame), and, each time
+// the program becomes active, clearing the onboarding-completed flag while the accessibility permission is
+// missing. Single-instance enforcement happens earlier, in main(); the delegate only stops the observer at quit.
+class SorvelAppDelegate final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        runtime::ApplicationPresenting &presentation;
+        UserDefaults &defaults;
+        foundation::NotificationCenter &notificationCenter;
+        foundation::Scheduler &scheduler;
+        std::shared_ptr<grantel::PermissionChecking> permissionChecker;
+        QProcessEnvironment environment;
+    };
+
+    explicit SorvelAppDelegate(Dependencies dependencies, QObject *parent = nullptr);
+    ~SorvelAppDelegate() override;
+
+    // Makes the main window's content; set by the start-up sequence.
+    std::function<std::unique_ptr<QWidget>()> makeMainWindow;
+    void setSingleInstanceEnforcer(runtime::ApplicationSingleInstanceEnforcer *enforcer) { m_enforcer = enforcer; }
+
+    void applicationDidFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+    void showMainWindow();
+
+    QWidget *mainWindow() const { return m_mainWindow; }
+    static constexpr int defaultWidth = 900;
+    static constexpr int defaultHeight = 600;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void configureMainWindow(QWidget &window);
+    void saveMainWindowFrame();
+    void refreshDockIconSoon();
+    bool showDockIcon() const;
+
+    Dependencies m_dependencies;
+    runtime::ApplicationSingleInstanceEnforcer *m_enforcer = nullptr;
+    std::unique_ptr<QWidget> m_ownedMainWindow;
+    QPointer<QWidget> m_mainWindow;
+    std::vector<foundation::ObservationToken> m_observations;
+    foundation::ScheduledTask m_dockIconRefresh;
+    foundation::ScheduledTask m_frameSave;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace sorvel::shell

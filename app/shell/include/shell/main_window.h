@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/content_view.h"
+#include "shell/content_view_model.h"
+
+#include "foundation/notification_center.h"
+#include "pellum/gesture_recognizer_box.h"
+#include "sorvel/core/string_lookup.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace sorvel::shell {
+
+// The main window: the content view and the application's menu commands (settings, deleting the selected
+// application, toggling recognition, showing the main window, help).
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    struct Commands {
+        foundation::NotificationCenter *notificationCenter = nullptr;
+        pellum::GestureRecognizerBox *recognizer = nullptr;
+        std::function<void(const QString &category)> navigateSettings;
+        std::function<void()> checkForUpdates;
+        std::function<void()> quit;
+    };
+
+    MainWindow(std::unique_ptr<ContentViewModel> model, std::shared_ptr<const StringLookup> strings,
+               MainWindowPanes panes, Commands commands, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    ContentViewModel &model() const { return *m_model; }
+    ContentView &content() const { return *m_content; }
+    QAction *deleteSelectedAppAction() const { return m_deleteApp; }
+    QAction *toggleRecognitionAction() const { return m_toggle; }
+
+    // Only an application (not the global scope, not nothing) can be deleted from the menu.
+    static bool canDeleteSelection(const std::optional<SidebarSelection> &selection);
+
+private:
+    void buildMenus();
+    void updateCommands();
+    QString text(const QString &key, const QString &fallback = {}) const;
+    void post(const QString &name);
+
+    std::unique_ptr<ContentViewModel> m_model;
+    std::shared_ptr<const StringLookup> m_strings;
+    Commands m_commands;
+    ContentView *m_content = nullptr;
+    QAction *m_deleteApp = nullptr;
+    QAction *m_toggle = nullptr;
+};
+
+} // namespace sorvel::shell

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/menu_bar_menu_model.h"
+
+#include "pellum/gesture_recognizer_box.h"
+
+#include "sorvel/core/string_lookup.h"
+
+#include <QIcon>
+#include <QObject>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace sorvel::shell {
+
+// Fills a QMenu from the menu-bar model; entries carry their identifiers as object names.
+void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenuModel &model,
+                  const StringLookup &strings);
+
+// The program's tray icon drawn in code: a right-angled stroke, faded while recognition is off.
+QIcon menuBarIcon(double opacity);
+
+// The menu-bar item: a tray icon with the menu, rebuilt before it opens and whenever the recogniser or the
+// permissions change. Where the desktop has no tray, nothing is shown and the main window stays the way in.
+class MenuBarExtra final : public QObject {
+    Q_OBJECT
+
+public:
+    MenuBarExtra(MenuBarExtraMenuModel &model, pellum::GestureRecognizerBox &recognizer,
+                 grantel::SystemPermissionsStoreProtocol &permissions, std::shared_ptr<const StringLookup> strings,
+                 QObject *parent = nullptr);
+    ~MenuBarExtra() override;
+
+    bool isShown() const;
+    QMenu *menu() const { return m_menu.get(); }
+    void rebuild();
+
+private:
+    MenuBarExtraMenuModel &m_model;
+    pellum::GestureRecognizerBox &m_recognizer;
+    std::shared_ptr<const StringLookup> m_strings;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    foundation::ObservationToken m_permissionsObservation;
+};
+
+} // namespace sorvel::shell

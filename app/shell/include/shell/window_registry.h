@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace sorvel::shell {
+
+// The program's windows by identifier: the first request makes the window, every later one brings the same window
+// forward. Closing a window only hides it. The registry owns the windows it made.
+class WindowRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<QWidget>()>;
+
+    WindowRegistry() = default;
+    ~WindowRegistry();
+    WindowRegistry(const WindowRegistry &) = delete;
+    WindowRegistry &operator=(const WindowRegistry &) = delete;
+
+    void registerWindow(const QString &identifier, Factory factory);
+    // Adopts a window made elsewhere (the main window) under its identifier.
+    void adopt(const QString &identifier, QWidget *window);
+
+    // Makes the window on first use, then shows, raises and activates it. Null for an unknown identifier.
+    QWidget *open(const QString &identifier);
+    // The window, when it was made.
+    QWidget *window(const QString &identifier) const;
+    bool isRegistered(const QString &identifier) const { return m_factories.contains(identifier); }
+
+private:
+    QHash<QString, Factory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_windows;
+    std::vector<std::unique_ptr<QWidget>> m_owned;
+};
+
+} // namespace sorvel::shell

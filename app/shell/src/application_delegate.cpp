@@ -1,0 +1,157 @@
+#include "shell/application_delegate.h"
+
+#include "shell/shell_environment.h"
+
+#include "runtime/application_single_instance_enforcer.h"
+#include "sorvel/core/app_configuration.h"
+#include "sorvel/core/defaults_keys.h"
+#include "sorvel/core/notification_names.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <chrono>
+
+namespace sorvel::shell {
+
+namespace {
+constexpr std::chrono::milliseconds frameSaveDelay{500};
+}
+
+SorvelAppDelegate::SorvelAppDelegate(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies)) {}
+
+SorvelAppDelegate::~SorvelAppDelegate() {
+    if (m_mainWindow) {
+        m_mainWindow->removeEventFilter(this);
+    }
+}
+
+bool SorvelAppDelegate::showDockIcon() const {
+    return m_dependencies.defaults.get(DefaultsKeys::Menubar::showDockIcon);
+}
+
+void SorvelAppDelegate::applicationDidFinishLaunching() {
+    if (isTestMode(m_dependencies.environment)) {
+        m_dependencies.presentation.setActivationPolicy(runtime::ApplicationActivationPolicy::prohibited);
+        return;
+    }
+    runtime::setDockIconVisible(m_dependencies.presentation, showDockIcon());
+    m_observations.push_back(m_dependencies.notificationCenter.observe(
+        NotificationNames::openMainWindow, [this](const foundation::Notification &) { showMainWindow(); }));
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) {
+                applicationDidBecomeActive();
+            }
+        });
+    }
+    showMainWindow();
+    // The first activation at launch counts too, whether or not the window manager reports it.
+    applicationDidBecomeActive();
+}
+
+void SorvelAppDelegate::applicationDidBecomeActive() {
+    if (!m_dependencies.permissionChecker) {
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    m_dependencies.permissionChecker->status(
+        grantel::PermissionType::accessibility(), grantel::PermissionRequestOptions::standard(),
+        [this, alive](const grantel::PermissionStatusResult &result) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!grantel::isGranted(result)) {
+                m_dependencies.defaults.set(DefaultsKeys::Onboarding::onboardingCompleted, false);
+            }
+        });
+}
+
+void SorvelAppDelegate::applicationWillTerminate() {
+    if (m_mainWindow && m_mainWindow->isVisible()) {
+        saveMainWindowFrame();
+    }
+    if (m_enforcer) {
+        m_enforcer->stop();
+    }
+}
+
+void SorvelAppDelegate::showMainWindow() {
+    const bool setting = showDockIcon();
+    runtime::setDockIconVisible(m_dependencies.presentation, true);
+    if (!m_mainWindow) {
+        if (!makeMainWindow) {
+            runtime::activateCurrentApp(m_dependencies.presentation);
+            return;
+        }
+        m_ownedMainWindow = makeMainWindow();
+        if (!m_ownedMainWindow) {
+            runtime::activateCurrentApp(m_dependencies.presentation);
+            return;
+        }
+        m_mainWindow = m_ownedMainWindow.get();
+        configureMainWindow(*m_mainWindow);
+    }
+    m_mainWindow->show();
+    if (m_mainWindow->isMinimized()) {
+        m_mainWindow->showNormal();
+    }
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    runtime::activateCurrentApp(m_dependencies.presentation);
+    runtime::setDockIconVisible(m_dependencies.presentation, setting);
+}
+
+void SorvelAppDelegate::configureMainWindow(QWidget &window) {
+    window.setObjectName(AppConfiguration::Windows::mainIdentifier + QStringLiteral("-window"));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(defaultWidth, defaultHeight);
+    const DefaultsKey<std::optional<QByteArray>> frameKey{AppConfiguration::Windows::mainAutosaveName, std::nullopt};
+    const auto saved = m_dependencies.defaults.get(frameKey);
+    if (!saved || !window.restoreGeometry(*saved)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), window.size());
+            frame.moveCenter(screen->availableGeometry().center());
+            window.move(frame.topLeft());
+        }
+    }
+    window.installEventFilter(this);
+}
+
+void SorvelAppDelegate::saveMainWindowFrame() {
+    if (!m_mainWindow) {
+        return;
+    }
+    const DefaultsKey<std::optional<QByteArray>> frameKey{AppConfiguration::Windows::mainAutosaveName, std::nullopt};
+    m_dependencies.defaults.set(frameKey, std::optional<QByteArray>(m_mainWindow->saveGeometry()));
+}
+
+void SorvelAppDelegate::refreshDockIconSoon() {
+    m_dockIconRefresh = m_dependencies.scheduler.post(
+        [this] { runtime::setDockIconVisible(m_dependencies.presentation, showDockIcon()); });
+}
+
+bool SorvelAppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_mainWindow) {
+        switch (event->type()) {
+        case QEvent::Close:
+            saveMainWindowFrame();
+            refreshDockIconSoon();
+            break;
+        case QEvent::Resize:
+        case QEvent::Move:
+            // A drag sends many; the frame is written once it settles.
+            if (m_mainWindow->isVisible()) {
+                m_frameSave = m_dependencies.scheduler.schedule(frameSaveDelay, [this] { saveMainWindowFrame(); });
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace sorvel::shell

@@ -1,0 +1,185 @@
+#include "shell/composition_root.h"
+
+#include "shell/shell_environment.h"
+
+#include "pellum/gesture_recognizer.h"
+#include "pipeline/gesture_event_tap_manager.h"
+#include "pipeline/input_event_source.h"
+#include "pipeline/recognition_pipeline.h"
+#include "runtime/application_querying.h"
+#include "sorvel/core/log_channel.h"
+#include "sorvel/infrastructure/background_executor.h"
+#include "sorvel/infrastructure/defaults_gesture_preferences.h"
+#include "sorvel/infrastructure/gesture_persistence.h"
+#include "sorvel/infrastructure/registered_apps_persistence.h"
+#include "sorvel/infrastructure/store_factory.h"
+#include "sorvel/infrastructure/system_pasteboard.h"
+#include "tavlo/window_list_provider.h"
+
+#include <chrono>
+
+namespace sorvel::shell {
+
+namespace {
+
+// The event source of the test-mode recogniser, which is never started: it catches nothing.
+class InertInputEventSource final : public InputEventSource {
+public:
+    bool start(Handler) override { return false; }
+    void stop() override {}
+    bool isRunning() const override { return false; }
+    void setPaused(bool) override {}
+    void postRightClick(pellum::GesturePoint, foundation::Duration) override {}
+    void postRightButtonRelease(pellum::GesturePoint) override {}
+    void setCaptureLostHandler(std::function<void()>) override {}
+};
+
+class NoGuidancePresenter final : public grantel::PermissionGuidancePresenting {
+public:
+    void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
+        if (done) {
+            done();
+        }
+    }
+};
+
+} // namespace
+
+void SorvelPermissionLogger::log(const QString &message) {
+    SorvelLogger::permissions().warning(message);
+}
+
+grantel::SystemPermissionGuidanceStrings CompositionRoot::guidanceStrings(const StringLookup &strings) {
+    const QString table = QStringLiteral("Shared");
+    const auto text = [&](const char *key) { return strings.string(QString::fromLatin1(key), table); };
+    return grantel::SystemPermissionGuidanceStrings{
+        text("shared.permissions.accessibility.guidance.title"),
+        text("shared.permissions.accessibility.guidance.message"),
+        text("shared.permissions.automation.guidance.title"),
+        text("shared.permissions.automation.guidance.message"),
+        text("shared.permissions.screenrecording.guidance.title"),
+        text("shared.permissions.screenrecording.guidance.message"),
+        text("shared.permissions.open.settings"),
+        text("shared.permissions.cancel"),
+    };
+}
+
+CompositionRoot::CompositionRoot(ShellPlatform platform) : m_platform(std::move(platform)) {}
+
+CompositionRoot::~CompositionRoot() {
+    m_pipeline.reset();
+    m_standaloneBox.reset();
+}
+
+std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, const QProcessEnvironment &environment) {
+    std::unique_ptr<CompositionRoot> root(new CompositionRoot(std::move(platform)));
+    auto &p = root->m_platform;
+    root->m_testMode = shell::isTestMode(environment);
+    auto &bootstrap = root->m_bootstrap;
+
+    if (root->m_testMode) {
+        root->makeTestStores();
+    } else {
+        root->makeStores();
+    }
+
+    // The coordinator carries the program's guidance texts and logger. The gesture action executor receives it
+    // when it is made, so it is in place before any action can run; test mode keeps the plain one.
+    bootstrap.permissionCoordinator =
+        root->m_testMode
+            ? std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{},
+                                                                     nullptr, p.permissionChecker,
+                                                                     std::make_shared<NoGuidancePresenter>())
+            : std::make_shared<grantel::SystemPermissionCoordinator>(guidanceStrings(*p.strings),
+                                                                     std::make_shared<SorvelPermissionLogger>(),
+                                                                     p.permissionChecker, p.guidancePresenter);
+
+    bootstrap.gesturesStore = std::make_shared<features::GesturesStoreBox>(bootstrap.gesturesStoreBase);
+    bootstrap.registeredAppsStore =
+        std::make_shared<features::RegisteredAppsStoreBox>(bootstrap.registeredAppsStoreBase);
+    bootstrap.permissionsStore = std::make_shared<features::SystemPermissionsStoreBox>(
+        std::make_shared<grantel::SystemPermissionsStore>(p.permissionChecker));
+
+    auto wallClock = std::shared_ptr<const foundation::WallClock>(&p.wallClock, [](const foundation::WallClock *) {});
+    bootstrap.importExportService =
+        std::make_shared<GesturesImportExportService>(GesturesImportExportService::Dependencies{
+            bootstrap.gesturesStore, bootstrap.registeredAppsStore,
+            [] { return std::shared_ptr<PasteboardProviding>(std::make_shared<SystemPasteboard>()); },
+            root->m_storeDefaults, p.strings,
+            root->m_testMode ? std::shared_ptr<BackgroundExecutor>(std::make_shared<InlineBackgroundExecutor>())
+                             : std::make_shared<ThreadPoolBackgroundExecutor>(),
+            wallClock});
+
+    runtime::ApplicationPresenting &presentation = p.presentation;
+    bootstrap.gestureActionExecutor = std::make_shared<GestureActionExecutor>(GestureActionExecutor::Dependencies{
+        std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(p.workspace),
+        [&presentation] { runtime::activateCurrentApp(presentation); }, &p.notificationCenter, &p.scheduler,
+        bootstrap.permissionCoordinator, p.permissionChecker, p.makeActionExecutor, SorvelLogger::storage()});
+    bootstrap.gestureActionExecuting = std::make_shared<GestureActionExecutorAdapter>(*bootstrap.gestureActionExecutor);
+    bootstrap.shortcutsListing = std::make_shared<ordane::ShortcutsLister>();
+    bootstrap.environmentValues = std::make_shared<features::EnvironmentValues>();
+    bootstrap.environmentValues->setImportExportService(bootstrap.importExportService);
+    bootstrap.environmentValues->setShortcutsListing(bootstrap.shortcutsListing);
+
+    if (root->m_testMode) {
+        root->makeStandaloneRecognizer();
+        bootstrap.gestureRecognizer = root->m_standaloneBox.get();
+        bootstrap.toggleGestureRecognition = [] {};
+    } else {
+        root->m_pipeline = std::make_shared<RecognitionPipeline>(RecognitionPipeline::Services{
+            p.scheduler, p.notificationCenter, p.defaults, bootstrap.gesturesStoreBase,
+            bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
+            p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator,
+            std::make_shared<DefaultsGesturePreferences>(p.defaults), nullptr, environment});
+        bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
+        std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
+        bootstrap.toggleGestureRecognition = [pipeline] {
+            if (auto live = pipeline.lock()) {
+                const auto &recognizer = live->recognizer();
+                if (recognizer->isEnabled()) {
+                    recognizer->stop();
+                } else {
+                    recognizer->start();
+                }
+            }
+        };
+    }
+    return root;
+}
+
+void CompositionRoot::makeStores() {
+    m_storeDefaults = &m_platform.defaults;
+    StoreFactory factory(m_platform.defaults, m_platform.scheduler, m_platform.strings);
+    m_bootstrap.gesturesStoreBase = factory.makeGesturesStore();
+    m_bootstrap.registeredAppsStoreBase = factory.makeRegisteredAppsStore(m_bootstrap.gesturesStoreBase);
+    m_bootstrap.registeredAppsStoreBase->ensureDefaultApps();
+}
+
+void CompositionRoot::makeTestStores() {
+    using namespace std::chrono_literals;
+    m_testDefaults = std::make_unique<InMemoryUserDefaults>();
+    m_storeDefaults = m_testDefaults.get();
+    m_bootstrap.gesturesStoreBase =
+        std::make_shared<GesturesStore>(std::make_shared<EmptyGesturePersistence>(), m_platform.scheduler, 0ms,
+                                        LogChannel::disabled(), m_platform.strings);
+    m_bootstrap.registeredAppsStoreBase = std::make_shared<RegisteredAppsStore>(
+        std::make_shared<EmptyRegisteredAppsPersistence>(), m_bootstrap.gesturesStoreBase, *m_testDefaults,
+        m_platform.scheduler, 0ms, LogChannel::disabled(), m_platform.strings);
+}
+
+void CompositionRoot::makeStandaloneRecognizer() {
+    pellum::GestureRecognizerConfiguration<QUuid> configuration(
+        pellum::AccessibilityPermission{[] { return true; }, [] { return true; }}, nullptr,
+        std::make_shared<pellum::DefaultGestureDirectionNormalizer>());
+    configuration.autoStartEnabled = false;
+    auto tapManager =
+        std::make_shared<GestureEventTapManager>(std::make_shared<InertInputEventSource>(), m_platform.scheduler);
+    auto recognizer = std::make_shared<pellum::GestureRecognizer<QUuid>>(
+        m_platform.scheduler, tapManager,
+        [](const pellum::BundleIdentifier &) { return std::make_shared<const pellum::GestureDirectionTree<QUuid>>(); },
+        std::move(configuration));
+    m_standaloneRecognizer = recognizer;
+    m_standaloneBox = std::make_unique<pellum::GestureRecognizerBox>(recognizer);
+}
+
+} // namespace sorvel::shell

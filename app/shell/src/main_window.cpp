@@ -1,0 +1,119 @@
+#include "shell/main_window.h"
+
+#include "shell/shell_environment.h"
+
+#include "sorvel/core/notification_names.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+namespace sorvel::shell {
+
+MainWindow::MainWindow(std::unique_ptr<ContentViewModel> model, std::shared_ptr<const StringLookup> strings,
+                       MainWindowPanes panes, Commands commands, QWidget *parent)
+    : QMainWindow(parent), m_model(std::move(model)), m_strings(std::move(strings)), m_commands(std::move(commands)) {
+    m_content = new ContentView(*m_model, m_strings, std::move(panes), this);
+    setCentralWidget(m_content);
+    setWindowTitle(m_strings->string(QStringLiteral("app.window.main.title"), QStringLiteral("Localizable")));
+    buildMenus();
+    connect(m_model.get(), &ContentViewModel::selectionChanged, this, &MainWindow::updateCommands);
+    if (m_commands.recognizer) {
+        connect(m_commands.recognizer, &pellum::GestureRecognizerBox::stateChanged, this, &MainWindow::updateCommands);
+    }
+    updateCommands();
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::canDeleteSelection(const std::optional<SidebarSelection> &selection) {
+    return selection && !selection->isGlobal();
+}
+
+QString MainWindow::text(const QString &key, const QString &fallback) const {
+    const QString found = m_strings->string(key, QStringLiteral("Shared"));
+    return found == key && !fallback.isEmpty() ? fallback : found;
+}
+
+void MainWindow::post(const QString &name) {
+    if (m_commands.notificationCenter) {
+        m_commands.notificationCenter->post(name);
+    }
+}
+
+void MainWindow::buildMenus() {
+    QMenu *application = menuBar()->addMenu(QStringLiteral("&Sorvel"));
+    QAction *settings =
+        application->addAction(text(QStringLiteral("shared.menu.main.settings"), QStringLiteral("Settings…")));
+    settings->setObjectName(QStringLiteral("command-settings"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settings, &QAction::triggered, this, [this] {
+        if (m_commands.navigateSettings) {
+            m_commands.navigateSettings(QStringLiteral("general"));
+        }
+        post(NotificationNames::openSettingsWindow);
+    });
+    application->addSeparator();
+    QAction *quit = application->addAction(text(QStringLiteral("shared.menu.status.quit")));
+    quit->setObjectName(QStringLiteral("command-quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, [this] {
+        if (m_commands.quit) {
+            m_commands.quit();
+        }
+    });
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_deleteApp = edit->addAction(text(QStringLiteral("shared.menu.main.deleteselectedapp")));
+    m_deleteApp->setObjectName(QStringLiteral("command-delete-selected-app"));
+    m_deleteApp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+    connect(m_deleteApp, &QAction::triggered, this, [this] { post(NotificationNames::deleteApp); });
+
+    QMenu *gestures = menuBar()->addMenu(QStringLiteral("&Gestures"));
+    m_toggle = gestures->addAction(QString());
+    m_toggle->setObjectName(QStringLiteral("command-toggle-recognition"));
+    m_toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    connect(m_toggle, &QAction::triggered, this, [this] {
+        if (m_commands.recognizer) {
+            m_commands.recognizer->toggle();
+        }
+    });
+
+    QMenu *window = menuBar()->addMenu(QStringLiteral("&Window"));
+    QAction *showMain =
+        window->addAction(text(QStringLiteral("shared.menu.window.showmain"), QStringLiteral("Show Sorvel")));
+    showMain->setObjectName(QStringLiteral("command-show-main"));
+    showMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(showMain, &QAction::triggered, this, [this] { post(NotificationNames::openMainWindow); });
+
+    QMenu *help = menuBar()->addMenu(text(QStringLiteral("shared.menu.help"), QStringLiteral("Help")));
+    QAction *support =
+        help->addAction(text(QStringLiteral("shared.menu.help.open.support"), QStringLiteral("Support…")));
+    support->setObjectName(QStringLiteral("command-support"));
+    connect(support, &QAction::triggered, this, [this] {
+        if (m_commands.navigateSettings) {
+            m_commands.navigateSettings(QStringLiteral("support"));
+        }
+        post(NotificationNames::openSettingsWindow);
+    });
+    QAction *permissions = help->addAction(text(QStringLiteral("shared.menu.help.open.permissions")));
+    permissions->setObjectName(QStringLiteral("command-permissions"));
+    connect(permissions, &QAction::triggered, this, [this] { post(ShellNotificationNames::openPermissionsWindow); });
+    help->addSeparator();
+    QAction *updates = help->addAction(text(QStringLiteral("shared.menu.help.check.updates")));
+    updates->setObjectName(QStringLiteral("command-check-updates"));
+    connect(updates, &QAction::triggered, this, [this] {
+        if (m_commands.checkForUpdates) {
+            m_commands.checkForUpdates();
+        }
+    });
+}
+
+void MainWindow::updateCommands() {
+    m_deleteApp->setEnabled(canDeleteSelection(m_model->selection()));
+    const bool enabled = m_commands.recognizer && m_commands.recognizer->isEnabled();
+    m_toggle->setText(
+        enabled ? text(QStringLiteral("shared.menu.status.disablegestures"), QStringLiteral("Disable Gestures"))
+                : text(QStringLiteral("shared.menu.status.enablegestures"), QStringLiteral("Enable Gestures")));
+}
+
+} // namespace sorvel::shell

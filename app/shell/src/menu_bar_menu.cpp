@@ -1,0 +1,133 @@
+#include "shell/menu_bar_menu.h"
+
+#include "pellum/gesture_recognizer_box.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+namespace sorvel::shell {
+
+namespace {
+
+QString title(const MenuEntry &entry, const StringLookup &strings) {
+    const QString text = strings.string(entry.titleKey, entry.table);
+    if (text == entry.titleKey && !entry.defaultText.isEmpty()) {
+        return entry.defaultText;
+    }
+    return text;
+}
+
+} // namespace
+
+void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenuModel &model,
+                  const StringLookup &strings) {
+    for (const auto &entry : entries) {
+        switch (entry.kind) {
+        case MenuEntry::Kind::divider:
+            menu.addSeparator();
+            break;
+        case MenuEntry::Kind::submenu: {
+            QMenu *submenu = menu.addMenu(title(entry, strings));
+            submenu->setObjectName(entry.identifier);
+            submenu->menuAction()->setObjectName(entry.identifier);
+            populateMenu(*submenu, entry.children, model, strings);
+            break;
+        }
+        case MenuEntry::Kind::text: {
+            QAction *action = menu.addAction(title(entry, strings));
+            action->setObjectName(entry.identifier);
+            action->setEnabled(false);
+            QFont font = action->font();
+            font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.85 : 8);
+            action->setFont(font);
+            break;
+        }
+        case MenuEntry::Kind::toggle:
+        case MenuEntry::Kind::button: {
+            QAction *action = menu.addAction(title(entry, strings));
+            action->setObjectName(entry.identifier);
+            if (entry.kind == MenuEntry::Kind::toggle) {
+                action->setCheckable(true);
+                action->setChecked(entry.isChecked);
+                QObject::connect(action, &QAction::triggered, &menu,
+                                 [&model](bool checked) { model.setRecognitionEnabled(checked); });
+            } else {
+                const QString identifier = entry.identifier;
+                // Queued: the action may open windows or quit, which must not happen inside the menu's own event.
+                QObject::connect(
+                    action, &QAction::triggered, &menu, [&model, identifier] { model.trigger(identifier); },
+                    Qt::QueuedConnection);
+            }
+            break;
+        }
+        }
+    }
+}
+
+QIcon menuBarIcon(double opacity) {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacity);
+        QPen pen(QColor(0x2f, 0x80, 0xed), size / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        const double m = size * 0.2;
+        QPainterPath path;
+        path.moveTo(m, m);
+        path.lineTo(m, size - m);
+        path.lineTo(size - m, size - m);
+        path.lineTo(size - m, size * 0.45);
+        painter.drawPath(path);
+        painter.setBrush(pen.color());
+        painter.drawEllipse(QPointF(m, m), size / 10.0, size / 10.0);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+MenuBarExtra::MenuBarExtra(MenuBarExtraMenuModel &model, pellum::GestureRecognizerBox &recognizer,
+                           grantel::SystemPermissionsStoreProtocol &permissions,
+                           std::shared_ptr<const StringLookup> strings, QObject *parent)
+    : QObject(parent), m_model(model), m_recognizer(recognizer), m_strings(std::move(strings)),
+      m_menu(std::make_unique<QMenu>()) {
+    m_menu->setObjectName(QStringLiteral("menu-bar-extra-menu"));
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarExtra::rebuild);
+    connect(&m_recognizer, &pellum::GestureRecognizerBox::stateChanged, this, &MenuBarExtra::rebuild);
+    m_permissionsObservation = permissions.observeChanges([this] { rebuild(); });
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setContextMenu(m_menu.get());
+        m_tray->setToolTip(
+            m_strings->string(QStringLiteral("gestures.actions.title.sorvel"), QStringLiteral("Gestures")));
+        m_tray->show();
+    }
+    rebuild();
+}
+
+MenuBarExtra::~MenuBarExtra() = default;
+
+bool MenuBarExtra::isShown() const {
+    return m_tray && m_tray->isVisible();
+}
+
+void MenuBarExtra::rebuild() {
+    // Rebuilding while the menu is open would close it under the user; it is rebuilt before it opens anyway.
+    if (m_menu->isVisible() && sender() != m_menu.get()) {
+        return;
+    }
+    m_menu->clear();
+    populateMenu(*m_menu, m_model.entries(), m_model, *m_strings);
+    if (m_tray) {
+        m_tray->setIcon(menuBarIcon(m_model.iconOpacity()));
+    }
+}
+
+} // namespace sorvel::shell

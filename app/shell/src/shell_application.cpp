@@ -1,0 +1,233 @@
+#include "shell/shell_application.h"
+
+#include "empty_workspace.h"
+#include "import_confirmation_dialog.h"
+#include "shell/application_delegate.h"
+#include "shell/composition_root.h"
+#include "shell/local_crash_reporter.h"
+#include "shell/main_window.h"
+#include "shell/menu_bar_menu.h"
+#include "shell/permissions_window_factory.h"
+#include "shell/quit_on_termination_signal.h"
+#include "shell/sorvel_app.h"
+#include "shell/window_registry.h"
+#include "shell/x11/x11_global_shortcuts.h"
+
+#include "desktopentries/desktop_entry_catalog.h"
+#include "features/services/localizer.h"
+#include "features/services/open_panel_provider.h"
+#include "features/services/string_tables.h"
+#include "foundation/notification_center.h"
+#include "foundation/qt_scheduler.h"
+#include "foundation/wall_clock.h"
+#include "grantel/permission_checker.h"
+#include "ordane/live_desktop_services.h"
+#include "pipeline/x11/x11_input_event_source.h"
+#include "runtime/application_single_instance_enforcer.h"
+#include "runtime/x11/x11_application_presentation.h"
+#include "runtime/x11/x11_workspace.h"
+#include "sorvel/core/app_configuration.h"
+#include "sorvel/core/defaults_keys.h"
+#include "sorvel/core/notification_names.h"
+#include "sorvel/infrastructure/flush_saves_on_quit.h"
+#include "tavlo/x11/system_window_list_provider.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace sorvel::shell {
+
+namespace {
+
+// The settings window until the settings screens are part of the program: it names the page it was asked for.
+std::unique_ptr<QWidget> makeSettingsPlaceholder(const StringLookup &strings, const QString &category) {
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(strings.string(QStringLiteral("app.window.settings.title"), QStringLiteral("Localizable")));
+    auto *layout = new QVBoxLayout(window.get());
+    auto *label = new QLabel(strings.string(QStringLiteral("shared.settings.placeholder"), QStringLiteral("Shared")),
+                             window.get());
+    label->setObjectName(QStringLiteral("settings-placeholder-") + category);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    window->resize(720, 560);
+    return window;
+}
+
+QString displayName(const QString &bundleIdentifier, const runtime::Workspace &workspace,
+                    const desktopentries::DesktopEntryCatalog &catalog) {
+    for (const auto &application : workspace.runningApplications()) {
+        if (application.bundleIdentifier == bundleIdentifier && application.localizedName &&
+            !application.localizedName->isEmpty()) {
+            return *application.localizedName;
+        }
+    }
+    if (const auto entry = catalog.entry(bundleIdentifier); entry && !entry->name.isEmpty()) {
+        return entry->name;
+    }
+    return bundleIdentifier;
+}
+
+} // namespace
+
+int runSorvel(int argc, char **argv) {
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Sorvel"));
+    QApplication::setApplicationName(QStringLiteral("Sorvel"));
+    QApplication::setApplicationVersion(QStringLiteral(SORVEL_VERSION_TEXT));
+    QGuiApplication::setDesktopFileName(bundleIdentifier);
+    // Closing the main window hides it; only the quit commands end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QuitOnTerminationSignal quitOnSignal;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const bool testMode = isTestMode(environment);
+    const BuildInformation build = BuildInformation::current();
+    foundation::QtScheduler scheduler;
+
+    // Decided before any store, grab, crash reporter or shortcut exists: a second copy hands over and leaves.
+    std::unique_ptr<runtime::ApplicationSingleInstanceEnforcer> enforcer;
+    SorvelAppDelegate *delegatePointer = nullptr;
+    if (!testMode) {
+        enforcer = std::make_unique<runtime::ApplicationSingleInstanceEnforcer>(
+            bundleIdentifier, ShellNotificationNames::activateExistingInstance,
+            runtime::liveSingleInstanceDependencies(bundleIdentifier, scheduler, environment), scheduler);
+        const auto result = enforcer->enforce([&delegatePointer] {
+            if (delegatePointer) {
+                delegatePointer->showMainWindow();
+            }
+        });
+        if (result == runtime::ApplicationSingleInstanceEnforcer::Result::duplicate) {
+            enforcer->whenNotificationPosted([](bool) { QCoreApplication::quit(); });
+            return application.exec();
+        }
+        if (result == runtime::ApplicationSingleInstanceEnforcer::Result::unavailable) {
+            SorvelLogger::storage().warning(QStringLiteral("Single-instance check unavailable: ") +
+                                            enforcer->problem());
+        }
+    }
+
+    std::unique_ptr<LocalCrashReporter> crashReporter;
+    foundation::NotificationCenter notifications;
+    auto defaults = SettingsUserDefaults::standard();
+    auto strings = std::make_shared<features::LocalizedStringLookup>(
+        std::make_shared<const features::StringTables>(features::StringTables::load()), *defaults);
+    desktopentries::DesktopEntryCatalog catalog{desktopentries::XdgDataDirectories::fromEnvironment(environment)};
+    std::unique_ptr<runtime::Workspace> workspace;
+    if (QGuiApplication::platformName() == u"xcb") {
+        workspace = runtime::X11Workspace::open(catalog);
+    }
+    if (!workspace) {
+        workspace = std::make_unique<EmptyWorkspace>();
+    }
+    runtime::X11ApplicationPresentation presentation;
+    foundation::SystemWallClock wallClock;
+    auto permissionChecker = std::make_shared<grantel::PermissionChecker>();
+    std::unique_ptr<X11GlobalShortcuts> shortcuts;
+
+    SorvelApp::Steps steps;
+    steps.startCrashReporter = [&](const QString &dsn) {
+        CrashReporterOptions options;
+        configureCrashReporter(options, dsn, environment, build);
+        crashReporter = LocalCrashReporter::start(std::move(options), LocalCrashReporter::defaultReportsFolder());
+    };
+    steps.makeCompositionRoot = [&] {
+        return CompositionRoot::make(
+            ShellPlatform{scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker,
+                          strings, grantel::makeMessageBoxGuidancePresenter(),
+                          [&](ordane::ActionExecutorConfig configuration) {
+                              return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
+                          },
+                          [&] { return std::make_shared<X11InputEventSource>(scheduler); },
+                          [] { return std::make_shared<tavlo::SystemWindowListProvider>(); }},
+            environment);
+    };
+    steps.makeUpdaterController = [&] {
+        UpdaterController::Dependencies dependencies{
+            makeNetworkFeedReader(), makeMessageBoxUpdatePresenter(), std::make_shared<UpdaterUserDriverDelegate>(),
+            QVersionNumber::fromString(build.shortVersion),
+            [&] { return defaults->get(DefaultsKeys::Updates::automaticallyChecksForUpdates); }};
+        return makeUpdaterController(build.updateFeedURL, std::move(dependencies), SorvelLogger::storage());
+    };
+    steps.registerToggleShortcut = [&](std::function<void()> onKeyUp) {
+        if (QGuiApplication::platformName() != u"xcb") {
+            return foundation::ObservationToken();
+        }
+        shortcuts = std::make_unique<X11GlobalShortcuts>(*defaults, scheduler);
+        return shortcuts->onKeyUp(ShortcutNames::toggleGestureRecognition, std::move(onKeyUp));
+    };
+
+    SorvelApp app(environment, build, std::move(steps));
+    const Bootstrap &bootstrap = app.bootstrap();
+    if (!testMode) {
+        flushSavesWhenQuitting(application, bootstrap.gesturesStoreBase, bootstrap.registeredAppsStoreBase,
+                               defaults.get());
+    }
+
+    QString settingsCategory = QStringLiteral("general");
+    const auto navigateSettings = [&settingsCategory](const QString &category) { settingsCategory = category; };
+    const auto checkForUpdates = [&app] {
+        if (auto *updater = app.updaterController()) {
+            updater->checkForUpdates();
+        }
+    };
+
+    WindowRegistry windows;
+    windows.registerWindow(AppConfiguration::Windows::settingsIdentifier,
+                           [&] { return makeSettingsPlaceholder(*strings, settingsCategory); });
+    windows.registerWindow(AppConfiguration::Windows::permissionsIdentifier, [&] {
+        return PermissionsWindowFactory::makeDashboard(bootstrap.permissionsStore, strings);
+    });
+
+    SorvelAppDelegate delegate(SorvelAppDelegate::Dependencies{presentation, *defaults, notifications, scheduler,
+                                                               permissionChecker, environment});
+    delegatePointer = &delegate;
+    if (enforcer) {
+        delegate.setSingleInstanceEnforcer(enforcer.get());
+    }
+    const auto openWindow = [&](const QString &identifier) {
+        runtime::activateCurrentApp(presentation);
+        windows.open(identifier);
+    };
+    delegate.makeMainWindow = [&]() -> std::unique_ptr<QWidget> {
+        auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
+            &notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
+            std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
+            [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow});
+        MainWindowPanes panes;
+        panes.makeImportSheet = [&](ContentViewModel &model, QWidget *parent) {
+            return makeImportConfirmationDialog(model, *strings, parent);
+        };
+        auto window = std::make_unique<MainWindow>(std::move(model), strings, std::move(panes),
+                                                   MainWindow::Commands{&notifications, bootstrap.gestureRecognizer,
+                                                                        navigateSettings, checkForUpdates,
+                                                                        [] { QCoreApplication::quit(); }});
+        windows.adopt(AppConfiguration::Windows::mainIdentifier, window.get());
+        return window;
+    };
+
+    std::unique_ptr<MenuBarExtraMenuModel> menuModel;
+    std::unique_ptr<MenuBarExtra> menuBarExtra;
+    if (!testMode) {
+        menuModel = std::make_unique<MenuBarExtraMenuModel>(
+            *bootstrap.gestureRecognizer, *bootstrap.permissionsStore, *defaults, scheduler,
+            MenuBarExtraMenuModel::Actions{
+                [&] { notifications.post(NotificationNames::openMainWindow); },
+                [&] { runtime::activateCurrentApp(presentation); }, [&](const QString &id) { windows.open(id); },
+                navigateSettings, checkForUpdates, [] { QCoreApplication::quit(); },
+                [&] { presentation.setActivationPolicy(runtime::ApplicationActivationPolicy::regular); },
+                [&](bool visible) { runtime::setDockIconVisible(presentation, visible); }});
+        menuBarExtra = std::make_unique<MenuBarExtra>(*menuModel, *bootstrap.gestureRecognizer,
+                                                      *bootstrap.permissionsStore, strings);
+        bootstrap.permissionsStore->refreshAll();
+    }
+
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    delegate.applicationDidFinishLaunching();
+    const int code = application.exec();
+    delegatePointer = nullptr;
+    return code;
+}
+
+} // namespace sorvel::shell

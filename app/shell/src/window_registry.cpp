@@ -1,0 +1,45 @@
+#include "shell/window_registry.h"
+
+namespace sorvel::shell {
+
+WindowRegistry::~WindowRegistry() = default;
+
+void WindowRegistry::registerWindow(const QString &identifier, Factory factory) {
+    m_factories.insert(identifier, std::move(factory));
+}
+
+void WindowRegistry::adopt(const QString &identifier, QWidget *window) {
+    m_windows.insert(identifier, window);
+}
+
+QWidget *WindowRegistry::window(const QString &identifier) const {
+    return m_windows.value(identifier);
+}
+
+QWidget *WindowRegistry::open(const QString &identifier) {
+    QWidget *existing = window(identifier);
+    if (!existing) {
+        const auto factory = m_factories.find(identifier);
+        if (factory == m_factories.end() || !*factory) {
+            return nullptr;
+        }
+        auto made = (*factory)();
+        if (!made) {
+            return nullptr;
+        }
+        made->setAttribute(Qt::WA_DeleteOnClose, false);
+        made->setObjectName(identifier + QStringLiteral("-window"));
+        existing = made.get();
+        m_windows.insert(identifier, existing);
+        m_owned.push_back(std::move(made));
+    }
+    existing->show();
+    if (existing->isMinimized()) {
+        existing->showNormal();
+    }
+    existing->raise();
+    existing->activateWindow();
+    return existing;
+}
+
+} // namespace sorvel::shell
