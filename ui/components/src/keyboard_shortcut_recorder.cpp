@@ -57,21 +57,20 @@ bool KeyboardShortcutRecorder::record(int qtKey, Qt::KeyboardModifiers modifiers
 }
 
 bool KeyboardShortcutRecorder::event(QEvent *event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Claim every combination while focused, so that it is recorded instead of triggering a menu item.
-        const auto *keyEvent = static_cast<QKeyEvent *>(event);
-        if (keyEvent->modifiers() != Qt::NoModifier) {
-            event->accept();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        // Handled here, before QWidget's focus chain would take Tab and Shift+Tab.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;
+        // A plain Tab moves the focus on, so that the keyboard can always leave the field.
         if (keyEvent->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
             return QLineEdit::event(event);
         }
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Claim the key before any shortcut sees it: a combination is recorded instead of triggering a menu
+            // item, and a plain key (Delete, say) is refused instead of deleting something elsewhere.
+            event->accept();
+            return true;
+        }
+        // Handled here, before QWidget's focus chain would take Shift+Tab.
         keyPressEvent(keyEvent);
         return true;
     }

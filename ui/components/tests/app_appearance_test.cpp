@@ -69,7 +69,7 @@ TEST(AppAppearance, ColorsFollowThePaletteTheyAreDrawnWith) {
 }
 
 TEST(AppColor, AFixedColourIgnoresThePaletteButTakesAnOpacity) {
-    const AppColor red(QColor(Qt::red));
+    const AppColor red{QColor(Qt::red)};
     EXPECT_FALSE(red.isSystemColor());
     EXPECT_EQ(red.resolved(QPalette()), QColor(Qt::red));
     EXPECT_NEAR(red.resolved(QPalette(), 0.5).alphaF(), 0.5, 0.01);

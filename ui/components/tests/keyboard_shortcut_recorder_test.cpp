@@ -131,15 +131,23 @@ TEST_F(KeyboardShortcutRecorderTest, TheScreensTextIsShownWithoutBeingReportedBa
     EXPECT_EQ(changes.count(), 0);
 }
 
-TEST_F(KeyboardShortcutRecorderTest, ACombinationIsRecordedInsteadOfTriggeringAMenuShortcut) {
+TEST_F(KeyboardShortcutRecorderTest, KeysAreRecordedOrRefusedInsteadOfTriggeringShortcuts) {
     QAction action(QStringLiteral("Close"), &window);
     action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     window.addAction(&action);
     QSignalSpy triggered(&action, &QAction::triggered);
 
+    QAction remove(QStringLiteral("Delete"), &window);
+    remove.setShortcut(QKeySequence(Qt::Key_Delete));
+    window.addAction(&remove);
+    QSignalSpy removed(&remove, &QAction::triggered);
+
     press(Qt::Key_W, Qt::ControlModifier);
+    press(Qt::Key_Delete);
 
     EXPECT_EQ(triggered.count(), 0);
+    EXPECT_EQ(removed.count(), 0) << "a plain key is refused, not passed to a shortcut";
+    EXPECT_EQ(alerts, 1);
     EXPECT_EQ(recorder->shortcut(), u"⌘ + W");
 }
 
