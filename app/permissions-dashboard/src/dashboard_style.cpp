@@ -1,5 +1,7 @@
 #include "permissions_dashboard/dashboard_style.h"
 
+#include <QWidget>
+
 namespace sorvel::dashboard_style {
 
 namespace {
@@ -25,9 +27,10 @@ QColor tintColor(DashboardTint tint, const QPalette &palette) {
     case DashboardTint::green:
         return QColor(0x2E, 0xA0, 0x43);
     case DashboardTint::secondary:
-        return secondaryTextColor(palette);
+        break;
     }
-    return secondaryTextColor(palette);
+    // Fills and outlines need an opaque grey; translucent text colour would turn them black.
+    return palette.color(QPalette::Window).lightness() < 128 ? QColor(0x98, 0x98, 0x9D) : QColor(0x8E, 0x8E, 0x93);
 }
 
 QColor tintColor(const DashboardTintStyle &style, const QPalette &palette) {
@@ -47,6 +50,14 @@ QColor separatorColor(const QPalette &palette) {
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
+}
+
+void setTextColor(QWidget *widget, const QColor &color) {
+    auto colors = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        colors.setColor(role, color);
+    }
+    widget->setPalette(colors);
 }
 
 QFont title3Font(const QFont &base) {

@@ -9,9 +9,7 @@ namespace sorvel {
 namespace {
 
 void useSecondaryText(QLabel *label) {
-    auto colors = label->palette();
-    colors.setColor(QPalette::WindowText, dashboard_style::secondaryTextColor(label->palette()));
-    label->setPalette(colors);
+    dashboard_style::setTextColor(label, dashboard_style::secondaryTextColor(label->palette()));
 }
 
 } // namespace

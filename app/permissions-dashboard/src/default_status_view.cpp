@@ -17,9 +17,7 @@ DefaultStatusView::DefaultStatusView(const PermissionsDashboardItem &item,
     setFont(dashboard_style::semibold(dashboard_style::caption2Font(font())));
     setContentsMargins(8, 4, 8, 4);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    auto colors = palette();
-    colors.setColor(QPalette::WindowText, dashboard_style::tintColor(m_tint, palette()));
-    setPalette(colors);
+    dashboard_style::setTextColor(this, dashboard_style::tintColor(m_tint, palette()));
 }
 
 void DefaultStatusView::paintEvent(QPaintEvent *event) {

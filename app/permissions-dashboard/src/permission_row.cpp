@@ -130,9 +130,7 @@ PermissionRow::PermissionRow(Configuration configuration, QWidget *parent)
         description->setObjectName(QStringLiteral("permission-description"));
         description->setWordWrap(true);
         description->setFont(dashboard_style::calloutFont(font()));
-        auto colors = description->palette();
-        colors.setColor(QPalette::WindowText, dashboard_style::secondaryTextColor(palette()));
-        description->setPalette(colors);
+        dashboard_style::setTextColor(description, dashboard_style::secondaryTextColor(palette()));
         m_layout->addWidget(description);
     }
 
@@ -157,9 +155,7 @@ PermissionRow::PermissionRow(Configuration configuration, QWidget *parent)
         }
         auto *hintText = new QLabel(copy.relaunchHintLabel.text(), hint);
         hintText->setFont(hintFont);
-        auto colors = hintText->palette();
-        colors.setColor(QPalette::WindowText, dashboard_style::secondaryTextColor(palette()));
-        hintText->setPalette(colors);
+        dashboard_style::setTextColor(hintText, dashboard_style::secondaryTextColor(palette()));
         hintLayout->addWidget(hintText);
         hintLayout->addStretch(1);
         m_layout->addWidget(hint);
@@ -195,6 +191,8 @@ void PermissionRow::applyState() {
     }
     m_statusView->setParent(this);
     m_layout->insertWidget(statusIndex, m_statusView, 0, Qt::AlignLeft);
+    // A widget given a parent after that parent was shown stays hidden until told otherwise.
+    m_statusView->show();
 
     m_openSettingsButton->setVisible(m_configuration.showsOpenSettingsButton &&
                                      m_configuration.showsOpenSettingsButton(item, status));

@@ -36,10 +36,7 @@ private:
 };
 
 void useSecondaryText(QWidget *widget) {
-    auto colors = widget->palette();
-    colors.setColor(QPalette::WindowText, dashboard_style::secondaryTextColor(widget->palette()));
-    colors.setColor(QPalette::ButtonText, dashboard_style::secondaryTextColor(widget->palette()));
-    widget->setPalette(colors);
+    dashboard_style::setTextColor(widget, dashboard_style::secondaryTextColor(widget->palette()));
 }
 
 DashboardLocalization makeLocalization(const PermissionsDashboardView::Configuration &configuration,

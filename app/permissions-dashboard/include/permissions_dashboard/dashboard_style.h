@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QPalette>
 
+class QWidget;
+
 #include <functional>
 
 namespace sorvel {
@@ -22,6 +24,9 @@ QColor tintColor(const DashboardTintStyle &style, const QPalette &palette);
 QColor secondaryTextColor(const QPalette &palette);
 QColor separatorColor(const QPalette &palette);
 QColor withOpacity(QColor color, double opacity);
+
+// Text colour whatever the parent's background role makes the widget draw with (window or list text).
+void setTextColor(QWidget *widget, const QColor &color);
 
 // Text styles relative to the widget's own font.
 QFont title3Font(const QFont &base);
