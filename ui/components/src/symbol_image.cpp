@@ -21,14 +21,19 @@ QSize SymbolImage::sizeHint() const {
 }
 
 void SymbolImage::paintEvent(QPaintEvent *) {
-    const QPixmap pixmap =
-        tintedSymbolPixmap(m_symbolName, m_pixelSize, m_color.resolved(palette()), devicePixelRatioF());
-    if (pixmap.isNull()) {
+    const QColor color = m_color.resolved(palette());
+    const qreal ratio = devicePixelRatioF();
+    if (m_pixmap.isNull() || m_pixmapColor != color.rgba() || m_pixmapRatio != ratio) {
+        m_pixmap = tintedSymbolPixmap(m_symbolName, m_pixelSize, color, ratio);
+        m_pixmapColor = color.rgba();
+        m_pixmapRatio = ratio;
+    }
+    if (m_pixmap.isNull()) {
         return;
     }
     QPainter painter(this);
     const QRect target(QPoint(0, 0), QSize(m_pixelSize, m_pixelSize));
-    painter.drawPixmap(target.translated(rect().center() - target.center()), pixmap);
+    painter.drawPixmap(target.translated(rect().center() - target.center()), m_pixmap);
 }
 
 } // namespace sorvel::ui

@@ -96,6 +96,20 @@ TEST(CardSurface, DrawsItsOutlineAtTheGivenOpacity) {
     EXPECT_LT(with.lightness(), without.lightness() - 10) << "the outline darkens the edge";
 }
 
+TEST(CardSurface, ItsDesktopColoursFollowAChangeOfPalette) {
+    auto *content = new QWidget;
+    content->setFixedHeight(40);
+    CardSurface card(AppAppearance::Colors::controlBackground, 0.12, content);
+    layOut(card, 100);
+    QPalette palette = card.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    card.setPalette(palette);
+    EXPECT_EQ(render(card).pixelColor(50, 20), QColor(Qt::white));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    card.setPalette(palette);
+    EXPECT_EQ(render(card).pixelColor(50, 20), QColor(0x1e, 0x1e, 0x1e));
+}
+
 TEST(CardSurface, AddsNoPaddingAroundItsContent) {
     auto *content = label(QStringLiteral("Inside"));
     CardSurface card(AppAppearance::Colors::controlBackground, 0.12, content);

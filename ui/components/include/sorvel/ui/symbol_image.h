@@ -2,6 +2,7 @@
 
 #include "sorvel/ui/app_color.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace sorvel::ui {
@@ -29,6 +30,10 @@ private:
     QString m_symbolName;
     int m_pixelSize;
     AppColor m_color;
+    // The last pixmap drawn, kept while the colour and the pixel ratio stay the same.
+    QPixmap m_pixmap;
+    QRgb m_pixmapColor = 0;
+    qreal m_pixmapRatio = 0;
 };
 
 } // namespace sorvel::ui
