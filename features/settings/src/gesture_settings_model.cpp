@@ -2,6 +2,7 @@
 
 #include "sorvel/core/defaults_keys.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvel::features {
@@ -40,6 +41,13 @@ void GestureSettingsModel::setGestureTimeoutSeconds(double seconds) {
     m_timeout = seconds;
     m_defaults.set(Keys::gestureTimeoutSeconds, seconds);
     Q_EMIT changed();
+}
+
+double GestureSettingsModel::steppedTimeout(double seconds, int direction) {
+    if (!std::isfinite(seconds)) {
+        return timeoutMinimum;
+    }
+    return std::clamp(seconds + direction * timeoutStep, timeoutMinimum, timeoutMaximum);
 }
 
 void GestureSettingsModel::setGestureMinMovementThreshold(double threshold) {

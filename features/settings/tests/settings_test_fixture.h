@@ -43,9 +43,28 @@ struct SettingsFixture {
     RecordingTextClipboard clipboard;
     int updateChecks = 0;
 
-    SettingsServices services{*defaults,      strings,   notifications, scheduler,  recognizer, nullptr,   appsBox,
-                              permissionsBox, navigator, presentation,  loginItems, opener,     openPanel, savePanel,
-                              environment,    clipboard, nullptr,       {},         {},         {},        {}};
+    SettingsServices services{*defaults,
+                              strings,
+                              notifications,
+                              scheduler,
+                              recognizer,
+                              nullptr,
+                              appsBox,
+                              permissionsBox,
+                              navigator,
+                              presentation,
+                              loginItems,
+                              opener,
+                              openPanel,
+                              savePanel,
+                              environment,
+                              clipboard,
+                              nullptr,
+                              {},
+                              {},
+                              {},
+                              {},
+                              {}};
 
     SettingsFixture() {
         environment.setImportExportService(importExport);

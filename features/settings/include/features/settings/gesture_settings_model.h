@@ -38,6 +38,8 @@ public:
 
     double gestureTimeoutSeconds() const { return m_timeout; }
     void setGestureTimeoutSeconds(double seconds);
+    // One stepper step (direction -1 or 1) from `seconds`, kept within the stepper's range.
+    static double steppedTimeout(double seconds, int direction);
     double gestureMinMovementThreshold() const { return m_minMovement; }
     void setGestureMinMovementThreshold(double threshold);
     double gestureDirectionChangeThreshold() const { return m_directionChange; }

@@ -63,10 +63,12 @@ struct SettingsServices {
     SavePanelProvider &savePanel;
     const EnvironmentValues &environment;
     TextClipboard &clipboard;
-    // Shows the import confirmation sheet; without one, a previewed import is applied only after a plain question.
+    // Shows the import confirmation sheet (the gesture list's); without one a prepared preview is dropped unapplied.
     ImportConfirmationPresenting *importConfirmation = nullptr;
     // Checks for updates now; empty when no update feed is configured.
     std::function<void()> checkForUpdates;
+    // Makes the recorder of the global shortcut that toggles recognition; empty: the page shows its label only.
+    std::function<QWidget *()> makeShortcutRecorder;
     // The version and build shown in the about panel and copied for support requests.
     QString version;
     QString build;

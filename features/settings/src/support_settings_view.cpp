@@ -1,0 +1,170 @@
+#include "features/settings/settings_form.h"
+#include "features/settings/settings_pages.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvel::features {
+
+namespace {
+
+QPushButton *makeButton(const QString &identifier, const QString &iconName, const QString &label, QWidget *parent) {
+    auto *button = new QPushButton(QIcon::fromTheme(iconName), label, parent);
+    button->setObjectName(identifier);
+    return button;
+}
+
+// A row of buttons that wraps to a column when the row does not fit: QHBoxLayout's minimum width keeps the
+// buttons whole, and the group switches when the width it gets is less than that.
+class SupportActionGroup final : public QWidget {
+public:
+    explicit SupportActionGroup(QList<QPushButton *> buttons, QWidget *parent) : QWidget(parent), m_buttons(buttons) {
+        m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(12);
+        for (auto *button : m_buttons) {
+            button->setParent(this);
+            m_layout->addWidget(button, 0, Qt::AlignLeft);
+        }
+        m_layout->addStretch(1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        int rowWidth = 0;
+        for (auto *button : m_buttons) {
+            rowWidth += button->sizeHint().width() + 12;
+        }
+        const bool fits = width() >= rowWidth;
+        const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_layout->direction() != direction) {
+            m_layout->setDirection(direction);
+            m_layout->setSpacing(fits ? 12 : 8);
+        }
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QList<QPushButton *> m_buttons;
+    QBoxLayout *m_layout;
+};
+
+} // namespace
+
+SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsServices &services, QWidget *parent)
+    : QWidget(parent), m_model(model), m_services(services) {
+    setObjectName(QStringLiteral("settings-support-page"));
+    const auto &strings = services.strings;
+    const auto support = [&](const char *key) {
+        return strings.string(QString::fromLatin1(key), QStringLiteral("Support"));
+    };
+    const auto settings = [&](const char *key) {
+        return strings.string(QString::fromLatin1(key), QStringLiteral("Settings"));
+    };
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *quickStart = new SettingsFormSection(support("settings.support.quickstart.title"), this);
+    auto *inlineLine = new QLabel(support("settings.support.quickstart.body.inline"), quickStart);
+    inlineLine->setWordWrap(true);
+    QFont semibold = inlineLine->font();
+    semibold.setWeight(QFont::DemiBold);
+    inlineLine->setFont(semibold);
+    quickStart->addRow(inlineLine);
+    quickStart->addRow(makeCaptionLabel(support("settings.support.quickstart.body.secondary"), quickStart));
+    auto *reset = makeButton(QStringLiteral("settings-support-reset-onboarding"), QStringLiteral("edit-undo"),
+                             support("settings.support.quickstart.reset.onboarding"), quickStart);
+    reset->setDefault(true);
+    connect(reset, &QPushButton::clicked, this, [this] { m_model.resetOnboarding(); });
+    quickStart->addRow(reset);
+    quickStart->rows()->setAlignment(reset, Qt::AlignLeft);
+    layout->addWidget(quickStart);
+
+    auto *data = new SettingsFormSection(settings("settings.data.section.title"), this);
+    auto *importButton = makeButton(QStringLiteral("settings-support-import"), QStringLiteral("document-import"),
+                                    settings("settings.data.import.button"), data);
+    connect(importButton, &QPushButton::clicked, this, [this] { m_model.importGesturesFromFile(); });
+    auto *exportButton = makeButton(QStringLiteral("settings-support-export"), QStringLiteral("document-export"),
+                                    settings("settings.data.export.button"), data);
+    connect(exportButton, &QPushButton::clicked, this, [this] { m_model.exportGesturesToFile(); });
+    data->addRow(new SupportActionGroup({importButton, exportButton}, data));
+    layout->addWidget(data);
+
+    auto *version = new SettingsFormSection(support("settings.support.copy.version.title"), this);
+    auto *copy = makeButton(QStringLiteral("settings-support-copy-version"), QStringLiteral("edit-copy"),
+                            support("settings.support.copy.version"), version);
+    connect(copy, &QPushButton::clicked, this, [this] { m_model.copyVersionInfo(); });
+    version->addRow(copy);
+    version->rows()->setAlignment(copy, Qt::AlignLeft);
+    m_copyStatus = makeCaptionLabel(QString(), version);
+    m_copyStatus->setObjectName(QStringLiteral("settings-support-copy-status"));
+    m_copyStatus->hide();
+    version->addRow(m_copyStatus);
+    layout->addWidget(version);
+
+    auto *about = new SettingsFormSection(support("settings.support.about.title"), this);
+    auto *contact = makeButton(QStringLiteral("settings-support-contact"), QStringLiteral("help-contents"),
+                               support("settings.support.contact.button"), about);
+    connect(contact, &QPushButton::clicked, this, [this] { m_model.openSupport(); });
+    auto *aboutButton = makeButton(QStringLiteral("settings-support-about"), QStringLiteral("help-about"),
+                                   support("settings.support.about.button"), about);
+    connect(aboutButton, &QPushButton::clicked, this, [this] {
+        QMessageBox::about(
+            window(),
+            m_services.strings.string(QStringLiteral("settings.support.about.button"), QStringLiteral("Support")),
+            QStringLiteral("Sorvel ") +
+                (m_services.version.isEmpty() ? QStringLiteral("unknown") : m_services.version));
+    });
+    auto *website = makeButton(QStringLiteral("settings-support-website"), QStringLiteral("internet-web-browser"),
+                               support("settings.support.website.button"), about);
+    connect(website, &QPushButton::clicked, this, [this] { m_model.openWebsite(); });
+    about->addRow(new SupportActionGroup({contact, aboutButton, website}, about));
+    layout->addWidget(about);
+    layout->addStretch(1);
+
+    connect(&m_model, &SupportSettingsModel::copyStatusChanged, this, [this] {
+        const auto &status = m_model.copyStatus();
+        m_copyStatus->setText(status ? QStringLiteral("✓ ") + *status : QString());
+        m_copyStatus->setVisible(status.has_value());
+    });
+    connect(&m_model, &SupportSettingsModel::importExportAlertChanged, this, &SupportSettingsView::showAlert);
+    connect(&m_model, &SupportSettingsModel::importPreviewChanged, this, &SupportSettingsView::showImportPreview);
+}
+
+void SupportSettingsView::showAlert() {
+    const auto &alert = m_model.importExportAlert();
+    if (!alert) {
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::NoButton, window());
+    box->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
+                   QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::finished, this, [this] { m_model.setImportExportAlert(std::nullopt); });
+    box->open();
+}
+
+void SupportSettingsView::showImportPreview() {
+    const auto &preview = m_model.importPreview();
+    if (!preview) {
+        return;
+    }
+    if (!m_services.importConfirmation) {
+        m_model.setImportPreview(std::nullopt);
+        return;
+    }
+    m_services.importConfirmation->present(window(), *preview,
+                                           [this](const std::optional<ImportExportAlertMessage> &alert) {
+                                               m_model.setImportPreview(std::nullopt);
+                                               if (alert) {
+                                                   m_model.setImportExportAlert(*alert);
+                                               }
+                                           });
+}
+
+} // namespace sorvel::features

@@ -1,0 +1,126 @@
+#include "settings_test_fixture.h"
+
+#include "features/services/localizer.h"
+#include "features/settings/settings_root_view.h"
+
+#include "sorvel/core/defaults_keys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel;
+using namespace sorvel::features;
+using sorvel::features::testing::SettingsFixture;
+namespace Keys = sorvel::DefaultsKeys;
+
+TEST(SettingsRootViewTest, OpensOnTheStoredPageAndHonoursNavigatorRequests) {
+    SettingsFixture fixture;
+    fixture.defaults->set(Keys::Onboarding::settingsLastCategory, QStringLiteral("gestures"));
+    SettingsRootView view(fixture.services);
+    EXPECT_EQ(view.viewModel().selectedCategory(), SettingsCategory::gestures);
+    EXPECT_EQ(view.currentPage()->objectName(), QStringLiteral("settings-gestures-page"));
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("settings-page-title"))->text(),
+              QStringLiteral("settings.section.gestures"));
+
+    fixture.navigator.navigate(SettingsCategory::support);
+    EXPECT_EQ(view.currentPage()->objectName(), QStringLiteral("settings-support-page"));
+    EXPECT_EQ(fixture.navigator.destination(), std::nullopt);
+    EXPECT_EQ(fixture.defaults->get(Keys::Onboarding::settingsLastCategory), QStringLiteral("support"));
+
+    view.findChild<QListWidget *>(QStringLiteral("settings-sidebar"))->setCurrentRow(2);
+    EXPECT_EQ(fixture.defaults->get(Keys::Onboarding::settingsLastCategory), QStringLiteral("appearance"));
+}
+
+TEST(SettingsRootViewTest, RequestMadeBeforeTheWindowWinsOverTheStoredPage) {
+    SettingsFixture fixture;
+    fixture.defaults->set(Keys::Onboarding::settingsLastCategory, QStringLiteral("gestures"));
+    fixture.navigator.navigate(SettingsCategory::appearance);
+    SettingsRootView view(fixture.services);
+    EXPECT_EQ(view.viewModel().selectedCategory(), SettingsCategory::appearance);
+    EXPECT_EQ(fixture.navigator.destination(), std::nullopt);
+    EXPECT_EQ(fixture.defaults->get(Keys::Onboarding::settingsLastCategory), QStringLiteral("appearance"));
+}
+
+TEST(SettingsRootViewTest, ShowingSetsThePresenceRefreshesPermissionsAndTakesASnapshot) {
+    SettingsFixture fixture;
+    fixture.defaults->set(Keys::Menubar::showDockIcon, false);
+    SettingsRootView view(fixture.services);
+    EXPECT_EQ(view.viewModel().snapshot(), std::nullopt);
+    view.show();
+    EXPECT_EQ(fixture.presentation.current, runtime::ApplicationActivationPolicy::accessory);
+    EXPECT_EQ(fixture.permissions->refreshes, 1);
+    EXPECT_TRUE(view.viewModel().snapshot().has_value());
+}
+
+TEST(SettingsRootViewTest, PageControlsWriteTheirKeys) {
+    SettingsFixture fixture;
+    fixture.defaults->set(Keys::Onboarding::settingsLastCategory, QStringLiteral("gestures"));
+    SettingsRootView view(fixture.services);
+    auto *up = view.findChild<QToolButton *>(QStringLiteral("settings-gesture-timeout-increment"));
+    ASSERT_NE(up, nullptr);
+    up->click();
+    EXPECT_DOUBLE_EQ(fixture.defaults->get(Keys::GestureRecognition::gestureTimeoutSeconds), 3.5);
+    view.findChild<QSlider *>(QStringLiteral("settings-sensitivity-movement-slider"))->setValue(4);
+    EXPECT_DOUBLE_EQ(fixture.defaults->get(Keys::GestureRecognition::gestureMinMovementThreshold), 4.0);
+    view.findChild<QPushButton *>(QStringLiteral("settings-sensitivity-reset"))->click();
+    EXPECT_EQ(view.findChild<QSlider *>(QStringLiteral("settings-sensitivity-movement-slider"))->value(), 10);
+
+    fixture.navigator.navigate(SettingsCategory::appearance);
+    view.findChild<QSlider *>(QStringLiteral("settings-appearance-corner-slider"))->setValue(10);
+    EXPECT_DOUBLE_EQ(fixture.defaults->get(Keys::Appearance::gestureCornerRoundness), 0.5);
+    view.findChild<QToolButton *>(QStringLiteral("settings-appearance-corner-reset"))->click();
+    EXPECT_DOUBLE_EQ(fixture.defaults->get(Keys::Appearance::gestureCornerRoundness), 1.0);
+
+    fixture.navigator.navigate(SettingsCategory::general);
+    view.findChild<QCheckBox *>(QStringLiteral("settings-show-dock-icon"))->setChecked(true);
+    EXPECT_TRUE(fixture.defaults->get(Keys::Menubar::showDockIcon));
+    EXPECT_EQ(fixture.presentation.current, runtime::ApplicationActivationPolicy::regular);
+}
+
+TEST(SettingsRootViewTest, ScreenshotsOfTheFourPages) {
+    SettingsFixture fixture;
+    // The real English texts, as the program shows them.
+    LocalizedStringLookup strings(std::make_shared<StringTables>(StringTables::load()), [] { return QStringList(); });
+    SettingsServices withTexts{*fixture.defaults,
+                               strings,
+                               fixture.notifications,
+                               fixture.scheduler,
+                               fixture.recognizer,
+                               nullptr,
+                               fixture.appsBox,
+                               fixture.permissionsBox,
+                               fixture.navigator,
+                               fixture.presentation,
+                               fixture.loginItems,
+                               fixture.opener,
+                               fixture.openPanel,
+                               fixture.savePanel,
+                               fixture.environment,
+                               fixture.clipboard,
+                               nullptr,
+                               fixture.services.checkForUpdates,
+                               {},
+                               QStringLiteral("1.4"),
+                               QStringLiteral("52"),
+                               {}};
+    SettingsRootView view(withTexts);
+    view.resize(980, 720);
+    view.show();
+    const QString directory = QStringLiteral(SETTINGS_SCREENSHOT_DIR);
+    QDir().mkpath(directory);
+    for (const auto category : allSettingsCategories()) {
+        fixture.navigator.navigate(category);
+        QApplication::processEvents();
+        const auto image = view.grab();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(directory + QLatin1Char('/') + rawValue(category) + QStringLiteral(".png")));
+    }
+}
