@@ -6,6 +6,7 @@
 #include "foundation/manual_scheduler.h"
 #include "grantel/testing/recording_permission_checker.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -171,6 +172,21 @@ TEST_F(PermissionsDashboardViewTest, theRefreshRowReadsAgainAndRefreshesTheHostO
     settle();
     EXPECT_EQ(hostRefreshes, 2);
     EXPECT_EQ(checker->statusChecks().size(), 15);
+}
+
+TEST_F(PermissionsDashboardViewTest, theRefreshKeyReadsAgainUnlessThePolicyIsManual) {
+    View view(hostConfiguration(), services());
+    auto *refresh = view.dashboard()->findChild<QAction *>(QStringLiteral("permissions-refresh-action"));
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(refresh->shortcut(), QKeySequence(QKeySequence::Refresh));
+    refresh->trigger();
+    EXPECT_EQ(checker->statusChecks().size(), 5);
+    EXPECT_EQ(hostRefreshes, 0) << "only the refresh row refreshes the host";
+
+    auto configuration = hostConfiguration();
+    configuration.refreshPolicy = View::RefreshPolicy::manual();
+    View manual(configuration, services());
+    EXPECT_FALSE(manual.dashboard()->findChild<QAction *>(QStringLiteral("permissions-refresh-action")));
 }
 
 TEST_F(PermissionsDashboardViewTest, anUndecidedPermissionOffersItsRequestAndShowsTheFlightUntilReadAgain) {
