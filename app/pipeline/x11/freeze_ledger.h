@@ -31,8 +31,9 @@ private:
     bool claim(Device device, unsigned long time, Owner owner);
 
     std::mutex m_mutex;
-    // Presses are answered within a fraction of a second, so a short memory is enough.
-    std::array<Entry, 16> m_entries{};
+    // The watchdog looks at a press only once its deadline has passed, so an entry must outlive every press that
+    // can come within a deadline; far more than a hand can make.
+    std::array<Entry, 256> m_entries{};
     std::size_t m_next = 0;
 };
 

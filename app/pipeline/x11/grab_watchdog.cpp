@@ -2,8 +2,6 @@
 
 #include "x11support/display_connection.h"
 
-#include <QDebug>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -155,8 +153,9 @@ void GrabWatchdog::run() {
         }
         std::erase_if(pending, [now](const Pending &press) { return press.deadline <= now; });
         if (replayed) {
+            // A press that never reached the grab (another program held the pointer) is "replayed" too; the
+            // server ignores that, so the GUI thread reports only the presses it finds given back.
             XFlush(m_grabDisplay);
-            qWarning("sorvel: the GUI thread did not answer a press in time; it was given back to its window");
             m_afterReplay();
         }
 

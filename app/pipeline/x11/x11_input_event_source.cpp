@@ -296,6 +296,7 @@ void X11InputEventSource::handleButtonPress(XEvent &event) {
     // Every right press that reaches us activated the passive grab and froze the pointer.
     const unsigned long time = event.xbutton.time;
     if (!m_ledger->claimForHandler(FreezeLedger::Device::pointer, time)) {
+        qWarning("sorvel: a right-button press waited too long for an answer and was given back to its window");
         return;
     }
     const bool keep = deliver(event) == pellum::GestureEventDisposition::consume;
