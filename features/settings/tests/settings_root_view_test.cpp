@@ -124,3 +124,40 @@ TEST(SettingsRootViewTest, ScreenshotsOfTheFourPages) {
         EXPECT_TRUE(image.save(directory + QLatin1Char('/') + rawValue(category) + QStringLiteral(".png")));
     }
 }
+
+namespace {
+
+// Confirms at once with the alert it was given.
+class ImmediateImportConfirmation final : public ImportConfirmationPresenting {
+public:
+    void present(QWidget *, const GestureImportPreview &preview, Finished finished) override {
+        presented.append(preview.id);
+        finished(ImportExportAlertMessage(QStringLiteral("Imported"), QStringLiteral("1 gesture")));
+    }
+    QList<QUuid> presented;
+};
+
+} // namespace
+
+TEST(SettingsRootViewTest, ImportWithContentIsConfirmedThroughThePresenterAndLeavesItsAlert) {
+    SettingsFixture fixture;
+    ImmediateImportConfirmation confirmation;
+    fixture.services.importConfirmation = &confirmation;
+    GestureImportPreview::ScopeEntry entry;
+    entry.appChange.isNewApp = true;
+    fixture.importExport->preview.entries.append(entry);
+    fixture.openPanel.answers.append(QUrl(QStringLiteral("file:///tmp/g.sorvel")));
+    fixture.navigator.navigate(SettingsCategory::support);
+    SettingsRootView view(fixture.services);
+    view.findChild<QPushButton *>(QStringLiteral("settings-support-import"))->click();
+    EXPECT_EQ(confirmation.presented, QList<QUuid>{fixture.importExport->preview.id});
+    // The alert box is shown window-modal; close it so the test leaves nothing open.
+    int alerts = 0;
+    for (auto *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QMessageBox") && widget->isVisible()) {
+            ++alerts;
+            widget->close();
+        }
+    }
+    EXPECT_EQ(alerts, 1);
+}
