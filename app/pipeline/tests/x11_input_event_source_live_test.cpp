@@ -247,14 +247,16 @@ TEST_F(X11InputEventSourceLiveTest, AnotherProgramHoldingTheRightButtonMakesStar
 namespace sorvel {
 namespace {
 
-// A display of the test's own, so that losing it harms nothing else.
+// A display of the test's own, so that losing it harms nothing else. It must not reset when the readiness probe
+// disconnects, or the source's own connection could find it gone.
 class PrivateDisplay {
 public:
     PrivateDisplay() : m_name(QStringLiteral(":%1").arg(400 + getpid() % 400)) {
         m_server.start(QStringLiteral("Xvfb"),
                        {m_name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("+extension"),
-                        QStringLiteral("XTEST"), QStringLiteral("+extension"), QStringLiteral("XInputExtension")});
+                        QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("+extension"), QStringLiteral("XTEST"), QStringLiteral("+extension"),
+                        QStringLiteral("XInputExtension")});
         for (int attempt = 0; attempt < 100 && !m_ready; ++attempt) {
             if (Display *display = XOpenDisplay(m_name.toLatin1().constData())) {
                 XCloseDisplay(display);
