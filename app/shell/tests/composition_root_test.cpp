@@ -1,0 +1,128 @@
+#include "shell/composition_root.h"
+#include "shell/testing/shell_test_platform.h"
+
+#include "pipeline/recognition_pipeline.h"
+#include "sorvel/core/app_configuration.h"
+#include "sorvel/core/defaults_keys.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace sorvel::shell {
+namespace {
+
+using testing::ShellTestPlatform;
+
+TEST(CompositionRootTest, TestModeBuildsEverythingInMemoryWithoutAPipeline) {
+    ShellTestPlatform doubles;
+    auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment());
+    const Bootstrap &bootstrap = root->bootstrap();
+
+    EXPECT_TRUE(root->isTestMode());
+    EXPECT_EQ(root->pipeline(), nullptr);
+    EXPECT_TRUE(bootstrap.registeredAppsStore->apps().isEmpty()) << "no default applications are seeded";
+    EXPECT_EQ(bootstrap.gesturesStore->allGestures().size(), 3) << "the default global gestures, in memory";
+    ASSERT_NE(bootstrap.gestureRecognizer, nullptr);
+    doubles.scheduler.advance(std::chrono::seconds(5));
+    EXPECT_FALSE(bootstrap.gestureRecognizer->isEnabled()) << "the stand-alone recogniser never starts by itself";
+    EXPECT_FALSE(doubles.inputSource->isRunning());
+
+    bootstrap.toggleGestureRecognition();
+    doubles.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(bootstrap.gestureRecognizer->isEnabled()) << "the toggle does nothing without a pipeline";
+
+    AppInfo app{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), true, {}};
+    EXPECT_TRUE(bootstrap.registeredAppsStore->add(app));
+    doubles.scheduler.advance(std::chrono::seconds(5));
+    EXPECT_TRUE(doubles.defaults.values().isEmpty()) << "test mode writes nothing to the user's settings";
+}
+
+TEST(CompositionRootTest, LiveModeSeedsTheStoresBeforeThePipelineAndPersistsThem) {
+    ShellTestPlatform doubles;
+    auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::liveEnvironment());
+    const Bootstrap &bootstrap = root->bootstrap();
+
+    ASSERT_NE(root->pipeline(), nullptr);
+    EXPECT_EQ(bootstrap.gestureRecognizer, &root->pipeline()->recognizerBox());
+    EXPECT_EQ(bootstrap.registeredAppsStore->apps().size(), 2);
+    EXPECT_TRUE(bootstrap.registeredAppsStore->contains(AppConfiguration::Applications::finderBundleIdentifier));
+    EXPECT_TRUE(doubles.defaults.get(DefaultsKeys::Stores::didSeedDefaultApps));
+
+    doubles.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(doubles.defaults.get(DefaultsKeys::Stores::registeredGestures).has_value())
+        << "the seeded gestures are saved after the debounce";
+    EXPECT_TRUE(doubles.defaults.get(DefaultsKeys::Stores::registeredApps).has_value());
+}
+
+TEST(CompositionRootTest, TheToggleStartsAndStopsTheLiveRecogniser) {
+    ShellTestPlatform doubles;
+    doubles.checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
+    auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::liveEnvironment());
+    doubles.scheduler.advance(std::chrono::seconds(3));
+    const auto &recognizer = root->pipeline()->recognizer();
+    ASSERT_FALSE(recognizer->isEnabled());
+
+    root->bootstrap().toggleGestureRecognition();
+    doubles.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(recognizer->isEnabled());
+    EXPECT_TRUE(doubles.inputSource->isRunning());
+
+    root->bootstrap().toggleGestureRecognition();
+    doubles.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(recognizer->isEnabled());
+    EXPECT_FALSE(doubles.inputSource->isRunning());
+}
+
+TEST(CompositionRootTest, AnImportThroughTheServiceReachesTheBoxesAtOnce) {
+    ShellTestPlatform doubles;
+    auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment());
+    const Bootstrap &bootstrap = root->bootstrap();
+    int boxChanges = 0;
+    QObject::connect(bootstrap.gesturesStore.get(), &features::GesturesStoreBox::changed, [&] { ++boxChanges; });
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("gestures.sorvel"));
+    GestureInfo gesture =
+        GestureInfo::make(QStringLiteral("Imported"), {pellum::GestureDirection::up, pellum::GestureDirection::left},
+                          {}, GestureScope::global());
+    const QByteArray data = bootstrap.importExportService->makeExportData({gesture}, std::nullopt, false);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+
+    std::optional<QList<GestureExport>> exports;
+    bootstrap.importExportService->loadExports(QUrl::fromLocalFile(path), [&](AsyncResult<QList<GestureExport>> r) {
+        ASSERT_TRUE(r.isSuccess()) << r.errorDescription().toStdString();
+        exports = r.value();
+    });
+    ASSERT_TRUE(exports);
+    const auto preview = bootstrap.importExportService->preparePreview(*exports, std::nullopt);
+    ASSERT_TRUE(preview.containsContent());
+    bootstrap.importExportService->applyPreview(preview);
+
+    EXPECT_GT(boxChanges, 0);
+    bool found = false;
+    for (const auto &each : bootstrap.gesturesStore->allGestures()) {
+        found = found || each.name == u"Imported";
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(CompositionRootTest, GuidanceTextsComeFromTheSharedTableInOrder) {
+    sorvel::testing::TableStringLookup strings;
+    const auto guidance = CompositionRoot::guidanceStrings(strings);
+    EXPECT_EQ(guidance.accessibilityTitle, u"Shared:shared.permissions.accessibility.guidance.title");
+    EXPECT_EQ(guidance.accessibilityMessage, u"Shared:shared.permissions.accessibility.guidance.message");
+    EXPECT_EQ(guidance.automationTitle, u"Shared:shared.permissions.automation.guidance.title");
+    EXPECT_EQ(guidance.automationMessage, u"Shared:shared.permissions.automation.guidance.message");
+    EXPECT_EQ(guidance.screenRecordingTitle, u"Shared:shared.permissions.screenrecording.guidance.title");
+    EXPECT_EQ(guidance.screenRecordingMessage, u"Shared:shared.permissions.screenrecording.guidance.message");
+    EXPECT_EQ(guidance.openSettings, u"Shared:shared.permissions.open.settings");
+    EXPECT_EQ(guidance.cancel, u"Shared:shared.permissions.cancel");
+}
+
+} // namespace
+} // namespace sorvel::shell

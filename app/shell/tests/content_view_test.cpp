@@ -1,0 +1,117 @@
+#include "shell/content_view.h"
+#include "shell/main_window.h"
+#include "shell/testing/shell_test_platform.h"
+
+#include "features/services/localizer.h"
+#include "features/services/string_tables.h"
+#include "features/services/testing/recording_panel_providers.h"
+#include "sorvel/core/notification_names.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplitter>
+
+#include <gtest/gtest.h>
+
+namespace sorvel::shell {
+namespace {
+
+using testing::ShellTestPlatform;
+
+struct ContentViewTest : ::testing::Test {
+    ContentViewTest() { root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment()); }
+    std::unique_ptr<ContentViewModel> makeModel() {
+        return std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
+            &doubles.notifications, root->bootstrap().registeredAppsStore, root->bootstrap().importExportService,
+            std::make_shared<features::testing::RecordingOpenPanelProvider>(), doubles.strings,
+            [](const QString &id) { return id; }, [](const QString &) {}});
+    }
+
+    ShellTestPlatform doubles;
+    std::unique_ptr<CompositionRoot> root;
+};
+
+TEST_F(ContentViewTest, ThreeColumnsThatNeverShrinkBelowTheirMinimums) {
+    auto model = makeModel();
+    MainWindowPanes panes;
+    panes.makeSidebar = [](ContentViewModel &, QWidget *parent) { return new QLabel(QStringLiteral("apps"), parent); };
+    ContentView view(*model, doubles.strings, panes);
+
+    EXPECT_EQ(view.minimumSize(), QSize(900, 560));
+    ASSERT_EQ(view.splitter()->count(), 3);
+    EXPECT_FALSE(view.splitter()->childrenCollapsible());
+    EXPECT_EQ(view.splitter()->widget(0)->minimumWidth(), 200);
+    EXPECT_EQ(view.splitter()->widget(1)->minimumWidth(), 300);
+    EXPECT_EQ(view.splitter()->widget(2)->minimumWidth(), 300);
+    EXPECT_EQ(view.splitter()->widget(0)->objectName(), u"main-sidebar");
+    EXPECT_EQ(view.splitter()->widget(1)->objectName(), u"main-gesture-list") << "a placeholder keeps its place";
+}
+
+TEST_F(ContentViewTest, APreviewOpensTheSheetAndClosingItDropsThePreview) {
+    auto model = makeModel();
+    MainWindowPanes panes;
+    int sheetsMade = 0;
+    panes.makeImportSheet = [&](ContentViewModel &, QWidget *parent) {
+        ++sheetsMade;
+        return new QDialog(parent);
+    };
+    ContentView view(*model, doubles.strings, panes);
+    view.show();
+
+    model->setImportPreview(GestureImportPreview{});
+    ASSERT_NE(view.importSheet(), nullptr);
+    EXPECT_TRUE(view.importSheet()->isVisible());
+    view.importSheet()->reject();
+    EXPECT_FALSE(model->importPreview());
+    EXPECT_EQ(sheetsMade, 1);
+}
+
+TEST_F(ContentViewTest, TheAlertShowsItsTextsAndDismissingItClearsIt) {
+    auto model = makeModel();
+    ContentView view(*model, doubles.strings, {});
+    view.show();
+    model->setImportExportAlert(
+        features::ImportExportAlertMessage(QStringLiteral("Import Failed"), QStringLiteral("bad file")));
+    ASSERT_NE(view.alertBox(), nullptr);
+    EXPECT_EQ(view.alertBox()->text(), u"bad file");
+    EXPECT_EQ(view.alertBox()->windowTitle(), u"Import Failed");
+    view.alertBox()->accept();
+    EXPECT_FALSE(model->importExportAlert());
+}
+
+TEST_F(ContentViewTest, TheDeleteCommandFollowsTheSelectionAndTheToggleFollowsTheRecogniser) {
+    MainWindow window(makeModel(), doubles.strings, {},
+                      MainWindow::Commands{&doubles.notifications, root->bootstrap().gestureRecognizer, {}, {}, {}});
+    int deletions = 0;
+    auto token = doubles.notifications.observe(NotificationNames::deleteApp, [&](const auto &) { ++deletions; });
+
+    EXPECT_FALSE(window.deleteSelectedAppAction()->isEnabled());
+    window.model().setSelection(SidebarSelection::app(AppInfo{QStringLiteral("a"), QStringLiteral("A"), true, {}}));
+    EXPECT_TRUE(window.deleteSelectedAppAction()->isEnabled());
+    window.deleteSelectedAppAction()->trigger();
+    EXPECT_EQ(deletions, 1);
+    window.model().setSelection(std::nullopt);
+    EXPECT_FALSE(window.deleteSelectedAppAction()->isEnabled());
+
+    EXPECT_EQ(window.toggleRecognitionAction()->text(), u"Shared:shared.menu.status.enablegestures");
+    EXPECT_EQ(window.toggleRecognitionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+}
+
+TEST_F(ContentViewTest, Screenshot) {
+    // The program's own texts, as the user sees them.
+    auto strings = std::make_shared<features::LocalizedStringLookup>(
+        std::make_shared<const features::StringTables>(features::StringTables::load()),
+        [] { return QStringList{QStringLiteral("en")}; });
+    MainWindow window(makeModel(), strings, {},
+                      MainWindow::Commands{&doubles.notifications, root->bootstrap().gestureRecognizer, {}, {}, {}});
+    window.resize(900, 600);
+    window.show();
+    const QString path = QDir::current().filePath(QStringLiteral("shell-main-window.png"));
+    EXPECT_TRUE(window.grab().save(path));
+}
+
+} // namespace
+} // namespace sorvel::shell
