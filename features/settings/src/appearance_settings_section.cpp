@@ -6,6 +6,8 @@
 #include <QColorDialog>
 #include <QHBoxLayout>
 #include <QIcon>
+
+#include "sorvel/ui/symbol_icons.h"
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -111,7 +113,7 @@ AppearanceSettingsSection::AppearanceSettingsSection(AppearanceSettingsModel &mo
     sliderLayout->addWidget(m_roundnessText);
     auto *resetCorner = new QToolButton(sliderLine);
     resetCorner->setObjectName(QStringLiteral("settings-appearance-corner-reset"));
-    resetCorner->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
+    resetCorner->setIcon(ui::symbolIcon(QStringLiteral("arrow.uturn.backward")));
     if (resetCorner->icon().isNull()) {
         resetCorner->setText(QStringLiteral("↺"));
     }
@@ -151,7 +153,7 @@ AppearanceSettingsSection::AppearanceSettingsSection(AppearanceSettingsModel &mo
     section->addRow(previewBox);
     section->addRow(makeCaptionLabel(text(strings, "settings.display.preview.note"), section));
 
-    auto *reset = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-undo")),
+    auto *reset = new QPushButton(ui::symbolIcon(QStringLiteral("arrow.counterclockwise")),
                                   text(strings, "settings.display.reset.defaults"), section);
     reset->setObjectName(QStringLiteral("settings-appearance-reset"));
     connect(reset, &QPushButton::clicked, this, [this] { m_model.reset(); });

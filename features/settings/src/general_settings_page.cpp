@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QIcon>
+
+#include "sorvel/ui/symbol_icons.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,7 +55,7 @@ GeneralSettingsPage::GeneralSettingsPage(GeneralSettingsModel &model, const Stri
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #E67E00;"));
     noteLayout->addWidget(note);
-    auto *retry = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")),
+    auto *retry = new QPushButton(ui::symbolIcon(QStringLiteral("arrow.clockwise")),
                                   text(strings, "settings.general.recognition.retry"), m_captureNote);
     retry->setObjectName(QStringLiteral("settings-recognition-retry"));
     connect(retry, &QPushButton::clicked, this, [this] { m_model.retryCapture(); });
@@ -83,7 +85,7 @@ GeneralSettingsPage::GeneralSettingsPage(GeneralSettingsModel &model, const Stri
     auto *checkLayout = new QHBoxLayout(checkRow);
     checkLayout->setContentsMargins(0, 0, 0, 0);
     checkLayout->addStretch(1);
-    auto *checkNow = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")),
+    auto *checkNow = new QPushButton(ui::symbolIcon(QStringLiteral("arrow.clockwise.circle")),
                                      text(strings, "settings.updates.check.now.button"), checkRow);
     checkNow->setObjectName(QStringLiteral("settings-check-for-updates"));
     checkNow->setAccessibleName(checkNow->text());

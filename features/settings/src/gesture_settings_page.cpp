@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
+
+#include "sorvel/ui/symbol_icons.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -88,7 +90,7 @@ AdvancedGestureSensitivitySection::AdvancedGestureSensitivitySection(GestureSett
                     sliderRow(m_direction, m_directionText, section));
     section->addRow(makeCaptionLabel(text(strings, "settings.general.sensitivity.direction.help"), section));
 
-    auto *reset = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-undo")),
+    auto *reset = new QPushButton(ui::symbolIcon(QStringLiteral("arrow.counterclockwise")),
                                   text(strings, "settings.general.sensitivity.reset"), section);
     reset->setObjectName(QStringLiteral("settings-sensitivity-reset"));
     connect(reset, &QPushButton::clicked, this, [this] { m_model.resetGestureThresholds(); });

@@ -1,5 +1,7 @@
 #include "features/settings/settings_form.h"
 
+#include "sorvel/ui/section_header.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,10 +34,7 @@ SettingsFormSection::SettingsFormSection(const QString &header, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 12);
     outer->setSpacing(6);
 
-    auto *title = new QLabel(header, this);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto *title = new ui::SectionHeader(header, std::nullopt, this);
     title->setObjectName(QStringLiteral("settings-section-header"));
     outer->addWidget(title);
 

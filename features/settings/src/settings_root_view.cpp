@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+
+#include "sorvel/ui/symbol_icons.h"
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
@@ -12,25 +14,6 @@
 #include <QVBoxLayout>
 
 namespace sorvel::features {
-
-namespace {
-
-// Icon-theme names for the category symbols.
-QString themeIconName(SettingsCategory category) {
-    switch (category) {
-    case SettingsCategory::general:
-        return QStringLiteral("preferences-system");
-    case SettingsCategory::gestures:
-        return QStringLiteral("input-mouse");
-    case SettingsCategory::appearance:
-        return QStringLiteral("preferences-desktop-theme");
-    case SettingsCategory::support:
-        return QStringLiteral("help-browser");
-    }
-    return {};
-}
-
-} // namespace
 
 SettingsRootView::SettingsRootView(SettingsServices &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_viewModel(services.defaults), m_general(services, m_viewModel),
@@ -52,7 +35,7 @@ SettingsRootView::SettingsRootView(SettingsServices &services, QWidget *parent)
     m_sidebar->setIconSize(QSize(18, 18));
     m_sidebar->setSpacing(2);
     for (const auto category : allSettingsCategories()) {
-        auto *item = new QListWidgetItem(QIcon::fromTheme(themeIconName(category)),
+        auto *item = new QListWidgetItem(ui::symbolIcon(symbolName(category)),
                                          services.strings.string(titleKey(category), settingsTable), m_sidebar);
         item->setData(Qt::UserRole, rawValue(category));
         item->setSizeHint(QSize(0, 36));

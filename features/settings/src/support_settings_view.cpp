@@ -3,6 +3,8 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+
+#include "sorvel/ui/symbol_icons.h"
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,7 +15,7 @@ namespace sorvel::features {
 namespace {
 
 QPushButton *makeButton(const QString &identifier, const QString &iconName, const QString &label, QWidget *parent) {
-    auto *button = new QPushButton(QIcon::fromTheme(iconName), label, parent);
+    auto *button = new QPushButton(ui::symbolIcon(iconName), label, parent);
     button->setObjectName(identifier);
     return button;
 }
@@ -76,8 +78,9 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     inlineLine->setFont(semibold);
     quickStart->addRow(inlineLine);
     quickStart->addRow(makeCaptionLabel(support("settings.support.quickstart.body.secondary"), quickStart));
-    auto *reset = makeButton(QStringLiteral("settings-support-reset-onboarding"), QStringLiteral("edit-undo"),
-                             support("settings.support.quickstart.reset.onboarding"), quickStart);
+    auto *reset =
+        makeButton(QStringLiteral("settings-support-reset-onboarding"), QStringLiteral("arrow.counterclockwise"),
+                   support("settings.support.quickstart.reset.onboarding"), quickStart);
     reset->setDefault(true);
     connect(reset, &QPushButton::clicked, this, [this] { m_model.resetOnboarding(); });
     quickStart->addRow(reset);
@@ -85,17 +88,17 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     layout->addWidget(quickStart);
 
     auto *data = new SettingsFormSection(settings("settings.data.section.title"), this);
-    auto *importButton = makeButton(QStringLiteral("settings-support-import"), QStringLiteral("document-import"),
+    auto *importButton = makeButton(QStringLiteral("settings-support-import"), QStringLiteral("square.and.arrow.down"),
                                     settings("settings.data.import.button"), data);
     connect(importButton, &QPushButton::clicked, this, [this] { m_model.importGesturesFromFile(); });
-    auto *exportButton = makeButton(QStringLiteral("settings-support-export"), QStringLiteral("document-export"),
+    auto *exportButton = makeButton(QStringLiteral("settings-support-export"), QStringLiteral("square.and.arrow.up"),
                                     settings("settings.data.export.button"), data);
     connect(exportButton, &QPushButton::clicked, this, [this] { m_model.exportGesturesToFile(); });
     data->addRow(new SupportActionGroup({importButton, exportButton}, data));
     layout->addWidget(data);
 
     auto *version = new SettingsFormSection(support("settings.support.copy.version.title"), this);
-    auto *copy = makeButton(QStringLiteral("settings-support-copy-version"), QStringLiteral("edit-copy"),
+    auto *copy = makeButton(QStringLiteral("settings-support-copy-version"), QStringLiteral("doc.on.doc"),
                             support("settings.support.copy.version"), version);
     connect(copy, &QPushButton::clicked, this, [this] { m_model.copyVersionInfo(); });
     version->addRow(copy);
@@ -107,10 +110,10 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     layout->addWidget(version);
 
     auto *about = new SettingsFormSection(support("settings.support.about.title"), this);
-    auto *contact = makeButton(QStringLiteral("settings-support-contact"), QStringLiteral("help-contents"),
+    auto *contact = makeButton(QStringLiteral("settings-support-contact"), QStringLiteral("lifepreserver"),
                                support("settings.support.contact.button"), about);
     connect(contact, &QPushButton::clicked, this, [this] { m_model.openSupport(); });
-    auto *aboutButton = makeButton(QStringLiteral("settings-support-about"), QStringLiteral("help-about"),
+    auto *aboutButton = makeButton(QStringLiteral("settings-support-about"), QStringLiteral("info.circle"),
                                    support("settings.support.about.button"), about);
     connect(aboutButton, &QPushButton::clicked, this, [this] {
         QMessageBox::about(
@@ -119,7 +122,7 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
             QStringLiteral("Sorvel ") +
                 (m_services.version.isEmpty() ? QStringLiteral("unknown") : m_services.version));
     });
-    auto *website = makeButton(QStringLiteral("settings-support-website"), QStringLiteral("internet-web-browser"),
+    auto *website = makeButton(QStringLiteral("settings-support-website"), QStringLiteral("safari"),
                                support("settings.support.website.button"), about);
     connect(website, &QPushButton::clicked, this, [this] { m_model.openWebsite(); });
     about->addRow(new SupportActionGroup({contact, aboutButton, website}, about));

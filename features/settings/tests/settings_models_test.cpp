@@ -140,6 +140,15 @@ TEST(GestureSettingsModelTest, CopiesAreTakenOnceAndEveryChangeIsStored) {
     EXPECT_EQ(model.globalRequiredModifierKeys(), RequiredModifierKeys::none());
 }
 
+TEST(GestureSettingsModelTest, StepperStaysWithinItsRange) {
+    EXPECT_DOUBLE_EQ(GestureSettingsModel::steppedTimeout(9.5, 1), 10.0);
+    EXPECT_DOUBLE_EQ(GestureSettingsModel::steppedTimeout(10.0, 1), 10.0);
+    EXPECT_DOUBLE_EQ(GestureSettingsModel::steppedTimeout(1.0, -1), 1.0);
+    EXPECT_DOUBLE_EQ(GestureSettingsModel::steppedTimeout(3.0, -1), 2.5);
+    // A value stored outside the range from elsewhere is brought back into it by the first step.
+    EXPECT_DOUBLE_EQ(GestureSettingsModel::steppedTimeout(20.0, 1), 10.0);
+}
+
 TEST(GestureSettingsModelTest, ValueTexts) {
     StringTables tables;
     tables.insert(QStringLiteral("en"), QStringLiteral("Localizable"), QStringLiteral("%@ s"), QStringLiteral("%1 s"));

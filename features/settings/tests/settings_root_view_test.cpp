@@ -4,6 +4,7 @@
 #include "features/settings/settings_root_view.h"
 
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/ui/symbol_icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,6 +88,7 @@ TEST(SettingsRootViewTest, PageControlsWriteTheirKeys) {
 
 TEST(SettingsRootViewTest, ScreenshotsOfTheFourPages) {
     SettingsFixture fixture;
+    sorvel::ui::useInstalledIconThemeWhenNoneIsSet();
     // The real English texts, as the program shows them.
     LocalizedStringLookup strings(std::make_shared<StringTables>(StringTables::load()), [] { return QStringList(); });
     SettingsServices withTexts{*fixture.defaults,
