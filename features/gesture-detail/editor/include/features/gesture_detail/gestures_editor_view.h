@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/gesture_detail/gesture_editor_services.h"
+#include "features/gesture_detail/gestures_editor_mode.h"
+#include "features/gesture_detail/gestures_editor_view_model.h"
+#include "features/gesture_detail/gestures_form_view.h"
+
+#include <QDialog>
+
+class QMessageBox;
+class QPushButton;
+
+namespace sorvel::features {
+
+// The sheet in which a gesture is added or edited: the form, a cancel and a confirm button, and the alert shown
+// when the store refuses the gesture. Show it window-modal with open(); it closes itself (accepted after a save,
+// rejected on cancel), so the presenter only clears its own record of the sheet when finished() arrives.
+class GesturesEditorView final : public QDialog {
+    Q_OBJECT
+
+public:
+    GesturesEditorView(GesturesEditorMode mode, GestureScope scope, const GestureEditorServices &services,
+                       QWidget *parent = nullptr);
+    ~GesturesEditorView() override;
+
+    GesturesEditorViewModel &model() { return *m_model; }
+    GesturesFormView *form() const { return m_form; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    QPushButton *confirmButton() const { return m_confirmButton; }
+    // The duplicate alert while it is up; null otherwise.
+    QMessageBox *duplicateAlert() const { return m_duplicateAlert; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void refreshButtons();
+    void showDuplicateAlert();
+
+    const StringLookup &m_strings;
+    GesturesEditorViewModel *m_model = nullptr;
+    GesturesFormView *m_form = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_confirmButton = nullptr;
+    QMessageBox *m_duplicateAlert = nullptr;
+};
+
+} // namespace sorvel::features

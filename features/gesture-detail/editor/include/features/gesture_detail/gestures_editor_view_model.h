@@ -1,0 +1,92 @@
+#pragma once
+
+#include "features/gesture_detail/gesture_editor_services.h"
+#include "features/gesture_detail/gestures_editor_mode.h"
+
+#include "sorvel/core/gesture_scope.h"
+
+#include <QColor>
+#include <QMetaObject>
+#include <QObject>
+
+namespace sorvel::features {
+
+// The editor sheet's state and rules, without widgets: the name and pattern being edited, the duplicate-pattern
+// flag, the pattern recording through the recogniser's registration mode, the save rules and the default names.
+// The sheet widget only shows this state and forwards the user's presses. GUI thread only.
+class GesturesEditorViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+    GesturesEditorViewModel(GesturesEditorMode mode, GestureScope scope, const GestureEditorServices &services,
+                            QObject *parent = nullptr);
+    ~GesturesEditorViewModel() override;
+
+    const GesturesEditorMode &mode() const { return m_mode; }
+    const GestureScope &scope() const { return m_scope; }
+
+    const QString &name() const { return m_name; }
+    void setName(const QString &name);
+    const GesturePattern &pattern() const { return m_pattern; }
+    // A change of the pattern from outside (seeding an edited gesture) is tested for duplicates like a recording.
+    void setPattern(const GesturePattern &pattern);
+
+    // Seeds the fields from the edited gesture each time the sheet is shown; nothing in add mode.
+    void sheetShown();
+    // The sheet went away: a recording still waiting for its stroke is cancelled.
+    void sheetHidden();
+
+    // Another gesture of the scope already has the current (non-empty) pattern.
+    bool hasDuplicatePattern() const;
+    // The form's footnote flag: set after each change of the pattern, cleared by clearPattern().
+    bool isDuplicatePattern() const { return m_isDuplicatePattern; }
+    bool isStrokeInProgress() const { return m_gestureRecognizer.isRecording(); }
+    bool canConfirm() const { return !m_pattern.isEmpty() && !hasDuplicatePattern() && !isStrokeInProgress(); }
+    bool canCancel() const { return !isStrokeInProgress(); }
+
+    // Saves through the store; true when it was stored (the sheet then closes). On a refusal the duplicate alert is
+    // requested and every field stays as it was.
+    bool save();
+    QString defaultName() const;
+
+    // Pattern recording.
+    bool isWaitingForGesture() const { return m_isWaitingForGesture; }
+    void startRecording();
+    void finishRecording();
+    void cancelRecording();
+    void clearPattern();
+
+    // The stroke colour for the thumbnail: the stored gesture colour, else `accent`.
+    QColor gestureColor(const QColor &accent) const;
+
+Q_SIGNALS:
+    // Anything the sheet shows changed.
+    void changed();
+    // The store refused the gesture: show the duplicate alert.
+    void duplicateErrorRequested();
+    // Saved: close the sheet.
+    void dismissRequested();
+
+private:
+    void updateDuplicateState(const GesturePattern &pattern);
+    void recognizerStateChanged();
+
+    GesturesEditorMode m_mode;
+    GestureScope m_scope;
+    GesturesStoreBox &m_gesturesStore;
+    RegisteredAppsStoreBox &m_registeredAppsStore;
+    pellum::GestureRecognizerBox &m_gestureRecognizer;
+    UserDefaults &m_defaults;
+    const StringLookup &m_strings;
+
+    QString m_name;
+    GesturePattern m_pattern;
+    bool m_isWaitingForGesture = false;
+    bool m_wasGestureRecognizerEnabled = false;
+    bool m_isDuplicatePattern = false;
+    bool m_lastIsRecording = false;
+    QMetaObject::Connection m_recognizerConnection;
+    QMetaObject::Connection m_storeConnection;
+};
+
+} // namespace sorvel::features

@@ -1,0 +1,82 @@
+#include "features/gesture_detail/gestures_editor_view.h"
+
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvel::features {
+
+GesturesEditorView::GesturesEditorView(GesturesEditorMode mode, GestureScope scope,
+                                       const GestureEditorServices &services, QWidget *parent)
+    : QDialog(parent), m_strings(services.strings) {
+    setObjectName(QStringLiteral("gestures-editor"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(mode.sheetTitle(m_strings));
+    setMinimumSize(400, 320);
+
+    m_model = new GesturesEditorViewModel(std::move(mode), std::move(scope), services, this);
+    m_form = new GesturesFormView(*m_model, m_strings);
+
+    auto *buttons = new QDialogButtonBox;
+    m_cancelButton = buttons->addButton(
+        m_strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared")),
+        QDialogButtonBox::RejectRole);
+    m_confirmButton = buttons->addButton(m_model->mode().confirmButtonTitle(m_strings), QDialogButtonBox::AcceptRole);
+    m_cancelButton->setObjectName(QStringLiteral("gestures-editor-cancel"));
+    m_confirmButton->setObjectName(QStringLiteral("gestures-editor-confirm"));
+    // Return must not confirm by accident while the record button holds the focus.
+    m_confirmButton->setAutoDefault(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_confirmButton, &QPushButton::clicked, m_model, &GesturesEditorViewModel::save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->addWidget(m_form, 1);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(20, 0, 20, 0);
+    buttonRow->addWidget(buttons);
+    layout->addLayout(buttonRow);
+
+    connect(m_model, &GesturesEditorViewModel::changed, this, &GesturesEditorView::refreshButtons);
+    connect(m_model, &GesturesEditorViewModel::duplicateErrorRequested, this, &GesturesEditorView::showDuplicateAlert);
+    connect(m_model, &GesturesEditorViewModel::dismissRequested, this, &QDialog::accept);
+    refreshButtons();
+}
+
+GesturesEditorView::~GesturesEditorView() = default;
+
+void GesturesEditorView::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    m_model->sheetShown();
+    refreshButtons();
+}
+
+void GesturesEditorView::hideEvent(QHideEvent *event) {
+    m_model->sheetHidden();
+    QDialog::hideEvent(event);
+}
+
+void GesturesEditorView::refreshButtons() {
+    m_cancelButton->setEnabled(m_model->canCancel());
+    m_confirmButton->setEnabled(m_model->canConfirm());
+}
+
+void GesturesEditorView::showDuplicateAlert() {
+    if (m_duplicateAlert) {
+        return;
+    }
+    m_duplicateAlert = new QMessageBox(
+        QMessageBox::Warning,
+        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), QStringLiteral("Gestures")),
+        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), QStringLiteral("Gestures")),
+        QMessageBox::NoButton, this);
+    m_duplicateAlert->setObjectName(QStringLiteral("gestures-editor-duplicate-alert"));
+    m_duplicateAlert->addButton(m_strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
+                                QMessageBox::AcceptRole);
+    m_duplicateAlert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_duplicateAlert, &QObject::destroyed, this, [this] { m_duplicateAlert = nullptr; });
+    m_duplicateAlert->open();
+}
+
+} // namespace sorvel::features

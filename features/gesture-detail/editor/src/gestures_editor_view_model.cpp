@@ -1,0 +1,188 @@
+#include "features/gesture_detail/gestures_editor_view_model.h"
+
+#include "features/services/localizer.h"
+
+#include "sorvel/core/defaults_keys.h"
+
+#include <QLocale>
+
+namespace sorvel::features {
+
+GesturesEditorViewModel::GesturesEditorViewModel(GesturesEditorMode mode, GestureScope scope,
+                                                 const GestureEditorServices &services, QObject *parent)
+    : QObject(parent), m_mode(std::move(mode)), m_scope(std::move(scope)), m_gesturesStore(services.gesturesStore),
+      m_registeredAppsStore(services.registeredAppsStore), m_gestureRecognizer(services.gestureRecognizer),
+      m_defaults(services.defaults), m_strings(services.strings),
+      m_lastIsRecording(services.gestureRecognizer.isRecording()) {
+    m_recognizerConnection = connect(&m_gestureRecognizer, &pellum::GestureRecognizerBox::stateChanged, this,
+                                     &GesturesEditorViewModel::recognizerStateChanged);
+    // The confirm button follows the store too: another gesture may take or free the pattern meanwhile.
+    m_storeConnection =
+        connect(&m_gesturesStore, &GesturesStoreBox::changed, this, &GesturesEditorViewModel::changed);
+}
+
+GesturesEditorViewModel::~GesturesEditorViewModel() {
+    // A model destroyed while waiting (the sheet torn down without hiding) must not leave the recogniser in
+    // registration mode.
+    if (m_isWaitingForGesture) {
+        disconnect(m_recognizerConnection);
+        cancelRecording();
+    }
+}
+
+void GesturesEditorViewModel::setName(const QString &name) {
+    if (m_name == name) {
+        return;
+    }
+    m_name = name;
+    Q_EMIT changed();
+}
+
+void GesturesEditorViewModel::setPattern(const GesturePattern &pattern) {
+    if (m_pattern == pattern) {
+        return;
+    }
+    m_pattern = pattern;
+    updateDuplicateState(m_pattern);
+    Q_EMIT changed();
+}
+
+void GesturesEditorViewModel::sheetShown() {
+    if (const auto &gesture = m_mode.editedGesture()) {
+        setName(gesture->name);
+        setPattern(gesture->pattern);
+    }
+}
+
+void GesturesEditorViewModel::sheetHidden() {
+    if (m_isWaitingForGesture) {
+        cancelRecording();
+    }
+}
+
+bool GesturesEditorViewModel::hasDuplicatePattern() const {
+    if (m_pattern.isEmpty()) {
+        return false;
+    }
+    return m_gesturesStore.findDuplicate(m_pattern, m_scope, m_mode.editingGestureIdentifier()).has_value();
+}
+
+void GesturesEditorViewModel::updateDuplicateState(const GesturePattern &pattern) {
+    m_isDuplicatePattern =
+        !pattern.isEmpty() &&
+        m_gesturesStore.findDuplicate(pattern, m_scope, m_mode.editingGestureIdentifier()).has_value();
+}
+
+bool GesturesEditorViewModel::save() {
+    auto name = m_name.trimmed();
+    if (name.isEmpty()) {
+        name = defaultName();
+    }
+    bool stored = false;
+    if (const auto &edited = m_mode.editedGesture()) {
+        GestureInfo gesture{edited->id, name, m_pattern, edited->actions, m_scope};
+        stored = m_gesturesStore.update(gesture);
+    } else {
+        stored = m_gesturesStore.add(GestureInfo::make(name, m_pattern, {}, m_scope));
+    }
+    if (!stored) {
+        Q_EMIT duplicateErrorRequested();
+        return false;
+    }
+    m_defaults.set(DefaultsKeys::Onboarding::onboardingGesturePerformed, true);
+    Q_EMIT dismissRequested();
+    return true;
+}
+
+QString GesturesEditorViewModel::defaultName() const {
+    const auto taken = [this](const QString &candidate) {
+        const auto gestures = m_gesturesStore.gestures(m_scope);
+        return std::any_of(gestures.cbegin(), gestures.cend(),
+                           [&](const GestureInfo &gesture) { return gesture.name == candidate; });
+    };
+    QString format;
+    QVariantList leading;
+    if (const auto &bundleIdentifier = m_scope.bundleIdentifier()) {
+        QString applicationName = *bundleIdentifier;
+        for (const auto &app : m_registeredAppsStore.apps()) {
+            if (app.bundleIdentifier == *bundleIdentifier) {
+                applicationName = app.displayName;
+                break;
+            }
+        }
+        format = m_strings.string(QStringLiteral("gestures.editor.default.name.app"), QStringLiteral("Gestures"));
+        leading.append(applicationName);
+    } else {
+        format = m_strings.string(QStringLiteral("gestures.editor.default.name.global"), QStringLiteral("Gestures"));
+    }
+    // Every gesture holds one name, so a free counter is found within size + 1 candidates.
+    for (int counter = 1;; ++counter) {
+        auto arguments = leading;
+        arguments.append(counter);
+        const auto candidate = fillPlaceholders(format, QLocale(), arguments);
+        if (!taken(candidate) || counter > m_gesturesStore.gestures(m_scope).size() + 1) {
+            return candidate;
+        }
+    }
+}
+
+void GesturesEditorViewModel::startRecording() {
+    setPattern({});
+    m_isWaitingForGesture = true;
+    m_gestureRecognizer.setRegistrationMode(true);
+    m_wasGestureRecognizerEnabled = m_gestureRecognizer.isEnabled();
+    if (!m_wasGestureRecognizerEnabled) {
+        m_gestureRecognizer.start();
+    }
+    Q_EMIT changed();
+}
+
+void GesturesEditorViewModel::finishRecording() {
+    m_isWaitingForGesture = false;
+    m_gestureRecognizer.setRegistrationMode(false);
+    const auto directions = m_gestureRecognizer.lastRecordedDirections();
+    if (!directions.isEmpty()) {
+        setPattern(directions);
+    }
+    if (!m_wasGestureRecognizerEnabled) {
+        m_gestureRecognizer.stop();
+    }
+    Q_EMIT changed();
+}
+
+void GesturesEditorViewModel::cancelRecording() {
+    m_isWaitingForGesture = false;
+    m_gestureRecognizer.setRegistrationMode(false);
+    if (!m_wasGestureRecognizerEnabled) {
+        m_gestureRecognizer.stop();
+    }
+    Q_EMIT changed();
+}
+
+void GesturesEditorViewModel::clearPattern() {
+    m_pattern.clear();
+    m_isDuplicatePattern = false;
+    Q_EMIT changed();
+}
+
+QColor GesturesEditorViewModel::gestureColor(const QColor &accent) const {
+    const auto stored = m_defaults.get(DefaultsKeys::Appearance::gestureColor);
+    const QColor color(QString::fromUtf8(stored.trimmed()));
+    return color.isValid() ? color : accent;
+}
+
+void GesturesEditorViewModel::recognizerStateChanged() {
+    const bool isRecording = m_gestureRecognizer.isRecording();
+    const bool changedValue = isRecording != m_lastIsRecording;
+    m_lastIsRecording = isRecording;
+    if (changedValue && !isRecording && m_isWaitingForGesture &&
+        !m_gestureRecognizer.lastRecordedDirections().isEmpty()) {
+        finishRecording();
+        return;
+    }
+    if (changedValue) {
+        Q_EMIT changed();
+    }
+}
+
+} // namespace sorvel::features

@@ -1,0 +1,38 @@
+# The gesture detail pane and view with their action operations and toast (detail/), and the gesture editor sheet
+# with its form and pattern recording (editor/).
+set(gesture_detail_dir "${CMAKE_CURRENT_LIST_DIR}")
+target_sources(SorvelFeatures PRIVATE
+    ${gesture_detail_dir}/editor/include/features/gesture_detail/editor_section_card.h
+    ${gesture_detail_dir}/editor/include/features/gesture_detail/gesture_editor_services.h
+    ${gesture_detail_dir}/editor/include/features/gesture_detail/gesture_pattern_editor_section.h
+    ${gesture_detail_dir}/editor/include/features/gesture_detail/gestures_editor_mode.h
+    ${gesture_detail_dir}/editor/include/features/gesture_detail/gestures_editor_view.h
+    ${gesture_detail_dir}/editor/include/features/gesture_detail/gestures_editor_view_model.h
+    ${gesture_detail_dir}/editor/include/features/gesture_detail/gestures_form_view.h
+    ${gesture_detail_dir}/editor/src/editor_section_card.cpp
+    ${gesture_detail_dir}/editor/src/gesture_pattern_editor_section.cpp
+    ${gesture_detail_dir}/editor/src/gestures_editor_mode.cpp
+    ${gesture_detail_dir}/editor/src/gestures_editor_view.cpp
+    ${gesture_detail_dir}/editor/src/gestures_editor_view_model.cpp
+    ${gesture_detail_dir}/editor/src/gestures_form_view.cpp
+)
+target_include_directories(SorvelFeatures PUBLIC
+    ${gesture_detail_dir}/editor/include
+)
+
+sorvel_add_string_tables(SorvelFeatures FILES
+    gesture-detail/strings/Gestures.json
+    gesture-detail/strings/Localizable.json
+    gesture-detail/strings/Shared.json
+)
+
+if(SORVEL_BUILD_TESTS)
+    sorvel_add_unit_test(NAME features_gesture_detail_tests
+        SOURCES
+            ${gesture_detail_dir}/tests/gestures_editor_test.cpp
+        LIBRARIES SorvelFeatures SorvelFeaturesTesting PellumUITesting PellumTesting
+        GUI)
+    # Screenshots of the editor sheet and the detail pane go here.
+    target_compile_definitions(features_gesture_detail_tests PRIVATE
+        GESTURE_DETAIL_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/gesture-detail-screenshots")
+endif()

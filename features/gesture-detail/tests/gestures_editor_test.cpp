@@ -1,0 +1,229 @@
+#include "gesture_detail_fixture.h"
+
+#include "features/gesture_detail/gestures_editor_view.h"
+
+#include "sorvel/core/defaults_keys.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel;
+using namespace sorvel::features;
+using sorvel::features::testing::GestureDetailFixture;
+using D = pellum::GestureDirection;
+
+namespace {
+
+struct EditorTest : ::testing::Test {
+    GestureDetailFixture fixture;
+
+    std::unique_ptr<GesturesEditorViewModel> model(GesturesEditorMode mode,
+                                                   GestureScope scope = GestureScope::global()) {
+        auto made = std::make_unique<GesturesEditorViewModel>(std::move(mode), std::move(scope),
+                                                              fixture.editorServices());
+        made->sheetShown();
+        return made;
+    }
+};
+
+} // namespace
+
+TEST(GesturesEditorModeTest, IdentifiesTheSheetAndNamesItsTitles) {
+    GestureDetailFixture fixture;
+    const auto gesture = GestureInfo::make(QStringLiteral("A"), {D::up}, {}, GestureScope::global());
+    const auto edit = GesturesEditorMode::edit(gesture);
+    EXPECT_EQ(edit.id(), QStringLiteral("edit-") + gesture.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(GesturesEditorMode::add().id(), QStringLiteral("add"));
+    EXPECT_EQ(edit.sheetTitle(fixture.strings), QStringLiteral("Edit Gesture"));
+    EXPECT_EQ(edit.confirmButtonTitle(fixture.strings), QStringLiteral("Save"));
+    EXPECT_EQ(GesturesEditorMode::add().sheetTitle(fixture.strings), QStringLiteral("Add Gesture"));
+    EXPECT_EQ(GesturesEditorMode::add().confirmButtonTitle(fixture.strings), QStringLiteral("Add"));
+}
+
+TEST_F(EditorTest, DefaultNamesTakeTheFirstFreeCounterOfTheScope) {
+    fixture.addGesture(QStringLiteral("Gesture 1"), {D::up});
+    fixture.addGesture(QStringLiteral("Gesture 2"), {D::down});
+    fixture.addGesture(QStringLiteral("Gesture 4"), {D::left});
+    EXPECT_EQ(model(GesturesEditorMode::add())->defaultName(), QStringLiteral("Gesture 3"));
+
+    // Another scope's names do not count; an unregistered application is named by its identifier.
+    const auto appScope = GestureScope::app(QStringLiteral("org.example.Editor"));
+    EXPECT_EQ(model(GesturesEditorMode::add(), appScope)->defaultName(), QStringLiteral("org.example.Editor Gesture 1"));
+    fixture.apps->add(AppInfo{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), true, {}});
+    fixture.addGesture(QStringLiteral("Editor Gesture 1"), {D::up}, {}, appScope);
+    EXPECT_EQ(model(GesturesEditorMode::add(), appScope)->defaultName(), QStringLiteral("Editor Gesture 2"));
+}
+
+TEST_F(EditorTest, SavingANewGestureTrimsTheNameFallsBackToTheDefaultAndMarksOnboarding) {
+    auto editor = model(GesturesEditorMode::add());
+    int dismissals = 0;
+    QObject::connect(editor.get(), &GesturesEditorViewModel::dismissRequested, [&] { ++dismissals; });
+    editor->setName(QStringLiteral("  Back \n"));
+    editor->setPattern({D::left});
+    ASSERT_TRUE(editor->save());
+    editor->setName(QStringLiteral(" \n\t "));
+    editor->setPattern({D::right});
+    ASSERT_TRUE(editor->save());
+
+    const auto stored = fixture.gestures->gestures(GestureScope::global());
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].name, QStringLiteral("Back"));
+    EXPECT_EQ(stored[1].name, QStringLiteral("Gesture 1"));
+    EXPECT_TRUE(stored[1].actions.isEmpty());
+    EXPECT_EQ(dismissals, 2);
+    EXPECT_TRUE(fixture.defaults.get(DefaultsKeys::Onboarding::onboardingGesturePerformed));
+}
+
+TEST_F(EditorTest, EditingKeepsIdentifierAndActionsAndCountsItsOwnNameAsTaken) {
+    const auto stored = fixture.addGesture(QStringLiteral("Gesture 1"), {D::up},
+                                           {GestureAction::core(ordane::Action::copy())});
+    auto editor = model(GesturesEditorMode::edit(stored));
+    EXPECT_EQ(editor->name(), QStringLiteral("Gesture 1"));
+    EXPECT_EQ(editor->pattern(), (GesturePattern{D::up}));
+    // Its own pattern is no duplicate.
+    EXPECT_FALSE(editor->isDuplicatePattern());
+    EXPECT_TRUE(editor->canConfirm());
+
+    editor->setName(QString());
+    editor->setPattern({D::up, D::down});
+    ASSERT_TRUE(editor->save());
+    const auto saved = fixture.gestures->gesture(stored.id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->name, QStringLiteral("Gesture 2"));
+    EXPECT_EQ(saved->pattern, (GesturePattern{D::up, D::down}));
+    EXPECT_EQ(saved->actions, stored.actions);
+}
+
+TEST_F(EditorTest, ARefusedSaveAsksForTheAlertAndChangesNothing) {
+    fixture.addGesture(QStringLiteral("Taken"), {D::up});
+    auto editor = model(GesturesEditorMode::add());
+    int alerts = 0;
+    QObject::connect(editor.get(), &GesturesEditorViewModel::duplicateErrorRequested, [&] { ++alerts; });
+    editor->setName(QStringLiteral(" Mine "));
+    editor->setPattern({D::up});
+    EXPECT_TRUE(editor->isDuplicatePattern());
+    EXPECT_FALSE(editor->canConfirm());
+    // The store is the last word even when the button would have been enabled.
+    EXPECT_FALSE(editor->save());
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(editor->name(), QStringLiteral(" Mine "));
+    EXPECT_EQ(fixture.gestures->allGestures().size(), 1);
+    EXPECT_FALSE(fixture.defaults.has(DefaultsKeys::Onboarding::onboardingGesturePerformed));
+}
+
+TEST_F(EditorTest, RecordingTakesTheStrokeAndRestoresARecogniserThatWasOff) {
+    auto editor = model(GesturesEditorMode::add());
+    editor->setPattern({D::left});
+    editor->startRecording();
+    EXPECT_TRUE(editor->pattern().isEmpty());
+    EXPECT_TRUE(editor->isWaitingForGesture());
+    EXPECT_EQ(fixture.recognizer->registrationModeWrites, (std::vector<bool>{true}));
+    EXPECT_EQ(fixture.recognizer->startCount, 1);
+
+    // A stroke without directions keeps the wait.
+    fixture.drawStroke({});
+    EXPECT_TRUE(editor->isWaitingForGesture());
+
+    fixture.drawStroke({D::up, D::right, D::up});
+    EXPECT_FALSE(editor->isWaitingForGesture());
+    EXPECT_EQ(editor->pattern(), (GesturePattern{D::up, D::right, D::up}));
+    EXPECT_EQ(fixture.recognizer->registrationModeWrites, (std::vector<bool>{true, false}));
+    EXPECT_EQ(fixture.recognizer->stopCount, 1);
+}
+
+TEST_F(EditorTest, CancellingOrClosingWhileWaitingLeavesAnEnabledRecogniserRunning) {
+    fixture.setRecognizerEnabled(true);
+    auto editor = model(GesturesEditorMode::add());
+    editor->setPattern({D::left});
+    editor->startRecording();
+    EXPECT_EQ(fixture.recognizer->startCount, 0);
+    editor->cancelRecording();
+    EXPECT_TRUE(editor->pattern().isEmpty());
+    EXPECT_FALSE(editor->isWaitingForGesture());
+    EXPECT_EQ(fixture.recognizer->stopCount, 0);
+
+    fixture.setRecognizerEnabled(false);
+    editor->startRecording();
+    editor->sheetHidden();
+    EXPECT_EQ(fixture.recognizer->registrationModeWrites, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(fixture.recognizer->startCount, 1);
+    EXPECT_EQ(fixture.recognizer->stopCount, 1);
+}
+
+TEST_F(EditorTest, ClearingEmptiesThePatternAndTheDuplicateFootnote) {
+    fixture.addGesture(QStringLiteral("Taken"), {D::down});
+    auto editor = model(GesturesEditorMode::add());
+    editor->startRecording();
+    fixture.drawStroke({D::down});
+    EXPECT_TRUE(editor->isDuplicatePattern());
+    editor->clearPattern();
+    EXPECT_FALSE(editor->isDuplicatePattern());
+    EXPECT_TRUE(editor->pattern().isEmpty());
+    EXPECT_FALSE(editor->canConfirm());
+}
+
+TEST_F(EditorTest, GestureColourFallsBackToTheAccentWhenTheStoredValueIsNoColour) {
+    auto editor = model(GesturesEditorMode::add());
+    const QColor accent(Qt::magenta);
+    EXPECT_EQ(editor->gestureColor(accent), QColor(QStringLiteral("#007AFF")));
+    for (const auto &bad : {QByteArray(), QByteArrayLiteral("not a colour"), QByteArrayLiteral("\x01\x02")}) {
+        fixture.defaults.set(DefaultsKeys::Appearance::gestureColor, bad);
+        EXPECT_EQ(editor->gestureColor(accent), accent) << bad.toStdString();
+    }
+}
+
+TEST_F(EditorTest, SheetDisablesItsButtonsWhileAStrokeIsDrawnAndShowsTheRecordedPattern) {
+    fixture.addGesture(QStringLiteral("Other"), {D::down});
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    sheet.resize(480, 460);
+    sheet.show();
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
+    auto *section = sheet.form()->patternSection();
+    EXPECT_EQ(section->state(), GesturePatternEditorSection::State::empty);
+    EXPECT_EQ(section->recordButton()->prominence(), GesturePatternRecordButton::Prominence::prominent);
+
+    section->recordButton()->click();
+    EXPECT_EQ(section->state(), GesturePatternEditorSection::State::recording);
+    EXPECT_TRUE(sheet.form()->nameField()->isReadOnly());
+    auto control = fixture.recognizer->state.control;
+    control.isRecording = true;
+    fixture.recognizer->publish(control);
+    EXPECT_FALSE(sheet.cancelButton()->isEnabled());
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
+    control.lastRecordedDirections = {D::up, D::right, D::up};
+    fixture.recognizer->publish(control);
+    control.isRecording = false;
+    fixture.recognizer->publish(control);
+
+    EXPECT_EQ(section->state(), GesturePatternEditorSection::State::recorded);
+    EXPECT_EQ(section->directionSymbols(),
+              (QStringList{QStringLiteral("arrow.up"), QStringLiteral("arrow.right"), QStringLiteral("arrow.up")}));
+    EXPECT_EQ(section->recordButton()->prominence(), GesturePatternRecordButton::Prominence::standard);
+    EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+    EXPECT_FALSE(sheet.form()->patternCard()->footnote().has_value());
+    sheet.form()->nameField()->setText(QStringLiteral("Up right up"));
+    Q_EMIT sheet.form()->nameField()->textEdited(QStringLiteral("Up right up"));
+    sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-recorded"));
+
+    sheet.confirmButton()->click();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(fixture.gestures->gestures(GestureScope::global()).last().name, QStringLiteral("Up right up"));
+}
+
+TEST_F(EditorTest, SheetShowsTheDuplicateFootnoteForAPatternInUse) {
+    fixture.addGesture(QStringLiteral("Other"), {D::down});
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    sheet.resize(480, 460);
+    sheet.show();
+    sheet.model().startRecording();
+    sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-recording"));
+    fixture.drawStroke({D::down});
+    EXPECT_TRUE(sheet.form()->patternCard()->footnote().has_value());
+    EXPECT_TRUE(sheet.form()->patternCard()->divider()->isVisibleTo(&sheet));
+    EXPECT_FALSE(sheet.form()->nameCard()->symbol());
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
+    sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-duplicate"));
+}
