@@ -1,0 +1,261 @@
+#include "features/gesture_actions/gesture_action_parameter_sheet_model.h"
+
+#include "desktopentries/desktop_entry.h"
+#include "ordane/shortcut_text_parser.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace sorvel::features {
+
+namespace {
+
+using Kind = GesturePendingAction::Kind;
+
+const QString gesturesTable = QStringLiteral("Gestures");
+const QString sharedTable = QStringLiteral("Shared");
+const QString localizableTable = QStringLiteral("Localizable");
+
+bool isExistingDirectory(const QString &path) {
+    // Anything that cannot be examined counts as not found. A relative path would be read against whatever folder
+    // the program happens to run in, not the one the user meant, so only absolute paths are accepted.
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.exists() && info.isDir();
+}
+
+} // namespace
+
+GestureActionParameterSheetModel::GestureActionParameterSheetModel(GestureActionParameterSheetServices services,
+                                                                   GesturePendingAction action, QString value,
+                                                                   GestureActionParameterSheetCallbacks callbacks,
+                                                                   QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_action(action), m_value(std::move(value)),
+      m_callbacks(std::move(callbacks)) {}
+
+GestureActionParameterSheetModel::~GestureActionParameterSheetModel() {
+    *m_alive = false;
+}
+
+void GestureActionParameterSheetModel::setAction(const GesturePendingAction &action) {
+    if (action == m_action) {
+        return;
+    }
+    const bool kindChanged = action.kind != m_action.kind;
+    m_action = action;
+    Q_EMIT changed();
+    if (kindChanged) {
+        appeared();
+    }
+}
+
+void GestureActionParameterSheetModel::setValue(const QString &value) {
+    if (value == m_value) {
+        return;
+    }
+    m_value = value;
+    m_shortcutValidationMessage.reset();
+    Q_EMIT valueChanged(m_value);
+    Q_EMIT changed();
+}
+
+QString GestureActionParameterSheetModel::trimmedValue() const {
+    return m_value.trimmed();
+}
+
+void GestureActionParameterSheetModel::appeared() {
+    if (m_action.kind == Kind::runShortcut) {
+        loadShortcuts();
+    }
+}
+
+QString GestureActionParameterSheetModel::promptText() const {
+    const auto &strings = m_services.strings;
+    switch (m_action.kind) {
+    case Kind::openURL:
+        return strings.string(QStringLiteral("enter.url"), localizableTable);
+    case Kind::launchApplication:
+        return strings.string(QStringLiteral("select.application"), sharedTable);
+    case Kind::runShortcut:
+        return strings.string(QStringLiteral("enter.shortcut.name"), localizableTable);
+    case Kind::keyboardShortcut:
+        return strings.string(QStringLiteral("record.shortcut"), localizableTable);
+    case Kind::openFolder:
+        return strings.string(QStringLiteral("select.folder"), localizableTable);
+    }
+    return {};
+}
+
+QString GestureActionParameterSheetModel::confirmButtonTitle() const {
+    return m_services.strings.string(m_action.mode.isAdd() ? QStringLiteral("add") : QStringLiteral("save"),
+                                     localizableTable);
+}
+
+QString GestureActionParameterSheetModel::cancelButtonTitle() const {
+    return m_services.strings.string(QStringLiteral("shared.common.button.cancel"), sharedTable);
+}
+
+QString GestureActionParameterSheetModel::applicationDisplayValue() const {
+    const QString trimmed = trimmedValue();
+    if (m_action.kind != Kind::launchApplication || trimmed.isEmpty()) {
+        return {};
+    }
+    return applicationDisplayName(trimmed, m_services.registeredAppsStore, m_services.applicationQuery);
+}
+
+QString GestureActionParameterSheetModel::folderDisplayValue() const {
+    return m_action.kind == Kind::openFolder ? trimmedValue() : QString();
+}
+
+QString GestureActionParameterSheetModel::resolvedValue() const {
+    const QString trimmed = trimmedValue();
+    if (m_action.kind == Kind::runShortcut) {
+        for (const auto &name : m_availableShortcuts) {
+            if (name.compare(trimmed, Qt::CaseInsensitive) == 0) {
+                return name;
+            }
+        }
+    }
+    return trimmed;
+}
+
+std::optional<QString> GestureActionParameterSheetModel::validationMessage() const {
+    const auto &strings = m_services.strings;
+    const QString trimmed = trimmedValue();
+    switch (m_action.kind) {
+    case Kind::openURL: {
+        // The executor refuses a URL without a scheme, so such a text is never accepted here.
+        const QUrl url(trimmed, QUrl::StrictMode);
+        if (trimmed.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+            return strings.string(QStringLiteral("gestures.parameters.invalid.urlmessage"), gesturesTable);
+        }
+        return std::nullopt;
+    }
+    case Kind::openFolder:
+        if (trimmed.isEmpty() || isExistingDirectory(trimmed)) {
+            return std::nullopt;
+        }
+        return strings.string(QStringLiteral("gestures.parameters.folder.not.found.message"), gesturesTable);
+    case Kind::runShortcut:
+        if (trimmed.isEmpty() || m_availableShortcuts.isEmpty()) {
+            return std::nullopt;
+        }
+        for (const auto &name : m_availableShortcuts) {
+            if (name.compare(trimmed, Qt::CaseInsensitive) == 0) {
+                return std::nullopt;
+            }
+        }
+        return strings.string(QStringLiteral("gestures.parameters.shortcut.not.found.message"), gesturesTable);
+    case Kind::keyboardShortcut:
+        // A shortcut the action library cannot read would never be posted; say so now rather than at run time.
+        if (trimmed.isEmpty() || ordane::parseShortcutText(trimmed)) {
+            return std::nullopt;
+        }
+        return strings.string(QStringLiteral("gestures.parameters.keyboard.shortcut.invalid.message"), gesturesTable);
+    case Kind::launchApplication:
+        // Applications are launched through their installed desktop entry; an id without one cannot start.
+        if (trimmed.isEmpty() || m_services.applicationQuery.applicationURL(trimmed)) {
+            return std::nullopt;
+        }
+        return strings.string(QStringLiteral("gestures.parameters.application.not.found.message"), gesturesTable);
+    }
+    return std::nullopt;
+}
+
+bool GestureActionParameterSheetModel::canConfirm() const {
+    return !trimmedValue().isEmpty() && !validationMessage();
+}
+
+void GestureActionParameterSheetModel::loadShortcuts() {
+    // A failed listing is not tried again while the sheet is up; the name can still be typed.
+    if (!m_availableShortcuts.isEmpty() || m_isLoadingShortcuts || m_shortcutsFetchFailed) {
+        return;
+    }
+    m_isLoadingShortcuts = true;
+    Q_EMIT changed();
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.shortcutsListing.listShortcuts([this, alive](const ordane::ShortcutsListResult &result) {
+        const auto stillAlive = alive.lock();
+        if (!stillAlive || !*stillAlive) {
+            return;
+        }
+        if (const auto *names = std::get_if<QStringList>(&result)) {
+            m_availableShortcuts = *names;
+            m_shortcutsFetchFailed = false;
+        } else {
+            m_shortcutsFetchFailed = true;
+            m_availableShortcuts.clear();
+            m_services.log.warning(std::get<ordane::ShortcutsListError>(result) ==
+                                           ordane::ShortcutsListError::executionFailed
+                                       ? QStringLiteral("Unable to list shortcuts via CLI")
+                                       : QStringLiteral("Shortcuts CLI unavailable; falling back to manual entry"));
+        }
+        m_isLoadingShortcuts = false;
+        Q_EMIT changed();
+    });
+}
+
+void GestureActionParameterSheetModel::recorderRefusedKeyPress() {
+    m_shortcutValidationMessage =
+        m_services.strings.string(QStringLiteral("shortcuts.recorder.validation.modifier"), sharedTable);
+    Q_EMIT changed();
+}
+
+void GestureActionParameterSheetModel::clearShortcut() {
+    setValue(QString());
+    if (m_shortcutValidationMessage) {
+        m_shortcutValidationMessage.reset();
+        Q_EMIT changed();
+    }
+}
+
+QList<AppInfo> GestureActionParameterSheetModel::runningApplications() const {
+    return m_services.runningAppsStore.runningApps();
+}
+
+void GestureActionParameterSheetModel::cancel() {
+    m_callbacks.onCancel();
+}
+
+bool GestureActionParameterSheetModel::confirm() {
+    if (!canConfirm()) {
+        return false;
+    }
+    m_callbacks.onConfirm(resolvedValue());
+    return true;
+}
+
+void GestureActionParameterSheetModel::pickApplication() {
+    m_callbacks.onPickApplication();
+}
+
+void GestureActionParameterSheetModel::pickFolder() {
+    m_callbacks.onPickFolder();
+}
+
+QString GestureActionParameterSheetModel::applicationDisplayName(const QString &bundleIdentifier,
+                                                                 const RegisteredAppsStoreProtocol &registeredAppsStore,
+                                                                 const runtime::ApplicationQuerying &applicationQuery) {
+    for (const auto &app : registeredAppsStore.apps()) {
+        if (app.bundleIdentifier == bundleIdentifier) {
+            return app.displayName;
+        }
+    }
+    const auto running = applicationQuery.runningApplications(bundleIdentifier);
+    if (!running.isEmpty() && running.first().localizedName && !running.first().localizedName->isEmpty()) {
+        return *running.first().localizedName;
+    }
+    if (const auto url = applicationQuery.applicationURL(bundleIdentifier)) {
+        const QString path = url->toLocalFile();
+        const auto entry = desktopentries::readDesktopEntryFile(path, desktopentries::messagesLocaleFromEnvironment());
+        if (const auto *read = std::get_if<desktopentries::DesktopEntry>(&entry); read && !read->name.isEmpty()) {
+            return read->name;
+        }
+        const QString baseName = QFileInfo(url->path()).completeBaseName();
+        if (!baseName.isEmpty()) {
+            return baseName;
+        }
+    }
+    return bundleIdentifier;
+}
+
+} // namespace sorvel::features
