@@ -1,5 +1,7 @@
 #include "features/services/modifier_icon_strip.h"
 
+#include "sorvel/ui/symbol_icons.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -148,8 +150,18 @@ void ModifierIconStrip::paintEvent(QPaintEvent *) {
         painter.fillPath(capsule, fill);
         painter.setPen(QPen(outlineColor(dark), 1));
         painter.drawPath(capsule);
-        painter.setPen(m_symbolColor);
-        painter.drawText(rect, Qt::AlignCenter, modifierGlyph(name));
+        // Known symbols come from the shared table (which draws the modifier keys itself); a name it does not know
+        // is written out.
+        const int symbolSize = std::min(size.width(), size.height()) - 2 * (verticalInset + 2);
+        const auto pixmap = ui::tintedSymbolPixmap(name, symbolSize, m_symbolColor, devicePixelRatioF());
+        if (!pixmap.isNull()) {
+            const QSizeF logical = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
+            painter.drawPixmap(
+                QPointF(rect.center().x() - logical.width() / 2, rect.center().y() - logical.height() / 2), pixmap);
+        } else {
+            painter.setPen(m_symbolColor);
+            painter.drawText(rect, Qt::AlignCenter, modifierGlyph(name));
+        }
         x += size.width() + spacing;
     }
 }

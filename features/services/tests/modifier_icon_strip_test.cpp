@@ -39,3 +39,14 @@ TEST(GesturesActionToolbarStateTest, NeutralStateAllowsNothingAndItsActionsAreHa
     EXPECT_FALSE(state.canTest);
     state.test();
 }
+
+TEST(ModifierIconStripTest, DrawsOneBadgePerKey) {
+    KeyStringLookup strings;
+    ModifierIconStrip strip({QStringLiteral("command"), QStringLiteral("shift"), QStringLiteral("fn")}, Qt::gray,
+                            Qt::black, strings);
+    strip.resize(strip.sizeHint());
+    const auto image = strip.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(strip.accessibleName(), QStringLiteral("shared.keyboard.modifier.symbol.command, "
+                                                     "shared.keyboard.modifier.symbol.shift, fn"));
+}
