@@ -8,6 +8,7 @@
 #include "pellum/testing/stub_gesture_recognizer.h"
 #include "sorvel/core/user_defaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QWidget>
@@ -60,6 +61,8 @@ struct GestureDetailFixture {
 // Renders a widget offscreen into the screenshot folder of the build tree.
 inline void saveScreenshot(QWidget &widget, const QString &name) {
     QDir().mkpath(QStringLiteral(GESTURE_DETAIL_SCREENSHOT_DIR));
+    // Layouts of widgets added while on screen are settled by posted events.
+    QCoreApplication::sendPostedEvents();
     widget.grab().save(QStringLiteral(GESTURE_DETAIL_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
 }
 

@@ -22,8 +22,8 @@ struct EditorTest : ::testing::Test {
 
     std::unique_ptr<GesturesEditorViewModel> model(GesturesEditorMode mode,
                                                    GestureScope scope = GestureScope::global()) {
-        auto made = std::make_unique<GesturesEditorViewModel>(std::move(mode), std::move(scope),
-                                                              fixture.editorServices());
+        auto made =
+            std::make_unique<GesturesEditorViewModel>(std::move(mode), std::move(scope), fixture.editorServices());
         made->sheetShown();
         return made;
     }
@@ -51,7 +51,8 @@ TEST_F(EditorTest, DefaultNamesTakeTheFirstFreeCounterOfTheScope) {
 
     // Another scope's names do not count; an unregistered application is named by its identifier.
     const auto appScope = GestureScope::app(QStringLiteral("org.example.Editor"));
-    EXPECT_EQ(model(GesturesEditorMode::add(), appScope)->defaultName(), QStringLiteral("org.example.Editor Gesture 1"));
+    EXPECT_EQ(model(GesturesEditorMode::add(), appScope)->defaultName(),
+              QStringLiteral("org.example.Editor Gesture 1"));
     fixture.apps->add(AppInfo{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), true, {}});
     fixture.addGesture(QStringLiteral("Editor Gesture 1"), {D::up}, {}, appScope);
     EXPECT_EQ(model(GesturesEditorMode::add(), appScope)->defaultName(), QStringLiteral("Editor Gesture 2"));
@@ -78,8 +79,8 @@ TEST_F(EditorTest, SavingANewGestureTrimsTheNameFallsBackToTheDefaultAndMarksOnb
 }
 
 TEST_F(EditorTest, EditingKeepsIdentifierAndActionsAndCountsItsOwnNameAsTaken) {
-    const auto stored = fixture.addGesture(QStringLiteral("Gesture 1"), {D::up},
-                                           {GestureAction::core(ordane::Action::copy())});
+    const auto stored =
+        fixture.addGesture(QStringLiteral("Gesture 1"), {D::up}, {GestureAction::core(ordane::Action::copy())});
     auto editor = model(GesturesEditorMode::edit(stored));
     EXPECT_EQ(editor->name(), QStringLiteral("Gesture 1"));
     EXPECT_EQ(editor->pattern(), (GesturePattern{D::up}));

@@ -5,8 +5,8 @@
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_image.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace sorvel::features {
@@ -21,6 +21,16 @@ ui::AppColor surfaceBackground(EditorSectionCardStyle style) {
 }
 
 } // namespace
+
+EditorDivider::EditorDivider(QWidget *parent) : QWidget(parent) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void EditorDivider::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ui::AppAppearance::Colors::separator.resolved(palette()));
+}
 
 EditorSectionCard::EditorSectionCard(const QString &title, std::optional<QString> systemImage,
                                      std::optional<QString> footnote, EditorSectionCardStyle style, QWidget *content,
@@ -45,9 +55,7 @@ EditorSectionCard::EditorSectionCard(const QString &title, std::optional<QString
 
     column->addWidget(content);
 
-    auto *divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
+    auto *divider = new EditorDivider;
     divider->setObjectName(QStringLiteral("editor-section-card-divider"));
     m_divider = divider;
     column->addWidget(divider);

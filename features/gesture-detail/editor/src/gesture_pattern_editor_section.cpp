@@ -1,5 +1,7 @@
 #include "features/gesture_detail/gesture_pattern_editor_section.h"
 
+#include "features/gesture_detail/editor_section_card.h"
+
 #include "sorvel/ui/app_appearance.h"
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
@@ -19,6 +21,10 @@ namespace sorvel::features {
 namespace {
 
 const QString gesturesTable = QStringLiteral("Gestures");
+
+QWidget *makeEditorDivider() {
+    return new EditorDivider;
+}
 
 QVBoxLayout *stateColumn(QWidget *host) {
     auto *column = new QVBoxLayout(host);
@@ -58,8 +64,7 @@ QString editorDirectionSymbol(pellum::GestureDirection direction) {
     return pellum::systemImage(direction);
 }
 
-GesturePatternEditorSection::GesturePatternEditorSection(const StringLookup &strings, Actions actions,
-                                                         QWidget *parent)
+GesturePatternEditorSection::GesturePatternEditorSection(const StringLookup &strings, Actions actions, QWidget *parent)
     : QWidget(parent), m_strings(strings), m_actions(std::move(actions)) {
     m_stack = new QStackedLayout(this);
     m_empty = makeEmptyState();
@@ -87,9 +92,9 @@ QWidget *GesturePatternEditorSection::makeRecordingState() {
     auto *status = new QHBoxLayout;
     status->addStretch();
     status->addWidget(new ui::SymbolImage(QStringLiteral("waveform.path"), 15, ui::AppColor::SystemRole::primary));
-    status->addWidget(new ui::StyledLabel(
-        m_strings.string(QStringLiteral("gestures.editor.recording.status"), gesturesTable), ui::TextStyle::headline,
-        QFont::DemiBold, ui::AppColor::SystemRole::primary));
+    status->addWidget(
+        new ui::StyledLabel(m_strings.string(QStringLiteral("gestures.editor.recording.status"), gesturesTable),
+                            ui::TextStyle::headline, QFont::DemiBold, ui::AppColor::SystemRole::primary));
     status->addStretch();
     column->addLayout(status);
     column->addWidget(hintLabel(m_strings.string(QStringLiteral("gestures.editor.recording.hint"), gesturesTable)));
@@ -98,10 +103,9 @@ QWidget *GesturePatternEditorSection::makeRecordingState() {
     busy->setTextVisible(false);
     busy->setMaximumWidth(160);
     column->addWidget(busy, 0, Qt::AlignHCenter);
-    auto *divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
-    m_cancelButton = new QPushButton(m_strings.string(QStringLiteral("gestures.editor.cancel.recording"), gesturesTable));
+    column->addWidget(makeEditorDivider());
+    m_cancelButton =
+        new QPushButton(m_strings.string(QStringLiteral("gestures.editor.cancel.recording"), gesturesTable));
     m_cancelButton->setObjectName(QStringLiteral("gestures-editor-cancel-recording"));
     m_cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_actions.cancelRecording(); });
@@ -150,7 +154,11 @@ void GesturePatternEditorSection::rebuildRecorded(const GesturePattern &pattern,
         delete item->widget();
         delete item;
     }
-    thumbnailLayout->addWidget(new pellum::GesturesImageView(pattern, 120, 72, 2.5, gestureColor, 1.0, true));
+    auto *thumbnail = new pellum::GesturesImageView(pattern, 120, 72, 2.5, gestureColor, 1.0, true);
+    thumbnail->setObjectName(QStringLiteral("gestures-editor-pattern-thumbnail"));
+    thumbnailLayout->addWidget(thumbnail);
+    // Widgets added to a page that is already on screen would only appear on the next turn of the event loop.
+    thumbnail->show();
 
     auto *icons = m_iconRow->layout();
     while (auto *item = icons->takeAt(0)) {
@@ -166,6 +174,7 @@ void GesturePatternEditorSection::rebuildRecorded(const GesturePattern &pattern,
                                          ui::AppColor::SystemRole::secondary);
         icon->setAccessibleName(symbol);
         icons->addWidget(icon);
+        icon->show();
     }
 }
 

@@ -19,9 +19,9 @@ GesturesEditorView::GesturesEditorView(GesturesEditorMode mode, GestureScope sco
     m_form = new GesturesFormView(*m_model, m_strings);
 
     auto *buttons = new QDialogButtonBox;
-    m_cancelButton = buttons->addButton(
-        m_strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared")),
-        QDialogButtonBox::RejectRole);
+    m_cancelButton =
+        buttons->addButton(m_strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared")),
+                           QDialogButtonBox::RejectRole);
     m_confirmButton = buttons->addButton(m_model->mode().confirmButtonTitle(m_strings), QDialogButtonBox::AcceptRole);
     m_cancelButton->setObjectName(QStringLiteral("gestures-editor-cancel"));
     m_confirmButton->setObjectName(QStringLiteral("gestures-editor-confirm"));

@@ -17,8 +17,7 @@ GesturesEditorViewModel::GesturesEditorViewModel(GesturesEditorMode mode, Gestur
     m_recognizerConnection = connect(&m_gestureRecognizer, &pellum::GestureRecognizerBox::stateChanged, this,
                                      &GesturesEditorViewModel::recognizerStateChanged);
     // The confirm button follows the store too: another gesture may take or free the pattern meanwhile.
-    m_storeConnection =
-        connect(&m_gesturesStore, &GesturesStoreBox::changed, this, &GesturesEditorViewModel::changed);
+    m_storeConnection = connect(&m_gesturesStore, &GesturesStoreBox::changed, this, &GesturesEditorViewModel::changed);
 }
 
 GesturesEditorViewModel::~GesturesEditorViewModel() {

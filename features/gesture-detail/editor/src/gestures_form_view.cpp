@@ -30,12 +30,12 @@ GesturesFormView::GesturesFormView(GesturesEditorViewModel &model, const StringL
         EditorSectionCardStyle::standard, m_nameField);
     layout->addWidget(m_nameCard);
 
-    m_patternSection = new GesturePatternEditorSection(
-        strings, {[this] { m_model.startRecording(); }, [this] { m_model.cancelRecording(); },
-                  [this] { m_model.clearPattern(); }});
-    m_patternCard = new EditorSectionCard(strings.string(QStringLiteral("gesture.pattern"), QStringLiteral("Localizable")),
-                                          QStringLiteral("hand.draw"), std::nullopt, EditorSectionCardStyle::standard,
-                                          m_patternSection);
+    m_patternSection = new GesturePatternEditorSection(strings, {[this] { m_model.startRecording(); },
+                                                                 [this] { m_model.cancelRecording(); },
+                                                                 [this] { m_model.clearPattern(); }});
+    m_patternCard = new EditorSectionCard(
+        strings.string(QStringLiteral("gesture.pattern"), QStringLiteral("Localizable")), QStringLiteral("hand.draw"),
+        std::nullopt, EditorSectionCardStyle::standard, m_patternSection);
     layout->addWidget(m_patternCard);
     layout->addStretch();
     setWidget(column);

@@ -13,6 +13,18 @@ class CardSurface;
 
 namespace sorvel::features {
 
+// A thin line in the separator colour across the width it is given.
+class EditorDivider final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit EditorDivider(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {1, 1}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 enum class EditorSectionCardStyle { standard, warning };
 
 // A card of the editor form: a header (the title, after a symbol when one is given), arbitrary content and, while a
