@@ -26,6 +26,16 @@ SorvelAppDelegate::~SorvelAppDelegate() {
     if (m_mainWindow) {
         m_mainWindow->removeEventFilter(this);
     }
+    for (const auto &window : std::as_const(m_watchedWindows)) {
+        if (window) {
+            window->removeEventFilter(this);
+        }
+    }
+}
+
+void SorvelAppDelegate::watchWindow(QWidget &window) {
+    m_watchedWindows.append(&window);
+    window.installEventFilter(this);
 }
 
 bool SorvelAppDelegate::showDockIcon() const {
@@ -134,6 +144,9 @@ void SorvelAppDelegate::refreshDockIconSoon() {
 }
 
 bool SorvelAppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_mainWindow && event->type() == QEvent::Close) {
+        refreshDockIconSoon();
+    }
     if (watched == m_mainWindow) {
         switch (event->type()) {
         case QEvent::Close:

@@ -97,6 +97,7 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
     bootstrap.gesturesStore = std::make_shared<features::GesturesStoreBox>(bootstrap.gesturesStoreBase);
     bootstrap.registeredAppsStore =
         std::make_shared<features::RegisteredAppsStoreBox>(bootstrap.registeredAppsStoreBase);
+    bootstrap.settingsNavigator = std::make_shared<features::SettingsNavigator>();
     bootstrap.permissionsStore = std::make_shared<features::SystemPermissionsStoreBox>(
         std::make_shared<grantel::SystemPermissionsStore>(p.permissionChecker));
 

@@ -3,6 +3,7 @@
 #include "pellum/gesture_recognizer_box.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -105,6 +106,12 @@ MenuBarExtra::MenuBarExtra(MenuBarExtraMenuModel &model, pellum::GestureRecogniz
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_tray = std::make_unique<QSystemTrayIcon>();
         m_tray->setContextMenu(m_menu.get());
+        // A plain click opens the menu too, as a menu-bar item does; the right button gets it from the tray.
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger) {
+                m_menu->popup(QCursor::pos());
+            }
+        });
         m_tray->setToolTip(
             m_strings->string(QStringLiteral("gestures.actions.title.sorvel"), QStringLiteral("Gestures")));
         m_tray->show();

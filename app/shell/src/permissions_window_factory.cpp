@@ -1,13 +1,12 @@
 #include "shell/permissions_window_factory.h"
 
-#include <QFormLayout>
-#include <QLabel>
-#include <QPushButton>
+#include "sorvel/ui/symbol_icons.h"
+
 #include <QVBoxLayout>
 
 namespace sorvel::shell {
 
-QList<PermissionsDashboardItem> PermissionsWindowFactory::dashboardItems() {
+QList<PermissionsDashboardEntry> PermissionsWindowFactory::dashboardEntries() {
     using grantel::PermissionType;
     return {
         {PermissionType::accessibility(), QStringLiteral("shared.permissions.accessibility.title"),
@@ -23,86 +22,56 @@ QList<PermissionsDashboardItem> PermissionsWindowFactory::dashboardItems() {
     };
 }
 
-bool PermissionsWindowFactory::isGranted(const grantel::SystemPermissionsStoreProtocol &store,
-                                         const grantel::PermissionType &type) {
-    switch (type.kind()) {
-    case grantel::PermissionType::Kind::accessibility:
-        return store.accessibilityGranted();
-    case grantel::PermissionType::Kind::screenRecording:
-        return store.screenRecordingGranted();
-    case grantel::PermissionType::Kind::notifications:
-        return store.notificationsGranted();
-    case grantel::PermissionType::Kind::inputMonitoring:
-        return store.inputMonitoringGranted();
-    case grantel::PermissionType::Kind::automation:
-        return store.automationGranted();
-    default:
-        return false;
+QList<PermissionsDashboardView::Item>
+PermissionsWindowFactory::dashboardItems(const std::shared_ptr<const StringLookup> &strings) {
+    const DashboardLocalization localization(strings, table);
+    QList<PermissionsDashboardView::Item> items;
+    for (const auto &entry : dashboardEntries()) {
+        PermissionsDashboardItemKeys keys;
+        keys.titleKey = entry.titleKey;
+        keys.descriptionKey = entry.descriptionKey;
+        keys.systemImage = entry.systemImage;
+        items.append(PermissionsDashboardView::Item::fromKeys(entry.type, localization, keys));
     }
+    return items;
 }
 
-namespace {
-
-class PermissionsPane final : public QWidget {
-public:
-    PermissionsPane(std::shared_ptr<grantel::SystemPermissionsStoreProtocol> store,
-                    std::shared_ptr<const StringLookup> strings)
-        : m_store(std::move(store)), m_strings(std::move(strings)) {
-        setObjectName(QStringLiteral("permissions-dashboard"));
-        setWindowTitle(
-            m_strings->string(QStringLiteral("app.window.permissions.title"), QStringLiteral("Localizable")));
-        auto *layout = new QVBoxLayout(this);
-        auto *form = new QFormLayout();
-        layout->addLayout(form);
-        for (const auto &item : PermissionsWindowFactory::dashboardItems()) {
-            auto *title = new QLabel(text(item.titleKey), this);
-            QFont bold = title->font();
-            bold.setBold(true);
-            title->setFont(bold);
-            auto *status = new QLabel(this);
-            status->setObjectName(QStringLiteral("permissions-status-") + item.type.stableIdentifier());
-            auto *description = new QLabel(text(item.descriptionKey), this);
-            description->setWordWrap(true);
-            description->setEnabled(false);
-            form->addRow(title, status);
-            form->addRow(QString(), description);
-            m_rows.append({item.type, status});
-        }
-        auto *refresh = new QPushButton(text(QStringLiteral("shared.permissions.action.refresh")), this);
-        refresh->setObjectName(QStringLiteral("permissions-refresh"));
-        layout->addStretch();
-        layout->addWidget(refresh, 0, Qt::AlignRight);
-        connect(refresh, &QPushButton::clicked, this, [this] { m_store->refreshAll(); });
-        m_observation = m_store->observeChanges([this] { updateRows(); });
-        updateRows();
-        resize(600, 520);
-    }
-
-private:
-    struct Row {
-        grantel::PermissionType type;
-        QLabel *status;
+PermissionsDashboardView::Configuration PermissionsWindowFactory::dashboardConfiguration(
+    std::shared_ptr<grantel::SystemPermissionsStoreProtocol> permissionsStore,
+    std::shared_ptr<const StringLookup> strings, std::shared_ptr<grantel::PermissionChecking> checker) {
+    PermissionsDashboardView::Configuration configuration;
+    configuration.items = dashboardItems(strings);
+    configuration.bundle = strings;
+    configuration.table = table;
+    const auto defaultOptions = [](const PermissionsDashboardView::Item &item) {
+        return item.id.defaultRequestOptions();
     };
-    QString text(const QString &key) const { return m_strings->string(key, QStringLiteral("Shared")); }
-    void updateRows() {
-        for (const auto &row : m_rows) {
-            const bool granted = PermissionsWindowFactory::isGranted(*m_store, row.type);
-            row.status->setText(granted ? QStringLiteral("✓") : QStringLiteral("✗"));
-        }
-    }
+    configuration.statusOptionsProvider = defaultOptions;
+    configuration.requestOptionsProvider = defaultOptions;
+    configuration.checker = std::move(checker);
+    configuration.onRefresh = [permissionsStore] { permissionsStore->refreshAll(); };
+    configuration.grouping = PermissionsDashboardView::Grouping::byRequirement;
+    configuration.refreshPolicy = PermissionsDashboardView::RefreshPolicy::onAppear();
+    configuration.showsHeader = true;
+    configuration.showsRefreshRow = true;
+    return configuration;
+}
 
-    std::shared_ptr<grantel::SystemPermissionsStoreProtocol> m_store;
-    std::shared_ptr<const StringLookup> m_strings;
-    QList<Row> m_rows;
-    foundation::ObservationToken m_observation;
-};
-
-} // namespace
-
-std::unique_ptr<QWidget>
-PermissionsWindowFactory::makeDashboard(std::shared_ptr<grantel::SystemPermissionsStoreProtocol> store,
-                                        std::shared_ptr<const StringLookup> strings) {
-    return std::make_unique<PermissionsPane>(std::move(store), std::move(strings));
+std::unique_ptr<QWidget> PermissionsWindowFactory::makeDashboard(
+    std::shared_ptr<grantel::SystemPermissionsStoreProtocol> store, std::shared_ptr<const StringLookup> strings,
+    std::shared_ptr<grantel::PermissionChecking> checker, foundation::Scheduler &scheduler) {
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(
+        strings->string(QStringLiteral("app.window.permissions.title"), QStringLiteral("Localizable")));
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    PermissionsDashboardView::Services services;
+    services.scheduler = &scheduler;
+    services.symbolIcon = [](const QString &symbol) { return ui::symbolIcon(symbol); };
+    layout->addWidget(new PermissionsDashboardView(
+        dashboardConfiguration(std::move(store), std::move(strings), std::move(checker)), services, window.get()));
+    window->resize(600, 520);
+    return window;
 }
 
 } // namespace sorvel::shell

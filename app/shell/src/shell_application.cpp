@@ -1,7 +1,6 @@
 #include "shell/shell_application.h"
 
 #include "empty_workspace.h"
-#include "import_confirmation_dialog.h"
 #include "shell/application_delegate.h"
 #include "shell/composition_root.h"
 #include "shell/local_crash_reporter.h"
@@ -14,25 +13,35 @@
 #include "shell/x11/x11_global_shortcuts.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
+#include "features/gesture-list/gesture_import_confirmation_presenter.h"
+#include "features/gesture-list/gesture_import_confirmation_sheet.h"
 #include "features/services/localizer.h"
 #include "features/services/open_panel_provider.h"
 #include "features/services/string_tables.h"
+#include "features/settings/login_item_service.h"
+#include "features/settings/settings_root_view.h"
+#include "features/settings/settings_services.h"
 #include "foundation/notification_center.h"
 #include "foundation/qt_scheduler.h"
 #include "foundation/wall_clock.h"
 #include "grantel/permission_checker.h"
 #include "ordane/live_desktop_services.h"
 #include "pipeline/x11/x11_input_event_source.h"
+#include "runtime/application_querying.h"
 #include "runtime/application_single_instance_enforcer.h"
+#include "runtime/process_launching.h"
+#include "runtime/workspace_application_opener.h"
 #include "runtime/x11/x11_application_presentation.h"
 #include "runtime/x11/x11_workspace.h"
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
 #include "sorvel/infrastructure/flush_saves_on_quit.h"
+#include "sorvel/ui/keyboard_shortcut_recorder.h"
 #include "tavlo/x11/system_window_list_provider.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -40,19 +49,10 @@ namespace sorvel::shell {
 
 namespace {
 
-// The settings window until the settings screens are part of the program: it names the page it was asked for.
-std::unique_ptr<QWidget> makeSettingsPlaceholder(const StringLookup &strings, const QString &category) {
-    auto window = std::make_unique<QWidget>();
-    window->setWindowTitle(strings.string(QStringLiteral("app.window.settings.title"), QStringLiteral("Localizable")));
-    auto *layout = new QVBoxLayout(window.get());
-    auto *label = new QLabel(strings.string(QStringLiteral("shared.settings.placeholder"), QStringLiteral("Shared")),
-                             window.get());
-    label->setObjectName(QStringLiteral("settings-placeholder-") + category);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window->resize(720, 560);
-    return window;
-}
+class SystemTextClipboard final : public features::TextClipboard {
+public:
+    void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
+};
 
 QString displayName(const QString &bundleIdentifier, const runtime::Workspace &workspace,
                     const desktopentries::DesktopEntryCatalog &catalog) {
@@ -164,24 +164,87 @@ int runSorvel(int argc, char **argv) {
                                defaults.get());
     }
 
-    QString settingsCategory = QStringLiteral("general");
-    const auto navigateSettings = [&settingsCategory](const QString &category) { settingsCategory = category; };
+    const auto navigateSettings = [&bootstrap](const QString &category) {
+        if (const auto page = features::settingsCategoryFromRawValue(category)) {
+            bootstrap.settingsNavigator->navigate(*page);
+        }
+    };
     const auto checkForUpdates = [&app] {
         if (auto *updater = app.updaterController()) {
             updater->checkForUpdates();
         }
     };
 
+    // What the settings window works with.
+    auto loginItems = features::XdgAutostartLoginItem::forCurrentUser(bundleIdentifier, QStringLiteral("Sorvel"));
+    runtime::WorkspaceApplicationQuery applicationQuery(*workspace);
+    runtime::SystemProcessLauncher launcher;
+    runtime::WorkspaceApplicationOpener opener(applicationQuery, launcher, scheduler);
+    features::FileDialogOpenPanelProvider openPanel;
+    features::FileDialogSavePanelProvider savePanel;
+    SystemTextClipboard clipboard;
+    const features::ImportConfirmationServices importServices{*bootstrap.importExportService, *strings, scheduler};
+    features::GestureImportConfirmationPresenter importPresenter(importServices);
+    const auto toggleShortcutKey = globalShortcutKey(ShortcutNames::toggleGestureRecognition);
+    features::SettingsServices settingsServices{*defaults,
+                                                *strings,
+                                                notifications,
+                                                scheduler,
+                                                *bootstrap.gestureRecognizer,
+                                                bootstrap.gestureRecognizer,
+                                                *bootstrap.registeredAppsStore,
+                                                *bootstrap.permissionsStore,
+                                                *bootstrap.settingsNavigator,
+                                                presentation,
+                                                loginItems,
+                                                opener,
+                                                openPanel,
+                                                savePanel,
+                                                *bootstrap.environmentValues,
+                                                clipboard,
+                                                &importPresenter,
+                                                {},
+                                                {},
+                                                build.shortVersion,
+                                                build.buildNumber,
+                                                SorvelLogger::storage()};
+    if (app.updaterController()) {
+        settingsServices.checkForUpdates = checkForUpdates;
+    }
+    if (app.hasGlobalShortcut()) {
+        settingsServices.makeShortcutRecorder = [&]() -> QWidget * {
+            auto *recorder = new ui::KeyboardShortcutRecorder(*strings, scheduler);
+            recorder->setObjectName(QStringLiteral("settings-toggle-recognition-shortcut"));
+            recorder->setShortcut(defaults->get(toggleShortcutKey));
+            QObject::connect(recorder, &ui::KeyboardShortcutRecorder::shortcutChanged,
+                             [&](const QString &text) { defaults->set(toggleShortcutKey, text); });
+            return recorder;
+        };
+    }
+
     WindowRegistry windows;
-    windows.registerWindow(AppConfiguration::Windows::settingsIdentifier,
-                           [&] { return makeSettingsPlaceholder(*strings, settingsCategory); });
-    windows.registerWindow(AppConfiguration::Windows::permissionsIdentifier, [&] {
-        return PermissionsWindowFactory::makeDashboard(bootstrap.permissionsStore, strings);
+    windows.registerWindow(AppConfiguration::Windows::settingsIdentifier, [&]() -> std::unique_ptr<QWidget> {
+        if (testMode) {
+            return std::make_unique<QWidget>();
+        }
+        auto window = std::make_unique<features::SettingsRootView>(settingsServices);
+        window->setWindowTitle(
+            strings->string(AppConfiguration::Windows::settingsTitleKey, QStringLiteral("Localizable")));
+        window->resize(720, 560);
+        return window;
+    });
+    windows.registerWindow(AppConfiguration::Windows::permissionsIdentifier, [&]() -> std::unique_ptr<QWidget> {
+        if (testMode) {
+            return std::make_unique<QWidget>();
+        }
+        return PermissionsWindowFactory::makeDashboard(bootstrap.permissionsStore, strings, permissionChecker,
+                                                       scheduler);
     });
 
     SorvelAppDelegate delegate(SorvelAppDelegate::Dependencies{presentation, *defaults, notifications, scheduler,
                                                                permissionChecker, environment});
     delegatePointer = &delegate;
+    windows.setWindowMadeHandler([&delegate](QWidget *window) { delegate.watchWindow(*window); });
     if (enforcer) {
         delegate.setSingleInstanceEnforcer(enforcer.get());
     }
@@ -195,8 +258,19 @@ int runSorvel(int argc, char **argv) {
             std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
             [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow});
         MainWindowPanes panes;
-        panes.makeImportSheet = [&](ContentViewModel &model, QWidget *parent) {
-            return makeImportConfirmationDialog(model, *strings, parent);
+        panes.makeImportSheet = [&](ContentViewModel &model, QWidget *parent) -> QDialog * {
+            return new features::GestureImportConfirmationSheet(
+                {{[&model] { return model.importPreview(); },
+                  [&model](std::optional<GestureImportPreview> preview) {
+                      model.setImportPreview(std::move(preview));
+                  }},
+                 {[&model] { return model.isApplyingImport(); },
+                  [&model](bool applying) { model.setApplyingImport(applying); }},
+                 {[&model] { return model.importExportAlert(); },
+                  [&model](std::optional<features::ImportExportAlertMessage> alert) {
+                      model.setImportExportAlert(std::move(alert));
+                  }}},
+                importServices, parent);
         };
         auto window = std::make_unique<MainWindow>(std::move(model), strings, std::move(panes),
                                                    MainWindow::Commands{&notifications, bootstrap.gestureRecognizer,

@@ -32,6 +32,9 @@ QWidget *WindowRegistry::open(const QString &identifier) {
         existing = made.get();
         m_windows.insert(identifier, existing);
         m_owned.push_back(std::move(made));
+        if (m_windowMade) {
+            m_windowMade(existing);
+        }
     }
     existing->show();
     if (existing->isMinimized()) {

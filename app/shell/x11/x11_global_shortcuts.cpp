@@ -1,13 +1,15 @@
 #include "shell/x11/x11_global_shortcuts.h"
 
+#include "foundation/modifier_keys.h"
+#include "ordane/shortcut_text_parser.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
+#include "x11support/key_codes.h"
 
 #include <QSocketNotifier>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 namespace sorvel::shell {
 
@@ -16,38 +18,13 @@ namespace {
 // Caps Lock and Num Lock change nothing about a shortcut, so every combination of them is grabbed too.
 const unsigned int ignoredModifierSets[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
-std::optional<KeySym> keysymFor(int qtKey) {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
-        return KeySym(XK_a + (qtKey - Qt::Key_A));
-    }
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
-        return KeySym(XK_0 + (qtKey - Qt::Key_0));
-    }
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) {
-        return KeySym(XK_F1 + (qtKey - Qt::Key_F1));
-    }
-    switch (qtKey) {
-    case Qt::Key_Space:
-        return KeySym(XK_space);
-    case Qt::Key_Comma:
-        return KeySym(XK_comma);
-    case Qt::Key_Period:
-        return KeySym(XK_period);
-    case Qt::Key_Slash:
-        return KeySym(XK_slash);
-    case Qt::Key_Semicolon:
-        return KeySym(XK_semicolon);
-    case Qt::Key_Minus:
-        return KeySym(XK_minus);
-    case Qt::Key_Equal:
-        return KeySym(XK_equal);
-    case Qt::Key_BracketLeft:
-        return KeySym(XK_bracketleft);
-    case Qt::Key_BracketRight:
-        return KeySym(XK_bracketright);
-    default:
-        return std::nullopt;
-    }
+foundation::ModifierKeySet modifierKeys(ordane::ActionModifiers modifiers) {
+    foundation::ModifierKeySet keys = 0;
+    keys |= modifiers.contains(ordane::ActionModifiers::command()) ? bit(foundation::ModifierKey::command) : 0;
+    keys |= modifiers.contains(ordane::ActionModifiers::option()) ? bit(foundation::ModifierKey::option) : 0;
+    keys |= modifiers.contains(ordane::ActionModifiers::control()) ? bit(foundation::ModifierKey::control) : 0;
+    keys |= modifiers.contains(ordane::ActionModifiers::shift()) ? bit(foundation::ModifierKey::shift) : 0;
+    return keys;
 }
 
 } // namespace
@@ -82,26 +59,23 @@ X11GlobalShortcuts::~X11GlobalShortcuts() {
     }
 }
 
-std::optional<X11GlobalShortcuts::Grab> X11GlobalShortcuts::grabFor(const QKeySequence &sequence) const {
-    if (!m_connection || sequence.isEmpty()) {
+std::optional<X11GlobalShortcuts::Grab> X11GlobalShortcuts::grabFor(const QString &shortcutText) const {
+    if (!m_connection || shortcutText.trimmed().isEmpty()) {
         return std::nullopt;
     }
-    const QKeyCombination combination = sequence[0];
-    const auto keysym = keysymFor(int(combination.key()));
+    const auto stroke = ordane::parseShortcutText(shortcutText);
+    if (!stroke || stroke->modifiers.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto keysym = x11support::keysymForVirtualKey(stroke->keyCode);
     if (!keysym) {
         return std::nullopt;
     }
-    const KeyCode keycode = XKeysymToKeycode(m_connection->display(), *keysym);
+    const KeyCode keycode = XKeysymToKeycode(m_connection->display(), KeySym(*keysym));
     if (keycode == 0) {
         return std::nullopt;
     }
-    const auto modifiers = combination.keyboardModifiers();
-    unsigned int mask = 0;
-    mask |= modifiers.testFlag(Qt::ControlModifier) ? ControlMask : 0;
-    mask |= modifiers.testFlag(Qt::AltModifier) ? Mod1Mask : 0;
-    mask |= modifiers.testFlag(Qt::ShiftModifier) ? ShiftMask : 0;
-    mask |= modifiers.testFlag(Qt::MetaModifier) ? Mod4Mask : 0;
-    return Grab{keycode, mask};
+    return Grab{keycode, foundation::x11StateFromModifierKeys(modifierKeys(stroke->modifiers))};
 }
 
 bool X11GlobalShortcuts::isGrabbed(const QString &name) const {
@@ -143,7 +117,7 @@ void X11GlobalShortcuts::apply(const QString &name) {
         release(*found->grab);
         found->grab.reset();
     }
-    const auto grab = grabFor(QKeySequence(m_defaults.get(globalShortcutKey(name)), QKeySequence::PortableText));
+    const auto grab = grabFor(m_defaults.get(globalShortcutKey(name)));
     if (grab && take(*grab)) {
         found->grab = grab;
     }

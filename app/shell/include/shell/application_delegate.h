@@ -51,6 +51,8 @@ public:
     void showMainWindow();
 
     QWidget *mainWindow() const { return m_mainWindow; }
+    // Closing any of the program's windows sets the taskbar presence again from the setting.
+    void watchWindow(QWidget &window);
     static constexpr int defaultWidth = 900;
     static constexpr int defaultHeight = 600;
 
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<QWidget> m_ownedMainWindow;
     QPointer<QWidget> m_mainWindow;
     std::vector<foundation::ObservationToken> m_observations;
+    QList<QPointer<QWidget>> m_watchedWindows;
     foundation::ScheduledTask m_dockIconRefresh;
     foundation::ScheduledTask m_frameSave;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

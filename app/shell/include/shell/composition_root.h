@@ -4,6 +4,7 @@
 #include "features/services/gestures_store_box.h"
 #include "features/services/registered_apps_store_box.h"
 #include "features/services/system_permissions_store_box.h"
+#include "features/settings/settings_navigator.h"
 #include "foundation/notification_center.h"
 #include "foundation/scheduler.h"
 #include "foundation/wall_clock.h"
@@ -62,6 +63,8 @@ struct Bootstrap {
     std::shared_ptr<features::GesturesStoreBox> gesturesStore;
     std::shared_ptr<features::RegisteredAppsStoreBox> registeredAppsStore;
     std::shared_ptr<features::SystemPermissionsStoreBox> permissionsStore;
+    // Which settings page to show next.
+    std::shared_ptr<features::SettingsNavigator> settingsNavigator;
     // The persisted stores under the boxes (the pipeline and the quit-time flush use them).
     std::shared_ptr<GesturesStore> gesturesStoreBase;
     std::shared_ptr<RegisteredAppsStore> registeredAppsStoreBase;

@@ -3,15 +3,14 @@
 #include "foundation/observation.h"
 #include "sorvel/core/user_defaults.h"
 
-#include <QKeySequence>
 #include <QString>
 
 #include <functional>
 
 namespace sorvel::shell {
 
-// The recorded key combination of a named global shortcut, as Qt's portable text ("Ctrl+Alt+G"); empty: none.
-// No shortcut is recorded by default, so nothing is taken from other programs until the user asks.
+// The recorded key combination of a named global shortcut, as the shortcut recorder writes it ("⌥ + ⌘ + G");
+// empty: none. No shortcut is recorded by default, so nothing is taken from other programs until the user asks.
 inline DefaultsKey<QString> globalShortcutKey(const QString &name) {
     return DefaultsKey<QString>{QStringLiteral("shortcuts.") + name, QString()};
 }

@@ -30,11 +30,14 @@ public:
     // The window, when it was made.
     QWidget *window(const QString &identifier) const;
     bool isRegistered(const QString &identifier) const { return m_factories.contains(identifier); }
+    // Called once for every window the registry makes, before it is first shown.
+    void setWindowMadeHandler(std::function<void(QWidget *)> handler) { m_windowMade = std::move(handler); }
 
 private:
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_windows;
     std::vector<std::unique_ptr<QWidget>> m_owned;
+    std::function<void(QWidget *)> m_windowMade;
 };
 
 } // namespace sorvel::shell

@@ -5,7 +5,6 @@
 #include "foundation/scheduler.h"
 
 #include <QHash>
-#include <QKeySequence>
 
 #include <memory>
 #include <vector>
@@ -28,13 +27,14 @@ public:
 
     foundation::ObservationToken onKeyUp(const QString &name, std::function<void()> handler) override;
 
-    // The X key code and modifier mask of a combination; none for an empty or untranslatable one.
+    // The X key code and modifier mask of a recorded combination; none for an empty or unreadable one, and for
+    // one without a modifier (a bare key would be taken from every other program).
     struct Grab {
         unsigned int keycode = 0;
         unsigned int modifiers = 0;
         friend bool operator==(const Grab &, const Grab &) = default;
     };
-    std::optional<Grab> grabFor(const QKeySequence &sequence) const;
+    std::optional<Grab> grabFor(const QString &shortcutText) const;
     bool isGrabbed(const QString &name) const;
 
 private:

@@ -1,0 +1,195 @@
+#include "testing/x11_test_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The real program, started as a user would start it, in a home folder of its own.
+class SorvelProgramLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("run"))));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XCTestConfigurationFilePath"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        // The program's own windows are what is tested here, not the right button.
+        environment.insert(QStringLiteral("DISABLE_GESTURE_RECOGNIZER"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+
+    void TearDown() override {
+        for (auto *process : {&first, &second}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+        if (display) {
+            XCloseDisplay(display);
+        }
+    }
+
+    void start(QProcess &process) {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(SORVEL_PROGRAM_PATH), QStringList());
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+
+    std::optional<long> cardinal(Window window, const char *name) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        std::optional<long> value;
+        if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_CARDINAL, &type,
+                               &format, &count, &remaining, &data) == Success &&
+            data && count == 1 && format == 32) {
+            value = *reinterpret_cast<long *>(data);
+        }
+        if (data) {
+            XFree(data);
+        }
+        return value;
+    }
+
+    // The managed top-level windows of a process, from the window manager's client list.
+    QList<Window> windowsOf(qint64 pid) const {
+        QList<Window> result;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                               1024, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+            data) {
+            const auto *windows = reinterpret_cast<Window *>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                if (cardinal(windows[i], "_NET_WM_PID") == pid) {
+                    result.append(windows[i]);
+                }
+            }
+        }
+        if (data) {
+            XFree(data);
+        }
+        return result;
+    }
+
+    bool isViewable(Window window) const {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    QString windowTitle(Window window) const {
+        XTextProperty property;
+        QString title;
+        if (XGetWMName(display, window, &property) && property.value) {
+            title = QString::fromUtf8(reinterpret_cast<const char *>(property.value), int(property.nitems));
+            XFree(property.value);
+        }
+        return title;
+    }
+
+    unsigned long pixel(Window window, int x, int y) const {
+        XImage *image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) {
+            return 0;
+        }
+        const unsigned long value = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return value;
+    }
+
+    QString settingsText() const {
+        QFile file(home.filePath(QStringLiteral("config/Sorvel/Sorvel.conf")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    Display *display = nullptr;
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhenItQuits) {
+    start(first);
+    QList<Window> windows;
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            windows = windowsOf(first.processId());
+            return windows.size() == 1 && isViewable(windows.first());
+        },
+        15000ms))
+        << "the main window appears";
+    const Window main = windows.first();
+    EXPECT_EQ(windowTitle(main), u"Sorvel");
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, main, &attributes));
+    EXPECT_GE(attributes.width, 900);
+    EXPECT_GE(attributes.height, 560);
+
+    // What the user sees, for a look at the window on a real desktop, once the window has painted its content.
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return pixel(main, attributes.width / 2, attributes.height / 2) != 0; }, 5000ms));
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(QDir::current().filePath(QStringLiteral("sorvel-program-live.png")));
+    }
+
+    // Put the window away, then start a second copy: it must leave and bring the first one's window back.
+    XIconifyWindow(display, main, DefaultScreen(display));
+    XFlush(display);
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return !isViewable(main); }, 5000ms));
+
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy quits";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(windowsOf(second.processId()).isEmpty());
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return isViewable(main); }, 5000ms))
+        << "the first copy shows its main window again";
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // Quitting as a session end does: the stores are written before the process ends.
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    const QString settings = settingsText();
+    EXPECT_TRUE(settings.contains(QStringLiteral("registeredGestures"))) << settings.left(400).toStdString();
+    EXPECT_TRUE(settings.contains(QStringLiteral("registeredApps")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("didSeedDefaultApps=true")));
+}
+
+} // namespace
