@@ -60,7 +60,8 @@ if(SORVEL_BUILD_TESTS)
             SOURCES ${gesture_actions_existing_tests}
             LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelRuntimeTesting SorvelCoreTesting
             GUI)
-        target_include_directories(features_gesture_actions_tests PRIVATE ${gesture_actions_dir}/testing/include)
+        target_include_directories(features_gesture_actions_tests PRIVATE
+            ${gesture_actions_dir}/testing/include ${gesture_actions_dir}/src)
         # Rendered images of the action list and the parameter sheet, for looking at.
         target_compile_definitions(features_gesture_actions_tests PRIVATE
             GESTURE_ACTIONS_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/gesture-actions-screenshots")

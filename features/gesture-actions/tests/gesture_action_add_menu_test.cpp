@@ -1,0 +1,95 @@
+#include "features/gesture_actions/gesture_action_add_menu.h"
+#include "features/gesture_actions/gesture_action_catalog.h"
+
+#include "sorvel/core/app_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+
+using namespace sorvel;
+using namespace sorvel::features;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct AddMenuFixture : ::testing::Test {
+    KeyStringLookup strings;
+    QMenu menu;
+    QList<GestureAction> added;
+
+    void SetUp() override {
+        GestureActionAddMenuItems::populate(menu, strings,
+                                            [this](const GestureAction &action) { added.append(action); });
+    }
+
+    QList<QMenu *> submenus() const {
+        QList<QMenu *> result;
+        for (auto *action : menu.actions()) {
+            if (action->menu()) {
+                result.append(action->menu());
+            }
+        }
+        return result;
+    }
+
+    QAction *item(const QString &templateID) const {
+        for (auto *submenu : submenus()) {
+            for (auto *action : submenu->actions()) {
+                if (action->property("templateID").toString() == templateID) {
+                    return action;
+                }
+            }
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(AddMenuFixture, ADirectShortcutItemASeparatorAndOneSubmenuPerCategory) {
+    const auto actions = menu.actions();
+    ASSERT_EQ(actions.size(), 2 + 7);
+    EXPECT_EQ(actions.at(0)->objectName(), u"actions-add-command"_s);
+    EXPECT_EQ(actions.at(0)->text(), u"gestures.actions.title.keyboard.shortcut"_s);
+    EXPECT_TRUE(actions.at(1)->isSeparator());
+
+    const auto categories = GestureActionCatalog::categories();
+    const auto menus = submenus();
+    ASSERT_EQ(menus.size(), categories.size());
+    int items = 0;
+    for (qsizetype i = 0; i < menus.size(); ++i) {
+        EXPECT_EQ(menus.at(i)->title(), categories.at(i).titleKey);
+        EXPECT_TRUE(menus.at(i)->menuAction()->objectName().isEmpty());
+        ASSERT_EQ(menus.at(i)->actions().size(), categories.at(i).templates.size());
+        for (qsizetype j = 0; j < menus.at(i)->actions().size(); ++j) {
+            const auto *action = menus.at(i)->actions().at(j);
+            const auto &entry = categories.at(i).templates.at(j);
+            EXPECT_EQ(action->text(), entry.titleKey);
+            EXPECT_EQ(action->objectName(), u"actions-add-"_s + entry.systemImage);
+            ++items;
+        }
+    }
+    EXPECT_EQ(items, 42);
+}
+
+TEST_F(AddMenuFixture, IdentifiersRepeatWhereSymbolsRepeat) {
+    EXPECT_EQ(item(u"core.copy"_s)->objectName(), u"actions-add-doc.on.doc"_s);
+    EXPECT_EQ(item(u"core.cut"_s)->objectName(), item(u"core.captureScreenSelection"_s)->objectName());
+    EXPECT_EQ(item(u"core.windowLeftHalf"_s)->objectName(), u"actions-add-rectangle.split.2x1"_s);
+    EXPECT_EQ(item(u"core.windowRightHalf"_s)->objectName(), u"actions-add-rectangle.split.2x1"_s);
+    EXPECT_EQ(item(u"core.windowTopHalf"_s)->objectName(), item(u"core.windowBottomHalf"_s)->objectName());
+    EXPECT_EQ(item(u"core.windowMoveToNextScreen"_s)->objectName(), u"actions-add-display.2"_s);
+    EXPECT_EQ(item(u"core.keyboardShortcut"_s)->objectName(), u"actions-add-command"_s);
+}
+
+TEST_F(AddMenuFixture, ChoosingAnItemHandsOverItsActionUnchanged) {
+    menu.actions().at(0)->trigger();
+    item(u"core.keyboardShortcut"_s)->trigger();
+    item(u"custom."_s + AppConfiguration::GestureActions::openMainWindow)->trigger();
+    item(u"core.volumeUp"_s)->trigger();
+    const auto emptyShortcut = GestureAction::core(ordane::Action::keyboardShortcut(QString()));
+    EXPECT_EQ(added, (QList<GestureAction>{emptyShortcut, emptyShortcut,
+                                           GestureAction::custom(AppConfiguration::GestureActions::openMainWindow),
+                                           GestureAction::core(ordane::Action(ordane::ActionKind::volumeUp))}));
+}

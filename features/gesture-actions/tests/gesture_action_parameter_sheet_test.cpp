@@ -1,0 +1,175 @@
+#include "features/gesture_actions/gesture_action_parameter_sheet.h"
+
+#include "gesture_action_parameter_sheet_fixture.h"
+
+#include "features/services/localizer.h"
+#include "features/services/string_tables.h"
+#include "foundation/manual_scheduler.h"
+#include "sorvel/ui/keyboard_shortcut_recorder.h"
+#include "sorvel/ui/symbol_icons.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace sorvel;
+using namespace sorvel::features;
+using namespace Qt::StringLiterals;
+using Kind = GesturePendingAction::Kind;
+using Mode = GesturePendingAction::Mode;
+
+namespace {
+
+struct SheetFixture : ParameterSheetFixture {
+    foundation::ManualScheduler scheduler;
+
+    std::unique_ptr<GestureActionParameterSheet> makeSheet(Kind kind, const QString &value = {},
+                                                           Mode mode = Mode::add()) {
+        auto sheet = std::make_unique<GestureActionParameterSheet>(services(), GesturePendingAction(kind, mode), value,
+                                                                   callbacks(), scheduler, nullptr);
+        return sheet;
+    }
+};
+
+} // namespace
+
+TEST_F(SheetFixture, TypingAURLShowsTheMessageUntilItIsValidAndConfirmSendsItTrimmed) {
+    auto sheet = makeSheet(Kind::openURL);
+    EXPECT_EQ(sheet->promptLabel()->text(), u"enter.url"_s);
+    EXPECT_EQ(sheet->confirmButton()->text(), u"add"_s);
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_FALSE(sheet->validationLabel()->isHidden());
+
+    sheet->valueField()->setText(u" https://example.com "_s);
+    Q_EMIT sheet->valueField()->textEdited(sheet->valueField()->text());
+    EXPECT_TRUE(sheet->validationLabel()->isHidden());
+    EXPECT_TRUE(sheet->confirmButton()->isEnabled());
+    sheet->confirmButton()->click();
+    sheet->cancelButton()->click();
+    EXPECT_EQ(calls, (QStringList{u"confirm https://example.com"_s, u"cancel"_s}));
+}
+
+TEST_F(SheetFixture, EscapeCountsAsCancelAndTheSheetStaysUntilTheHostClosesIt) {
+    auto sheet = makeSheet(Kind::openFolder, {}, Mode::edit(0));
+    sheet->show();
+    sheet->reject();
+    EXPECT_EQ(calls, QStringList{u"cancel"_s});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->confirmButton()->text(), u"save"_s);
+}
+
+TEST_F(SheetFixture, TheHostsValueShowsInTheReadOnlyFields) {
+    install(u"org.gnome.Nautilus"_s, u"Files"_s);
+    auto sheet = makeSheet(Kind::launchApplication);
+    EXPECT_TRUE(sheet->valueField()->isReadOnly());
+    EXPECT_EQ(sheet->valueField()->text(), QString());
+    sheet->model().setValue(u"org.gnome.Nautilus"_s);
+    EXPECT_EQ(sheet->valueField()->text(), u"Files"_s);
+    EXPECT_TRUE(sheet->confirmButton()->isEnabled());
+}
+
+TEST_F(SheetFixture, TheApplicationMenuListsRunningApplicationsThenBrowse) {
+    auto sheet = makeSheet(Kind::launchApplication);
+    QMenu *menu = sheet->menuButton()->menu();
+    Q_EMIT menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 1);
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(calls, QStringList{u"pick application"_s});
+
+    runningApps.setRunningApps({app(u"firefox-esr"_s, u"Firefox"_s), app(u"org.gnome.gedit"_s, u"gedit"_s)});
+    Q_EMIT menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions().at(1)->text(), u"gedit"_s);
+    EXPECT_TRUE(menu->actions().at(2)->isSeparator());
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(sheet->model().value(), u"org.gnome.gedit"_s);
+}
+
+TEST_F(SheetFixture, TheShortcutsAreaShowsLoadingThenTheMenuOrTheFailure) {
+    auto sheet = makeSheet(Kind::runShortcut);
+    sheet->show();
+    EXPECT_NE(sheet->findChild<QWidget *>(u"action-parameter-shortcuts-loading"_s), nullptr);
+    shortcuts.reply(QStringList{u"Make Tea"_s, u"Water Plants"_s});
+    ASSERT_NE(sheet->menuButton(), nullptr);
+    const auto items = sheet->menuButton()->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    items.at(1)->trigger();
+    EXPECT_EQ(sheet->valueField()->text(), u"Water Plants"_s);
+
+    auto failing = makeSheet(Kind::runShortcut);
+    failing->show();
+    shortcuts.reply(ordane::ShortcutsListError::cliUnavailable);
+    QApplication::processEvents();
+    EXPECT_EQ(failing->menuButton(), nullptr);
+    EXPECT_NE(failing->findChild<QLabel *>(u"action-parameter-shortcuts-failed"_s), nullptr);
+}
+
+TEST_F(SheetFixture, TheRecorderWritesTheValueAndARefusedPressShowsTheHint) {
+    auto sheet = makeSheet(Kind::keyboardShortcut);
+    auto *recorder = sheet->recorder();
+    ASSERT_NE(recorder, nullptr);
+    recorder->setAlertSound([] {});
+    auto *message = sheet->findChild<QLabel *>(u"action-parameter-recorder-message"_s);
+    recorder->record(Qt::Key_K, Qt::NoModifier);
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_EQ(message->text(), u"shortcuts.recorder.validation.modifier"_s);
+
+    recorder->record(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(message->isHidden());
+    EXPECT_FALSE(sheet->model().value().isEmpty());
+    // What the recorder writes, the action library must read.
+    EXPECT_TRUE(sheet->confirmButton()->isEnabled()) << sheet->model().value().toStdString();
+
+    sheet->findChild<QPushButton *>(u"action-parameter-clear-shortcut"_s)->click();
+    EXPECT_EQ(sheet->model().value(), QString());
+    EXPECT_EQ(recorder->shortcut(), QString());
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+}
+
+TEST_F(SheetFixture, ANewKindRebuildsTheContent) {
+    auto sheet = makeSheet(Kind::openURL);
+    sheet->show();
+    sheet->setAction(GesturePendingAction(Kind::runShortcut, Mode::add()));
+    EXPECT_EQ(sheet->promptLabel()->text(), u"enter.shortcut.name"_s);
+    EXPECT_EQ(sheet->valueField()->objectName(), u"action-parameter-shortcut-name"_s);
+    EXPECT_EQ(shortcuts.requests, 1);
+}
+
+TEST_F(SheetFixture, ScreenshotsOfTheSheetForEachKindOfContent) {
+    ui::useInstalledIconThemeWhenNoneIsSet();
+    const auto tables = std::make_shared<const StringTables>(StringTables::load());
+    LocalizedStringLookup english(tables, [] { return QStringList{u"en"_s}; });
+    auto withText = [&] {
+        auto result = services();
+        return GestureActionParameterSheetServices{result.runningAppsStore,
+                                                   result.registeredAppsStore,
+                                                   result.shortcutsListing,
+                                                   result.applicationQuery,
+                                                   english,
+                                                   result.log};
+    };
+    const QString directory = QStringLiteral(GESTURE_ACTIONS_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(directory));
+    struct Shot {
+        Kind kind;
+        QString value;
+        QString file;
+    };
+    for (const auto &shot : QList<Shot>{{Kind::openURL, u"example.com"_s, u"sheet-url.png"_s},
+                                        {Kind::keyboardShortcut, u"⇧ + ⌘ + T"_s, u"sheet-keyboard-shortcut.png"_s},
+                                        {Kind::openFolder, QString(), u"sheet-folder.png"_s},
+                                        {Kind::runShortcut, u"Make Tea"_s, u"sheet-shortcut.png"_s}}) {
+        GestureActionParameterSheet sheet(withText(), GesturePendingAction(shot.kind, Mode::add()), shot.value,
+                                          callbacks(), scheduler, nullptr);
+        sheet.show();
+        if (shortcuts.hasPendingRequest()) {
+            shortcuts.reply(ordane::ShortcutsListError::cliUnavailable);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(sheet.grab().save(directory + u"/"_s + shot.file));
+    }
+}

@@ -1,0 +1,59 @@
+#include "features/gesture_actions/gestures_action_empty_state.h"
+
+#include "features/gesture_actions/gesture_action_add_menu.h"
+
+#include "sorvel/ui/empty_state_card.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace sorvel;
+using namespace sorvel::features;
+using namespace Qt::StringLiterals;
+
+TEST(GesturesActionEmptyStateTest, TheCardSaysThereAreNoActionsAndItsMenuHoldsOnlyTheCallersItems) {
+    KeyStringLookup strings;
+    int fills = 0;
+    GesturesActionEmptyState state(strings, [&](QMenu &menu) {
+        ++fills;
+        menu.addAction(u"first"_s);
+        menu.addAction(u"second"_s);
+    });
+    EXPECT_EQ(state.card()->titleLabel()->text(), u"no.actions"_s);
+    EXPECT_EQ(state.card()->messageLabel()->text(), u"add.an.action.to.get.started"_s);
+    EXPECT_EQ(state.addButton()->text(), u"gestures.detail.menu.add.action"_s);
+    EXPECT_EQ(state.addButton()->objectName(), u"actions-add"_s);
+
+    Q_EMIT state.menu()->aboutToShow();
+    Q_EMIT state.menu()->aboutToShow();
+    ASSERT_EQ(state.menu()->actions().size(), 2);
+    EXPECT_EQ(state.menu()->actions().at(0)->text(), u"first"_s);
+    EXPECT_EQ(state.menu()->actions().at(1)->text(), u"second"_s);
+    EXPECT_EQ(fills, 2);
+}
+
+TEST(GesturesActionEmptyStateTest, WithTheAddMenuItemsChoosingOneAddsThroughTheCaller) {
+    KeyStringLookup strings;
+    QList<GestureAction> added;
+    GesturesActionEmptyState state(strings, [&](QMenu &menu) {
+        GestureActionAddMenuItems::populate(menu, strings, [&](const GestureAction &action) { added.append(action); });
+    });
+    state.rebuildMenu();
+    state.menu()->actions().at(0)->trigger();
+    EXPECT_EQ(added, QList<GestureAction>{GestureAction::core(ordane::Action::keyboardShortcut(QString()))});
+}
+
+TEST(GesturesActionEmptyStateTest, FillsATallColumnAndStaysCentred) {
+    KeyStringLookup strings;
+    GesturesActionEmptyState state(strings, [](QMenu &) {});
+    state.resize(600, 900);
+    state.show();
+    QApplication::processEvents();
+    const QRect card = state.card()->geometry();
+    EXPECT_EQ(card.width(), 600);
+    EXPECT_NEAR(card.center().y(), 450, 2);
+}
