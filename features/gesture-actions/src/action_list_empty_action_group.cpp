@@ -14,9 +14,12 @@ ActionListEmptyActionGroup::ActionListEmptyActionGroup(const QList<QWidget *> &c
     : QWidget(parent), m_controls(controls), m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(rowSpacing);
+    // Stretches at both ends keep the controls together in the middle instead of spread over the width.
+    m_layout->addStretch(1);
     for (auto *control : m_controls) {
         m_layout->addWidget(control, 0, Qt::AlignCenter);
     }
+    m_layout->addStretch(1);
 }
 
 bool ActionListEmptyActionGroup::isRow() const {

@@ -332,6 +332,8 @@ void GestureActionParameterSheet::refreshShortcutsArea() {
     auto *layout = m_shortcutsArea->layout();
     while (auto *item = layout->takeAt(0)) {
         if (auto *widget = item->widget()) {
+            // Hidden at once: the widget may be the sender of the call that got us here, so it goes later.
+            widget->hide();
             widget->deleteLater();
         }
         delete item;
@@ -345,11 +347,15 @@ void GestureActionParameterSheet::refreshShortcutsArea() {
         auto *progress = new QProgressBar(row);
         progress->setObjectName(QStringLiteral("action-parameter-shortcuts-loading"));
         progress->setRange(0, 0);
-        progress->setMaximumWidth(60);
+        progress->setFixedWidth(60);
+        progress->setMaximumHeight(12);
         progress->setTextVisible(false);
         rowLayout->addWidget(progress);
-        rowLayout->addWidget(secondaryCaption(
-            strings.string(QStringLiteral("gestures.parameters.shortcuts.loading"), gesturesTable), row));
+        auto *loading = secondaryCaption(
+            strings.string(QStringLiteral("gestures.parameters.shortcuts.loading"), gesturesTable), row);
+        loading->setWordWrap(false);
+        rowLayout->addWidget(loading);
+        rowLayout->addStretch(1);
         layout->addWidget(row);
     } else if (!m_model->availableShortcuts().isEmpty()) {
         m_menuButton =

@@ -154,6 +154,7 @@ TEST_F(SheetFixture, ScreenshotsOfTheSheetForEachKindOfContent) {
     };
     const QString directory = QStringLiteral(GESTURE_ACTIONS_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(directory));
+    install(u"org.gnome.Nautilus"_s, u"Files"_s);
     struct Shot {
         Kind kind;
         QString value;
@@ -162,11 +163,14 @@ TEST_F(SheetFixture, ScreenshotsOfTheSheetForEachKindOfContent) {
     for (const auto &shot : QList<Shot>{{Kind::openURL, u"example.com"_s, u"sheet-url.png"_s},
                                         {Kind::keyboardShortcut, u"⇧ + ⌘ + T"_s, u"sheet-keyboard-shortcut.png"_s},
                                         {Kind::openFolder, QString(), u"sheet-folder.png"_s},
+                                        {Kind::launchApplication, u"org.gnome.Nautilus"_s, u"sheet-application.png"_s},
                                         {Kind::runShortcut, u"Make Tea"_s, u"sheet-shortcut.png"_s}}) {
         GestureActionParameterSheet sheet(withText(), GesturePendingAction(shot.kind, Mode::add()), shot.value,
                                           callbacks(), scheduler, nullptr);
         sheet.show();
         if (shortcuts.hasPendingRequest()) {
+            QApplication::processEvents();
+            EXPECT_TRUE(sheet.grab().save(directory + u"/sheet-shortcut-loading.png"_s));
             shortcuts.reply(ordane::ShortcutsListError::cliUnavailable);
         }
         QApplication::processEvents();

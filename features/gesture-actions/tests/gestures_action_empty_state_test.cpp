@@ -2,11 +2,15 @@
 
 #include "features/gesture_actions/gesture_action_add_menu.h"
 
+#include "features/services/localizer.h"
+#include "features/services/string_tables.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/symbol_icons.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -56,4 +60,17 @@ TEST(GesturesActionEmptyStateTest, FillsATallColumnAndStaysCentred) {
     const QRect card = state.card()->geometry();
     EXPECT_EQ(card.width(), 600);
     EXPECT_NEAR(card.center().y(), 450, 2);
+}
+
+TEST(GesturesActionEmptyStateTest, ScreenshotOfTheCard) {
+    ui::useInstalledIconThemeWhenNoneIsSet();
+    const auto tables = std::make_shared<const StringTables>(StringTables::load());
+    LocalizedStringLookup strings(tables, [] { return QStringList{u"en"_s}; });
+    GesturesActionEmptyState state(strings, [](QMenu &) {});
+    state.resize(460, 360);
+    state.show();
+    QApplication::processEvents();
+    const QString directory = QStringLiteral(GESTURE_ACTIONS_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(directory));
+    EXPECT_TRUE(state.grab().save(directory + u"/actions-empty-state.png"_s));
 }
