@@ -116,11 +116,18 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     auto *aboutButton = makeButton(QStringLiteral("settings-support-about"), QStringLiteral("info.circle"),
                                    support("settings.support.about.button"), about);
     connect(aboutButton, &QPushButton::clicked, this, [this] {
-        QMessageBox::about(
-            window(),
+        const auto version = m_services.version.isEmpty() ? QStringLiteral("unknown") : m_services.version;
+        const auto build = m_services.build.isEmpty() ? QStringLiteral("unknown") : m_services.build;
+        // Shown without a nested event loop, like every other dialog of the window.
+        auto *box = new QMessageBox(
+            QMessageBox::Information,
             m_services.strings.string(QStringLiteral("settings.support.about.button"), QStringLiteral("Support")),
-            QStringLiteral("Sorvel ") +
-                (m_services.version.isEmpty() ? QStringLiteral("unknown") : m_services.version));
+            QStringLiteral("Sorvel ") + version + QStringLiteral(" (") + build + QLatin1Char(')'), QMessageBox::Ok,
+            window());
+        box->setObjectName(QStringLiteral("settings-support-about-panel"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        m_services.presentation.activateAllWindows();
     });
     auto *website = makeButton(QStringLiteral("settings-support-website"), QStringLiteral("safari"),
                                support("settings.support.website.button"), about);
