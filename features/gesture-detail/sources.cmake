@@ -15,9 +15,27 @@ target_sources(SorvelFeatures PRIVATE
     ${gesture_detail_dir}/editor/src/gestures_editor_view.cpp
     ${gesture_detail_dir}/editor/src/gestures_editor_view_model.cpp
     ${gesture_detail_dir}/editor/src/gestures_form_view.cpp
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/action_clipboard.h
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/action_pasteboard.h
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/action_toast.h
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/gesture_detail_services.h
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/gestures_detail_operations.h
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/gestures_detail_pane.h
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/gestures_detail_pane_model.h
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/gestures_detail_view.h
+    ${gesture_detail_dir}/detail/include/features/gesture_detail/gestures_detail_view_model.h
+    ${gesture_detail_dir}/detail/src/action_clipboard.cpp
+    ${gesture_detail_dir}/detail/src/action_pasteboard.cpp
+    ${gesture_detail_dir}/detail/src/action_toast.cpp
+    ${gesture_detail_dir}/detail/src/gestures_detail_operations.cpp
+    ${gesture_detail_dir}/detail/src/gestures_detail_pane.cpp
+    ${gesture_detail_dir}/detail/src/gestures_detail_pane_model.cpp
+    ${gesture_detail_dir}/detail/src/gestures_detail_view.cpp
+    ${gesture_detail_dir}/detail/src/gestures_detail_view_model.cpp
 )
 target_include_directories(SorvelFeatures PUBLIC
     ${gesture_detail_dir}/editor/include
+    ${gesture_detail_dir}/detail/include
 )
 
 sorvel_add_string_tables(SorvelFeatures FILES

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "features/gesture_detail/action_pasteboard.h"
+
+#include "sorvel/core/gesture_action.h"
+#include "sorvel/core/string_lookup.h"
+
+#include <QList>
+#include <QUuid>
+
+#include <variant>
+
+namespace sorvel::features {
+
+// Why copied actions could not be read from the clipboard.
+enum class ActionClipboardError { empty, invalid, unsupported };
+
+QString actionClipboardErrorMessageKey(ActionClipboardError error);
+// The error's message, from the "Gestures" table.
+QString actionClipboardErrorMessage(ActionClipboardError error, const StringLookup &strings);
+
+// The alert of a failed paste. Every report is a new alert, even with the same texts.
+struct ActionClipboardAlertMessage {
+    QUuid id;
+    QString title;
+    QString message;
+
+    static ActionClipboardAlertMessage forError(ActionClipboardError error, const StringLookup &strings);
+
+    friend bool operator==(const ActionClipboardAlertMessage &, const ActionClipboardAlertMessage &) = default;
+};
+
+// The copied form of actions: {"version": 1, "actions": [...]}, each action in its stored JSON form. It goes on
+// the clipboard under the program's own type and as plain text, so either can be pasted back.
+struct ActionClipboardPayload {
+    static constexpr int currentVersion = 1;
+    // Copied actions larger than this are not read: the clipboard is outside input.
+    static constexpr qsizetype maximumSize = 4 * 1024 * 1024;
+
+    int version = currentVersion;
+    QList<GestureAction> actions;
+
+    // Compact JSON.
+    QByteArray encoded() const;
+    // The actions, or why there are none: not a payload (invalid), another version (unsupported), no actions
+    // (empty). The version is tested before the list.
+    static std::variant<QList<GestureAction>, ActionClipboardError> decode(const QByteArray &data);
+};
+
+// The clipboard type of copied actions.
+const QString &actionClipboardType();
+
+// Clears the clipboard and puts the actions on it under both representations; nothing at all for no actions.
+void copyActionsToPasteboard(const QList<GestureAction> &actions, ActionPasteboard &pasteboard);
+// The program's own type first (its bytes decide even when they do not decode), else the plain text.
+std::variant<QList<GestureAction>, ActionClipboardError> readActionsFromPasteboard(const ActionPasteboard &pasteboard);
+
+} // namespace sorvel::features

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "features/gesture_actions/gesture_action_list.h"
+#include "features/gesture_detail/action_clipboard.h"
+#include "features/gesture_detail/action_toast.h"
+#include "features/gesture_detail/gestures_detail_view_model.h"
+
+#include "foundation/scheduler.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace sorvel::features {
+
+// The detail view's part of editing a gesture's actions, without widgets: the list's selection across edits, the
+// toast that names an added action for two seconds, copying and pasting actions, test runs of one action and the
+// wiring of every action-list callback to the model. GUI thread only.
+class GesturesDetailOperations final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        GestureActionExecuting &gestureActionExecutor;
+        ActionPasteboard &pasteboard;
+        const StringLookup &strings;
+        foundation::Scheduler &scheduler;
+        // The name shown for an application id in a row; the id itself when none is set.
+        std::function<QString(const QString &bundleIdentifier)> applicationDisplayName;
+    };
+
+    static constexpr foundation::Duration toastLifetime = std::chrono::seconds(2);
+
+    GesturesDetailOperations(GesturesDetailViewModel &model, Services services, QObject *parent = nullptr);
+    ~GesturesDetailOperations() override;
+
+    // The toolbar state whose `addAction` the list and the empty state use.
+    void setToolbarState(const GesturesActionToolbarState &state) { m_toolbarState = state; }
+    const GesturesActionToolbarState &toolbarState() const { return m_toolbarState; }
+
+    std::optional<int> selectedActionIndex() const { return m_selectedActionIndex; }
+    void setSelectedActionIndex(std::optional<int> index);
+    const QList<GestureAction> &lastEditedActions() const { return m_lastEditedActions; }
+    // The view takes the model's list as the base of the next comparison (on appearance and gesture switches).
+    void resetLastEditedActions() { m_lastEditedActions = m_model.editedActions(); }
+
+    // After every change of the model's list: save, selection and toast, then remember the list.
+    void editedActionsChanged();
+    void handleEditedActionsChange(const QList<GestureAction> &previous, const QList<GestureAction> &current);
+    void showActionToast(const QString &message);
+    const std::optional<ActionToast> &actionToast() const { return m_actionToast; }
+    // The view left the screen: the pending hide is dropped, the toast stays.
+    void cancelToastTask() { m_toastTask.cancel(); }
+
+    void copyActions(const QList<int> &positions);
+    void pasteActions();
+    const std::optional<ActionClipboardAlertMessage> &actionClipboardAlert() const { return m_actionClipboardAlert; }
+    void clearActionClipboardAlert();
+
+    std::optional<QString> parameterDescription(const GestureAction &action) const;
+    void testAction(const GestureAction &action);
+    // Every callback of the action list, wired to the model and to this object.
+    GestureActionListCallbacks listCallbacks();
+
+Q_SIGNALS:
+    void selectionChanged();
+    void toastChanged();
+    void clipboardAlertChanged();
+
+private:
+    GesturesDetailViewModel &m_model;
+    Services m_services;
+    GesturesActionToolbarState m_toolbarState;
+    std::optional<int> m_selectedActionIndex;
+    QList<GestureAction> m_lastEditedActions;
+    std::optional<ActionToast> m_actionToast;
+    foundation::ScheduledTask m_toastTask;
+    std::optional<ActionClipboardAlertMessage> m_actionClipboardAlert;
+};
+
+} // namespace sorvel::features

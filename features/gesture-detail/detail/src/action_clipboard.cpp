@@ -1,0 +1,112 @@
+#include "features/gesture_detail/action_clipboard.h"
+
+#include "sorvel/core/app_configuration.h"
+#include "sorvel/core/decoding_error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+namespace sorvel::features {
+
+namespace {
+const QString versionKey = QStringLiteral("version");
+const QString actionsKey = QStringLiteral("actions");
+} // namespace
+
+QString actionClipboardErrorMessageKey(ActionClipboardError error) {
+    switch (error) {
+    case ActionClipboardError::empty:
+        return QStringLiteral("gestures.actions.clipboard.error.empty");
+    case ActionClipboardError::invalid:
+        return QStringLiteral("gestures.actions.clipboard.error.invalid");
+    case ActionClipboardError::unsupported:
+        return QStringLiteral("gestures.actions.clipboard.error.unsupported");
+    }
+    return QStringLiteral("gestures.actions.clipboard.error.invalid");
+}
+
+QString actionClipboardErrorMessage(ActionClipboardError error, const StringLookup &strings) {
+    return strings.string(actionClipboardErrorMessageKey(error), QStringLiteral("Gestures"));
+}
+
+ActionClipboardAlertMessage ActionClipboardAlertMessage::forError(ActionClipboardError error,
+                                                                  const StringLookup &strings) {
+    return {QUuid::createUuid(),
+            strings.string(QStringLiteral("gestures.actions.clipboard.error.title"), QStringLiteral("Gestures")),
+            actionClipboardErrorMessage(error, strings)};
+}
+
+QByteArray ActionClipboardPayload::encoded() const {
+    QJsonArray array;
+    for (const auto &action : actions) {
+        array.append(action.toJson());
+    }
+    return QJsonDocument(QJsonObject{{versionKey, version}, {actionsKey, array}}).toJson(QJsonDocument::Compact);
+}
+
+std::variant<QList<GestureAction>, ActionClipboardError> ActionClipboardPayload::decode(const QByteArray &data) {
+    if (data.size() > maximumSize) {
+        return ActionClipboardError::invalid;
+    }
+    QJsonParseError parseError;
+    const auto document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        return ActionClipboardError::invalid;
+    }
+    const auto object = document.object();
+    const auto version = object.value(versionKey);
+    const auto actions = object.value(actionsKey);
+    // An integer version: a JSON number without a fractional part.
+    if (!version.isDouble() || version.toDouble() != static_cast<double>(version.toInteger()) || !actions.isArray()) {
+        return ActionClipboardError::invalid;
+    }
+    QList<GestureAction> decoded;
+    try {
+        const auto array = actions.toArray();
+        for (qsizetype index = 0; index < array.size(); ++index) {
+            decoded.append(GestureAction::fromJson(array.at(index), QStringLiteral("actions.Index %1").arg(index)));
+        }
+    } catch (const DecodingError &) {
+        return ActionClipboardError::invalid;
+    }
+    if (version.toInteger() != currentVersion) {
+        return ActionClipboardError::unsupported;
+    }
+    if (decoded.isEmpty()) {
+        return ActionClipboardError::empty;
+    }
+    return decoded;
+}
+
+const QString &actionClipboardType() {
+    return AppConfiguration::Import::sorvelActionsUTTypeIdentifier;
+}
+
+void copyActionsToPasteboard(const QList<GestureAction> &actions, ActionPasteboard &pasteboard) {
+    if (actions.isEmpty()) {
+        return;
+    }
+    const auto bytes = ActionClipboardPayload{ActionClipboardPayload::currentVersion, actions}.encoded();
+    pasteboard.clearContents();
+    pasteboard.setData(actionClipboardType(), bytes);
+    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (!decoder.hasError()) {
+        pasteboard.setString(text);
+    }
+}
+
+std::variant<QList<GestureAction>, ActionClipboardError> readActionsFromPasteboard(const ActionPasteboard &pasteboard) {
+    if (const auto data = pasteboard.data(actionClipboardType())) {
+        return ActionClipboardPayload::decode(*data);
+    }
+    const auto text = pasteboard.string();
+    if (!text) {
+        return ActionClipboardError::empty;
+    }
+    return ActionClipboardPayload::decode(text->toUtf8());
+}
+
+} // namespace sorvel::features

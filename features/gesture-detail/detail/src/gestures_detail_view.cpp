@@ -1,0 +1,322 @@
+#include "features/gesture_detail/gestures_detail_view.h"
+
+#include "features/gesture_actions/gesture_action_add_menu.h"
+#include "features/gesture_actions/gesture_action_list.h"
+#include "features/gesture_actions/gesture_action_parameter_sheet.h"
+#include "features/gesture_actions/gestures_action_empty_state.h"
+#include "features/gesture_detail/action_toast.h"
+
+#include "sorvel/ui/empty_state_card.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace sorvel::features {
+
+namespace {
+
+QList<QUuid> identifiersOf(const GestureSet &gestures) {
+    QList<QUuid> identifiers;
+    identifiers.reserve(gestures.size());
+    for (const auto &gesture : gestures) {
+        identifiers.append(gesture.id);
+    }
+    return identifiers;
+}
+
+} // namespace
+
+GesturesDetailView::GesturesDetailView(QUuid gestureID, GesturesDetailViewModel *viewModel, UpdateToolbar updateToolbar,
+                                       const GestureDetailServices &services, QWidget *parent)
+    : QWidget(parent), m_gestureID(gestureID), m_viewModel(viewModel), m_updateToolbar(std::move(updateToolbar)),
+      m_services(services) {
+    setObjectName(QStringLiteral("gestures-detail-view"));
+    m_viewModel->setParent(this);
+    GesturesDetailOperations::Services operationServices{
+        services.gestureActionExecutor, services.pasteboard, services.strings, services.scheduler,
+        [&services](const QString &bundleIdentifier) {
+            return GestureActionParameterSheetModel::applicationDisplayName(
+                bundleIdentifier, services.registeredAppsStore, services.applicationQuery);
+        }};
+    m_operations = new GesturesDetailOperations(*m_viewModel, std::move(operationServices), this);
+
+    m_stack = new QStackedLayout(this);
+    m_missingPage = new QWidget;
+    auto *missingLayout = new QVBoxLayout(m_missingPage);
+    missingLayout->setContentsMargins(40, 60, 40, 60);
+    m_missingCard = new ui::EmptyStateCard(
+        services.strings.string(QStringLiteral("gesture.not.found"), QStringLiteral("Localizable")),
+        services.strings.string(QStringLiteral("this.gesture.may.have.been.deleted"), QStringLiteral("Localizable")),
+        QStringLiteral("exclamationmark.triangle"));
+    missingLayout->addWidget(m_missingCard, 0, Qt::AlignTop);
+    missingLayout->addStretch();
+    m_stack->addWidget(m_missingPage);
+
+    m_actionList = new GestureActionList(services.strings, m_operations->listCallbacks());
+    m_actionList->setObjectName(QStringLiteral("gestures-detail-action-list"));
+    m_stack->addWidget(m_actionList);
+
+    m_emptyState = new GesturesActionEmptyState(services.strings, [this](QMenu &menu) {
+        GestureActionAddMenuItems::populate(menu, m_services.strings, [this](const GestureAction &action) {
+            m_operations->toolbarState().addAction(action);
+        });
+    });
+    m_stack->addWidget(m_emptyState);
+
+    connect(m_actionList, &GestureActionList::selectionChanged, this,
+            [this] { m_operations->setSelectedActionIndex(m_actionList->selection()); });
+    connect(m_operations, &GesturesDetailOperations::selectionChanged, this,
+            [this] { m_actionList->setSelection(m_operations->selectedActionIndex()); });
+    connect(m_operations, &GesturesDetailOperations::toastChanged, this, &GesturesDetailView::syncToast);
+    connect(m_operations, &GesturesDetailOperations::clipboardAlertChanged, this,
+            &GesturesDetailView::syncClipboardAlert);
+    connect(m_viewModel, &GesturesDetailViewModel::editedActionsChanged, m_operations,
+            &GesturesDetailOperations::editedActionsChanged);
+    connect(m_viewModel, &GesturesDetailViewModel::changed, this, &GesturesDetailView::modelChanged);
+    connect(&services.gesturesStore, &GesturesStoreBox::changed, this, &GesturesDetailView::storeChanged);
+    connect(&services.registeredAppsStore, &RegisteredAppsStoreBox::changed, m_actionList,
+            &GestureActionList::refreshRows);
+
+    m_lastGestureIdentifiers = identifiersOf(services.gesturesStore.allGestures());
+    refreshContent();
+}
+
+GesturesDetailView::~GesturesDetailView() {
+    // The presentations are parented to the window, not to this view.
+    delete m_parameterSheet.data();
+    delete m_deleteConfirmation.data();
+    delete m_clipboardAlert.data();
+}
+
+void GesturesDetailView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    m_viewModel->configure(m_services.gesturesStore, m_services.registeredAppsStore, m_services.gestureActionExecutor,
+                           m_updateToolbar);
+    m_viewModel->setGestureIdentifier(m_gestureID);
+    m_operations->resetLastEditedActions();
+    refreshContent();
+}
+
+void GesturesDetailView::hideEvent(QHideEvent *event) {
+    m_operations->cancelToastTask();
+    QWidget::hideEvent(event);
+}
+
+void GesturesDetailView::setGestureID(const QUuid &gestureID) {
+    if (gestureID == m_gestureID) {
+        return;
+    }
+    m_gestureID = gestureID;
+    m_operations->setSelectedActionIndex(std::nullopt);
+    m_viewModel->setGestureIdentifier(gestureID);
+    m_operations->resetLastEditedActions();
+    refreshContent();
+}
+
+void GesturesDetailView::setToolbarState(const GesturesActionToolbarState &state) {
+    m_operations->setToolbarState(state);
+}
+
+bool GesturesDetailView::isShowingMissingGesture() const {
+    return !m_viewModel->gesturesStore() ||
+           !m_viewModel->gesturesStore()->gesture(m_viewModel->gestureIdentifier()).has_value();
+}
+
+QString GesturesDetailView::navigationTitle() const {
+    if (const auto *store = m_viewModel->gesturesStore()) {
+        if (const auto gesture = store->gesture(m_viewModel->gestureIdentifier())) {
+            return gesture->name;
+        }
+    }
+    return m_services.strings.string(QStringLiteral("gestures.editor.name.field.label"), QStringLiteral("Gestures"));
+}
+
+void GesturesDetailView::storeChanged() {
+    // Only a change of the gestures themselves (which, and in which order) reloads: the list's own saves change a
+    // gesture's content and must not undo edits in flight.
+    const auto identifiers = identifiersOf(m_services.gesturesStore.allGestures());
+    if (identifiers != m_lastGestureIdentifiers) {
+        m_lastGestureIdentifiers = identifiers;
+        m_viewModel->reloadActions();
+        m_viewModel->publishToolbarState();
+    }
+    refreshContent();
+}
+
+void GesturesDetailView::modelChanged() {
+    refreshContent();
+    syncParameterSheet();
+    syncDeleteConfirmation();
+}
+
+void GesturesDetailView::refreshContent() {
+    if (isShowingMissingGesture()) {
+        m_stack->setCurrentWidget(m_missingPage);
+    } else if (m_viewModel->editedActions().isEmpty()) {
+        m_stack->setCurrentWidget(m_emptyState);
+    } else {
+        if (m_actionList->actions() != m_viewModel->editedActions()) {
+            m_actionList->setActions(m_viewModel->editedActions());
+        }
+        m_actionList->setSelection(m_operations->selectedActionIndex());
+        m_stack->setCurrentWidget(m_actionList);
+    }
+    const auto title = navigationTitle();
+    if (title != m_lastTitle) {
+        m_lastTitle = title;
+        Q_EMIT navigationTitleChanged(title);
+    }
+}
+
+void GesturesDetailView::syncParameterSheet() {
+    const auto &pending = m_viewModel->pendingAction();
+    if (!pending) {
+        if (m_parameterSheet) {
+            m_parameterSheet->hide();
+            m_parameterSheet->deleteLater();
+            m_parameterSheet = nullptr;
+        }
+        return;
+    }
+    if (m_parameterSheet) {
+        if (m_parameterSheet->model().action() != *pending) {
+            m_parameterSheet->setAction(*pending);
+        }
+        if (m_parameterSheet->model().value() != m_viewModel->pendingValue()) {
+            m_parameterSheet->model().setValue(m_viewModel->pendingValue());
+        }
+        return;
+    }
+    GestureActionParameterSheetServices sheetServices{m_services.runningAppsStore, m_services.registeredAppsStore,
+                                                      m_services.environment.shortcutsListing(),
+                                                      m_services.applicationQuery, m_services.strings};
+    GestureActionParameterSheetCallbacks callbacks;
+    QPointer<GesturesDetailViewModel> model(m_viewModel);
+    callbacks.onCancel = [model] {
+        if (model) {
+            model->setPendingAction(std::nullopt);
+        }
+    };
+    const auto sheetAction = *pending;
+    callbacks.onConfirm = [model, sheetAction](const QString &value) {
+        if (model) {
+            model->commitPendingAction(sheetAction, value);
+        }
+    };
+    callbacks.onPickApplication = [model] {
+        if (model) {
+            model->pickApplicationForPendingAction();
+        }
+    };
+    callbacks.onPickFolder = [model] {
+        if (model) {
+            model->pickFolderForPendingAction();
+        }
+    };
+    m_parameterSheet = new GestureActionParameterSheet(sheetServices, *pending, m_viewModel->pendingValue(), callbacks,
+                                                       m_services.scheduler, m_services.appIcons, window());
+    connect(&m_parameterSheet->model(), &GestureActionParameterSheetModel::valueChanged, m_viewModel,
+            &GesturesDetailViewModel::setPendingValue);
+    m_parameterSheet->open();
+}
+
+void GesturesDetailView::syncDeleteConfirmation() {
+    const auto index = m_viewModel->pendingDeletionIndex();
+    if (!index) {
+        if (m_deleteConfirmation) {
+            m_deleteConfirmation->hide();
+            m_deleteConfirmation->deleteLater();
+            m_deleteConfirmation = nullptr;
+        }
+        return;
+    }
+    if (m_deleteConfirmation) {
+        return;
+    }
+    const auto &strings = m_services.strings;
+    auto *dialog = new QMessageBox(
+        QMessageBox::Question,
+        strings.string(QStringLiteral("gestures.detail.delete.action.title"), QStringLiteral("Gestures")),
+        strings.string(QStringLiteral("gestures.detail.delete.action.message"), QStringLiteral("Gestures")),
+        QMessageBox::NoButton, window());
+    dialog->setObjectName(QStringLiteral("gestures-detail-delete-confirmation"));
+    auto *deleteButton =
+        dialog->addButton(strings.string(QStringLiteral("shared.common.button.delete"), QStringLiteral("Shared")),
+                          QMessageBox::DestructiveRole);
+    dialog->addButton(strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared")),
+                      QMessageBox::RejectRole);
+    QPointer<GesturesDetailViewModel> model(m_viewModel);
+    connect(dialog, &QMessageBox::finished, this, [model, dialog, deleteButton] {
+        if (!model) {
+            return;
+        }
+        // Both buttons act on the model's own pending position, not on a copy taken when the dialog opened.
+        if (dialog->clickedButton() == deleteButton) {
+            model->confirmPendingDeletion();
+        } else {
+            model->setPendingDeletionIndex(std::nullopt);
+        }
+    });
+    m_deleteConfirmation = dialog;
+    dialog->open();
+}
+
+void GesturesDetailView::syncClipboardAlert() {
+    const auto &alert = m_operations->actionClipboardAlert();
+    if (!alert) {
+        return;
+    }
+    if (m_clipboardAlert && m_shownAlert == alert->id) {
+        return;
+    }
+    delete m_clipboardAlert.data();
+    m_shownAlert = alert->id;
+    auto *box = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::NoButton, window());
+    box->setObjectName(QStringLiteral("gestures-detail-clipboard-alert"));
+    box->setTextFormat(Qt::PlainText);
+    box->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
+                   QMessageBox::AcceptRole);
+    QPointer<GesturesDetailOperations> operations(m_operations);
+    connect(box, &QMessageBox::finished, this, [this, operations, box] {
+        if (operations) {
+            operations->clearActionClipboardAlert();
+        }
+        box->deleteLater();
+        if (m_clipboardAlert == box) {
+            m_clipboardAlert = nullptr;
+        }
+    });
+    m_clipboardAlert = box;
+    box->open();
+}
+
+void GesturesDetailView::syncToast() {
+    const auto &toast = m_operations->actionToast();
+    if (m_toastView && (!toast || m_toastView->toast() != *toast)) {
+        delete m_toastView;
+        m_toastView = nullptr;
+    }
+    if (toast && !m_toastView) {
+        m_toastView = new GesturesActionToastView(*toast, this);
+        placeToast();
+        m_toastView->show();
+        m_toastView->raise();
+    }
+}
+
+void GesturesDetailView::placeToast() {
+    if (!m_toastView) {
+        return;
+    }
+    const auto size = m_toastView->sizeHint();
+    m_toastView->setGeometry((width() - size.width()) / 2, 12, size.width(), size.height());
+}
+
+void GesturesDetailView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeToast();
+}
+
+} // namespace sorvel::features
