@@ -83,6 +83,8 @@ void GestureActionList::refreshRows() {
     const QSignalBlocker blocker(this);
     const auto selected = selection();
     m_model->setRows(std::move(rows));
+    // Rows that gained or lost their second line change height.
+    m_listView->doItemsLayout();
     setSelection(selected && *selected < m_actions.size() ? selected : std::nullopt);
 }
 

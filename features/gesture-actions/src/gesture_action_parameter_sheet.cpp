@@ -157,6 +157,12 @@ void GestureActionParameterSheet::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (!m_appeared) {
         m_appeared = true;
+        // The recorder only hears keys while it has the focus; the sheet opens to be typed or pressed into.
+        if (m_recorder) {
+            m_recorder->setFocus();
+        } else if (m_field && !m_field->isReadOnly()) {
+            m_field->setFocus();
+        }
         m_model->appeared();
     }
 }
