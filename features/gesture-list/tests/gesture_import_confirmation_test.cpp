@@ -1,0 +1,251 @@
+#include "features/gesture-list/gesture_import_confirmation_model.h"
+#include "features/gesture-list/gesture_import_confirmation_presenter.h"
+#include "features/gesture-list/gesture_import_confirmation_sheet.h"
+
+#include "features/gesture-list/testing/import_previews.h"
+#include "features/gesture-list/testing/map_string_lookup.h"
+#include "features/services/localizer.h"
+#include "features/services/testing/scripted_import_export_service.h"
+#include "foundation/manual_scheduler.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel;
+using namespace sorvel::features;
+using namespace sorvel::features::testing;
+
+namespace {
+
+const GestureScope appA = GestureScope::app(QStringLiteral("org.example.A"));
+
+class ImportConfirmationTest : public ::testing::Test {
+protected:
+    ImportConfirmationServices services() { return {service, strings, scheduler, QLocale(QLocale::English)}; }
+
+    ScriptedImportExportService service;
+    MapStringLookup strings{
+        {QStringLiteral("gestures.import.confirmation.summary.gestures"), QStringLiteral("add %1")},
+        {QStringLiteral("gestures.import.confirmation.summary.apps"), QStringLiteral("apps %1")},
+        {QStringLiteral("gestures.import.confirmation.summary.skipped.duplicates"), QStringLiteral("skip %1")},
+        {QStringLiteral("gestures.import.success.summary"), QStringLiteral("added %1 apps and %2 gestures")},
+        {QStringLiteral("import.success.title"), QStringLiteral("Import Complete")},
+    };
+    foundation::ManualScheduler scheduler;
+    ImportConfirmationState state;
+};
+
+} // namespace
+
+TEST_F(ImportConfirmationTest, ContentListsOnlyTheCountsThatApplyAndTheSourceWhenNamed) {
+    const auto content = [&](const GestureImportPreview &preview) {
+        return importConfirmationContent(preview, GestureImportSummaryBuilder::build(preview), strings,
+                                         QLocale(QLocale::English));
+    };
+    const auto plain = content(previewOf({previewScope(GestureScope::global(), 2, 0)}));
+    EXPECT_EQ(plain.summaryLines, QStringList{QStringLiteral("add 2")});
+    EXPECT_FALSE(plain.sourceLine);
+    EXPECT_EQ(plain.title, QStringLiteral("gestures.import.confirmation.title"));
+    EXPECT_EQ(plain.importTitle, QStringLiteral("gestures.import.confirmation.button.import"));
+    EXPECT_EQ(plain.cancelTitle, QStringLiteral("shared.common.button.cancel"));
+
+    EXPECT_FALSE(content(previewOf({}, QString())).sourceLine);
+    EXPECT_EQ(content(previewOf({}, QStringLiteral("gestures.json"))).sourceLine, QStringLiteral("gestures.json"));
+
+    const auto full = content(previewOf({previewScope(appA, 1, 2, true)}));
+    EXPECT_EQ(full.summaryLines,
+              (QStringList{QStringLiteral("add 1"), QStringLiteral("apps 1"), QStringLiteral("skip 2")}));
+}
+
+TEST_F(ImportConfirmationTest, CancelDropsThePreviewAndTouchesNothingElse) {
+    GestureImportConfirmationModel model(state.bindings(), services());
+    EXPECT_FALSE(model.isPresented());
+    EXPECT_FALSE(model.content());
+
+    state.setImportPreview(previewOf({previewScope(GestureScope::global(), 1, 0)}));
+    const auto alert = ImportExportAlertMessage(QStringLiteral("earlier"), QStringLiteral("alert"));
+    state.setImportExportAlert(alert);
+    state.setApplyingImport(true);
+    EXPECT_TRUE(model.isPresented());
+    EXPECT_FALSE(model.isImportEnabled());
+
+    model.cancel();
+    scheduler.runPending();
+    EXPECT_FALSE(state.importPreview());
+    EXPECT_TRUE(state.isApplyingImport());
+    EXPECT_EQ(state.importExportAlert(), alert);
+    EXPECT_TRUE(service.appliedPreviews.isEmpty());
+}
+
+TEST_F(ImportConfirmationTest, ImportAppliesThePressedPreviewOnceAndReportsTheOutcome) {
+    GestureImportConfirmationModel model(state.bindings(), services());
+    const auto pressed = previewOf({previewScope(appA, 2, 0, true)}, QStringLiteral("file.json"));
+    state.setImportPreview(pressed);
+    service.report.appsAdded = 1;
+    service.report.gesturesAdded = 2;
+    int changes = 0;
+    QObject::connect(&model, &GestureImportConfirmationModel::changed, [&] { ++changes; });
+
+    model.import();
+    EXPECT_TRUE(state.isApplyingImport());
+    EXPECT_FALSE(model.isImportEnabled());
+    EXPECT_TRUE(service.appliedPreviews.isEmpty());
+
+    // The host replaces its preview before the task runs: the one pressed is what gets applied.
+    state.setImportPreview(previewOf({previewScope(GestureScope::global(), 5, 0)}));
+    scheduler.runPending();
+
+    ASSERT_EQ(service.appliedPreviews.size(), 1);
+    EXPECT_EQ(service.appliedPreviews.first().id, pressed.id);
+    EXPECT_FALSE(state.isApplyingImport());
+    EXPECT_FALSE(state.importPreview());
+    ASSERT_TRUE(state.importExportAlert());
+    EXPECT_EQ(state.importExportAlert()->title, QStringLiteral("Import Complete"));
+    EXPECT_EQ(state.importExportAlert()->message, QStringLiteral("added 1 apps and 2 gestures"));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ImportConfirmationTest, ReportsWithoutAdditionsNameWhatHappened) {
+    GestureImportConfirmationModel model(state.bindings(), services());
+    for (const bool settingsChanged : {true, false}) {
+        state.setImportPreview(previewOf({previewScope(GestureScope::global(), 1, 0)}));
+        service.report = ImportReport{};
+        service.report.settingsChanged = settingsChanged;
+        model.import();
+        scheduler.runPending();
+        ASSERT_TRUE(state.importExportAlert());
+        EXPECT_EQ(state.importExportAlert()->message, settingsChanged
+                                                          ? QStringLiteral("gestures.import.success.settings")
+                                                          : QStringLiteral("gestures.import.no.changes"));
+    }
+}
+
+TEST_F(ImportConfirmationTest, AnImportFinishesAfterTheSheetAndItsModelAreGone) {
+    state.setImportPreview(previewOf({previewScope(GestureScope::global(), 1, 0)}));
+    {
+        GestureImportConfirmationModel model(state.bindings(), services());
+        model.import();
+    }
+    scheduler.runPending();
+    EXPECT_EQ(service.appliedPreviews.size(), 1);
+    EXPECT_FALSE(state.isApplyingImport());
+    EXPECT_TRUE(state.importExportAlert());
+
+    // Nor does a host that went away make the late step write through a dangling binding.
+    auto *gone = new ImportConfirmationState;
+    gone->setImportPreview(previewOf({}));
+    GestureImportConfirmationModel model(gone->bindings(), services());
+    model.import();
+    delete gone;
+    scheduler.runPending();
+    EXPECT_EQ(service.appliedPreviews.size(), 2);
+}
+
+TEST_F(ImportConfirmationTest, ImportWithoutAPreviewDoesNothing) {
+    GestureImportConfirmationModel model(state.bindings(), services());
+    model.import();
+    scheduler.runPending();
+    EXPECT_FALSE(state.isApplyingImport());
+    EXPECT_TRUE(service.appliedPreviews.isEmpty());
+    EXPECT_FALSE(state.importExportAlert());
+}
+
+TEST_F(ImportConfirmationTest, SheetShowsThePreviewDisablesImportWhileApplyingAndClosesWhenDone) {
+    state.setImportPreview(previewOf({previewScope(appA, 3, 1, true)}, QStringLiteral("Clipboard")));
+    GestureImportConfirmationSheet sheet(state.bindings(), services());
+    sheet.show();
+    auto *view = sheet.confirmationView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->sourceLabel()->isVisible());
+    EXPECT_EQ(view->sourceLabel()->text(), QStringLiteral("Clipboard"));
+    ASSERT_EQ(view->summaryLabels().size(), 3);
+    EXPECT_EQ(view->summaryLabels().at(2)->text(), QStringLiteral("skip 1"));
+
+    view->importButton()->click();
+    EXPECT_FALSE(view->importButton()->isEnabled());
+    EXPECT_TRUE(view->cancelButton()->isEnabled());
+    EXPECT_TRUE(sheet.isVisible());
+    scheduler.runPending();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(service.appliedPreviews.size(), 1);
+}
+
+TEST_F(ImportConfirmationTest, Screenshot) {
+    // With the program's own English texts, so the picture shows what users read.
+    LocalizedStringLookup english(std::make_shared<StringTables>(StringTables::load()),
+                                  [] { return QStringList{QStringLiteral("en")}; });
+    state.setImportPreview(previewOf({previewScope(appA, 3, 1, true)}, QStringLiteral("Sorvel-Browser.json")));
+    GestureImportConfirmationSheet sheet(state.bindings(), {service, english, scheduler, QLocale(QLocale::English)});
+    sheet.show();
+    sheet.adjustSize();
+    const QString folder = QStringLiteral(SORVEL_GESTURE_LIST_TEST_ARTIFACTS);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(sheet.grab().save(folder + QStringLiteral("/import_confirmation_sheet.png")));
+    EXPECT_EQ(sheet.confirmationView()->importButton()->text(), QStringLiteral("Import"));
+}
+
+TEST_F(ImportConfirmationTest, ClosingTheSheetAnyWayCancels) {
+    state.setImportPreview(previewOf({previewScope(GestureScope::global(), 1, 0)}));
+    GestureImportConfirmationSheet sheet(state.bindings(), services());
+    sheet.show();
+    sheet.reject();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_FALSE(state.importPreview());
+
+    state.setImportPreview(previewOf({previewScope(GestureScope::global(), 1, 0)}));
+    GestureImportConfirmationSheet second(state.bindings(), services());
+    second.show();
+    second.confirmationView()->cancelButton()->click();
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_FALSE(state.importPreview());
+    scheduler.runPending();
+    EXPECT_TRUE(service.appliedPreviews.isEmpty());
+}
+
+TEST_F(ImportConfirmationTest, PresentationFollowsTheHostsPreview) {
+    QWidget window;
+    GestureImportConfirmationPresentation presentation(state, services(), &window);
+    EXPECT_EQ(presentation.sheet(), nullptr);
+    state.setImportPreview(previewOf({previewScope(GestureScope::global(), 1, 0)}));
+    ASSERT_NE(presentation.sheet(), nullptr);
+    EXPECT_TRUE(presentation.sheet()->isVisible());
+    state.setImportPreview(std::nullopt);
+    EXPECT_EQ(presentation.sheet(), nullptr);
+}
+
+TEST_F(ImportConfirmationTest, PresenterReportsTheSuccessAlertOrNothingAfterACancel) {
+    GestureImportConfirmationPresenter presenter(services());
+    QWidget window;
+    std::vector<std::optional<ImportExportAlertMessage>> outcomes;
+    const auto record = [&](const std::optional<ImportExportAlertMessage> &alert) { outcomes.push_back(alert); };
+
+    presenter.present(&window, previewOf({previewScope(GestureScope::global(), 1, 0)}), record);
+    auto sheets = window.findChildren<GestureImportConfirmationSheet *>();
+    ASSERT_EQ(sheets.size(), 1);
+    sheets.first()->confirmationView()->importButton()->click();
+    scheduler.runPending();
+    ASSERT_EQ(outcomes.size(), 1u);
+    ASSERT_TRUE(outcomes.back());
+    EXPECT_EQ(outcomes.back()->title, QStringLiteral("Import Complete"));
+
+    presenter.present(&window, previewOf({previewScope(GestureScope::global(), 1, 0)}), record);
+    auto *cancelled = window.findChildren<GestureImportConfirmationSheet *>().back();
+    cancelled->confirmationView()->cancelButton()->click();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_FALSE(outcomes.back());
+
+    // Closed while the import was being applied: the import completes and is what gets reported.
+    presenter.present(&window, previewOf({previewScope(GestureScope::global(), 1, 0)}), record);
+    auto *closing = window.findChildren<GestureImportConfirmationSheet *>().back();
+    closing->confirmationView()->importButton()->click();
+    closing->reject();
+    EXPECT_EQ(outcomes.size(), 2u);
+    scheduler.runPending();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_TRUE(outcomes.back());
+    EXPECT_EQ(service.appliedPreviews.size(), 2);
+}
