@@ -13,6 +13,14 @@ target_sources(SorvelFeatures PRIVATE
     ${sidebar_dir}/src/application_sidebar_view_model.cpp
     ${sidebar_dir}/src/application_sidebar_menus.cpp
     ${sidebar_dir}/src/application_sidebar_import_export.cpp
+    ${sidebar_dir}/include/features/sidebar/sidebar_rows.h
+    ${sidebar_dir}/include/features/sidebar/sidebar_footer_view.h
+    ${sidebar_dir}/include/features/sidebar/application_sidebar_view.h
+    ${sidebar_dir}/src/sidebar_rows.cpp
+    ${sidebar_dir}/src/sidebar_footer_view.cpp
+    ${sidebar_dir}/src/sidebar_menu_builder.cpp
+    ${sidebar_dir}/src/application_sidebar_view.cpp
+    ${sidebar_dir}/src/application_sidebar_presentation.cpp
 )
 target_include_directories(SorvelFeatures PUBLIC ${sidebar_dir}/include)
 
@@ -28,7 +36,10 @@ if(SORVEL_BUILD_TESTS)
             ${sidebar_dir}/tests/application_display_name_resolver_test.cpp
             ${sidebar_dir}/tests/application_sidebar_view_model_test.cpp
             ${sidebar_dir}/tests/application_sidebar_import_export_test.cpp
+            ${sidebar_dir}/tests/application_sidebar_view_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting
         GUI)
     target_include_directories(features_sidebar_tests PRIVATE ${sidebar_dir}/testing/include)
+    target_compile_definitions(features_sidebar_tests PRIVATE
+        SORVEL_SIDEBAR_TEST_ARTIFACTS="${CMAKE_CURRENT_BINARY_DIR}/sidebar-screenshots")
 endif()

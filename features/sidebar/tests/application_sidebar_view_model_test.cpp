@@ -260,7 +260,8 @@ TEST_F(ApplicationSidebarViewModelTest, ModifierMenuReadsTheStoredKeysAndStoresT
         makeApp(QStringLiteral("gone"), QStringLiteral("Gone"), true,
                 RequiredModifierKeys({RequiredModifierKeys::Key::command, RequiredModifierKeys::Key::option}));
     EXPECT_EQ(model->currentModifierKeys(gone), gone.requiredModifierKeys);
-    for (const auto &option : model->applicationContextMenu(gone).first().children) {
+    const auto goneMenu = model->applicationContextMenu(gone);
+    for (const auto &option : goneMenu.first().children) {
         EXPECT_FALSE(option.checked);
     }
 }

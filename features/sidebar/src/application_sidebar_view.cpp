@@ -1,0 +1,281 @@
+#include "features/sidebar/application_sidebar_view.h"
+
+#include "features/sidebar/sidebar_footer_view.h"
+#include "features/sidebar/sidebar_menu_builder.h"
+#include "features/sidebar/sidebar_rows.h"
+
+#include "sorvel/ui/app_icon_provider.h"
+#include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/symbol_icons.h"
+#include "sorvel/ui/text_style.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvel::features {
+
+namespace {
+// The row's key in the list: "global", or "app:" and the bundle identifier. Other rows (header, card) have none.
+constexpr int rowKeyRole = Qt::UserRole + 1;
+const QString globalKey = QStringLiteral("global");
+QString appKey(const QString &bundleIdentifier) {
+    return QStringLiteral("app:") + bundleIdentifier;
+}
+} // namespace
+
+ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, SidebarSelectionBinding selection,
+                                               QWidget *parent)
+    : QWidget(parent), m_model(std::make_unique<ApplicationSidebarViewModel>(services, std::move(selection))) {
+    setObjectName(QStringLiteral("sidebar"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildHeader();
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("sidebar-list"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setSpacing(1);
+    column->addWidget(m_list, 1);
+
+    m_footer = new SidebarFooterView(*m_model, this);
+    column->addWidget(m_footer);
+
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *current) { selectionChosen(current); });
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &ApplicationSidebarView::showContextMenu);
+    connect(m_model.get(), &ApplicationSidebarViewModel::appsChanged, this, &ApplicationSidebarView::rebuild);
+    connect(m_model.get(), &ApplicationSidebarViewModel::globalModifierKeysChanged, this,
+            &ApplicationSidebarView::rebuild);
+    connect(m_model.get(), &ApplicationSidebarViewModel::selectionChanged, this,
+            &ApplicationSidebarView::syncSelectionFromBinding);
+    connect(m_model.get(), &ApplicationSidebarViewModel::deleteConfirmationChanged, this,
+            &ApplicationSidebarView::showDeleteConfirmation);
+    connect(m_model.get(), &ApplicationSidebarViewModel::globalResetConfirmationChanged, this,
+            &ApplicationSidebarView::showResetConfirmation);
+    connect(m_model.get(), &ApplicationSidebarViewModel::importExportAlertChanged, this,
+            &ApplicationSidebarView::showAlert);
+    connect(m_model.get(), &ApplicationSidebarViewModel::importPreviewChanged, this,
+            &ApplicationSidebarView::showImportSheet);
+    rebuild();
+}
+
+ApplicationSidebarView::~ApplicationSidebarView() {
+    // The list's signals must not reach the view model while the widgets go away.
+    m_list->disconnect(this);
+}
+
+void ApplicationSidebarView::buildHeader() {
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("sidebar-toolbar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 8, 6);
+    m_title = new QLabel(m_model->text(QStringLiteral("shared.sidebar.title")), bar);
+    m_title->setFont(ui::textStyleFont(ui::TextStyle::headline, font()));
+    row->addWidget(m_title);
+    row->addStretch();
+    m_addButton = new QToolButton(bar);
+    m_addButton->setObjectName(QStringLiteral("sidebar-add-button"));
+    m_addButton->setIcon(ui::symbolIcon(QStringLiteral("plus")));
+    m_addButton->setAutoRaise(true);
+    m_addButton->setPopupMode(QToolButton::InstantPopup);
+    m_addButton->setToolTip(m_model->addApplicationHelpText());
+    m_addButton->setAccessibleName(m_model->addApplicationHelpText());
+    m_addMenu = new QMenu(m_addButton);
+    m_addMenu->setObjectName(QStringLiteral("sidebar-add-menu"));
+    connect(m_addMenu, &QMenu::aboutToShow, this, [this] { fillAddMenu(m_addMenu); });
+    m_addButton->setMenu(m_addMenu);
+    // The menu is built when it opens; fill it once now so that it is never empty before then.
+    fillAddMenu(m_addMenu);
+    row->addWidget(m_addButton);
+    static_cast<QVBoxLayout *>(layout())->addWidget(bar);
+}
+
+void ApplicationSidebarView::fillAddMenu(QMenu *menu) {
+    menu->clear();
+    populateMenu(*menu, m_model->addMenuItems(), [this](const QString &id) { return applicationIcon(id); });
+}
+
+QIcon ApplicationSidebarView::applicationIcon(const QString &bundleIdentifier) const {
+    if (auto *icons = m_model->services().icons) {
+        return icons->icon(bundleIdentifier);
+    }
+    return ui::symbolIcon(QStringLiteral("app.fill"));
+}
+
+QListWidgetItem *ApplicationSidebarView::addRow(QWidget *row, const QString &key, bool selectable) {
+    auto *item = new QListWidgetItem(m_list);
+    item->setData(rowKeyRole, key);
+    if (!selectable) {
+        item->setFlags(Qt::ItemIsEnabled);
+    }
+    item->setSizeHint(row->sizeHint().expandedTo(QSize(0, row->minimumHeight())));
+    m_list->setItemWidget(item, row);
+    return item;
+}
+
+void ApplicationSidebarView::rebuild() {
+    m_syncingSelection = true;
+    m_list->clear();
+    auto *global = new SidebarGlobalRow(m_model->globalRow(), m_model->services().strings);
+    addRow(global, globalKey, true)->setToolTip(global->accessibleName());
+
+    const auto apps = m_model->sortedApps();
+    if (apps.isEmpty()) {
+        auto *card = makeEmptyState();
+        addRow(card, {}, false);
+    } else {
+        addRow(new ApplicationSidebarHeader(false, m_model->services().strings), {}, false);
+        for (const auto &app : apps) {
+            auto *row = new ApplicationListRow(m_model->applicationRow(app), applicationIcon(app.bundleIdentifier));
+            addRow(row, appKey(app.bundleIdentifier), true)->setToolTip(row->model().accessibilityHint);
+        }
+    }
+    m_syncingSelection = false;
+    fitWrappingRows();
+    syncSelectionFromBinding();
+    // The add menu reflects the registered applications too.
+    fillAddMenu(m_addMenu);
+}
+
+bool ApplicationSidebarView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
+        fitWrappingRows();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ApplicationSidebarView::fitWrappingRows() {
+    const int width = m_list->viewport()->width();
+    for (int row = 0; row < m_list->count(); ++row) {
+        auto *item = m_list->item(row);
+        auto *widget = qobject_cast<ui::EmptyStateCard *>(m_list->itemWidget(item));
+        if (!widget) {
+            continue;
+        }
+        const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+        item->setSizeHint(QSize(width, height > 0 ? height : widget->sizeHint().height()));
+    }
+}
+
+QWidget *ApplicationSidebarView::makeEmptyState() {
+    auto *actions = new QWidget();
+    auto *stack = new QVBoxLayout(actions);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    auto *add = new QToolButton(actions);
+    add->setObjectName(QStringLiteral("sidebar-empty-add-button"));
+    add->setText(m_model->text(QStringLiteral("add.app")));
+    add->setIcon(ui::symbolIcon(QStringLiteral("plus")));
+    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(add);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillAddMenu(menu); });
+    fillAddMenu(menu);
+    add->setMenu(menu);
+    stack->addWidget(add, 0, Qt::AlignHCenter);
+    auto *hint = new QLabel(m_model->text(QStringLiteral("shared.sidebar.empty.add.app.hint")), actions);
+    hint->setObjectName(QStringLiteral("sidebar-empty-hint"));
+    hint->setFont(ui::textStyleFont(ui::TextStyle::footnote, font()));
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    hint->setAlignment(Qt::AlignHCenter);
+    hint->setWordWrap(true);
+    hint->setMaximumWidth(260);
+    stack->addWidget(hint, 0, Qt::AlignHCenter);
+
+    auto *card = new ui::EmptyStateCard(
+        m_model->text(QStringLiteral("no.apps.yet"), QStringLiteral("Localizable")),
+        m_model->text(QStringLiteral("add.an.app.to.get.started"), QStringLiteral("Localizable")),
+        QStringLiteral("rectangle.badge.plus"), actions);
+    card->setObjectName(QStringLiteral("sidebar-empty-state"));
+    card->setContentsMargins(0, 12, 0, 12);
+    return card;
+}
+
+void ApplicationSidebarView::syncSelectionFromBinding() {
+    const auto selection = m_model->selection();
+    const QString wanted = !selection              ? QString()
+                           : selection->isGlobal() ? globalKey
+                                                   : appKey(selection->appInfo()->bundleIdentifier);
+    m_syncingSelection = true;
+    QListWidgetItem *found = nullptr;
+    for (int row = 0; row < m_list->count(); ++row) {
+        auto *item = m_list->item(row);
+        const bool selected = !wanted.isEmpty() && item->data(rowKeyRole).toString() == wanted;
+        if (selected) {
+            found = item;
+        }
+        if (auto *global = qobject_cast<SidebarGlobalRow *>(m_list->itemWidget(item))) {
+            global->setSelected(selected);
+        } else if (auto *app = qobject_cast<ApplicationListRow *>(m_list->itemWidget(item))) {
+            app->setSelected(selected);
+        }
+    }
+    if (found) {
+        m_list->setCurrentItem(found);
+    } else {
+        m_list->setCurrentItem(nullptr);
+        m_list->clearSelection();
+    }
+    m_syncingSelection = false;
+}
+
+void ApplicationSidebarView::selectionChosen(QListWidgetItem *item) {
+    if (m_syncingSelection || !item) {
+        return;
+    }
+    const QString key = item->data(rowKeyRole).toString();
+    if (key == globalKey) {
+        m_model->select(SidebarSelection::global());
+        return;
+    }
+    for (const auto &app : m_model->sortedApps()) {
+        if (key == appKey(app.bundleIdentifier)) {
+            m_model->select(SidebarSelection::app(app));
+            return;
+        }
+    }
+}
+
+QMenu *ApplicationSidebarView::contextMenuForItem(QListWidgetItem *item) {
+    if (!item) {
+        return nullptr;
+    }
+    const QString key = item->data(rowKeyRole).toString();
+    QList<SidebarMenuItem> items;
+    if (key == globalKey) {
+        items = m_model->globalContextMenu();
+    } else {
+        for (const auto &app : m_model->sortedApps()) {
+            if (key == appKey(app.bundleIdentifier)) {
+                items = m_model->applicationContextMenu(app);
+                break;
+            }
+        }
+    }
+    if (items.isEmpty()) {
+        return nullptr;
+    }
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sidebar-context-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    populateMenu(*menu, items, [this](const QString &id) { return applicationIcon(id); });
+    return menu;
+}
+
+void ApplicationSidebarView::showContextMenu(const QPoint &position) {
+    if (auto *menu = contextMenuForItem(m_list->itemAt(position))) {
+        menu->popup(m_list->viewport()->mapToGlobal(position));
+    }
+}
+
+} // namespace sorvel::features

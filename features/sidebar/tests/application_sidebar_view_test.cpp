@@ -1,0 +1,210 @@
+#include "features/services/modifier_icon_strip.h"
+#include "features/sidebar/application_sidebar_view.h"
+#include "features/sidebar/sidebar_footer_view.h"
+#include "features/sidebar/sidebar_rows.h"
+
+#include "sidebar_test_fixture.h"
+
+#include "sorvel/core/app_configuration.h"
+#include "sorvel/core/defaults_keys.h"
+#include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/symbol_icons.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace sorvel::features {
+namespace {
+
+using testing::makeApp;
+using testing::previewWithContent;
+using testing::SidebarFixture;
+
+QAction *findAction(QMenu *menu, const QString &identifier) {
+    for (auto *action : menu->actions()) {
+        if (action->objectName() == identifier) {
+            return action;
+        }
+        if (action->menu()) {
+            if (auto *found = findAction(action->menu(), identifier)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+class ApplicationSidebarViewTest : public ::testing::Test, public SidebarFixture {
+protected:
+    ApplicationSidebarViewTest() { ui::useInstalledIconThemeWhenNoneIsSet(); }
+
+    void addSampleApps() {
+        apps->add(files);
+        apps->add(firefox);
+        apps->add(terminal);
+    }
+
+    QStringList rowKeys(ApplicationSidebarView &view) {
+        QStringList keys;
+        for (int row = 0; row < view.list()->count(); ++row) {
+            auto *widget = view.list()->itemWidget(view.list()->item(row));
+            keys.append(widget ? widget->objectName() : QString());
+        }
+        return keys;
+    }
+
+    QListWidgetItem *itemNamed(ApplicationSidebarView &view, const QString &objectName) {
+        for (int row = 0; row < view.list()->count(); ++row) {
+            auto *item = view.list()->item(row);
+            if (view.list()->itemWidget(item)->objectName() == objectName) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    const AppInfo files = makeApp(QStringLiteral("org.gnome.Nautilus"), QStringLiteral("Files"), true,
+                                  RequiredModifierKeys({RequiredModifierKeys::Key::command}));
+    const AppInfo firefox = makeApp(QStringLiteral("firefox-esr"), QStringLiteral("Firefox"));
+    const AppInfo terminal =
+        makeApp(QStringLiteral("org.gnome.Terminal"), QStringLiteral("terminal"), false,
+                RequiredModifierKeys({RequiredModifierKeys::Key::option, RequiredModifierKeys::Key::shift}));
+};
+
+TEST_F(ApplicationSidebarViewTest, ListsTheGlobalRowThenTheSortedApplicationsAndRendersThem) {
+    addSampleApps();
+    model.reset();
+    defaults.set(DefaultsKeys::GestureRecognition::globalRequiredModifierKeys,
+                 RequiredModifierKeys({RequiredModifierKeys::Key::command, RequiredModifierKeys::Key::shift}));
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(rowKeys(view).join(u','), QStringLiteral("sidebar-global-row,sidebar-apps-header,"
+                                                       "sidebar-app-row-org.gnome.Nautilus,sidebar-app-row-firefox-esr,"
+                                                       "sidebar-app-row-org.gnome.Terminal"));
+    EXPECT_EQ(view.list()->currentRow(), 0);
+    auto *global = qobject_cast<SidebarGlobalRow *>(view.list()->itemWidget(view.list()->item(0)));
+    ASSERT_NE(global, nullptr);
+    ASSERT_NE(global->modifierStrip(), nullptr);
+    EXPECT_EQ(global->modifierStrip()->modifiers(), (QStringList{QStringLiteral("command"), QStringLiteral("shift")}));
+    EXPECT_EQ(view.addButton()->toolTip(), text(QStringLiteral("add.app")));
+    EXPECT_EQ(view.addButton()->accessibleName(), text(QStringLiteral("add.app")));
+
+    const QString directory = QStringLiteral(SORVEL_SIDEBAR_TEST_ARTIFACTS);
+    QDir().mkpath(directory);
+    selection.setSelection(SidebarSelection::app(files));
+    QApplication::processEvents();
+    EXPECT_TRUE(view.grab().save(directory + QStringLiteral("/sidebar.png")));
+}
+
+TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASection) {
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(rowKeys(view).join(u','), QStringLiteral("sidebar-global-row,sidebar-empty-state"));
+    auto *card = view.list()->findChild<ui::EmptyStateCard *>(QStringLiteral("sidebar-empty-state"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->titleLabel()->text(), text(QStringLiteral("no.apps.yet"), QStringLiteral("Localizable")));
+    const QString directory = QStringLiteral(SORVEL_SIDEBAR_TEST_ARTIFACTS);
+    QDir().mkpath(directory);
+    EXPECT_TRUE(view.grab().save(directory + QStringLiteral("/sidebar-empty.png")));
+}
+
+TEST_F(ApplicationSidebarViewTest, ChoosingARowWritesTheBindingAndTheBindingMovesTheRow) {
+    addSampleApps();
+    ApplicationSidebarView view(services, selection.binding());
+    view.list()->setCurrentItem(itemNamed(view, QStringLiteral("sidebar-app-row-firefox-esr")));
+    EXPECT_EQ(selection.selection(), SidebarSelection::app(firefox));
+
+    selection.setSelection(SidebarSelection::global());
+    EXPECT_EQ(view.list()->currentRow(), 0);
+    selection.setSelection(std::nullopt);
+    EXPECT_EQ(view.list()->currentItem(), nullptr);
+
+    // A store change rebuilds the rows and keeps the selection on the renamed application.
+    selection.setSelection(SidebarSelection::app(firefox));
+    apps->setEnabled(false, firefox);
+    EXPECT_EQ(view.list()->currentItem(), itemNamed(view, QStringLiteral("sidebar-app-row-firefox-esr")));
+    EXPECT_EQ(selection.selection(), SidebarSelection::app(firefox));
+}
+
+TEST_F(ApplicationSidebarViewTest, DeletingThroughTheContextMenuAsksFirst) {
+    addSampleApps();
+    selection.setSelection(SidebarSelection::app(firefox));
+    ApplicationSidebarView view(services, selection.binding());
+    view.show();
+
+    std::unique_ptr<QMenu> menu(
+        view.contextMenuForItem(itemNamed(view, QStringLiteral("sidebar-app-row-firefox-esr"))));
+    ASSERT_NE(menu, nullptr);
+    auto *remove = findAction(menu.get(), QStringLiteral("sidebar-app-delete"));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    ASSERT_NE(view.deleteConfirmationBox(), nullptr);
+    EXPECT_TRUE(view.deleteConfirmationBox()->text().contains(QStringLiteral("Firefox")));
+
+    view.deleteConfirmationBox()
+        ->findChild<QPushButton *>(QStringLiteral("sidebar-delete-confirmation-delete"))
+        ->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(apps->contains(firefox.bundleIdentifier));
+    EXPECT_EQ(selection.selection(), SidebarSelection::global());
+    EXPECT_EQ(view.deleteConfirmationBox(), nullptr);
+    EXPECT_EQ(itemNamed(view, QStringLiteral("sidebar-app-row-firefox-esr")), nullptr);
+}
+
+TEST_F(ApplicationSidebarViewTest, CancellingTheResetChangesNothing) {
+    ApplicationSidebarView view(services, selection.binding());
+    view.show();
+    view.viewModel().setGlobalRequiredModifierKeys(RequiredModifierKeys::shift());
+    view.viewModel().requestGlobalReset();
+    ASSERT_NE(view.resetConfirmationBox(), nullptr);
+    view.resetConfirmationBox()->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(countingGestures->resets, 0);
+    EXPECT_EQ(view.viewModel().globalRequiredModifierKeys(), RequiredModifierKeys::shift());
+    EXPECT_FALSE(view.viewModel().showingGlobalResetConfirmation());
+}
+
+TEST_F(ApplicationSidebarViewTest, AnImportIsConfirmedThroughThePresenterWhoseAlertTheSidebarShows) {
+    ApplicationSidebarView view(services, selection.binding());
+    view.show();
+    view.viewModel().setImportPreview(previewWithContent());
+    ASSERT_EQ(confirmation.previews.size(), 1);
+    EXPECT_EQ(confirmation.parents.first(), &view);
+
+    confirmation.finish(ImportExportAlertMessage(QStringLiteral("Import Complete"), QStringLiteral("2 gestures")));
+    EXPECT_FALSE(view.viewModel().importPreview().has_value());
+    ASSERT_NE(view.alertBox(), nullptr);
+    EXPECT_EQ(view.alertBox()->informativeText(), QStringLiteral("2 gestures"));
+    ASSERT_EQ(view.alertBox()->buttons().size(), 1);
+    EXPECT_EQ(view.alertBox()->buttons().first()->text(), text(QStringLiteral("shared.common.button.ok")));
+    view.alertBox()->buttons().first()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(view.viewModel().importExportAlert().has_value());
+}
+
+TEST_F(ApplicationSidebarViewTest, TheGearOpensTheGeneralSettingsPage) {
+    ApplicationSidebarView view(services, selection.binding());
+    EXPECT_EQ(view.footer()->settingsButton()->toolTip(), text(QStringLiteral("shared.common.action.opensettings")));
+    EXPECT_EQ(view.footer()->settingsButton()->accessibleName(),
+              text(QStringLiteral("shared.common.action.opensettings")));
+    view.footer()->settingsButton()->click();
+    EXPECT_EQ(navigator.destination(), SettingsCategory::general);
+    EXPECT_EQ(openedWindows, QStringList{AppConfiguration::Windows::settingsIdentifier});
+}
+
+} // namespace
+} // namespace sorvel::features
