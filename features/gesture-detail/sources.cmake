@@ -48,8 +48,16 @@ if(SORVEL_BUILD_TESTS)
     sorvel_add_unit_test(NAME features_gesture_detail_tests
         SOURCES
             ${gesture_detail_dir}/tests/gestures_editor_test.cpp
-        LIBRARIES SorvelFeatures SorvelFeaturesTesting PellumUITesting PellumTesting
+            ${gesture_detail_dir}/tests/pattern_recording_test.cpp
+            ${gesture_detail_dir}/tests/action_clipboard_test.cpp
+            ${gesture_detail_dir}/tests/gestures_detail_view_model_test.cpp
+            ${gesture_detail_dir}/tests/gestures_detail_operations_test.cpp
+            ${gesture_detail_dir}/tests/gestures_detail_pane_test.cpp
+        LIBRARIES SorvelFeatures SorvelFeaturesTesting PellumUITesting PellumTesting SorvelRuntimeTesting
         GUI)
+    target_include_directories(features_gesture_detail_tests PRIVATE
+        ${gesture_detail_dir}/testing/include
+        ${CMAKE_CURRENT_LIST_DIR}/../sidebar/testing/include)
     # Screenshots of the editor sheet and the detail pane go here.
     target_compile_definitions(features_gesture_detail_tests PRIVATE
         GESTURE_DETAIL_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/gesture-detail-screenshots")

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "features/gesture_detail/gesture_detail_services.h"
 #include "features/gesture_detail/gesture_editor_services.h"
+#include "features/gesture_detail/testing/recording_gesture_action_executor.h"
 #include "features/services/localizer.h"
 #include "features/services/testing/in_memory_stores.h"
+#include "features/services/testing/recording_panel_providers.h"
+#include "features/sidebar/testing/sidebar_doubles.h"
 
+#include "foundation/manual_scheduler.h"
 #include "pellum/gesture_recognizer_box.h"
 #include "pellum/testing/stub_gesture_recognizer.h"
 #include "sorvel/core/user_defaults.h"
@@ -31,7 +36,19 @@ struct GestureDetailFixture {
     LocalizedStringLookup strings{std::make_shared<StringTables>(StringTables::load()),
                                   [] { return QStringList{QStringLiteral("en")}; }};
 
+    RunningAppsStoreBox runningBox{running};
+    RecordingGestureActionExecutor executor;
+    EnvironmentValues environment;
+    FakeApplicationQuery applicationQuery;
+    RecordingOpenPanelProvider openPanel;
+    InMemoryActionPasteboard pasteboard;
+    foundation::ManualScheduler scheduler;
+
     GestureEditorServices editorServices() { return {gesturesBox, appsBox, recognizerBox, defaults, strings}; }
+    GestureDetailServices detailServices() {
+        return {gesturesBox, appsBox,    runningBox, executor, environment, applicationQuery,
+                openPanel,   pasteboard, defaults,   strings,  scheduler,   nullptr};
+    }
 
     GestureInfo addGesture(const QString &name, GesturePattern pattern, QList<GestureAction> actions = {},
                            GestureScope scope = GestureScope::global()) {

@@ -1,0 +1,138 @@
+#include "gesture_detail_fixture.h"
+
+#include "features/gesture_actions/gesture_action_list.h"
+#include "features/gesture_actions/gestures_action_empty_state.h"
+#include "features/gesture_detail/gestures_detail_pane.h"
+#include "features/gesture_detail/gestures_detail_view.h"
+
+#include "sorvel/core/defaults_keys.h"
+#include "sorvel/ui/empty_state_card.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel;
+using namespace sorvel::features;
+using D = pellum::GestureDirection;
+
+namespace {
+
+GestureAction core(ordane::ActionKind kind) {
+    return GestureAction::core(ordane::Action(kind));
+}
+
+struct PaneTest : ::testing::Test {
+    sorvel::features::testing::GestureDetailFixture fixture;
+    GestureDetailServices services = fixture.detailServices();
+    GestureInfo withActions =
+        fixture.addGesture(QStringLiteral("Back"), {D::left},
+                           {core(ordane::ActionKind::copy),
+                            GestureAction::core(ordane::Action::openURL(QStringLiteral("https://example.org")))});
+    GestureInfo withoutActions = fixture.addGesture(QStringLiteral("Empty"), {D::right});
+};
+
+} // namespace
+
+TEST_F(PaneTest, TheTestButtonAsksUntilTheUserSaysNotTo) {
+    GesturesDetailPaneModel pane(std::nullopt, fixture.defaults);
+    int runs = 0;
+    GesturesActionToolbarState state;
+    state.canTest = true;
+    state.test = [&] { ++runs; };
+    pane.setToolbarState(state);
+
+    pane.pressTest();
+    EXPECT_TRUE(pane.showingTestConfirmation());
+    EXPECT_EQ(runs, 0);
+    pane.cancelTest();
+    EXPECT_EQ(runs, 0);
+    pane.pressTest();
+    pane.runTestOnce();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(pane.skipTestConfirmation());
+    pane.pressTest();
+    pane.runTestAlways();
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(fixture.defaults.get(DefaultsKeys::GestureRecognition::skipGestureTestConfirmation));
+    pane.pressTest();
+    EXPECT_FALSE(pane.showingTestConfirmation());
+    EXPECT_EQ(runs, 3);
+
+    // A different selection disables the toolbar; the same one changes nothing.
+    pane.setSelectedGestureID(withActions.id);
+    EXPECT_FALSE(pane.toolbarState().canTest);
+    pane.setToolbarState(state);
+    pane.setSelectedGestureID(withActions.id);
+    EXPECT_TRUE(pane.toolbarState().canTest);
+}
+
+TEST_F(PaneTest, ShowsThePlaceholderThenTheSelectedGestureAndFollowsTheSelection) {
+    GesturesDetailPane pane(std::nullopt, services);
+    pane.resize(420, 520);
+    pane.show();
+    EXPECT_TRUE(pane.placeholder());
+    EXPECT_FALSE(pane.addButton()->isEnabled());
+    EXPECT_FALSE(pane.testButton()->isEnabled());
+    EXPECT_EQ(pane.addButton()->objectName(), QStringLiteral("actions-add"));
+    EXPECT_EQ(pane.testButton()->objectName(), QStringLiteral("actions-test"));
+    sorvel::features::testing::saveScreenshot(pane, QStringLiteral("detail-pane-placeholder"));
+
+    pane.setSelectedGestureID(withActions.id);
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(pane.addButton()->isEnabled());
+    EXPECT_TRUE(pane.testButton()->isEnabled());
+    EXPECT_EQ(pane.navigationTitle(), QStringLiteral("Back"));
+    EXPECT_EQ(view->actionList()->actions(), withActions.actions);
+    view->operations().setSelectedActionIndex(1);
+    view->operations().showActionToast(QStringLiteral("Added \u201cCopy\u201d"));
+    sorvel::features::testing::saveScreenshot(pane, QStringLiteral("detail-pane-actions"));
+
+    // The same view (and model) follows the selection; the selection is cleared.
+    pane.setSelectedGestureID(withoutActions.id);
+    EXPECT_EQ(pane.detailView(), view);
+    EXPECT_EQ(view->operations().selectedActionIndex(), std::nullopt);
+    EXPECT_TRUE(view->emptyState()->isVisibleTo(&pane));
+    EXPECT_FALSE(pane.testButton()->isEnabled());
+    EXPECT_TRUE(pane.addButton()->isEnabled());
+    sorvel::features::testing::saveScreenshot(pane, QStringLiteral("detail-pane-empty"));
+
+    // Deleting the shown gesture elsewhere turns the view into the missing-gesture card.
+    fixture.gesturesBox.remove(withoutActions);
+    EXPECT_TRUE(view->isShowingMissingGesture());
+    EXPECT_TRUE(view->missingCard()->isVisibleTo(&pane));
+    EXPECT_EQ(pane.navigationTitle(), QStringLiteral("Gesture"));
+    EXPECT_FALSE(pane.addButton()->isEnabled());
+
+    pane.setSelectedGestureID(std::nullopt);
+    EXPECT_FALSE(pane.detailView());
+    EXPECT_FALSE(pane.addButton()->isEnabled());
+}
+
+TEST_F(PaneTest, TheViewSavesEditsAndPresentsTheDeleteConfirmationAndTheSheet) {
+    GesturesDetailPane pane(withActions.id, services);
+    pane.resize(420, 520);
+    pane.show();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+
+    pane.model().toolbarState().addAction(core(ordane::ActionKind::redo));
+    EXPECT_EQ(fixture.gestures->gesture(withActions.id)->actions.size(), 3);
+    ASSERT_TRUE(view->toastView());
+    EXPECT_TRUE(view->toastView()->toast().message.contains(QStringLiteral("Redo")));
+    fixture.scheduler.advance(std::chrono::seconds(2));
+    EXPECT_FALSE(view->toastView());
+
+    view->viewModel().requestDeletion(0);
+    ASSERT_TRUE(view->deleteConfirmation());
+    view->deleteConfirmation()->reject();
+    EXPECT_FALSE(view->viewModel().pendingDeletionIndex());
+    EXPECT_EQ(view->viewModel().editedActions().size(), 3);
+
+    pane.model().toolbarState().addAction(GestureAction::core(ordane::Action::keyboardShortcut(QString())));
+    ASSERT_TRUE(view->parameterSheet());
+    view->viewModel().setPendingAction(std::nullopt);
+    EXPECT_FALSE(view->parameterSheet());
+}
