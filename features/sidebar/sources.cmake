@@ -5,7 +5,6 @@ target_sources(SorvelFeatures PRIVATE
     ${sidebar_dir}/include/features/sidebar/sidebar_selection.h
     ${sidebar_dir}/include/features/sidebar/application_sidebar_view_model.h
     ${sidebar_dir}/src/sidebar_selection.cpp
-    ${sidebar_dir}/src/modifier_keys_text.cpp
     ${sidebar_dir}/src/application_bundle.cpp
     ${sidebar_dir}/src/application_display_name_resolver.cpp
     ${sidebar_dir}/src/application_selection.cpp

@@ -1,6 +1,6 @@
+#include "features/gesture-list/gesture_import_summary.h"
 #include "features/sidebar/application_registration_coordinator.h"
 #include "features/sidebar/application_sidebar_view_model.h"
-#include "features/sidebar/modifier_keys_text.h"
 
 namespace sorvel::features {
 
@@ -89,13 +89,13 @@ SidebarMenuItem ApplicationSidebarViewModel::modifierMenu(RequiredModifierKeys c
     menu.identifier = QStringLiteral("sidebar-modifier-menu");
     menu.title = text(QStringLiteral("shared.sidebar.modifiers.title"));
     menu.symbolName = QStringLiteral("command");
-    menu.detail = sidebar::modifierKeysName(current, m_services.strings);
+    menu.detail = requiredModifierKeysDisplayName(current, m_services.strings);
     auto shared = std::make_shared<std::function<void(RequiredModifierKeys)>>(std::move(choose));
     for (const auto option : modifierOptions()) {
-        const auto icons = sidebar::modifierIcons(option);
+        const auto icons = requiredModifierKeyIcons(option);
         SidebarMenuItem item;
         item.identifier = QStringLiteral("sidebar-modifier-option-") + QString::number(option.rawValue());
-        item.title = sidebar::modifierKeysName(option, m_services.strings);
+        item.title = requiredModifierKeysDisplayName(option, m_services.strings);
         item.symbolName = icons.isEmpty() ? QStringLiteral("minus") : icons.first();
         item.checkable = true;
         // Sets of several keys mark no option.

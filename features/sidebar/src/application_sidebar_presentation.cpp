@@ -109,29 +109,49 @@ void ApplicationSidebarView::showAlert() {
     m_alertBox->open();
 }
 
-void ApplicationSidebarView::showImportSheet() {
-    const auto &preview = m_model->importPreview();
-    if (!preview || m_presentingSheet) {
+void ApplicationSidebarView::followImportPreview() {
+    if (!m_model->importPreview()) {
+        if (m_sheet) {
+            auto *sheet = m_sheet.data();
+            m_sheet.clear();
+            sheet->close();
+            sheet->deleteLater();
+        }
         return;
     }
-    auto *presenter = m_model->services().importConfirmation;
-    if (!presenter) {
-        // Nothing can confirm it, so nothing is applied.
-        m_model->dismissImportSheet();
+    if (m_sheet) {
+        m_sheet->refresh();
         return;
     }
-    m_presentingSheet = true;
-    QPointer<ApplicationSidebarView> guard(this);
-    presenter->present(this, *preview, [guard](const std::optional<ImportExportAlertMessage> &alert) {
-        if (!guard) {
-            return;
-        }
-        guard->m_presentingSheet = false;
-        guard->m_model->dismissImportSheet();
-        if (alert) {
-            guard->m_model->setImportExportAlert(*alert);
-        }
-    });
+    // The sheet's apply step may finish after the sidebar is gone: the bindings then read nothing and write nowhere.
+    QPointer<ApplicationSidebarViewModel> model(m_model.get());
+    ImportConfirmationBindings bindings{
+        {[model] { return model ? model->importPreview() : std::nullopt; },
+         [model](std::optional<GestureImportPreview> preview) {
+             if (model) {
+                 model->setImportPreview(std::move(preview));
+             }
+         }},
+        {[model] { return model && model->isApplyingImport(); },
+         [model](bool applying) {
+             if (model) {
+                 model->setApplyingImport(applying);
+             }
+         }},
+        {[model] { return model ? model->importExportAlert() : std::nullopt; },
+         [model](std::optional<ImportExportAlertMessage> alert) {
+             if (model) {
+                 model->setImportExportAlert(std::move(alert));
+             }
+         }},
+    };
+    auto &services = m_model->services();
+    m_sheet = new GestureImportConfirmationSheet(
+        std::move(bindings), {services.environment.importExportService(), services.strings, services.scheduler}, this);
+    m_sheet->setObjectName(QStringLiteral("sidebar-import-sheet"));
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->setWindowModality(Qt::WindowModal);
+    m_sheet->open();
 }
 
 } // namespace sorvel::features

@@ -65,13 +65,19 @@ ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, Sideba
     connect(m_model.get(), &ApplicationSidebarViewModel::importExportAlertChanged, this,
             &ApplicationSidebarView::showAlert);
     connect(m_model.get(), &ApplicationSidebarViewModel::importPreviewChanged, this,
-            &ApplicationSidebarView::showImportSheet);
+            &ApplicationSidebarView::followImportPreview);
+    connect(m_model.get(), &ApplicationSidebarViewModel::applyingImportChanged, this, [this] {
+        if (m_sheet) {
+            m_sheet->refresh();
+        }
+    });
     rebuild();
 }
 
 ApplicationSidebarView::~ApplicationSidebarView() {
     // The list's signals must not reach the view model while the widgets go away.
     m_list->disconnect(this);
+    delete m_sheet.data();
 }
 
 void ApplicationSidebarView::buildHeader() {

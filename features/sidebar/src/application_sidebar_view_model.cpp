@@ -1,7 +1,7 @@
 #include "features/sidebar/application_sidebar_view_model.h"
 
+#include "features/gesture-list/gesture_import_summary.h"
 #include "features/services/localizer.h"
-#include "features/sidebar/modifier_keys_text.h"
 
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
@@ -71,8 +71,8 @@ QString ApplicationSidebarViewModel::applicationRowIdentity(const AppInfo &app) 
 SidebarGlobalRowModel ApplicationSidebarViewModel::globalRow() const {
     const auto keys = globalRequiredModifierKeys();
     SidebarGlobalRowModel row;
-    row.requiredModifiers = sidebar::modifierIcons(keys);
-    row.modifierDescription = sidebar::modifierKeysName(keys, m_services.strings);
+    row.requiredModifiers = requiredModifierKeyIcons(keys);
+    row.modifierDescription = requiredModifierKeysDisplayName(keys, m_services.strings);
     row.isSelected = isGlobalSelected();
     row.title = text(QStringLiteral("shared.common.scope.allapps"));
     row.accessibilityLabel = row.title + QStringLiteral(" \u2013 ") + row.modifierDescription;
@@ -84,12 +84,13 @@ ApplicationListRowModel ApplicationSidebarViewModel::applicationRow(const AppInf
     row.app = app;
     row.isSelected = isAppSelected(app);
     row.identity = applicationRowIdentity(app);
-    row.modifierIcons = sidebar::modifierIcons(app.requiredModifierKeys);
+    row.modifierIcons = requiredModifierKeyIcons(app.requiredModifierKeys);
     row.iconOpacity = app.isEnabled ? 1.0 : 0.5;
     row.nameOpacity = app.isEnabled ? 1.0 : 0.55;
     row.modifiersOpacity = app.isEnabled ? 1.0 : 0.6;
-    row.accessibilityHint = app.isEnabled ? sidebar::modifierKeysName(app.requiredModifierKeys, m_services.strings)
-                                          : text(QStringLiteral("shared.sidebar.row.status.disabled"));
+    row.accessibilityHint = app.isEnabled
+                                ? requiredModifierKeysDisplayName(app.requiredModifierKeys, m_services.strings)
+                                : text(QStringLiteral("shared.sidebar.row.status.disabled"));
     return row;
 }
 
@@ -181,7 +182,10 @@ void ApplicationSidebarViewModel::setImportPreview(std::optional<GestureImportPr
 }
 
 void ApplicationSidebarViewModel::setApplyingImport(bool applying) {
-    m_isApplyingImport = applying;
+    if (applying != m_isApplyingImport) {
+        m_isApplyingImport = applying;
+        Q_EMIT applyingImportChanged();
+    }
 }
 
 void ApplicationSidebarViewModel::setImportExportAlert(std::optional<ImportExportAlertMessage> alert) {

@@ -178,22 +178,43 @@ TEST_F(ApplicationSidebarViewTest, CancellingTheResetChangesNothing) {
     EXPECT_FALSE(view.viewModel().showingGlobalResetConfirmation());
 }
 
-TEST_F(ApplicationSidebarViewTest, AnImportIsConfirmedThroughThePresenterWhoseAlertTheSidebarShows) {
+TEST_F(ApplicationSidebarViewTest, APreviewOpensTheConfirmationSheetWhoseOutcomeTheSidebarShows) {
     ApplicationSidebarView view(services, selection.binding());
     view.show();
+    importExport->report.gesturesAdded = 1;
     view.viewModel().setImportPreview(previewWithContent());
-    ASSERT_EQ(confirmation.previews.size(), 1);
-    EXPECT_EQ(confirmation.parents.first(), &view);
+    ASSERT_NE(view.importSheet(), nullptr);
+    ASSERT_NE(view.importSheet()->confirmationView(), nullptr);
 
-    confirmation.finish(ImportExportAlertMessage(QStringLiteral("Import Complete"), QStringLiteral("2 gestures")));
+    view.importSheet()->confirmationView()->importButton()->click();
+    EXPECT_TRUE(view.viewModel().isApplyingImport());
+    scheduler.runPending();
+    QApplication::processEvents();
+    EXPECT_EQ(importExport->appliedPreviews.size(), 1);
+    EXPECT_FALSE(view.viewModel().isApplyingImport());
     EXPECT_FALSE(view.viewModel().importPreview().has_value());
+    EXPECT_EQ(view.importSheet(), nullptr);
+
     ASSERT_NE(view.alertBox(), nullptr);
-    EXPECT_EQ(view.alertBox()->informativeText(), QStringLiteral("2 gestures"));
+    EXPECT_EQ(view.alertBox()->text(), text(QStringLiteral("import.success.title"), QStringLiteral("Localizable")));
     ASSERT_EQ(view.alertBox()->buttons().size(), 1);
     EXPECT_EQ(view.alertBox()->buttons().first()->text(), text(QStringLiteral("shared.common.button.ok")));
     view.alertBox()->buttons().first()->click();
     QApplication::processEvents();
     EXPECT_FALSE(view.viewModel().importExportAlert().has_value());
+}
+
+TEST_F(ApplicationSidebarViewTest, ClosingTheSheetDropsThePreviewUnapplied) {
+    ApplicationSidebarView view(services, selection.binding());
+    view.show();
+    view.viewModel().setImportPreview(previewWithContent());
+    ASSERT_NE(view.importSheet(), nullptr);
+    view.importSheet()->reject();
+    QApplication::processEvents();
+    scheduler.runPending();
+    EXPECT_FALSE(view.viewModel().importPreview().has_value());
+    EXPECT_TRUE(importExport->appliedPreviews.isEmpty());
+    EXPECT_EQ(view.alertBox(), nullptr);
 }
 
 TEST_F(ApplicationSidebarViewTest, TheGearOpensTheGeneralSettingsPage) {

@@ -6,6 +6,7 @@
 #include "features/sidebar/application_sidebar_view_model.h"
 #include "features/sidebar/testing/sidebar_doubles.h"
 
+#include "foundation/manual_scheduler.h"
 #include "sorvel/core/user_defaults.h"
 
 #include <memory>
@@ -58,22 +59,13 @@ struct SidebarFixture {
     SettingsNavigator navigator;
     QStringList openedWindows;
     ScriptedApplicationSelector selector;
-    RecordingImportConfirmation confirmation;
+    foundation::ManualScheduler scheduler;
 
-    SidebarServices services{appsBox,
-                             runningBox,
-                             gesturesBox,
-                             defaults,
-                             strings,
-                             notifications,
-                             environment,
-                             openPanel,
-                             savePanel,
-                             navigator,
-                             [this](const QString &identifier) { openedWindows.append(identifier); },
-                             &selector,
-                             &confirmation,
-                             nullptr};
+    SidebarServices services{
+        appsBox,   runningBox,    gesturesBox, defaults,
+        strings,   notifications, scheduler,   environment,
+        openPanel, savePanel,     navigator,   [this](const QString &identifier) { openedWindows.append(identifier); },
+        &selector, nullptr};
     SidebarSelectionState selection{SidebarSelection::global()};
     std::unique_ptr<ApplicationSidebarViewModel> model;
 

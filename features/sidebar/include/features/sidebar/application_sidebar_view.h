@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/gesture-list/gesture_import_confirmation_sheet.h"
 #include "features/sidebar/application_sidebar_view_model.h"
 
 #include <QMessageBox>
@@ -15,6 +16,7 @@ class QToolButton;
 
 namespace sorvel::features {
 
+class GestureImportConfirmationSheet;
 class SidebarFooterView;
 
 // The left column of the main window: the global scope first, then every registered application (or a card that
@@ -36,6 +38,8 @@ public:
     QMessageBox *deleteConfirmationBox() const { return m_deleteBox; }
     QMessageBox *resetConfirmationBox() const { return m_resetBox; }
     QMessageBox *alertBox() const { return m_alertBox; }
+    // The import confirmation sheet while a preview is pending.
+    GestureImportConfirmationSheet *importSheet() const { return m_sheet; }
 
     // The menu a right click on a row opens; null for a place without a row.
     QMenu *contextMenuForItem(QListWidgetItem *item);
@@ -64,7 +68,7 @@ private:
     void showDeleteConfirmation();
     void showResetConfirmation();
     void showAlert();
-    void showImportSheet();
+    void followImportPreview();
 
     std::unique_ptr<ApplicationSidebarViewModel> m_model;
     QLabel *m_title = nullptr;
@@ -76,7 +80,7 @@ private:
     QPointer<QMessageBox> m_deleteBox;
     QPointer<QMessageBox> m_resetBox;
     QPointer<QMessageBox> m_alertBox;
-    bool m_presentingSheet = false;
+    QPointer<GestureImportConfirmationSheet> m_sheet;
 };
 
 } // namespace sorvel::features

@@ -146,6 +146,7 @@ Q_SIGNALS:
     void globalResetConfirmationChanged();
     void importPresentationChanged();
     void importPreviewChanged();
+    void applyingImportChanged();
     void importExportAlertChanged();
 
 private:

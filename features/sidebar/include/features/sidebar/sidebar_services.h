@@ -6,9 +6,9 @@
 #include "features/services/registered_apps_store_box.h"
 #include "features/services/running_apps_store_box.h"
 #include "features/settings/settings_navigator.h"
-#include "features/settings/settings_services.h"
 
 #include "foundation/notification_center.h"
+#include "foundation/scheduler.h"
 #include "sorvel/core/application_selection_providing.h"
 #include "sorvel/core/string_lookup.h"
 #include "sorvel/core/user_defaults.h"
@@ -34,6 +34,8 @@ struct SidebarServices {
     const StringLookup &strings;
     // Carries the application's delete-application command.
     foundation::NotificationCenter &notifications;
+    // Runs the import confirmation's apply step on a later turn.
+    foundation::Scheduler &scheduler;
     // The import and export service (its harmless default when the shell set none).
     const EnvironmentValues &environment;
     OpenPanelProvider &openPanel;
@@ -43,8 +45,6 @@ struct SidebarServices {
     std::function<void(const QString &identifier)> openWindow;
     // Asks the user for any installed application; none: the command is offered without effect.
     ApplicationSelectionProviding *applicationSelector = nullptr;
-    // Shows the import confirmation sheet; none: a prepared preview is dropped unapplied.
-    ImportConfirmationPresenting *importConfirmation = nullptr;
     // Application icons; none: rows show the generic application symbol.
     ui::AppIconProvider *icons = nullptr;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "features/settings/settings_services.h"
-
 #include "runtime/application_querying.h"
 #include "sorvel/core/application_selection_providing.h"
 #include "sorvel/core/gestures_import_export_servicing.h"
@@ -98,13 +96,18 @@ public:
         previewSources.append(sourceUrl);
         return preview;
     }
-    ImportReport applyPreview(const GestureImportPreview &) override { return {}; }
+    ImportReport applyPreview(const GestureImportPreview &applied) override {
+        appliedPreviews.append(applied);
+        return report;
+    }
     std::optional<QString> issueSummary(const ImportReport &) override { return std::nullopt; }
 
     std::optional<QString> exportFailure;
     std::optional<QString> loadFailure;
     GestureImportPreview preview = GestureImportPreview::empty();
+    ImportReport report;
     QList<Export> exports;
+    QList<GestureImportPreview> appliedPreviews;
     QList<QUrl> loadUrls;
     QList<std::optional<QUrl>> previewSources;
 };
@@ -142,21 +145,6 @@ public:
 
 private:
     std::shared_ptr<GesturesStoreProtocol> m_base;
-};
-
-// Records the previews it is asked to confirm; the test finishes each one with the alert the sheet would leave.
-class RecordingImportConfirmation final : public ImportConfirmationPresenting {
-public:
-    void present(QWidget *parent, const GestureImportPreview &preview, Finished finished) override {
-        parents.append(parent);
-        previews.append(preview);
-        pending.append(std::move(finished));
-    }
-    void finish(const std::optional<ImportExportAlertMessage> &alert) { pending.takeFirst()(alert); }
-
-    QList<QWidget *> parents;
-    QList<GestureImportPreview> previews;
-    QList<Finished> pending;
 };
 
 } // namespace sorvel::features::testing
