@@ -34,6 +34,31 @@ public:
     void setCaptureLostHandler(std::function<void()>) override {}
 };
 
+// The recogniser's settings in the user defaults, except that once the program shuts down its running state is no
+// longer written.
+class ShutdownGuardedGesturePreferences final : public pellum::GesturePreferences {
+public:
+    ShutdownGuardedGesturePreferences(UserDefaults &defaults, std::shared_ptr<const bool> shuttingDown)
+        : m_base(defaults), m_shuttingDown(std::move(shuttingDown)) {}
+
+    bool gestureEnabled() const override { return m_base.gestureEnabled(); }
+    void setGestureEnabled(bool enabled) override {
+        if (!*m_shuttingDown) {
+            m_base.setGestureEnabled(enabled);
+        }
+    }
+    double minMovementThreshold() const override { return m_base.minMovementThreshold(); }
+    double directionChangeThreshold() const override { return m_base.directionChangeThreshold(); }
+    bool activateAppUnderCursorOnRightClick() const override { return m_base.activateAppUnderCursorOnRightClick(); }
+    std::optional<double> maxGestureDuration() const override { return m_base.maxGestureDuration(); }
+    bool onboardingGesturePerformed() const override { return m_base.onboardingGesturePerformed(); }
+    void setOnboardingGesturePerformed(bool performed) override { m_base.setOnboardingGesturePerformed(performed); }
+
+private:
+    DefaultsGesturePreferences m_base;
+    std::shared_ptr<const bool> m_shuttingDown;
+};
+
 class NoGuidancePresenter final : public grantel::PermissionGuidancePresenting {
 public:
     void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
@@ -131,7 +156,8 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             p.scheduler, p.notificationCenter, p.defaults, bootstrap.gesturesStoreBase,
             bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
             p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator,
-            std::make_shared<DefaultsGesturePreferences>(p.defaults), nullptr, environment});
+            std::make_shared<ShutdownGuardedGesturePreferences>(p.defaults, root->m_shuttingDown), nullptr,
+            environment});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
         bootstrap.toggleGestureRecognition = [pipeline] {
@@ -146,6 +172,10 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
         };
     }
     return root;
+}
+
+void CompositionRoot::prepareForShutdown() {
+    *m_shuttingDown = true;
 }
 
 void CompositionRoot::makeStores() {

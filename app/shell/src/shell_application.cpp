@@ -301,6 +301,7 @@ int runSorvel(int argc, char **argv) {
     delegate.applicationDidFinishLaunching();
     const int code = application.exec();
     delegatePointer = nullptr;
+    app.root().prepareForShutdown();
     return code;
 }
 

@@ -75,6 +75,20 @@ TEST(CompositionRootTest, TheToggleStartsAndStopsTheLiveRecogniser) {
     EXPECT_FALSE(doubles.inputSource->isRunning());
 }
 
+TEST(CompositionRootTest, ShuttingDownDoesNotRecordRecognitionAsSwitchedOff) {
+    ShellTestPlatform doubles;
+    doubles.checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
+    auto root = CompositionRoot::make(doubles.platform(), QProcessEnvironment());
+    doubles.scheduler.advance(std::chrono::seconds(3));
+    ASSERT_TRUE(root->pipeline()->recognizer()->isEnabled()) << "it starts by itself";
+    ASSERT_TRUE(doubles.defaults.get(DefaultsKeys::GestureRecognition::gestureEnabled));
+
+    root->prepareForShutdown();
+    root.reset();
+    EXPECT_TRUE(doubles.defaults.get(DefaultsKeys::GestureRecognition::gestureEnabled))
+        << "the next start begins with recognition on, as the user left it";
+}
+
 TEST(CompositionRootTest, AnImportThroughTheServiceReachesTheBoxesAtOnce) {
     ShellTestPlatform doubles;
     auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment());

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -129,8 +130,28 @@ protected:
     }
 
     QString settingsText() const {
-        QFile file(home.filePath(QStringLiteral("config/Sorvel/Sorvel.conf")));
+        QFile file(settingsPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QString settingsPath() const { return home.filePath(QStringLiteral("config/Sorvel/Sorvel.conf")); }
+
+    bool xdotool(const QStringList &arguments) const {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        return process.waitForFinished(5000) && process.exitCode() == 0;
+    }
+
+    Window waitForMainWindow() {
+        QList<Window> windows;
+        const bool shown = testing_support::waitForDesktop(
+            display,
+            [&] {
+                windows = windowsOf(first.processId());
+                return windows.size() == 1 && isViewable(windows.first());
+            },
+            15000ms);
+        return shown ? windows.first() : Window(0);
     }
 
     Display *display = nullptr;
@@ -190,6 +211,46 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     EXPECT_TRUE(settings.contains(QStringLiteral("registeredGestures"))) << settings.left(400).toStdString();
     EXPECT_TRUE(settings.contains(QStringLiteral("registeredApps")));
     EXPECT_TRUE(settings.contains(QStringLiteral("didSeedDefaultApps=true")));
+}
+
+TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
+    start(first);
+    const Window main = waitForMainWindow();
+    ASSERT_NE(main, Window(0));
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+comma")}));
+        EXPECT_TRUE(testing_support::waitForDesktop(
+            display, [&] { return windowsOf(first.processId()).size() == 2; }, 10000ms))
+            << "the settings window opens";
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
+    }
+    EXPECT_EQ(windowsOf(first.processId()).size(), 2) << "asking again brings the same window forward";
+}
+
+TEST_F(SorvelProgramLiveTest, TheRecordedGlobalShortcutTogglesRecognition) {
+    {
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("gestureRecognition.enabled"), false);
+        settings.setValue(QStringLiteral("shortcuts.toggleGestureRecognition"), QStringLiteral("⌥ + ⌘ + G"));
+    }
+    start(first);
+    ASSERT_NE(waitForMainWindow(), Window(0));
+    const auto recognitionEnabled = [&] {
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        return settings.value(QStringLiteral("gestureRecognition.enabled")).toBool();
+    };
+    ASSERT_FALSE(recognitionEnabled());
+
+    // The grab is on the root window: whichever window has the focus, the release reaches the program.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+alt+g")}));
+    EXPECT_TRUE(testing_support::waitForDesktop(display, recognitionEnabled, 10000ms))
+        << "recognition started and the setting was written";
+
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_TRUE(recognitionEnabled()) << "quitting leaves recognition on for the next start";
 }
 
 } // namespace

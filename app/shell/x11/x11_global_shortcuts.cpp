@@ -142,21 +142,28 @@ void X11GlobalShortcuts::processEvents() {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type != KeyRelease) {
+        const unsigned int state = event.xkey.state & (ControlMask | Mod1Mask | ShiftMask | Mod4Mask);
+        if (event.type == KeyPress) {
+            for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+                if (it->grab && it->grab->keycode == event.xkey.keycode && it->grab->modifiers == state) {
+                    m_pressed.insert(event.xkey.keycode, it.key());
+                }
+            }
             continue;
         }
-        const unsigned int state = event.xkey.state & (ControlMask | Mod1Mask | ShiftMask | Mod4Mask);
-        for (const auto &entry : std::as_const(m_entries)) {
-            if (entry.grab && entry.grab->keycode == event.xkey.keycode && entry.grab->modifiers == state) {
-                auto handler = entry.handler;
-                // The handler toggles recognition, which grabs and ungrabs: never inside this event loop.
-                m_pending.push_back(m_scheduler.post([handler] {
-                    if (handler) {
-                        handler();
-                    }
-                }));
-            }
+        // People (and xdotool) often let go of the modifiers before the key, so the release is matched by the
+        // key of a press that matched, whatever is still held by then.
+        if (event.type != KeyRelease || !m_pressed.contains(event.xkey.keycode)) {
+            continue;
         }
+        const QString name = m_pressed.take(event.xkey.keycode);
+        const auto entry = m_entries.constFind(name);
+        if (entry == m_entries.cend() || !entry->handler) {
+            continue;
+        }
+        auto handler = entry->handler;
+        // The handler toggles recognition, which grabs and ungrabs: never inside this event loop.
+        m_pending.push_back(m_scheduler.post([handler] { handler(); }));
     }
     std::erase_if(m_pending, [](const foundation::ScheduledTask &task) { return !task.isPending(); });
 }

@@ -97,6 +97,11 @@ public:
     // The settings the stores write to: the user's outside test mode, a private in-memory set in it.
     UserDefaults &storeDefaults() const { return *m_storeDefaults; }
 
+    // Called once the event loop has ended. Tearing the pipeline down stops the recogniser, and a stop records
+    // recognition as switched off; from here on that is not written to the user's settings, so recognition comes
+    // back at the next start as the user left it.
+    void prepareForShutdown();
+
     // The eight guidance texts of the permission coordinator, from the "Shared" table.
     static grantel::SystemPermissionGuidanceStrings guidanceStrings(const StringLookup &strings);
 
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<pellum::GestureRecognizerBox> m_standaloneBox;
     // Destroyed first: it holds the stores and the executor.
     std::shared_ptr<RecognitionPipeline> m_pipeline;
+    std::shared_ptr<bool> m_shuttingDown = std::make_shared<bool>(false);
 };
 
 // Logs the coordinator's warnings on the permissions channel.

@@ -52,6 +52,8 @@ private:
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QHash<QString, Entry> m_entries;
+    // Key codes whose press matched a shortcut, until their release.
+    QHash<unsigned int, QString> m_pressed;
     foundation::ObservationToken m_defaultsObservation;
     std::vector<foundation::ScheduledTask> m_pending;
 };
