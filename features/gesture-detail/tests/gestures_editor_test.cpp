@@ -194,6 +194,8 @@ TEST_F(EditorTest, SheetDisablesItsButtonsWhileAStrokeIsDrawnAndShowsTheRecorded
     fixture.recognizer->publish(control);
     EXPECT_FALSE(sheet.cancelButton()->isEnabled());
     EXPECT_FALSE(sheet.confirmButton()->isEnabled());
+    sheet.reject();
+    EXPECT_TRUE(sheet.isVisible());
     control.lastRecordedDirections = {D::up, D::right, D::up};
     fixture.recognizer->publish(control);
     control.isRecording = false;
@@ -227,4 +229,13 @@ TEST_F(EditorTest, SheetShowsTheDuplicateFootnoteForAPatternInUse) {
     EXPECT_FALSE(sheet.form()->nameCard()->symbol());
     EXPECT_FALSE(sheet.confirmButton()->isEnabled());
     sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-duplicate"));
+
+    // A refusal by the store puts up the alert and keeps the sheet open with its entries.
+    sheet.model().setName(QStringLiteral("Mine"));
+    sheet.model().save();
+    ASSERT_TRUE(sheet.duplicateAlert());
+    EXPECT_EQ(sheet.duplicateAlert()->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.form()->nameField()->text(), QStringLiteral("Mine"));
+    sheet.duplicateAlert()->accept();
 }

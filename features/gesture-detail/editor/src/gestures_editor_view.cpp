@@ -57,6 +57,13 @@ void GesturesEditorView::hideEvent(QHideEvent *event) {
     QDialog::hideEvent(event);
 }
 
+void GesturesEditorView::reject() {
+    if (!m_model->canCancel()) {
+        return;
+    }
+    QDialog::reject();
+}
+
 void GesturesEditorView::refreshButtons() {
     m_cancelButton->setEnabled(m_model->canCancel());
     m_confirmButton->setEnabled(m_model->canConfirm());

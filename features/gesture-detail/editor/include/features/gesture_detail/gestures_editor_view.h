@@ -30,6 +30,9 @@ public:
     // The duplicate alert while it is up; null otherwise.
     QMessageBox *duplicateAlert() const { return m_duplicateAlert; }
 
+    // Escape and the window's close button cancel like the cancel button, and not while a stroke is drawn.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
