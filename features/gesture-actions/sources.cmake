@@ -39,31 +39,23 @@ sorvel_add_string_tables(SorvelFeatures FILES
 )
 
 if(SORVEL_BUILD_TESTS)
-    set(gesture_actions_tests
-        ${gesture_actions_dir}/tests/gesture_action_catalog_test.cpp
-        ${gesture_actions_dir}/tests/gesture_pending_action_test.cpp
-        ${gesture_actions_dir}/tests/gesture_action_selection_test.cpp
-        ${gesture_actions_dir}/tests/gesture_action_add_menu_test.cpp
-        ${gesture_actions_dir}/tests/gesture_action_list_test.cpp
-        ${gesture_actions_dir}/tests/gesture_action_parameter_sheet_model_test.cpp
-        ${gesture_actions_dir}/tests/gesture_action_parameter_sheet_test.cpp
-        ${gesture_actions_dir}/tests/gestures_action_empty_state_test.cpp
-    )
-    set(gesture_actions_existing_tests)
-    foreach(test_file ${gesture_actions_tests})
-        if(EXISTS "${test_file}")
-            list(APPEND gesture_actions_existing_tests "${test_file}")
-        endif()
-    endforeach()
-    if(gesture_actions_existing_tests)
-        sorvel_add_unit_test(NAME features_gesture_actions_tests
-            SOURCES ${gesture_actions_existing_tests}
-            LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelRuntimeTesting SorvelCoreTesting
-            GUI)
-        target_include_directories(features_gesture_actions_tests PRIVATE
-            ${gesture_actions_dir}/testing/include ${gesture_actions_dir}/src)
-        # Rendered images of the action list and the parameter sheet, for looking at.
-        target_compile_definitions(features_gesture_actions_tests PRIVATE
-            GESTURE_ACTIONS_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/gesture-actions-screenshots")
-    endif()
+    sorvel_add_unit_test(NAME features_gesture_actions_tests
+        SOURCES
+            ${gesture_actions_dir}/tests/gesture_action_catalog_test.cpp
+            ${gesture_actions_dir}/tests/gesture_pending_action_test.cpp
+            ${gesture_actions_dir}/tests/gesture_action_selection_test.cpp
+            ${gesture_actions_dir}/tests/gesture_action_add_menu_test.cpp
+            ${gesture_actions_dir}/tests/gesture_action_list_test.cpp
+            ${gesture_actions_dir}/tests/gesture_action_parameter_sheet_fixture.h
+            ${gesture_actions_dir}/tests/gesture_action_parameter_sheet_model_test.cpp
+            ${gesture_actions_dir}/tests/gesture_action_parameter_sheet_test.cpp
+            ${gesture_actions_dir}/tests/gestures_action_empty_state_test.cpp
+        LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelRuntimeTesting SorvelCoreTesting
+        GUI)
+    # The tests reach the private layout helper of the list's empty state through src/.
+    target_include_directories(features_gesture_actions_tests PRIVATE
+        ${gesture_actions_dir}/testing/include ${gesture_actions_dir}/src)
+    # Rendered images of the action list, the parameter sheet and the empty card, for looking at.
+    target_compile_definitions(features_gesture_actions_tests PRIVATE
+        GESTURE_ACTIONS_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/gesture-actions-screenshots")
 endif()
