@@ -13,6 +13,13 @@ target_sources(SorvelFeatures PRIVATE
     ${gesture_list_dir}/src/gesture_import_confirmation_sheet.cpp
     ${gesture_list_dir}/src/gesture_import_summary.cpp
     ${gesture_list_dir}/src/import_confirmation_state.cpp
+    ${gesture_list_dir}/include/features/gesture-list/gesture_list_context_command.h
+    ${gesture_list_dir}/include/features/gesture-list/gestures_list_view_model.h
+    ${gesture_list_dir}/src/gesture_list_context_command.cpp
+    ${gesture_list_dir}/src/gestures_list_view_model.cpp
+    ${gesture_list_dir}/include/features/gesture-list/gestures_onboarding_status.h
+    ${gesture_list_dir}/include/features/gesture-list/gestures_list_pane_model.h
+    ${gesture_list_dir}/src/gestures_list_pane_model.cpp
 )
 target_include_directories(SorvelFeatures PUBLIC ${gesture_list_dir}/include)
 
@@ -33,7 +40,9 @@ if(SORVEL_BUILD_TESTS)
         SOURCES
             ${gesture_list_dir}/tests/gesture_import_summary_test.cpp
             ${gesture_list_dir}/tests/gesture_import_confirmation_test.cpp
-        LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelGestureListTesting
+            ${gesture_list_dir}/tests/gestures_list_view_model_test.cpp
+            ${gesture_list_dir}/tests/gestures_list_pane_model_test.cpp
+        LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelGestureListTesting PellumUITesting
         GUI)
     target_compile_definitions(features_gesture_list_tests PRIVATE
         SORVEL_GESTURE_LIST_TEST_ARTIFACTS="${CMAKE_CURRENT_BINARY_DIR}/gesture-list-screenshots")
