@@ -10,8 +10,9 @@
 namespace sorvel::shell {
 
 MainWindow::MainWindow(std::unique_ptr<ContentViewModel> model, std::shared_ptr<const StringLookup> strings,
-                       MainWindowPanes panes, Commands commands, QWidget *parent)
-    : QMainWindow(parent), m_model(std::move(model)), m_strings(std::move(strings)), m_commands(std::move(commands)) {
+                       MainWindowPanes panes, Commands commands, std::shared_ptr<void> keepAlive, QWidget *parent)
+    : QMainWindow(parent), m_model(std::move(model)), m_strings(std::move(strings)), m_commands(std::move(commands)),
+      m_keepAlive(std::move(keepAlive)) {
     m_content = new ContentView(*m_model, m_strings, std::move(panes), this);
     setCentralWidget(m_content);
     setWindowTitle(m_strings->string(QStringLiteral("app.window.main.title"), QStringLiteral("Localizable")));
@@ -23,7 +24,10 @@ MainWindow::MainWindow(std::unique_ptr<ContentViewModel> model, std::shared_ptr<
     updateCommands();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The panes use the model and what `m_keepAlive` holds: they go first.
+    delete takeCentralWidget();
+}
 
 bool MainWindow::canDeleteSelection(const std::optional<SidebarSelection> &selection) {
     return selection && !selection->isGlobal();

@@ -17,10 +17,14 @@
 #include "features/gesture-list/gesture_import_confirmation_sheet.h"
 #include "features/services/localizer.h"
 #include "features/services/open_panel_provider.h"
+#include "features/services/running_apps_store_box.h"
 #include "features/services/string_tables.h"
 #include "features/settings/login_item_service.h"
 #include "features/settings/settings_root_view.h"
 #include "features/settings/settings_services.h"
+#include "features/sidebar/application_selection.h"
+#include "features/sidebar/application_sidebar_view.h"
+#include "features/sidebar/sidebar_services.h"
 #include "foundation/notification_center.h"
 #include "foundation/qt_scheduler.h"
 #include "foundation/wall_clock.h"
@@ -30,6 +34,7 @@
 #include "runtime/application_querying.h"
 #include "runtime/application_single_instance_enforcer.h"
 #include "runtime/process_launching.h"
+#include "runtime/running_application_center.h"
 #include "runtime/workspace_application_opener.h"
 #include "runtime/x11/x11_application_presentation.h"
 #include "runtime/x11/x11_workspace.h"
@@ -37,6 +42,9 @@
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
 #include "sorvel/infrastructure/flush_saves_on_quit.h"
+#include "sorvel/infrastructure/running_apps_store.h"
+#include "sorvel/ui/app_icon_provider.h"
+#include "sorvel/ui/application_icon_lookup.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
 #include "tavlo/x11/system_window_list_provider.h"
 
@@ -48,6 +56,20 @@
 namespace sorvel::shell {
 
 namespace {
+
+// What the main window's panes use besides the shared boxes: the window's own running-applications box (over a
+// running-application centre of its own) and the sidebar's services. Kept by the window for its lifetime.
+struct MainWindowContext {
+    MainWindowContext(runtime::Workspace &workspace, foundation::Scheduler &scheduler)
+        : applicationCenter(std::make_shared<runtime::RunningApplicationCenter>(workspace, scheduler)),
+          runningAppsStore(std::make_shared<features::RunningAppsStoreBox>(
+              std::make_shared<RunningAppsStore>(applicationCenter, scheduler))) {}
+
+    std::shared_ptr<runtime::RunningApplicationCenter> applicationCenter;
+    std::shared_ptr<features::RunningAppsStoreBox> runningAppsStore;
+    std::unique_ptr<features::ApplicationSelectionServiceAdapter> applicationSelector;
+    std::unique_ptr<features::SidebarServices> sidebarServices;
+};
 
 class SystemTextClipboard final : public features::TextClipboard {
 public:
@@ -252,12 +274,29 @@ int runSorvel(int argc, char **argv) {
         runtime::activateCurrentApp(presentation);
         windows.open(identifier);
     };
+    ui::DesktopEntryIconLookup iconLookup(environment);
+    ui::AppIconProvider appIcons(iconLookup);
     delegate.makeMainWindow = [&]() -> std::unique_ptr<QWidget> {
+        auto context = std::make_shared<MainWindowContext>(*workspace, scheduler);
+        context->applicationSelector =
+            std::make_unique<features::ApplicationSelectionServiceAdapter>(openPanel, *strings);
+        context->sidebarServices = std::make_unique<features::SidebarServices>(features::SidebarServices{
+            *bootstrap.registeredAppsStore, *context->runningAppsStore, *bootstrap.gesturesStore, *defaults, *strings,
+            notifications, scheduler, *bootstrap.environmentValues, openPanel, savePanel, *bootstrap.settingsNavigator,
+            openWindow, context->applicationSelector.get(), &appIcons});
         auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
             &notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
             std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
             [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow});
         MainWindowPanes panes;
+        panes.makeSidebar = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {
+            return new features::ApplicationSidebarView(
+                *context->sidebarServices,
+                features::SidebarSelectionBinding::over(
+                    &model, &ContentViewModel::selectionChanged, [&model] { return model.selection(); },
+                    [&model](std::optional<SidebarSelection> selection) { model.setSelection(std::move(selection)); }),
+                parent);
+        };
         panes.makeImportSheet = [&](ContentViewModel &model, QWidget *parent) -> QDialog * {
             return new features::GestureImportConfirmationSheet(
                 {{[&model] { return model.importPreview(); },
@@ -275,7 +314,8 @@ int runSorvel(int argc, char **argv) {
         auto window = std::make_unique<MainWindow>(std::move(model), strings, std::move(panes),
                                                    MainWindow::Commands{&notifications, bootstrap.gestureRecognizer,
                                                                         navigateSettings, checkForUpdates,
-                                                                        [] { QCoreApplication::quit(); }});
+                                                                        [] { QCoreApplication::quit(); }},
+                                                   context);
         windows.adopt(AppConfiguration::Windows::mainIdentifier, window.get());
         return window;
     };

@@ -30,8 +30,10 @@ public:
         std::function<void()> quit;
     };
 
+    // `keepAlive` holds what the panes use; it goes after the content.
     MainWindow(std::unique_ptr<ContentViewModel> model, std::shared_ptr<const StringLookup> strings,
-               MainWindowPanes panes, Commands commands, QWidget *parent = nullptr);
+               MainWindowPanes panes, Commands commands, std::shared_ptr<void> keepAlive = {},
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     ContentViewModel &model() const { return *m_model; }
@@ -54,6 +56,7 @@ private:
     ContentView *m_content = nullptr;
     QAction *m_deleteApp = nullptr;
     QAction *m_toggle = nullptr;
+    std::shared_ptr<void> m_keepAlive;
 };
 
 } // namespace sorvel::shell
