@@ -82,7 +82,6 @@ void GesturesEditorView::showDuplicateAlert() {
     m_duplicateAlert->addButton(m_strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
                                 QMessageBox::AcceptRole);
     m_duplicateAlert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_duplicateAlert, &QObject::destroyed, this, [this] { m_duplicateAlert = nullptr; });
     m_duplicateAlert->open();
 }
 

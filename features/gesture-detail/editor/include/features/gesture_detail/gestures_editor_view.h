@@ -6,8 +6,9 @@
 #include "features/gesture_detail/gestures_form_view.h"
 
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 
-class QMessageBox;
 class QPushButton;
 
 namespace sorvel::features {
@@ -46,7 +47,8 @@ private:
     GesturesFormView *m_form = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_confirmButton = nullptr;
-    QMessageBox *m_duplicateAlert = nullptr;
+    // Cleared by itself when the alert closes (it deletes itself), also while the sheet is being destroyed.
+    QPointer<QMessageBox> m_duplicateAlert;
 };
 
 } // namespace sorvel::features
