@@ -97,3 +97,13 @@ TEST(ActionClipboardTest, AlertsAreNewEachTimeAndCarryTheErrorsMessage) {
     EXPECT_EQ(first.title, QStringLiteral("gestures.actions.clipboard.error.title"));
     EXPECT_EQ(first.message, QStringLiteral("gestures.actions.clipboard.error.unsupported"));
 }
+
+TEST(ActionClipboardTest, TheDesktopClipboardCarriesBothRepresentationsToAnotherReader) {
+    SystemActionPasteboard writer;
+    copyActionsToPasteboard(sample, writer);
+    const SystemActionPasteboard reader;
+    ASSERT_TRUE(reader.data(actionClipboardType()));
+    ASSERT_TRUE(reader.string());
+    EXPECT_EQ(reader.string()->toUtf8(), *reader.data(actionClipboardType()));
+    EXPECT_EQ(std::get<QList<GestureAction>>(readActionsFromPasteboard(reader)), sample);
+}

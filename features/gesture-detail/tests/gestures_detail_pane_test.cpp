@@ -136,3 +136,19 @@ TEST_F(PaneTest, TheViewSavesEditsAndPresentsTheDeleteConfirmationAndTheSheet) {
     view->viewModel().setPendingAction(std::nullopt);
     EXPECT_FALSE(view->parameterSheet());
 }
+
+TEST_F(PaneTest, OnlyAChangeOfWhichGesturesAreStoredReloadsTheShownList) {
+    GesturesDetailPane pane(withActions.id, services);
+    pane.show();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+
+    auto changed = withActions;
+    changed.actions = {core(ordane::ActionKind::redo)};
+    fixture.gesturesBox.update(changed);
+    EXPECT_EQ(view->viewModel().editedActions(), withActions.actions);
+
+    fixture.addGesture(QStringLiteral("Another"), {D::down});
+    EXPECT_EQ(view->viewModel().editedActions(), changed.actions);
+    EXPECT_FALSE(view->toastView());
+}
