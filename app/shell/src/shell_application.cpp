@@ -15,6 +15,9 @@
 #include "desktopentries/desktop_entry_catalog.h"
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
 #include "features/gesture-list/gesture_import_confirmation_sheet.h"
+#include "features/gesture_detail/action_pasteboard.h"
+#include "features/gesture_detail/gesture_detail_services.h"
+#include "features/gesture_detail/gestures_detail_pane.h"
 #include "features/services/localizer.h"
 #include "features/services/open_panel_provider.h"
 #include "features/services/running_apps_store_box.h"
@@ -69,6 +72,8 @@ struct MainWindowContext {
     std::shared_ptr<features::RunningAppsStoreBox> runningAppsStore;
     std::unique_ptr<features::ApplicationSelectionServiceAdapter> applicationSelector;
     std::unique_ptr<features::SidebarServices> sidebarServices;
+    features::SystemActionPasteboard actionPasteboard;
+    std::unique_ptr<features::GestureDetailServices> detailServices;
 };
 
 class SystemTextClipboard final : public features::TextClipboard {
@@ -284,11 +289,21 @@ int runSorvel(int argc, char **argv) {
             *bootstrap.registeredAppsStore, *context->runningAppsStore, *bootstrap.gesturesStore, *defaults, *strings,
             notifications, scheduler, *bootstrap.environmentValues, openPanel, savePanel, *bootstrap.settingsNavigator,
             openWindow, context->applicationSelector.get(), &appIcons});
+        context->detailServices = std::make_unique<features::GestureDetailServices>(features::GestureDetailServices{
+            *bootstrap.gesturesStore, *bootstrap.registeredAppsStore, *context->runningAppsStore,
+            *bootstrap.gestureActionExecuting, *bootstrap.environmentValues, applicationQuery, openPanel,
+            context->actionPasteboard, *defaults, *strings, scheduler, &appIcons});
         auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
             &notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
             std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
             [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow});
         MainWindowPanes panes;
+        panes.makeGestureDetail = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {
+            auto *pane = new features::GesturesDetailPane(model.selectedGestureID(), *context->detailServices, parent);
+            QObject::connect(&model, &ContentViewModel::selectedGestureChanged, pane,
+                             [pane, &model] { pane->setSelectedGestureID(model.selectedGestureID()); });
+            return pane;
+        };
         panes.makeSidebar = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {
             return new features::ApplicationSidebarView(
                 *context->sidebarServices,
