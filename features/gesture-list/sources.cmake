@@ -20,6 +20,14 @@ target_sources(SorvelFeatures PRIVATE
     ${gesture_list_dir}/include/features/gesture-list/gestures_onboarding_status.h
     ${gesture_list_dir}/include/features/gesture-list/gestures_list_pane_model.h
     ${gesture_list_dir}/src/gestures_list_pane_model.cpp
+    ${gesture_list_dir}/include/features/gesture-list/gestures_list_row.h
+    ${gesture_list_dir}/include/features/gesture-list/gestures_list_view.h
+    ${gesture_list_dir}/include/features/gesture-list/gestures_onboarding_card.h
+    ${gesture_list_dir}/include/features/gesture-list/gestures_list_pane.h
+    ${gesture_list_dir}/src/gestures_list_row.cpp
+    ${gesture_list_dir}/src/gestures_list_view.cpp
+    ${gesture_list_dir}/src/gestures_onboarding_card.cpp
+    ${gesture_list_dir}/src/gestures_list_pane.cpp
 )
 target_include_directories(SorvelFeatures PUBLIC ${gesture_list_dir}/include)
 
@@ -42,6 +50,7 @@ if(SORVEL_BUILD_TESTS)
             ${gesture_list_dir}/tests/gesture_import_confirmation_test.cpp
             ${gesture_list_dir}/tests/gestures_list_view_model_test.cpp
             ${gesture_list_dir}/tests/gestures_list_pane_model_test.cpp
+            ${gesture_list_dir}/tests/gestures_list_pane_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelGestureListTesting PellumUITesting
         GUI)
     target_compile_definitions(features_gesture_list_tests PRIVATE

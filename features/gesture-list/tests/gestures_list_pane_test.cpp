@@ -1,0 +1,175 @@
+#include "features/gesture-list/gestures_list_pane.h"
+
+#include "features/gesture_detail/gestures_editor_view.h"
+#include "features/services/localizer.h"
+#include "features/services/testing/in_memory_stores.h"
+#include "features/services/testing/scripted_import_export_service.h"
+#include "foundation/manual_scheduler.h"
+#include "pellum/testing/stub_gesture_recognizer.h"
+#include "sorvel/core/defaults_keys.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel;
+using namespace sorvel::features;
+using namespace sorvel::features::testing;
+using pellum::GestureDirection;
+
+namespace {
+
+const AppInfo browser{QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), true,
+                      RequiredModifierKeys{RequiredModifierKeys::Key::command}};
+
+class GesturesListPaneTest : public ::testing::Test {
+protected:
+    GesturesListPaneTest() {
+        environment.setImportExportService(service);
+        appsStore->add(browser);
+        const auto browserScope = GestureScope::app(browser.bundleIdentifier);
+        gesturesStore->add(GestureInfo::make(QStringLiteral("Close Tab"),
+                                             {GestureDirection::down, GestureDirection::right}, {},
+                                             GestureScope::global()));
+        gesturesStore->add(GestureInfo::make(QStringLiteral("Back"), {GestureDirection::left}, {}, browserScope));
+        gesturesStore->add(GestureInfo::make(QStringLiteral("Reopen Closed Tab"),
+                                             {GestureDirection::up, GestureDirection::left, GestureDirection::down}, {},
+                                             browserScope));
+        gesturesStore->add(GestureInfo::make(QStringLiteral("  "), {GestureDirection::upRight}, {}, browserScope));
+    }
+
+    std::unique_ptr<GesturesListPane> make() {
+        auto pane = std::make_unique<GesturesListPane>(
+            GesturesListPaneServices{gestures, apps, permissions, *recognizerBox, environment, defaults, english,
+                                     notifications, scheduler},
+            selectionState.binding(),
+            GesturesListPane::SelectedGestureBinding{Binding<std::optional<QUuid>>::over(selectedGesture), {}});
+        pane->resize(460, 640);
+        pane->show();
+        return pane;
+    }
+
+    void screenshot(QWidget &widget, const QString &name) {
+        const QString folder = QStringLiteral(SORVEL_GESTURE_LIST_TEST_ARTIFACTS);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name));
+    }
+
+    std::shared_ptr<InMemoryGesturesStore> gesturesStore = std::make_shared<InMemoryGesturesStore>();
+    std::shared_ptr<InMemoryRegisteredAppsStore> appsStore = std::make_shared<InMemoryRegisteredAppsStore>();
+    std::shared_ptr<FakeSystemPermissionsStore> permissionsStore = std::make_shared<FakeSystemPermissionsStore>();
+    std::shared_ptr<pellum::testing::StubGestureRecognizer> recognizer =
+        std::make_shared<pellum::testing::StubGestureRecognizer>();
+    std::unique_ptr<pellum::GestureRecognizerBox> recognizerBox =
+        std::make_unique<pellum::GestureRecognizerBox>(recognizer);
+    GesturesStoreBox gestures{gesturesStore};
+    RegisteredAppsStoreBox apps{appsStore};
+    SystemPermissionsStoreBox permissions{permissionsStore};
+    std::shared_ptr<ScriptedImportExportService> service = std::make_shared<ScriptedImportExportService>();
+    EnvironmentValues environment;
+    InMemoryUserDefaults defaults;
+    LocalizedStringLookup english{std::make_shared<StringTables>(StringTables::load()),
+                                  [] { return QStringList{QStringLiteral("en")}; }};
+    foundation::NotificationCenter notifications;
+    foundation::ManualScheduler scheduler;
+    SidebarSelectionState selectionState{SidebarSelection::app(browser)};
+    std::optional<QUuid> selectedGesture;
+};
+
+} // namespace
+
+TEST_F(GesturesListPaneTest, ShowsTheScopesGesturesWithInheritedOnesAndTheOnboardingCard) {
+    auto pane = make();
+    ASSERT_NE(pane->listView(), nullptr);
+    EXPECT_EQ(pane->listView()->items()->rowCount(), 3);
+    EXPECT_TRUE(pane->onboardingCard()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(pane->recognitionBanner()->isVisibleTo(pane.get()));
+    EXPECT_FALSE(pane->placeholder()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(pane->inheritedToggleAction()->isVisible());
+
+    pane->inheritedToggleAction()->trigger();
+    EXPECT_TRUE(pane->listView()->inheritedBlock()->isVisibleTo(pane.get()));
+    EXPECT_EQ(pane->listView()->inheritedBlock()->objectName(), QStringLiteral("inherited-block-org.example.Browser"));
+    selectedGesture = pane->listView()->items()->rows().at(1).gesture.id;
+    pane->selectedGestureIDDidChange();
+    QApplication::processEvents();
+    screenshot(*pane, QStringLiteral("gesture_list_pane.png"));
+
+    // Recognition on and every step done: the banner and the card go.
+    pellum::GestureRecognizerControlState control;
+    control.isEnabled = true;
+    recognizer->publish(control);
+    permissionsStore->setFlag(0, true);
+    defaults.set(DefaultsKeys::Onboarding::onboardingGesturePerformed, true);
+    EXPECT_FALSE(pane->recognitionBanner()->isVisibleTo(pane.get()));
+    EXPECT_FALSE(pane->onboardingCard()->isVisibleTo(pane.get()));
+    screenshot(*pane, QStringLiteral("gesture_list_pane_ready.png"));
+}
+
+TEST_F(GesturesListPaneTest, NoSelectionShowsThePlaceholderAndDisablesTheToolbar) {
+    selectionState.setSelection(std::nullopt);
+    auto pane = make();
+    EXPECT_EQ(pane->listView(), nullptr);
+    EXPECT_TRUE(pane->placeholder()->isVisibleTo(pane.get()));
+    EXPECT_FALSE(pane->importMenuButton()->isEnabled());
+    EXPECT_FALSE(pane->addAction()->isEnabled());
+    EXPECT_FALSE(pane->inheritedToggleAction()->isVisible());
+    screenshot(*pane, QStringLiteral("gesture_list_pane_no_selection.png"));
+
+    selectionState.setSelection(SidebarSelection::global());
+    ASSERT_NE(pane->listView(), nullptr);
+    EXPECT_EQ(pane->listView()->items()->rowCount(), 1);
+    EXPECT_TRUE(pane->addAction()->isEnabled());
+}
+
+TEST_F(GesturesListPaneTest, EmptyScopeShowsTheEmptyStateAndAddOpensTheEditor) {
+    selectionState.setSelection(
+        SidebarSelection::app(AppInfo{QStringLiteral("org.example.Empty"), QStringLiteral("Empty"), true, {}}));
+    auto pane = make();
+    ASSERT_NE(pane->listView(), nullptr);
+    EXPECT_TRUE(pane->listView()->emptyState()->isVisibleTo(pane.get()));
+    screenshot(*pane, QStringLiteral("gesture_list_pane_empty.png"));
+
+    pane->addAction()->trigger();
+    ASSERT_TRUE(pane->listModel()->editorMode());
+    EXPECT_TRUE(pane->listModel()->editorMode()->isAdd());
+    EXPECT_NE(pane->listView()->editorSheet(), nullptr);
+    EXPECT_FALSE(pane->model().showAddGesture());
+    pane->listView()->editorSheet()->reject();
+    EXPECT_FALSE(pane->listModel()->editorMode());
+}
+
+TEST_F(GesturesListPaneTest, DeleteKeyAsksBeforeDeletingAndTheContextMenuFollowsTheSelection) {
+    auto pane = make();
+    auto *list = pane->listView()->list();
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(selectedGesture, pane->listView()->items()->rows().at(1).gesture.id);
+
+    ASSERT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list, &press);
+    auto *confirmation = pane->listView()->deleteConfirmation();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(gesturesStore->gestures(GestureScope::app(browser.bundleIdentifier)).size(), 3);
+    confirmation->findChild<QPushButton *>(QStringLiteral("gestures-list-delete-confirm"))->click();
+    EXPECT_EQ(gesturesStore->gestures(GestureScope::app(browser.bundleIdentifier)).size(), 2);
+    EXPECT_EQ(pane->listView()->items()->rowCount(), 2);
+
+    std::unique_ptr<QMenu> menu(pane->listView()->makeContextMenu({}, nullptr));
+    QStringList names;
+    for (auto *action : menu->actions()) {
+        names.append(action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("gestures-list-menu-add"), QStringLiteral("-"),
+                                  QStringLiteral("gestures-list-menu-import-file"),
+                                  QStringLiteral("gestures-list-menu-import-clipboard")}));
+    menu->actions().at(3)->trigger();
+    EXPECT_TRUE(pane->model().importState().importExportAlert());
+}
