@@ -15,18 +15,6 @@ namespace {
 using testing::makeApp;
 using testing::SidebarFixture;
 
-const SidebarMenuItem *findItem(const QList<SidebarMenuItem> &items, const QString &identifier) {
-    for (const auto &item : items) {
-        if (item.identifier == identifier) {
-            return &item;
-        }
-        if (const auto *child = findItem(item.children, identifier)) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
 QStringList titles(const QList<SidebarMenuItem> &items) {
     QStringList result;
     for (const auto &item : items) {
