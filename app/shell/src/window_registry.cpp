@@ -1,5 +1,8 @@
 #include "shell/window_registry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace sorvel::shell {
 
 WindowRegistry::~WindowRegistry() = default;
@@ -34,6 +37,12 @@ QWidget *WindowRegistry::open(const QString &identifier) {
         m_owned.push_back(std::move(made));
         if (m_windowMade) {
             m_windowMade(existing);
+        }
+        // A new window opens in the middle of the screen, not wherever the window manager drops it.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), existing->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            existing->move(frame.topLeft());
         }
     }
     existing->show();

@@ -226,7 +226,17 @@ TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
             << "the settings window opens";
         ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
     }
-    EXPECT_EQ(windowsOf(first.processId()).size(), 2) << "asking again brings the same window forward";
+    const auto windows = windowsOf(first.processId());
+    ASSERT_EQ(windows.size(), 2) << "asking again brings the same window forward";
+    const Window settingsWindow = windows.first() == main ? windows.last() : windows.first();
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(settingsWindow)}));
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, settingsWindow, &attributes));
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return pixel(settingsWindow, attributes.width / 2, attributes.height / 2) != 0; }, 5000ms));
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(QDir::current().filePath(QStringLiteral("sorvel-settings-live.png")));
+    }
 }
 
 TEST_F(SorvelProgramLiveTest, TheRecordedGlobalShortcutTogglesRecognition) {
