@@ -137,7 +137,7 @@ TEST_F(PaneTest, TheViewSavesEditsAndPresentsTheDeleteConfirmationAndTheSheet) {
     EXPECT_FALSE(view->parameterSheet());
 }
 
-TEST_F(PaneTest, OnlyAChangeOfWhichGesturesAreStoredReloadsTheShownList) {
+TEST_F(PaneTest, AChangeOfTheShownGestureMadeElsewhereReplacesTheListAndIsNotOverwritten) {
     GesturesDetailPane pane(withActions.id, services);
     pane.show();
     auto *view = pane.detailView();
@@ -146,9 +146,13 @@ TEST_F(PaneTest, OnlyAChangeOfWhichGesturesAreStoredReloadsTheShownList) {
     auto changed = withActions;
     changed.actions = {core(ordane::ActionKind::redo)};
     fixture.gesturesBox.update(changed);
-    EXPECT_EQ(view->viewModel().editedActions(), withActions.actions);
+    EXPECT_EQ(view->viewModel().editedActions(), changed.actions);
+
+    // The next edit here builds on what is stored now, not on the list shown before.
+    pane.model().toolbarState().addAction(core(ordane::ActionKind::undo));
+    const QList<GestureAction> expected{core(ordane::ActionKind::redo), core(ordane::ActionKind::undo)};
+    EXPECT_EQ(fixture.gestures->gesture(withActions.id)->actions, expected);
 
     fixture.addGesture(QStringLiteral("Another"), {D::down});
-    EXPECT_EQ(view->viewModel().editedActions(), changed.actions);
-    EXPECT_FALSE(view->toastView());
+    EXPECT_EQ(view->viewModel().editedActions(), expected);
 }

@@ -134,12 +134,14 @@ QString GesturesDetailView::navigationTitle() const {
 }
 
 void GesturesDetailView::storeChanged() {
-    // Only a change of the gestures themselves (which, and in which order) reloads: the list's own saves change a
-    // gesture's content and must not undo edits in flight.
+    // Reloading is cheap and safe: the list saves every edit at once, so after its own saves the stored actions equal
+    // the edited ones and nothing is assigned. A change made elsewhere (an import, another window) must replace
+    // what is shown, or the next edit here would write the stale list back over it.
     const auto identifiers = identifiersOf(m_services.gesturesStore.allGestures());
-    if (identifiers != m_lastGestureIdentifiers) {
-        m_lastGestureIdentifiers = identifiers;
-        m_viewModel->reloadActions();
+    const bool gesturesChanged = identifiers != m_lastGestureIdentifiers;
+    m_lastGestureIdentifiers = identifiers;
+    m_viewModel->reloadActions();
+    if (gesturesChanged) {
         m_viewModel->publishToolbarState();
     }
     refreshContent();
