@@ -51,6 +51,8 @@ if(SORVEL_BUILD_TESTS)
             ${gesture_list_dir}/tests/gestures_list_view_model_test.cpp
             ${gesture_list_dir}/tests/gestures_list_pane_model_test.cpp
             ${gesture_list_dir}/tests/gestures_list_pane_test.cpp
+            ${gesture_list_dir}/tests/gestures_list_row_test.cpp
+            ${gesture_list_dir}/tests/gestures_onboarding_card_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelGestureListTesting PellumUITesting
         GUI)
     target_compile_definitions(features_gesture_list_tests PRIVATE
