@@ -201,10 +201,10 @@ void GesturesDetailView::syncParameterSheet() {
             model->setPendingAction(std::nullopt);
         }
     };
-    const auto sheetAction = *pending;
-    callbacks.onConfirm = [model, sheetAction](const QString &value) {
-        if (model) {
-            model->commitPendingAction(sheetAction, value);
+    // The open sheet can be switched to another pending action (setAction above): confirm what it shows now.
+    callbacks.onConfirm = [model](const QString &value) {
+        if (model && model->pendingAction()) {
+            model->commitPendingAction(*model->pendingAction(), value);
         }
     };
     callbacks.onPickApplication = [model] {
