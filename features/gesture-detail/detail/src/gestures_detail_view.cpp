@@ -204,7 +204,8 @@ void GesturesDetailView::syncParameterSheet() {
     // The open sheet can be switched to another pending action (setAction above): confirm what it shows now.
     callbacks.onConfirm = [model](const QString &value) {
         if (model && model->pendingAction()) {
-            model->commitPendingAction(*model->pendingAction(), value);
+            const auto shown = *model->pendingAction(); // a copy: committing clears the pending action
+            model->commitPendingAction(shown, value);
         }
     };
     callbacks.onPickApplication = [model] {
