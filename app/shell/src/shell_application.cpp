@@ -15,6 +15,7 @@
 #include "desktopentries/desktop_entry_catalog.h"
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
 #include "features/gesture-list/gesture_import_confirmation_sheet.h"
+#include "features/gesture-list/gestures_list_pane.h"
 #include "features/gesture_detail/action_pasteboard.h"
 #include "features/gesture_detail/gesture_detail_services.h"
 #include "features/gesture_detail/gestures_detail_pane.h"
@@ -302,6 +303,26 @@ int runSorvel(int argc, char **argv) {
             auto *pane = new features::GesturesDetailPane(model.selectedGestureID(), *context->detailServices, parent);
             QObject::connect(&model, &ContentViewModel::selectedGestureChanged, pane,
                              [pane, &model] { pane->setSelectedGestureID(model.selectedGestureID()); });
+            return pane;
+        };
+        panes.makeGestureList = [&](ContentViewModel &model, QWidget *parent) -> QWidget * {
+            auto *pane = new features::GesturesListPane(
+                features::GesturesListPaneServices{*bootstrap.gesturesStore, *bootstrap.registeredAppsStore,
+                                                   *bootstrap.permissionsStore, *bootstrap.gestureRecognizer,
+                                                   *bootstrap.environmentValues, *defaults, *strings, notifications,
+                                                   scheduler},
+                features::SidebarSelectionBinding::over(
+                    &model, &ContentViewModel::selectionChanged, [&model] { return model.selection(); },
+                    [&model](std::optional<SidebarSelection> selection) { model.setSelection(std::move(selection)); }),
+                features::GesturesListPane::SelectedGestureBinding{
+                    {[&model] { return model.selectedGestureID(); },
+                     [&model](std::optional<QUuid> id) { model.setSelectedGestureID(id); }},
+                    [&model](std::function<void()> observer) {
+                        auto connection = QObject::connect(&model, &ContentViewModel::selectedGestureChanged, &model,
+                                                           std::move(observer));
+                        return foundation::ObservationToken([connection] { QObject::disconnect(connection); });
+                    }},
+                parent);
             return pane;
         };
         panes.makeSidebar = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {

@@ -125,7 +125,8 @@ TEST_F(MenuBarMenuModelTest, ThePermissionsSubmenuOffersARefreshOnlyWhileOneIsMi
     grantAll();
     EXPECT_EQ(find(model().entries(), MenuIdentifiers::permissions)->children.size(), 1);
     permissions.setFlag(3, false);
-    const auto *submenu = find(model().entries(), MenuIdentifiers::permissions);
+    const auto entries = model().entries();
+    const auto *submenu = find(entries, MenuIdentifiers::permissions);
     ASSERT_EQ(submenu->children.size(), 2);
     model().trigger(MenuIdentifiers::refreshPermissions);
     EXPECT_EQ(permissions.refreshes, 1);
