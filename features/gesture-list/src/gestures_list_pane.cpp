@@ -79,6 +79,8 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     m_importButton->setObjectName(QStringLiteral("gestures-list-import-menu"));
     m_importButton->setIcon(ui::symbolIcon(QStringLiteral("square.and.arrow.down")));
     m_importButton->setPopupMode(QToolButton::InstantPopup);
+    m_importButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_importButton->setText(m_model->importMenuLabel());
     auto *importMenu = new QMenu(m_importButton);
     QAction *importFile =
         importMenu->addAction(ui::symbolIcon(QStringLiteral("square.and.arrow.down")), m_model->importFileItemTitle());

@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -172,4 +173,26 @@ TEST_F(GesturesListPaneTest, DeleteKeyAsksBeforeDeletingAndTheContextMenuFollows
                                   QStringLiteral("gestures-list-menu-import-clipboard")}));
     menu->actions().at(3)->trigger();
     EXPECT_TRUE(pane->model().importState().importExportAlert());
+}
+
+TEST(GesturesListItemModelTest, DroppingDraggedRowsAsksForAMoveAndLeavesTheRowsToTheStore) {
+    GesturesListItemModel items;
+    QList<GesturesListRowData> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows.append({GestureInfo::make(QString::number(i), {GestureDirection::up}, {}, GestureScope::global()),
+                     false,
+                     {},
+                     false});
+    }
+    items.setRows(rows);
+    std::vector<std::pair<std::set<qsizetype>, qsizetype>> moves;
+    items.setMoveHandler([&](const std::set<qsizetype> &offsets, qsizetype to) { moves.emplace_back(offsets, to); });
+    std::unique_ptr<QMimeData> data(items.mimeData({items.index(2), items.index(0)}));
+    EXPECT_FALSE(items.dropMimeData(data.get(), Qt::MoveAction, 1, 0, {}));
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves.front().first, (std::set<qsizetype>{0, 2}));
+    EXPECT_EQ(moves.front().second, 1);
+    EXPECT_FALSE(items.dropMimeData(data.get(), Qt::CopyAction, 1, 0, {}));
+    EXPECT_EQ(moves.size(), 1u);
+    EXPECT_EQ(items.rowCount(), 3);
 }
