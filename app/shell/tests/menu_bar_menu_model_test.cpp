@@ -1,6 +1,7 @@
 #include "shell/menu_bar_menu.h"
 #include "shell/menu_bar_menu_model.h"
 #include "shell/testing/fake_recognizer_control.h"
+#include "shell/testing/shell_test_platform.h"
 
 #include "features/services/testing/in_memory_stores.h"
 #include "foundation/manual_scheduler.h"
@@ -194,6 +195,28 @@ TEST_F(MenuBarMenuModelTest, TheQtMenuShowsTheEntriesWithTheirTextsAndState) {
 
     toggle->trigger();
     EXPECT_FALSE(recognizer.enabled);
+}
+
+} // namespace
+} // namespace sorvel::shell
+
+namespace sorvel::shell {
+namespace {
+
+TEST(MenuBarExtraTest, TheMenuFollowsTheRecogniserBox) {
+    testing::ShellTestPlatform doubles;
+    auto root = CompositionRoot::make(doubles.platform(), testing::ShellTestPlatform::testModeEnvironment());
+    auto &box = *root->bootstrap().gestureRecognizer;
+    MenuBarExtraMenuModel model(box, *root->bootstrap().permissionsStore, doubles.defaults, doubles.scheduler, {});
+    MenuBarExtra extra(model, box, *root->bootstrap().permissionsStore, std::make_shared<KeyStringLookup>());
+    EXPECT_EQ(extra.menu()->findChild<QAction *>(MenuIdentifiers::retryCapture), nullptr);
+
+    // The stand-alone recogniser's source never starts: asking for recognition ends with capture unavailable.
+    box.toggle();
+    doubles.scheduler.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(box.captureUnavailable());
+    EXPECT_NE(extra.menu()->findChild<QAction *>(MenuIdentifiers::retryCapture), nullptr);
+    EXPECT_NE(extra.menu()->findChild<QAction *>(MenuIdentifiers::failure), nullptr);
 }
 
 } // namespace
