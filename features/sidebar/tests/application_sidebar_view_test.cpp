@@ -106,6 +106,25 @@ TEST_F(ApplicationSidebarViewTest, ListsTheGlobalRowThenTheSortedApplicationsAnd
     selection.setSelection(SidebarSelection::app(files));
     QApplication::processEvents();
     EXPECT_TRUE(view.grab().save(directory + QStringLiteral("/sidebar.png")));
+
+    std::unique_ptr<QMenu> menu(
+        view.contextMenuForItem(itemNamed(view, QStringLiteral("sidebar-app-row-org.gnome.Nautilus"))));
+    ASSERT_NE(menu, nullptr);
+    menu->adjustSize();
+    EXPECT_TRUE(menu->grab().save(directory + QStringLiteral("/sidebar-app-menu.png")));
+    auto *keys = findAction(menu.get(), QStringLiteral("sidebar-modifier-menu"));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(keys->menu(), nullptr);
+    keys->menu()->adjustSize();
+    EXPECT_TRUE(keys->menu()->grab().save(directory + QStringLiteral("/sidebar-modifier-menu.png")));
+    running->setRunningApps({firefox, makeApp(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"))});
+    view.addMenu()->clear();
+    Q_EMIT view.addMenu()->aboutToShow();
+    view.addMenu()->adjustSize();
+    EXPECT_TRUE(view.addMenu()->grab().save(directory + QStringLiteral("/sidebar-add-menu.png")));
+    auto *registered = findAction(view.addMenu(), QStringLiteral("sidebar-add-running-firefox-esr"));
+    ASSERT_NE(registered, nullptr);
+    EXPECT_FALSE(registered->isEnabled());
 }
 
 TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASection) {
