@@ -45,7 +45,7 @@ void MainWindow::post(const QString &name) {
 }
 
 void MainWindow::buildMenus() {
-    QMenu *application = menuBar()->addMenu(QStringLiteral("&Sorvel"));
+    QMenu *application = menuBar()->addMenu(text(QStringLiteral("shared.menu.app"), QStringLiteral("&Sorvel")));
     QAction *settings =
         application->addAction(text(QStringLiteral("shared.menu.main.settings"), QStringLiteral("Settings…")));
     settings->setObjectName(QStringLiteral("command-settings"));
@@ -66,13 +66,13 @@ void MainWindow::buildMenus() {
         }
     });
 
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu *edit = menuBar()->addMenu(text(QStringLiteral("shared.menu.edit"), QStringLiteral("&Edit")));
     m_deleteApp = edit->addAction(text(QStringLiteral("shared.menu.main.deleteselectedapp")));
     m_deleteApp->setObjectName(QStringLiteral("command-delete-selected-app"));
     m_deleteApp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
     connect(m_deleteApp, &QAction::triggered, this, [this] { post(NotificationNames::deleteApp); });
 
-    QMenu *gestures = menuBar()->addMenu(QStringLiteral("&Gestures"));
+    QMenu *gestures = menuBar()->addMenu(text(QStringLiteral("shared.menu.gestures"), QStringLiteral("&Gestures")));
     m_toggle = gestures->addAction(QString());
     m_toggle->setObjectName(QStringLiteral("command-toggle-recognition"));
     m_toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
@@ -82,7 +82,7 @@ void MainWindow::buildMenus() {
         }
     });
 
-    QMenu *window = menuBar()->addMenu(QStringLiteral("&Window"));
+    QMenu *window = menuBar()->addMenu(text(QStringLiteral("shared.menu.window"), QStringLiteral("&Window")));
     QAction *showMain =
         window->addAction(text(QStringLiteral("shared.menu.window.showmain"), QStringLiteral("Show Sorvel")));
     showMain->setObjectName(QStringLiteral("command-show-main"));

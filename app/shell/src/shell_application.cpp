@@ -172,8 +172,8 @@ int runSorvel(int argc, char **argv) {
     };
     steps.makeUpdaterController = [&] {
         UpdaterController::Dependencies dependencies{
-            makeNetworkFeedReader(), makeMessageBoxUpdatePresenter(), std::make_shared<UpdaterUserDriverDelegate>(),
-            QVersionNumber::fromString(build.shortVersion),
+            makeNetworkFeedReader(), makeMessageBoxUpdatePresenter(strings),
+            std::make_shared<UpdaterUserDriverDelegate>(), QVersionNumber::fromString(build.shortVersion),
             [&] { return defaults->get(DefaultsKeys::Updates::automaticallyChecksForUpdates); }};
         return makeUpdaterController(build.updateFeedURL, std::move(dependencies), SorvelLogger::storage());
     };

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPushButton>
 
 namespace sorvel::shell {
 
@@ -106,36 +107,43 @@ private:
 
 class MessageBoxUpdatePresenter final : public UpdatePresenting {
 public:
+    explicit MessageBoxUpdatePresenter(std::shared_ptr<const StringLookup> strings) : m_strings(std::move(strings)) {}
+
     void showUpdateAvailable(const UpdateAnnouncement &announcement, bool) override {
-        auto *box = makeBox(QCoreApplication::translate("Updates", "A new version of Sorvel is available"),
-                            QCoreApplication::translate("Updates", "Version %1 is available. Open its download page?")
-                                .arg(announcement.version.toString()));
-        box->setStandardButtons(QMessageBox::Open | QMessageBox::Cancel);
+        auto *box = makeBox(text("shared.updates.available.title"),
+                            text("shared.updates.available.message").arg(announcement.version.toString()));
+        QPushButton *open = box->addButton(text("shared.updates.open"), QMessageBox::AcceptRole);
+        box->addButton(QMessageBox::Cancel);
         const QUrl page = announcement.pageURL;
-        QObject::connect(box, &QMessageBox::finished, box, [page](int result) {
-            if (result == QMessageBox::Open) {
+        QObject::connect(box, &QMessageBox::buttonClicked, box, [open, page](QAbstractButton *clicked) {
+            if (clicked == open) {
                 QDesktopServices::openUrl(page);
             }
         });
         box->open();
     }
     void showUpToDate() override {
-        makeBox(QCoreApplication::translate("Updates", "You're up to date"),
-                QCoreApplication::translate("Updates", "Sorvel is the newest version available."))
-            ->open();
+        auto *box = makeBox(text("shared.updates.current.title"), text("shared.updates.current.message"));
+        box->addButton(QMessageBox::Ok);
+        box->open();
     }
     void showCheckFailed() override {
-        makeBox(QCoreApplication::translate("Updates", "Update check failed"),
-                QCoreApplication::translate("Updates", "The update information could not be read."))
-            ->open();
+        auto *box = makeBox(text("shared.updates.failed.title"), text("shared.updates.failed.message"));
+        box->addButton(QMessageBox::Ok);
+        box->open();
     }
 
 private:
-    static QMessageBox *makeBox(const QString &title, const QString &text) {
-        auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
+    QString text(const char *key) const {
+        return m_strings->string(QString::fromLatin1(key), QStringLiteral("Shared"));
+    }
+    static QMessageBox *makeBox(const QString &title, const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Information, title, message, QMessageBox::NoButton);
         box->setAttribute(Qt::WA_DeleteOnClose);
         return box;
     }
+
+    std::shared_ptr<const StringLookup> m_strings;
 };
 
 } // namespace
@@ -144,8 +152,8 @@ std::shared_ptr<UpdateFeedReading> makeNetworkFeedReader() {
     return std::make_shared<NetworkFeedReader>();
 }
 
-std::shared_ptr<UpdatePresenting> makeMessageBoxUpdatePresenter() {
-    return std::make_shared<MessageBoxUpdatePresenter>();
+std::shared_ptr<UpdatePresenting> makeMessageBoxUpdatePresenter(std::shared_ptr<const StringLookup> strings) {
+    return std::make_shared<MessageBoxUpdatePresenter>(std::move(strings));
 }
 
 } // namespace sorvel::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sorvel/core/log_channel.h"
+#include "sorvel/core/string_lookup.h"
 
 #include <QByteArray>
 #include <QString>
@@ -85,6 +86,6 @@ std::unique_ptr<UpdaterController> makeUpdaterController(const QString &feed, Up
 
 // Live pieces.
 std::shared_ptr<UpdateFeedReading> makeNetworkFeedReader();
-std::shared_ptr<UpdatePresenting> makeMessageBoxUpdatePresenter();
+std::shared_ptr<UpdatePresenting> makeMessageBoxUpdatePresenter(std::shared_ptr<const StringLookup> strings);
 
 } // namespace sorvel::shell
