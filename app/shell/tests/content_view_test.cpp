@@ -1,5 +1,6 @@
 #include "shell/content_view.h"
 #include "shell/main_window.h"
+#include "shell/shell_environment.h"
 #include "shell/testing/shell_test_platform.h"
 
 #include "features/services/localizer.h"
@@ -98,6 +99,38 @@ TEST_F(ContentViewTest, TheDeleteCommandFollowsTheSelectionAndTheToggleFollowsTh
 
     EXPECT_EQ(window.toggleRecognitionAction()->text(), u"Shared:shared.menu.status.enablegestures");
     EXPECT_EQ(window.toggleRecognitionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+}
+
+TEST_F(ContentViewTest, TheMenuCommandsPostTheirNotificationsAndOpenTheirPages) {
+    QStringList pages;
+    MainWindow window(makeModel(), doubles.strings, {},
+                      MainWindow::Commands{&doubles.notifications,
+                                           root->bootstrap().gestureRecognizer,
+                                           [&](const QString &page) { pages.append(page); },
+                                           {},
+                                           {}});
+    QStringList posted;
+    std::vector<foundation::ObservationToken> tokens;
+    for (const auto &name : {NotificationNames::openSettingsWindow, NotificationNames::openMainWindow,
+                             ShellNotificationNames::openPermissionsWindow}) {
+        tokens.push_back(doubles.notifications.observe(name, [&posted, name](const auto &) { posted.append(name); }));
+    }
+    const auto trigger = [&](const char *name) {
+        auto *action = window.findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    };
+    trigger("command-settings");
+    trigger("command-support");
+    trigger("command-show-main");
+    trigger("command-permissions");
+    EXPECT_EQ(pages, (QStringList{QStringLiteral("general"), QStringLiteral("support")}));
+    EXPECT_EQ(posted, (QStringList{NotificationNames::openSettingsWindow, NotificationNames::openSettingsWindow,
+                                   NotificationNames::openMainWindow, ShellNotificationNames::openPermissionsWindow}));
+    EXPECT_EQ(window.findChild<QAction *>(QStringLiteral("command-settings"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(window.findChild<QAction *>(QStringLiteral("command-show-main"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_0));
 }
 
 TEST_F(ContentViewTest, Screenshot) {
