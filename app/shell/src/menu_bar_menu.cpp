@@ -1,6 +1,7 @@
 #include "shell/menu_bar_menu.h"
 
 #include "pellum/gesture_recognizer_box.h"
+#include "sorvel/ui/symbol_icons.h"
 
 #include <QAction>
 #include <QCursor>
@@ -35,6 +36,9 @@ void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenu
             QMenu *submenu = menu.addMenu(title(entry, strings));
             submenu->setObjectName(entry.identifier);
             submenu->menuAction()->setObjectName(entry.identifier);
+            if (!entry.symbol.isEmpty()) {
+                submenu->setIcon(ui::symbolIcon(entry.symbol));
+            }
             populateMenu(*submenu, entry.children, model, strings);
             break;
         }
@@ -51,6 +55,9 @@ void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenu
         case MenuEntry::Kind::button: {
             QAction *action = menu.addAction(title(entry, strings));
             action->setObjectName(entry.identifier);
+            if (!entry.symbol.isEmpty()) {
+                action->setIcon(ui::symbolIcon(entry.symbol));
+            }
             if (entry.kind == MenuEntry::Kind::toggle) {
                 action->setCheckable(true);
                 action->setChecked(entry.isChecked);
