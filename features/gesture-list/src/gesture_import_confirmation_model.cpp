@@ -63,7 +63,8 @@ void GestureImportConfirmationModel::cancel() {
 
 void GestureImportConfirmationModel::import() {
     auto pressed = preview();
-    if (!pressed) {
+    // A second press while the first is being applied would apply the same preview twice.
+    if (!pressed || isProcessing()) {
         return;
     }
     m_bindings.isApplyingImport.set(true);

@@ -90,6 +90,7 @@ TEST_F(ImportConfirmationTest, ImportAppliesThePressedPreviewOnceAndReportsTheOu
     QObject::connect(&model, &GestureImportConfirmationModel::changed, [&] { ++changes; });
 
     model.import();
+    model.import();
     EXPECT_TRUE(state.isApplyingImport());
     EXPECT_FALSE(model.isImportEnabled());
     EXPECT_TRUE(service.appliedPreviews.isEmpty());
@@ -105,7 +106,7 @@ TEST_F(ImportConfirmationTest, ImportAppliesThePressedPreviewOnceAndReportsTheOu
     ASSERT_TRUE(state.importExportAlert());
     EXPECT_EQ(state.importExportAlert()->title, QStringLiteral("Import Complete"));
     EXPECT_EQ(state.importExportAlert()->message, QStringLiteral("added 1 apps and 2 gestures"));
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 2) << "one press reported: the second one while applying was ignored";
 }
 
 TEST_F(ImportConfirmationTest, ReportsWithoutAdditionsNameWhatHappened) {

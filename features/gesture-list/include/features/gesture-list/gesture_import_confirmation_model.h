@@ -66,7 +66,7 @@ public:
     bool isImportEnabled() const { return isPresented() && !isProcessing(); }
 
     void cancel();
-    // Does nothing while no preview is present.
+    // Does nothing while no preview is present or an import is already being applied.
     void import();
 
     const ImportConfirmationBindings &bindings() const { return m_bindings; }
