@@ -10,7 +10,12 @@ std::optional<QList<WindowId>> Ewmh::clientListStacking() {
 }
 
 std::optional<WindowId> Ewmh::activeWindow() {
-    return m_properties.window(m_root, "_NET_ACTIVE_WINDOW");
+    const auto active = m_properties.window(m_root, "_NET_ACTIVE_WINDOW");
+    // Some window managers name the root when no client has focus: that is no active window either.
+    if (!active || *active == m_root) {
+        return std::nullopt;
+    }
+    return active;
 }
 
 std::optional<unsigned long> Ewmh::currentDesktop() {

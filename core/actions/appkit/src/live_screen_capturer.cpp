@@ -137,7 +137,7 @@ std::optional<QRect> LiveScreenCapturer::focusedWindowFrame() const {
     x11support::WindowProperties properties(display, atoms);
     x11support::Ewmh ewmh(display, root, properties);
     const auto active = ewmh.activeWindow();
-    if (!active || *active == 0 || *active == root) {
+    if (!active) {
         return std::nullopt;
     }
     return properties.frameInRoot(*active);

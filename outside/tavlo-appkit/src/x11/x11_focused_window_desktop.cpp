@@ -67,7 +67,7 @@ std::optional<FocusedWindow> X11FocusedWindowDesktop::focusedWindow() {
     x11support::WindowProperties properties(display, atoms);
     x11support::Ewmh ewmh(display, root, properties);
     const auto active = ewmh.activeWindow();
-    if (!active || *active == 0 || *active == root) {
+    if (!active) {
         return std::nullopt;
     }
     const auto types = properties.windowTypes(*active);

@@ -18,7 +18,7 @@ public:
 
     // _NET_CLIENT_LIST_STACKING, bottom to top as the window manager keeps it; none without an EWMH manager.
     std::optional<QList<WindowId>> clientListStacking();
-    // _NET_ACTIVE_WINDOW; none when no window has the focus.
+    // _NET_ACTIVE_WINDOW; none when no client window has the focus (nothing, or the root).
     std::optional<WindowId> activeWindow();
     std::optional<unsigned long> currentDesktop();
     // _NET_WM_DESKTOP of a client; 0xFFFFFFFF means "on every desktop".

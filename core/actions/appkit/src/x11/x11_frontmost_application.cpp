@@ -21,7 +21,7 @@ template <class Body> bool X11FrontmostApplication::forEachWindow(Body body) {
     x11support::WindowProperties properties(display, atoms);
     x11support::Ewmh ewmh(display, root, properties);
     const auto active = ewmh.activeWindow();
-    if (!active || *active == 0 || *active == root) {
+    if (!active) {
         return false;
     }
     QList<x11support::WindowId> windows{*active};
