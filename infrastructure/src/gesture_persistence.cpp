@@ -3,8 +3,6 @@
 #include "json_document.h"
 #include "sorvel/core/defaults_keys.h"
 
-#include <QJsonArray>
-
 namespace sorvel {
 
 DefaultsGesturePersistence::DefaultsGesturePersistence(UserDefaults &defaults) : m_defaults(defaults) {}
@@ -15,13 +13,7 @@ QList<GestureInfo> DefaultsGesturePersistence::load() {
         return {};
     }
     try {
-        const auto array = json::parseArray(*data);
-        QList<GestureInfo> gestures;
-        gestures.reserve(array.size());
-        for (qsizetype index = 0; index < array.size(); ++index) {
-            gestures.append(GestureInfo::fromJson(array.at(index), QStringLiteral("[%1]").arg(index)));
-        }
-        return gestures;
+        return json::decodeList<GestureInfo>(*data);
     } catch (const DecodingError &error) {
         // Keep the unreadable data aside before the entry goes, so nothing the user had is lost for good.
         m_defaults.set(DefaultsKeys::Stores::registeredGesturesUnreadableBackup, data);
@@ -31,11 +23,7 @@ QList<GestureInfo> DefaultsGesturePersistence::load() {
 }
 
 void DefaultsGesturePersistence::save(const QList<GestureInfo> &gestures) {
-    QJsonArray array;
-    for (const auto &gesture : gestures) {
-        array.append(gesture.toJson());
-    }
-    m_defaults.set(DefaultsKeys::Stores::registeredGestures, std::optional(json::compact(array)));
+    m_defaults.set(DefaultsKeys::Stores::registeredGestures, std::optional(json::encodeList(gestures)));
 }
 
 } // namespace sorvel

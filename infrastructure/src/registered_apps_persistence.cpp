@@ -3,8 +3,6 @@
 #include "json_document.h"
 #include "sorvel/core/defaults_keys.h"
 
-#include <QJsonArray>
-
 namespace sorvel {
 
 DefaultsRegisteredAppsPersistence::DefaultsRegisteredAppsPersistence(UserDefaults &defaults) : m_defaults(defaults) {}
@@ -15,13 +13,7 @@ QList<AppInfo> DefaultsRegisteredAppsPersistence::load() {
         return {};
     }
     try {
-        const auto array = json::parseArray(*data);
-        QList<AppInfo> apps;
-        apps.reserve(array.size());
-        for (qsizetype index = 0; index < array.size(); ++index) {
-            apps.append(AppInfo::fromJson(array.at(index), QStringLiteral("[%1]").arg(index)));
-        }
-        return apps;
+        return json::decodeList<AppInfo>(*data);
     } catch (const DecodingError &error) {
         m_defaults.set(DefaultsKeys::Stores::registeredAppsUnreadableBackup, data);
         throw RegisteredAppsPersistenceError(error, DefaultsKeys::Stores::registeredAppsUnreadableBackup.name);
@@ -29,11 +21,7 @@ QList<AppInfo> DefaultsRegisteredAppsPersistence::load() {
 }
 
 void DefaultsRegisteredAppsPersistence::save(const QList<AppInfo> &apps) {
-    QJsonArray array;
-    for (const auto &app : apps) {
-        array.append(app.toJson());
-    }
-    m_defaults.set(DefaultsKeys::Stores::registeredApps, std::optional(json::compact(array)));
+    m_defaults.set(DefaultsKeys::Stores::registeredApps, std::optional(json::encodeList(apps)));
 }
 
 } // namespace sorvel
