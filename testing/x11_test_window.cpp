@@ -94,7 +94,13 @@ bool X11TestWindow::showAndWaitUntilManaged() {
         return false;
     }
     XMapRaised(m_display, m_window);
-    return waitForDesktop(m_display, [this] { return clientListContains(m_display, m_window); });
+    // Listed is not enough: the window manager lists a client before it has reparented and mapped it, and focusing
+    // or pointing at a window that is not viewable yet fails.
+    return waitForDesktop(m_display, [this] {
+        XWindowAttributes attributes{};
+        return clientListContains(m_display, m_window) && XGetWindowAttributes(m_display, m_window, &attributes) &&
+               attributes.map_state == IsViewable;
+    });
 }
 
 bool X11TestWindow::minimizeAndWait() {

@@ -25,7 +25,7 @@ public:
     X11TestWindow(const X11TestWindow &) = delete;
     X11TestWindow &operator=(const X11TestWindow &) = delete;
 
-    // Maps the window and waits until the window manager lists it in _NET_CLIENT_LIST.
+    // Maps the window and waits until the window manager lists it in _NET_CLIENT_LIST and it is viewable.
     bool showAndWaitUntilManaged();
     bool minimizeAndWait();
     unsigned long id() const { return m_window; }
