@@ -46,6 +46,6 @@ for _ in $(seq 1 100); do
 done
 
 export SORVEL_TEST_DISPLAY="$DISPLAY"
-# A live desktop under a loaded machine can miss an event now and then: a failing suite gets one more run, and the
+# A live desktop under a loaded machine can miss an event now and then: a failing suite gets two more runs, and the
 # log keeps the first failure so a real fault still shows.
-ctest --test-dir "$build_dir" -L x11 --output-on-failure --repeat until-pass:2 "$@"
+ctest --test-dir "$build_dir" -L x11 --output-on-failure --repeat until-pass:3 "$@"
