@@ -10,6 +10,7 @@
 #include "x11support/key_codes.h"
 
 // Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
+#include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QtDebug>
@@ -119,6 +120,17 @@ bool X11InputEventSource::start(Handler handler) {
     m_context = new QObject;
     m_notifier = new QSocketNotifier(m_connection->fileDescriptor(), QSocketNotifier::Read, m_context);
     QObject::connect(m_notifier, &QSocketNotifier::activated, m_context, [this] { drain(); });
+    // Any Xlib call on this connection (a sync inside an error trap, a posted click) may read events off the socket
+    // into Xlib's queue, where the socket watcher never sees them; with the pointer frozen no more data would come to
+    // wake us. Before the event loop sleeps, take whatever Xlib already holds.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context, [this] {
+            if (m_connection && !m_connection->isBroken() &&
+                XEventsQueued(m_connection->display(), QueuedAlready) > 0) {
+                drain();
+            }
+        });
+    }
 
     m_ledger = std::make_shared<FreezeLedger>();
     std::weak_ptr<int> alive = m_alive;
