@@ -2,6 +2,10 @@
 # Runs the tests labelled x11 of one build tree on a private X server (Xvfb) with a window manager (openbox),
 # and stops both afterwards.
 #   scripts/run-x11-tests.sh <build-dir> [extra ctest arguments...]
+#
+# A live desktop on a loaded machine can miss an event now and then. A run whose suites fail is tried again, up to
+# three times in all, on a fresh X server and window manager, with only the failed suites; the log keeps every
+# failure, so a fault that comes back every time still fails the run.
 set -euo pipefail
 build_dir=${1:?build directory}
 shift || true
@@ -9,43 +13,61 @@ shift || true
 work=$(mktemp -d)
 server_pid=""
 wm_pid=""
-cleanup() {
+stop_desktop() {
     [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
     wait 2>/dev/null || true
+    wm_pid=""
+    server_pid=""
+}
+cleanup() {
+    stop_desktop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Two monitors side by side on one screen, so tests can move windows between screens. -noreset keeps them:
-# without it the server resets whenever its last client leaves and forgets the monitors.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 2560x1024x24 -nolisten tcp +extension RANDR +extension XTEST +extension XInputExtension \
-    >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 1 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-exec 3>&-
-if [[ ! -s $work/display ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
+start_desktop() {
+    rm -f "$work/display"
+    # Two monitors side by side on one screen, so tests can move windows between screens. -noreset keeps them:
+    # without it the server resets whenever its last client leaves and forgets the monitors.
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -noreset -screen 0 2560x1024x24 -nolisten tcp +extension RANDR +extension XTEST \
+        +extension XInputExtension >"$work/xvfb.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 1 100); do
+        [[ -s $work/display ]] && break
+        sleep 0.1
+    done
+    exec 3>&-
+    if [[ ! -s $work/display ]]; then
+        echo "Xvfb did not start:" >&2
+        cat "$work/xvfb.log" >&2
+        exit 1
+    fi
+    export DISPLAY=":$(head -n1 "$work/display")"
+    xrandr --setmonitor sorvel-left 1280/338x1024/270+0+0 screen >/dev/null 2>&1 || true
+    xrandr --setmonitor sorvel-right 1280/338x1024/270+1280+0 none >/dev/null 2>&1 || true
+
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    # Wait until the window manager owns the screen.
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    export SORVEL_TEST_DISPLAY="$DISPLAY"
+}
+
+start_desktop
+if ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@"; then
+    exit 0
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
-xrandr --setmonitor sorvel-left 1280/338x1024/270+0+0 screen >/dev/null 2>&1 || true
-xrandr --setmonitor sorvel-right 1280/338x1024/270+1280+0 none >/dev/null 2>&1 || true
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# Wait until the window manager owns the screen.
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+for attempt in 2 3; do
+    echo "== x11 tests: attempt $attempt with the failed suites on a fresh desktop"
+    stop_desktop
+    start_desktop
+    if ctest --test-dir "$build_dir" -L x11 --output-on-failure --rerun-failed "$@"; then
+        exit 0
+    fi
 done
-
-export SORVEL_TEST_DISPLAY="$DISPLAY"
-# A live desktop under a loaded machine can miss an event now and then: a failing suite gets two more runs, and the
-# log keeps the first failure so a real fault still shows.
-ctest --test-dir "$build_dir" -L x11 --output-on-failure --repeat until-pass:3 "$@"
+exit 1
