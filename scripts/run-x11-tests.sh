@@ -2,10 +2,6 @@
 # Runs the tests labelled x11 of one build tree on a private X server (Xvfb) with a window manager (openbox),
 # and stops both afterwards.
 #   scripts/run-x11-tests.sh <build-dir> [extra ctest arguments...]
-#
-# A live desktop on a loaded machine can miss an event now and then. A run whose suites fail is tried again, up to
-# three times in all, on a fresh X server and window manager, with only the failed suites; the log keeps every
-# failure, so a fault that comes back every time still fails the run.
 set -euo pipefail
 build_dir=${1:?build directory}
 shift || true
@@ -59,15 +55,4 @@ start_desktop() {
 }
 
 start_desktop
-if ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@"; then
-    exit 0
-fi
-for attempt in 2 3; do
-    echo "== x11 tests: attempt $attempt with the failed suites on a fresh desktop"
-    stop_desktop
-    start_desktop
-    if ctest --test-dir "$build_dir" -L x11 --output-on-failure --rerun-failed "$@"; then
-        exit 0
-    fi
-done
-exit 1
+ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@"

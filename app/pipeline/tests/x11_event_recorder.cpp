@@ -69,14 +69,16 @@ bool xdotool(const QStringList &arguments, bool pumpWhileWaiting) {
     process.start(QStringLiteral("xdotool"), arguments);
     QElapsedTimer timer;
     timer.start();
-    bool finished = false;
-    while (!finished && timer.elapsed() < 5000) {
-        finished = process.waitForFinished(pumpWhileWaiting ? 2 : 5000);
+    // Ask the process's state, not waitForFinished's answer: when processEvents() reaps the finished process,
+    // waitForFinished() returns false from then on ("not running").
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 5000) {
+        process.waitForFinished(pumpWhileWaiting ? 2 : 5000);
         if (pumpWhileWaiting) {
             QCoreApplication::processEvents();
         }
     }
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.state() == QProcess::NotRunning && process.error() != QProcess::FailedToStart &&
+           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 bool pumpUntil(X11EventRecorder &recorder, const std::function<bool()> &condition, std::chrono::milliseconds limit) {
