@@ -332,6 +332,28 @@ TEST_F(LiveDesktopTest, showDesktopTogglesTheWindowManagersState) {
     EXPECT_TRUE(waitFor([&] { return showing() == before; }));
 }
 
+// Show desktop falls back to fn+F11 where the window manager cannot show the desktop; posted without fn, F11 would
+// put the focused program into full screen instead.
+TEST_F(LiveDesktopTest, aStrokeThatNeedsTheFnKeyIsRefusedAndNothingArrives) {
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    const auto dependencies = makeLiveActionExecutorDependencies(m_scheduler, m_clock, m_pictures.path());
+    EXPECT_FALSE(dependencies.keyEventPoster->postKeyStroke(103, ActionModifiers::secondaryFn()));
+    // A stroke posted after it is the first key the client sees.
+    ASSERT_TRUE(dependencies.keyEventPoster->postKeyStroke(0, {}));
+    std::optional<KeySym> first;
+    ASSERT_TRUE(waitFor([&] {
+        while (!first && XPending(client->display()) > 0) {
+            XEvent event;
+            XNextEvent(client->display(), &event);
+            if (event.type == KeyPress) {
+                first = XLookupKeysym(&event.xkey, 0);
+            }
+        }
+        return first.has_value();
+    }));
+    EXPECT_EQ(*first, static_cast<KeySym>(XK_a));
+}
+
 TEST_F(LiveDesktopTest, fullScreenCaptureWritesAPngOfTheScreen) {
     EXPECT_EQ(execute(Action(K::captureScreenFull)).result, ActionResult::success());
     const auto files = QDir(m_pictures.path()).entryList({QStringLiteral("*.png")}, QDir::Files);

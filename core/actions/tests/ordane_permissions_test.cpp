@@ -43,4 +43,28 @@ TEST(OrdanePermissions, bindsTheHooksToTheCoordinator) {
     configuration.log(ActionLogLevel::error, QStringLiteral("ignored"));
 }
 
+TEST(OrdanePermissions, withoutACoordinatorAnswersFromTheCheckerAndShowsNothing) {
+    auto checker = std::make_shared<grantel::doubles::FixedPermissionChecker>();
+    checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
+    const auto configuration = OrdanePermissions::defaultConfiguration(checker, nullptr);
+
+    std::optional<bool> accessibility;
+    std::optional<bool> automation;
+    configuration.ensureAccessibilityPermission([&](bool granted) { accessibility = granted; });
+    configuration.ensureAutomationPermission([&](bool granted) { automation = granted; });
+    EXPECT_EQ(accessibility, true);
+    EXPECT_EQ(automation, false);
+    int finished = 0;
+    configuration.onAutomationDenied(std::nullopt, [&] { ++finished; });
+    configuration.onScreenRecordingRequired([&] { ++finished; });
+    EXPECT_EQ(finished, 2);
+
+    // Nothing to ask at all: every permission counts as missing.
+    const auto blind = OrdanePermissions::defaultConfiguration(nullptr, nullptr);
+    blind.ensureAccessibilityPermission([&](bool granted) { accessibility = granted; });
+    blind.ensureAutomationPermission([&](bool granted) { automation = granted; });
+    EXPECT_EQ(accessibility, false);
+    EXPECT_EQ(automation, false);
+}
+
 } // namespace

@@ -29,6 +29,11 @@ void SystemPermissionCoordinator::present(const QString &title, const QString &m
 void SystemPermissionCoordinator::ensureAccessibilityPermission(std::shared_ptr<PermissionChecking> checker,
                                                                 bool userInitiated, std::function<void(bool)> reply) {
     auto *used = checker ? checker.get() : m_checker.get();
+    if (!used) {
+        // Without a way to ask, the permission counts as missing.
+        reply(false);
+        return;
+    }
     used->request(PermissionType::accessibility(), PermissionRequestOptions::prompting(),
                   [this, checker, userInitiated, reply](const PermissionStatusResult &result) {
                       const bool granted = isGranted(result);
@@ -45,6 +50,10 @@ void SystemPermissionCoordinator::ensureAccessibilityPermission(std::shared_ptr<
 }
 
 void SystemPermissionCoordinator::ensureAutomationPermission(bool userInitiated, std::function<void(bool)> reply) {
+    if (!m_checker) {
+        reply(false);
+        return;
+    }
     m_checker->request(PermissionType::automation(), PermissionRequestOptions::prompting(),
                        [this, userInitiated, reply](const PermissionStatusResult &result) {
                            const bool granted = isGranted(result);

@@ -4,6 +4,12 @@ namespace ordane::OrdanePermissions {
 
 ActionExecutorConfig defaultConfiguration(std::shared_ptr<grantel::PermissionChecking> permissions,
                                           std::shared_ptr<grantel::SystemPermissionCoordinator> coordinator) {
+    if (!coordinator) {
+        // No coordinator is shared process-wide here: one over the given checker answers the permission questions,
+        // and with nothing to present its guidance it only answers.
+        coordinator = std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{},
+                                                                             nullptr, permissions, nullptr);
+    }
     return {
         [permissions, coordinator](ActionExecutorConfig::Reply<bool> reply) {
             coordinator->ensureAccessibilityPermission(permissions, true, std::move(reply));

@@ -102,7 +102,12 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         return false;
     }
-    // Everything is looked up first: a stroke either goes out whole or not at all.
+    // Everything is looked up first: a stroke either goes out whole or not at all. The fn modifier has no key on
+    // this keyboard, and the bare key means something else: F11 without fn toggles full screen in the focused
+    // program instead of showing the desktop.
+    if (modifiers.contains(ActionModifiers::secondaryFn())) {
+        return false;
+    }
     const auto keysym = x11support::keysymForVirtualKey(keyCode);
     if (!keysym) {
         return false;
@@ -111,7 +116,8 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (key == 0) {
         return false;
     }
-    const auto modifierKeyCodes = keysForMasks(display, foundation::x11StateForPostingModifierKeys(modifierKeys(modifiers)));
+    const auto modifierKeyCodes =
+        keysForMasks(display, foundation::x11StateForPostingModifierKeys(modifierKeys(modifiers)));
     if (!modifierKeyCodes) {
         return false;
     }

@@ -12,8 +12,8 @@ namespace ordane {
 
 // Posts key strokes through XTest. Every key code is looked up before anything is posted, and what was pressed is
 // released again, modifiers included, so a stroke never leaves a key held. The modifiers follow the one mapping of
-// foundation/modifier_keys.h (command and control both press Control); the fn modifier has no key here and is
-// left out.
+// foundation/modifier_keys.h (command and control both press Control). The fn modifier has no key here, so a
+// stroke that needs it is refused rather than posted as the bare key.
 class LiveKeyEventPoster final : public KeyEventPosting {
 public:
     explicit LiveKeyEventPoster(std::shared_ptr<x11support::DisplayConnection> connection)
