@@ -11,6 +11,10 @@ GestureMatchingTreeBuilder::buildTree(const std::optional<QString> &activeAppBun
     GestureMatchingTree tree;
     const auto addAll = [&tree](const QList<GestureInfo> &gestures) {
         for (const auto &gesture : gestures) {
+            // No stroke is that long, and a tree that deep could not be torn down safely.
+            if (gesture.pattern.size() > maximumPatternLength) {
+                continue;
+            }
             tree.add(gesture.pattern, gesture.id);
         }
     };

@@ -63,6 +63,14 @@ TEST_F(Fixture, DecodesOneObjectOrAListAndRefusesWhatIsNotAnExport) {
         2);
     EXPECT_TRUE(GesturesImportExportService::decodeExports("[]", *strings).isEmpty());
 
+    auto tooLong = exportOf({gesture("g", GesturePattern(maximumPatternLength + 1, up))}).toJson();
+    EXPECT_EQ(GesturesImportExportService::decodeExports(
+                  documentOf(exportOf({gesture("g", GesturePattern(maximumPatternLength, up))})), *strings)
+                  .at(0)
+                  .gestures.at(0)
+                  .pattern.size(),
+              maximumPatternLength);
+
     auto newer = one.toJson();
     newer.insert(QStringLiteral("version"), 2);
     const struct {
@@ -74,6 +82,7 @@ TEST_F(Fixture, DecodesOneObjectOrAListAndRefusesWhatIsNotAnExport) {
         {"not json", DataCase::invalidFormat},
         {"{\"version\": 1}", DataCase::invalidFormat},
         {"[1, 2]", DataCase::invalidFormat},
+        {QJsonDocument(tooLong).toJson(), DataCase::invalidFormat},
         {"", DataCase::invalidFormat},
     };
     for (const auto &failure : failures) {

@@ -101,3 +101,21 @@ TEST_F(TreeBuilderTest, EveryCallReadsTheStoresAfresh) {
     }
     EXPECT_TRUE(b.buildTree(app).isEmpty());
 }
+
+TEST_F(TreeBuilderTest, PatternsLongerThanAnyStrokeAreLeftOutSoTheTreeStaysShallow) {
+    // Deep enough to exhaust the stack when the tree is torn down, were it added.
+    const auto endless = gesture(GesturePattern(200'000, left));
+    const auto longest = gesture(GesturePattern(maximumPatternLength, right));
+    auto persisted = gestures->allGestures().elements();
+    persisted << endless << longest;
+    const auto store =
+        std::make_shared<GesturesStore>(std::make_shared<InMemoryGesturePersistence>(persisted), scheduler,
+                                        foundation::Duration::zero(), LogChannel::disabled(), strings);
+    {
+        const auto tree = GestureMatchingTreeBuilder(store, apps).buildTree(std::nullopt);
+        EXPECT_EQ(valueAt(tree, {left}), globalLeft.id);
+        EXPECT_FALSE(valueAt(tree, {left, left}));
+        EXPECT_EQ(valueAt(tree, longest.pattern), longest.id);
+    }
+    EXPECT_TRUE(store->gesture(endless.id)) << "the gesture itself stays stored";
+}

@@ -99,6 +99,11 @@ GestureExport GestureExport::fromJson(const QJsonValue &value, const QString &co
         gesture.pattern = detail::patternFromJson(
             json::requireKey(gestureObject, QStringLiteral("pattern"), path, QStringLiteral("an array")),
             json::childPath(path, QStringLiteral("pattern")));
+        if (gesture.pattern.size() > maximumPatternLength) {
+            throw DecodingError::dataCorrupted(
+                json::childPath(path, QStringLiteral("pattern")),
+                QStringLiteral("A pattern has at most %1 directions.").arg(maximumPatternLength));
+        }
         gesture.actions = detail::actionsFromJson(
             json::requireKey(gestureObject, QStringLiteral("actions"), path, QStringLiteral("an array")),
             json::childPath(path, QStringLiteral("actions")));

@@ -17,7 +17,8 @@ using GestureMatchingTree = pellum::GestureDirectionTree<QUuid>;
 // Builds the direction tree the recogniser walks during one stroke, afresh from the stores at every call: first the
 // application's own gestures (unless it is registered and disabled), then the global ones, each in store order.
 // The first registration of a pattern wins, so an application's gesture beats a global one with the same pattern
-// and, within a scope, the first stored gesture wins. GUI thread only.
+// and, within a scope, the first stored gesture wins. Patterns longer than maximumPatternLength are left out.
+// GUI thread only.
 class GestureMatchingTreeBuilder {
 public:
     GestureMatchingTreeBuilder(std::shared_ptr<GesturesStoreProtocol> gesturesStore,

@@ -14,6 +14,11 @@ namespace sorvel {
 
 using GesturePattern = QList<pellum::GestureDirection>;
 
+// Far more directions than any stroke can hold. A direction tree is as deep as its longest pattern and is torn
+// down recursively, so a pattern of many thousand directions (a crafted export file fits one easily) would
+// exhaust the stack at every stroke: imports refuse longer patterns and the matching tree leaves them out.
+inline constexpr qsizetype maximumPatternLength = 1000;
+
 // One gesture: its identifier, name, direction pattern, the actions it runs in order and where it applies.
 // Equal and hashed by `id` alone; isIdenticalTo() compares every field.
 struct GestureInfo {
