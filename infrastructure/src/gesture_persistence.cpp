@@ -2,6 +2,7 @@
 
 #include "json_document.h"
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/core/localized_error.h"
 
 namespace sorvel {
 
@@ -24,6 +25,11 @@ QList<GestureInfo> DefaultsGesturePersistence::load() {
 
 void DefaultsGesturePersistence::save(const QList<GestureInfo> &gestures) {
     m_defaults.set(DefaultsKeys::Stores::registeredGestures, std::optional(json::encodeList(gestures)));
+    // The settings are written to disk here, not later: a save that cannot reach the disk must fail, or the
+    // change would be reported as saved and lost at the next start.
+    if (!m_defaults.sync()) {
+        throw LocalizedError(QStringLiteral("The settings file could not be written."));
+    }
 }
 
 } // namespace sorvel

@@ -2,6 +2,7 @@
 
 #include "json_document.h"
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/core/localized_error.h"
 
 namespace sorvel {
 
@@ -22,6 +23,11 @@ QList<AppInfo> DefaultsRegisteredAppsPersistence::load() {
 
 void DefaultsRegisteredAppsPersistence::save(const QList<AppInfo> &apps) {
     m_defaults.set(DefaultsKeys::Stores::registeredApps, std::optional(json::encodeList(apps)));
+    // The settings are written to disk here, not later: a save that cannot reach the disk must fail, or the
+    // change would be reported as saved and lost at the next start.
+    if (!m_defaults.sync()) {
+        throw LocalizedError(QStringLiteral("The settings file could not be written."));
+    }
 }
 
 } // namespace sorvel

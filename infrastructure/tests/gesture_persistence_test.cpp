@@ -2,7 +2,9 @@
 #include "sorvel/infrastructure/registered_apps_persistence.h"
 
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/core/localized_error.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -91,4 +93,19 @@ TEST_F(PersistenceTest, AppsRoundTripAndUndecodableAppsStayInPlaceWithABackup) {
     EXPECT_THROW(DefaultsRegisteredAppsPersistence(*defaults).load(), RegisteredAppsPersistenceError);
     EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredApps), corrupt);
     EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredAppsUnreadableBackup), corrupt);
+}
+
+TEST_F(PersistenceTest, SavesThatCannotReachTheDiskFailInsteadOfPassingForSaved) {
+    // A settings file inside a regular file can never be written, whoever runs the test.
+    QFile blocker(directory.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto defaults = SettingsUserDefaults::iniFile(blocker.fileName() + QStringLiteral("/defaults.ini"));
+
+    EXPECT_THROW(DefaultsGesturePersistence(*defaults).save(sample()), LocalizedError);
+    EXPECT_THROW(DefaultsRegisteredAppsPersistence(*defaults).save({}), LocalizedError);
+
+    auto writable = open();
+    EXPECT_NO_THROW(DefaultsGesturePersistence(*writable).save(sample()));
+    EXPECT_TRUE(writable->sync());
 }

@@ -88,8 +88,11 @@ std::unique_ptr<SettingsUserDefaults> SettingsUserDefaults::iniFile(const QStrin
     return std::make_unique<SettingsUserDefaults>(std::make_unique<QSettings>(path, QSettings::IniFormat));
 }
 
-void SettingsUserDefaults::sync() {
+bool SettingsUserDefaults::sync() {
     m_settings->sync();
+    // QSettings keeps its first error for good; a format error only says the file read oddly, and it is written
+    // all the same, so only an access error means that the file was not written.
+    return m_settings->status() != QSettings::AccessError;
 }
 
 QVariant SettingsUserDefaults::storedValue(const QString &name) const {

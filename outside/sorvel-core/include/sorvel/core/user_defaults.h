@@ -91,8 +91,9 @@ public:
     void remove(const QString &name);
     bool contains(const QString &name) const { return storedValue(name).isValid(); }
 
-    // Writes pending changes to the backing store (no-op for stores without one).
-    virtual void sync() {}
+    // Writes pending changes to the backing store (no-op for stores without one). Answers false when the backing
+    // store could not be written: what was set stays readable here but would be gone at the next start.
+    virtual bool sync() { return true; }
 
     // Called with the entry's name after every write or removal.
     foundation::ObservationToken observe(std::function<void(const QString &name)> observer) {
@@ -118,7 +119,7 @@ public:
     static std::unique_ptr<SettingsUserDefaults> standard();
     static std::unique_ptr<SettingsUserDefaults> iniFile(const QString &path);
 
-    void sync() override;
+    bool sync() override;
     QSettings &settings() { return *m_settings; }
 
 protected:
