@@ -21,6 +21,7 @@
 #include "x11support/monitors.h"
 #include "x11support/window_properties.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
@@ -352,6 +353,38 @@ TEST_F(LiveDesktopTest, aStrokeThatNeedsTheFnKeyIsRefusedAndNothingArrives) {
         return first.has_value();
     }));
     EXPECT_EQ(*first, static_cast<KeySym>(XK_a));
+}
+
+TEST_F(LiveDesktopTest, theDesktopBackgroundIsNoApplicationToHideOrQuit) {
+    testing_support::X11TestWindow background(QRect(0, 0, 400, 300), "sorvel-desktop", "SorvelDesktop",
+                                              QStringLiteral("Desktop"), 999998);
+    Display *display = background.display();
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom desktop = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    XChangeProperty(display, background.id(), type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&desktop), 1);
+    ASSERT_TRUE(background.showAndWaitUntilManaged());
+
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = background.id();
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XFlush(display);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == background.id(); }));
+
+    for (const auto kind : {K::quitApplication, K::hideApplication}) {
+        EXPECT_EQ(execute(Action(kind)).result, ActionResult::skipped(ActionSkipReason::noFrontmostApplication));
+    }
+    // Asked to close, the window manager would have killed the client, whose window has no close protocol.
+    XSync(display, False);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, background.id(), &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
 }
 
 TEST_F(LiveDesktopTest, fullScreenCaptureWritesAPngOfTheScreen) {

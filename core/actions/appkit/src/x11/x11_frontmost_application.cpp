@@ -11,6 +11,18 @@
 
 namespace ordane {
 
+namespace {
+
+// The desktop background and panels belong to the desktop itself, not to an application the user works in: hiding
+// or closing them would take the desktop away.
+bool isDesktopElement(x11support::WindowProperties &properties, x11support::WindowId window) {
+    const auto types = properties.windowTypes(window);
+    return types.contains(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_DESKTOP")) ||
+           types.contains(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_DOCK"));
+}
+
+} // namespace
+
 template <class Body> bool X11FrontmostApplication::forEachWindow(Body body) {
     if (!m_connection || m_connection->isBroken()) {
         return false;
@@ -21,13 +33,13 @@ template <class Body> bool X11FrontmostApplication::forEachWindow(Body body) {
     x11support::WindowProperties properties(display, atoms);
     x11support::Ewmh ewmh(display, root, properties);
     const auto active = ewmh.activeWindow();
-    if (!active) {
+    if (!active || isDesktopElement(properties, *active)) {
         return false;
     }
     QList<x11support::WindowId> windows{*active};
     if (const auto pid = properties.processId(*active)) {
         for (const auto window : ewmh.clientListStacking().value_or(QList<x11support::WindowId>{})) {
-            if (window != *active && properties.processId(window) == pid) {
+            if (window != *active && properties.processId(window) == pid && !isDesktopElement(properties, window)) {
                 windows.append(window);
             }
         }

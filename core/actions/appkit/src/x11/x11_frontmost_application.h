@@ -9,7 +9,8 @@ class DisplayConnection;
 namespace ordane {
 
 // The frontmost application of an EWMH desktop: the process of the active window, with all of its client
-// windows (or the active window alone when it names no process).
+// windows (or the active window alone when it names no process). The desktop background and panels are never part
+// of it: with one of them active there is no frontmost application.
 class X11FrontmostApplication {
 public:
     explicit X11FrontmostApplication(std::shared_ptr<x11support::DisplayConnection> connection)
