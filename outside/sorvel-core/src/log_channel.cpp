@@ -40,6 +40,29 @@ const QLoggingCategory &categoryFor(const QString &channel) {
     return other;
 }
 
+// Lines carry names and identifiers that come from outside (imported files, other applications' windows): a line
+// break or a terminal escape in one of them must not start a forged line or restyle the terminal, so control
+// characters are written as visible escapes.
+QString printable(const QString &message) {
+    QString result;
+    result.reserve(message.size());
+    for (const QChar c : message) {
+        const auto code = c.unicode();
+        if (code == u'\n') {
+            result += QStringLiteral("\\n");
+        } else if (code == u'\r') {
+            result += QStringLiteral("\\r");
+        } else if (code == u'\t') {
+            result += QStringLiteral("\\t");
+        } else if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029) {
+            result += QStringLiteral("\\u{%1}").arg(code, 0, 16);
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 std::shared_ptr<LogSink> qtSink() {
     // Stateless, so one instance serves every channel.
     static const auto sink = std::make_shared<QtLogSink>();
@@ -48,8 +71,9 @@ std::shared_ptr<LogSink> qtSink() {
 
 } // namespace
 
-void QtLogSink::write(LogLevel level, const QString &channel, const QString &message) {
+void QtLogSink::write(LogLevel level, const QString &channel, const QString &text) {
     const auto &category = categoryFor(channel);
+    const QString message = printable(text);
     const QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
     switch (level) {
     case LogLevel::debug:

@@ -45,7 +45,8 @@ private:
 };
 
 // Writes through Qt's message handler under the category "sorvel.<channel>"; notice goes out as info and error as
-// critical, with the level named in the line.
+// critical, with the level named in the line. Control characters (line breaks, escapes) are written as visible
+// escapes, so every message stays one line of its own.
 class QtLogSink final : public LogSink {
 public:
     void write(LogLevel level, const QString &channel, const QString &message) override;
