@@ -50,6 +50,7 @@ if(SORVEL_BUILD_TESTS)
             ${gesture_actions_dir}/tests/gesture_action_parameter_sheet_model_test.cpp
             ${gesture_actions_dir}/tests/gesture_action_parameter_sheet_test.cpp
             ${gesture_actions_dir}/tests/gestures_action_empty_state_test.cpp
+            ${gesture_actions_dir}/tests/string_tables_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelRuntimeTesting SorvelCoreTesting
         GUI)
     # The tests reach the private layout helper of the list's empty state through src/.
