@@ -176,6 +176,14 @@ TEST_F(EditorTest, GestureColourFallsBackToTheAccentWhenTheStoredValueIsNoColour
     }
 }
 
+TEST_F(EditorTest, AnOpenSheetRedrawsTheThumbnailWhenTheGestureColourChanges) {
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    sheet.show();
+    sheet.model().setPattern({D::up, D::left});
+    fixture.defaults.set(DefaultsKeys::Appearance::gestureColor, QByteArrayLiteral("#FF8800"));
+    EXPECT_EQ(sheet.form()->patternSection()->thumbnailColor(), QColor(QStringLiteral("#FF8800")));
+}
+
 TEST_F(EditorTest, SheetDisablesItsButtonsWhileAStrokeIsDrawnAndShowsTheRecordedPattern) {
     fixture.addGesture(QStringLiteral("Other"), {D::down});
     GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());

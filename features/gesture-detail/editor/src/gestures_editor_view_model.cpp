@@ -18,6 +18,11 @@ GesturesEditorViewModel::GesturesEditorViewModel(GesturesEditorMode mode, Gestur
                                      &GesturesEditorViewModel::recognizerStateChanged);
     // The confirm button follows the store too: another gesture may take or free the pattern meanwhile.
     m_storeConnection = connect(&m_gesturesStore, &GesturesStoreBox::changed, this, &GesturesEditorViewModel::changed);
+    m_defaultsObservation = m_defaults.observe([this](const QString &name) {
+        if (name == DefaultsKeys::Appearance::gestureColor.name) {
+            Q_EMIT changed();
+        }
+    });
 }
 
 GesturesEditorViewModel::~GesturesEditorViewModel() {

@@ -54,6 +54,8 @@ public:
     State state() const { return m_state; }
     // The symbol names of the arrows shown in the recorded state, in pattern order.
     QStringList directionSymbols() const;
+    // The colour the recorded state's thumbnail is drawn in.
+    const QColor &thumbnailColor() const { return m_shownColor; }
     // The record button of the state shown (null while recording).
     GesturePatternRecordButton *recordButton() const;
     QPushButton *cancelButton() const { return m_cancelButton; }

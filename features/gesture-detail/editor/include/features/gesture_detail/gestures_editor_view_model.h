@@ -5,6 +5,8 @@
 
 #include "sorvel/core/gesture_scope.h"
 
+#include "foundation/observation.h"
+
 #include <QColor>
 #include <QMetaObject>
 #include <QObject>
@@ -56,7 +58,8 @@ public:
     void cancelRecording();
     void clearPattern();
 
-    // The stroke colour for the thumbnail: the stored gesture colour, else `accent`.
+    // The stroke colour for the thumbnail: the stored gesture colour, else `accent`. A change of the stored colour
+    // is announced through `changed`, so an open sheet redraws its thumbnail.
     QColor gestureColor(const QColor &accent) const;
 
 Q_SIGNALS:
@@ -87,6 +90,7 @@ private:
     bool m_lastIsRecording = false;
     QMetaObject::Connection m_recognizerConnection;
     QMetaObject::Connection m_storeConnection;
+    foundation::ObservationToken m_defaultsObservation;
 };
 
 } // namespace sorvel::features
