@@ -9,6 +9,8 @@
 #include "sorvel/ui/empty_state_card.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -155,4 +157,35 @@ TEST_F(PaneTest, AChangeOfTheShownGestureMadeElsewhereReplacesTheListAndIsNotOve
 
     fixture.addGesture(QStringLiteral("Another"), {D::down});
     EXPECT_EQ(view->viewModel().editedActions(), expected);
+}
+
+TEST_F(PaneTest, TheConfirmationsShowTheirTitleAboveTheirMessage) {
+    GesturesDetailPane pane(withActions.id, services);
+    pane.resize(420, 520);
+    pane.show();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+
+    pane.testButton()->click();
+    auto *test = pane.testConfirmation();
+    ASSERT_TRUE(test);
+    EXPECT_EQ(test->text(), QStringLiteral("Run this gesture's actions now?"));
+    EXPECT_FALSE(test->informativeText().isEmpty());
+    EXPECT_EQ(test->buttons().size(), 3);
+    test->reject();
+    EXPECT_TRUE(fixture.executor.executed.isEmpty());
+
+    view->viewModel().requestDeletion(0);
+    auto *deletion = view->deleteConfirmation();
+    ASSERT_TRUE(deletion);
+    EXPECT_EQ(deletion->text(), QStringLiteral("Delete this action?"));
+    EXPECT_EQ(deletion->informativeText(), QStringLiteral("The action is removed from the gesture."));
+    deletion->reject();
+
+    view->operations().pasteActions();
+    auto *alert = view->clipboardAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("Cannot Paste Actions"));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("The clipboard holds no copied actions."));
+    alert->accept();
 }

@@ -165,11 +165,11 @@ void GesturesDetailPane::syncTestConfirmation() {
     }
     const auto &strings = m_services.strings;
     const auto gesturesTable = QStringLiteral("Gestures");
-    auto *dialog = new QMessageBox(
-        QMessageBox::Question,
-        strings.string(QStringLiteral("gestures.detail.run.action.confirmation.title"), gesturesTable),
-        strings.string(QStringLiteral("gestures.detail.run.action.confirmation.message"), gesturesTable),
-        QMessageBox::NoButton, window());
+    // The title is always shown, in the body as well: a window-modal box may be drawn without a title bar.
+    const auto title = strings.string(QStringLiteral("gestures.detail.run.action.confirmation.title"), gesturesTable);
+    auto *dialog = new QMessageBox(QMessageBox::Question, title, title, QMessageBox::NoButton, window());
+    dialog->setInformativeText(
+        strings.string(QStringLiteral("gestures.detail.run.action.confirmation.message"), gesturesTable));
     dialog->setObjectName(QStringLiteral("gestures-detail-test-confirmation"));
     auto *once = dialog->addButton(strings.string(QStringLiteral("gestures.detail.run.action.button"), gesturesTable),
                                    QMessageBox::AcceptRole);

@@ -239,11 +239,12 @@ void GesturesDetailView::syncDeleteConfirmation() {
         return;
     }
     const auto &strings = m_services.strings;
-    auto *dialog = new QMessageBox(
-        QMessageBox::Question,
-        strings.string(QStringLiteral("gestures.detail.delete.action.title"), QStringLiteral("Gestures")),
-        strings.string(QStringLiteral("gestures.detail.delete.action.message"), QStringLiteral("Gestures")),
-        QMessageBox::NoButton, window());
+    // The title leads the dialog's body too: a window-modal box may be drawn without a title bar.
+    const auto title =
+        strings.string(QStringLiteral("gestures.detail.delete.action.title"), QStringLiteral("Gestures"));
+    auto *dialog = new QMessageBox(QMessageBox::Question, title, title, QMessageBox::NoButton, window());
+    dialog->setInformativeText(
+        strings.string(QStringLiteral("gestures.detail.delete.action.message"), QStringLiteral("Gestures")));
     dialog->setObjectName(QStringLiteral("gestures-detail-delete-confirmation"));
     auto *deleteButton =
         dialog->addButton(strings.string(QStringLiteral("shared.common.button.delete"), QStringLiteral("Shared")),
@@ -276,8 +277,10 @@ void GesturesDetailView::syncClipboardAlert() {
     }
     delete m_clipboardAlert.data();
     m_shownAlert = alert->id;
-    auto *box = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::NoButton, window());
+    auto *box = new QMessageBox(QMessageBox::Warning, alert->title, alert->title, QMessageBox::NoButton, window());
     box->setObjectName(QStringLiteral("gestures-detail-clipboard-alert"));
+    box->setInformativeText(alert->message);
+    // Shown as it stands, never read as markup.
     box->setTextFormat(Qt::PlainText);
     box->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
                    QMessageBox::AcceptRole);

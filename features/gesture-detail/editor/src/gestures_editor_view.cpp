@@ -73,11 +73,11 @@ void GesturesEditorView::showDuplicateAlert() {
     if (m_duplicateAlert) {
         return;
     }
-    m_duplicateAlert = new QMessageBox(
-        QMessageBox::Warning,
-        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), QStringLiteral("Gestures")),
-        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), QStringLiteral("Gestures")),
-        QMessageBox::NoButton, this);
+    const auto title =
+        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), QStringLiteral("Gestures"));
+    m_duplicateAlert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    m_duplicateAlert->setInformativeText(
+        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), QStringLiteral("Gestures")));
     m_duplicateAlert->setObjectName(QStringLiteral("gestures-editor-duplicate-alert"));
     m_duplicateAlert->addButton(m_strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
                                 QMessageBox::AcceptRole);
