@@ -20,7 +20,8 @@ GesturesActionEmptyState::GesturesActionEmptyState(const StringLookup &strings, 
     actionsLayout->setContentsMargins(0, 0, 0, 0);
     actionsLayout->setSpacing(12);
     m_addButton = new QToolButton(actions);
-    m_addButton->setObjectName(QStringLiteral("actions-add"));
+    // Not "actions-add": that names the pane's toolbar menu, which is on screen at the same time.
+    m_addButton->setObjectName(QStringLiteral("actions-empty-state-add"));
     m_addButton->setText(strings.string(QStringLiteral("gestures.detail.menu.add.action"), QStringLiteral("Gestures")));
     m_addButton->setIcon(ui::symbolIcon(QStringLiteral("plus")));
     m_addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

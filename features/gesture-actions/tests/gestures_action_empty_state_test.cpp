@@ -30,7 +30,7 @@ TEST(GesturesActionEmptyStateTest, TheCardSaysThereAreNoActionsAndItsMenuHoldsOn
     EXPECT_EQ(state.card()->titleLabel()->text(), u"no.actions"_s);
     EXPECT_EQ(state.card()->messageLabel()->text(), u"add.an.action.to.get.started"_s);
     EXPECT_EQ(state.addButton()->text(), u"gestures.detail.menu.add.action"_s);
-    EXPECT_EQ(state.addButton()->objectName(), u"actions-add"_s);
+    EXPECT_EQ(state.addButton()->objectName(), u"actions-empty-state-add"_s);
 
     Q_EMIT state.menu()->aboutToShow();
     Q_EMIT state.menu()->aboutToShow();
