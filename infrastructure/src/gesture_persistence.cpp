@@ -9,17 +9,25 @@ namespace sorvel {
 DefaultsGesturePersistence::DefaultsGesturePersistence(UserDefaults &defaults) : m_defaults(defaults) {}
 
 QList<GestureInfo> DefaultsGesturePersistence::load() {
-    const auto data = m_defaults.get(DefaultsKeys::Stores::registeredGestures);
-    if (!data) {
+    const auto &key = DefaultsKeys::Stores::registeredGestures;
+    const auto &backupKey = DefaultsKeys::Stores::registeredGesturesUnreadableBackup;
+    const auto stored = m_defaults.value(key.name);
+    if (!stored.isValid()) {
         return {};
     }
     try {
+        const auto data = m_defaults.get(key);
+        // Stored, but not as bytes (an edited settings file): unreadable, not absent, or it would be replaced.
+        if (!data) {
+            throw DecodingError::typeMismatch({}, QStringLiteral("the bytes of a JSON array"));
+        }
         return json::decodeList<GestureInfo>(*data);
     } catch (const DecodingError &error) {
-        // Keep the unreadable data aside before the entry goes, so nothing the user had is lost for good.
-        m_defaults.set(DefaultsKeys::Stores::registeredGesturesUnreadableBackup, data);
-        m_defaults.reset(DefaultsKeys::Stores::registeredGestures);
-        throw GesturePersistenceError(error, DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name);
+        // Keep the unreadable value aside, as it was stored, before the entry goes, so nothing the user had is
+        // lost for good.
+        m_defaults.setValue(backupKey.name, stored);
+        m_defaults.reset(key);
+        throw GesturePersistenceError(error, backupKey.name);
     }
 }
 

@@ -9,15 +9,22 @@ namespace sorvel {
 DefaultsRegisteredAppsPersistence::DefaultsRegisteredAppsPersistence(UserDefaults &defaults) : m_defaults(defaults) {}
 
 QList<AppInfo> DefaultsRegisteredAppsPersistence::load() {
-    const auto data = m_defaults.get(DefaultsKeys::Stores::registeredApps);
-    if (!data) {
+    const auto &key = DefaultsKeys::Stores::registeredApps;
+    const auto &backupKey = DefaultsKeys::Stores::registeredAppsUnreadableBackup;
+    const auto stored = m_defaults.value(key.name);
+    if (!stored.isValid()) {
         return {};
     }
     try {
+        const auto data = m_defaults.get(key);
+        // Stored, but not as bytes (an edited settings file): unreadable, not absent, or it would be replaced.
+        if (!data) {
+            throw DecodingError::typeMismatch({}, QStringLiteral("the bytes of a JSON array"));
+        }
         return json::decodeList<AppInfo>(*data);
     } catch (const DecodingError &error) {
-        m_defaults.set(DefaultsKeys::Stores::registeredAppsUnreadableBackup, data);
-        throw RegisteredAppsPersistenceError(error, DefaultsKeys::Stores::registeredAppsUnreadableBackup.name);
+        m_defaults.setValue(backupKey.name, stored);
+        throw RegisteredAppsPersistenceError(error, backupKey.name);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -108,4 +109,25 @@ TEST_F(PersistenceTest, SavesThatCannotReachTheDiskFailInsteadOfPassingForSaved)
     auto writable = open();
     EXPECT_NO_THROW(DefaultsGesturePersistence(*writable).save(sample()));
     EXPECT_TRUE(writable->sync());
+}
+
+TEST_F(PersistenceTest, AnEntryStoredAsSomethingOtherThanBytesIsUnreadableNotAbsent) {
+    // What an edited settings file can give back for an entry: a list, a number.
+    const QVariant list(QStringList{QStringLiteral("[{\"id\": 1}"), QStringLiteral("{\"id\": 2}]")});
+    {
+        QSettings raw(path(), QSettings::IniFormat);
+        raw.setValue(DefaultsKeys::Stores::registeredGestures.name, list);
+        raw.setValue(DefaultsKeys::Stores::registeredApps.name, 42);
+    }
+    {
+        auto defaults = open();
+        EXPECT_THROW(DefaultsGesturePersistence(*defaults).load(), GesturePersistenceError);
+        EXPECT_FALSE(defaults->has(DefaultsKeys::Stores::registeredGestures));
+        EXPECT_THROW(DefaultsRegisteredAppsPersistence(*defaults).load(), RegisteredAppsPersistenceError);
+        EXPECT_TRUE(defaults->has(DefaultsKeys::Stores::registeredApps));
+    }
+    auto reopened = open();
+    EXPECT_EQ(reopened->value(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name), list);
+    EXPECT_EQ(reopened->value(DefaultsKeys::Stores::registeredAppsUnreadableBackup.name).toInt(), 42);
+    EXPECT_TRUE(DefaultsGesturePersistence(*reopened).load().isEmpty());
 }
