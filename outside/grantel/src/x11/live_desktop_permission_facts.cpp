@@ -59,17 +59,35 @@ public:
             callback(false);
             return;
         }
-        auto *watcher = new QDBusPendingCallWatcher(bus.interface()->asyncCall(
-            QStringLiteral("NameHasOwner"), QStringLiteral("org.freedesktop.Notifications")));
+        auto *watcher = new QDBusPendingCallWatcher(
+            bus.interface()->asyncCall(QStringLiteral("NameHasOwner"), notificationService()));
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                         [callback = std::move(callback)](QDBusPendingCallWatcher *finished) {
-                             QDBusPendingReply<bool> reply = *finished;
-                             callback(!reply.isError() && reply.value());
+                         [bus, callback = std::move(callback)](QDBusPendingCallWatcher *finished) mutable {
                              finished->deleteLater();
+                             QDBusPendingReply<bool> reply = *finished;
+                             if (!reply.isError() && reply.value()) {
+                                 callback(true);
+                                 return;
+                             }
+                             // Many notification servers are started by the bus on the first notification, so
+                             // one the bus can start counts as present too.
+                             askActivatable(bus, std::move(callback));
                          });
     }
 
 private:
+    static QString notificationService() { return QStringLiteral("org.freedesktop.Notifications"); }
+
+    static void askActivatable(QDBusConnection bus, std::function<void(bool)> callback) {
+        auto *watcher = new QDBusPendingCallWatcher(bus.interface()->asyncCall(QStringLiteral("ListActivatableNames")));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [callback = std::move(callback)](QDBusPendingCallWatcher *finished) {
+                             finished->deleteLater();
+                             QDBusPendingReply<QStringList> reply = *finished;
+                             callback(!reply.isError() && reply.value().contains(notificationService()));
+                         });
+    }
+
     Display *connection() {
         if (m_connection && m_connection->isBroken()) {
             m_connection.reset();
