@@ -8,12 +8,14 @@ target_sources(SorvelFeatures PRIVATE
     ${services_dir}/include/features/services/system_permissions_store_box.h
     ${services_dir}/include/features/services/modifier_icon_strip.h
     ${services_dir}/include/features/services/open_panel_provider.h
+    ${services_dir}/include/features/services/plain_message_box.h
     ${services_dir}/src/content_type.cpp
     ${services_dir}/src/environment_values.cpp
     ${services_dir}/src/file_dialog_panel_providers.cpp
     ${services_dir}/src/gestures_store_box.cpp
     ${services_dir}/src/localizer.cpp
     ${services_dir}/src/modifier_icon_strip.cpp
+    ${services_dir}/src/plain_message_box.cpp
     ${services_dir}/src/registered_apps_store_box.cpp
     ${services_dir}/src/running_apps_store_box.cpp
     ${services_dir}/src/string_tables.cpp
@@ -39,6 +41,7 @@ if(SORVEL_BUILD_TESTS)
             ${services_dir}/tests/panel_providers_test.cpp
             ${services_dir}/tests/environment_values_test.cpp
             ${services_dir}/tests/modifier_icon_strip_test.cpp
+            ${services_dir}/tests/plain_message_box_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting
         GUI)
 endif()

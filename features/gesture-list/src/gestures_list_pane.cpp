@@ -1,5 +1,7 @@
 #include "features/gesture-list/gestures_list_pane.h"
 
+#include "features/services/plain_message_box.h"
+
 #include "sorvel/ui/app_appearance.h"
 #include "sorvel/ui/empty_state_card.h"
 #include "sorvel/ui/styled_label.h"
@@ -256,8 +258,9 @@ void GesturesListPane::showAlert() {
         m_alert->close();
         m_alert->deleteLater();
     }
-    m_alert = new QMessageBox(QMessageBox::Information, alert->title, alert->message, QMessageBox::NoButton, window());
+    m_alert = new QMessageBox(QMessageBox::Information, alert->title, alert->title, QMessageBox::NoButton, window());
     m_alert->setObjectName(QStringLiteral("gestures-list-alert"));
+    setPlainMessageBoxTexts(*m_alert, alert->title, alert->message);
     m_alert->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
                        QMessageBox::AcceptRole);
     m_alert->setWindowModality(Qt::WindowModal);

@@ -373,6 +373,8 @@ void GesturesListView::showDeleteConfirmation() {
     auto *box = new QMessageBox(QMessageBox::Warning, QString(), m_model.deleteConfirmationTitle(), QMessageBox::Cancel,
                                 window());
     box->setObjectName(QStringLiteral("gestures-list-delete-confirmation"));
+    // The title holds the gesture's name as the user typed it, never markup.
+    box->setTextFormat(Qt::PlainText);
     QPushButton *remove = box->addButton(m_model.deleteButtonTitle(), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("gestures-list-delete-confirm"));
     box->setWindowModality(Qt::WindowModal);

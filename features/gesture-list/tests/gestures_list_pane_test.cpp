@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -173,6 +174,15 @@ TEST_F(GesturesListPaneTest, DeleteKeyAsksBeforeDeletingAndTheContextMenuFollows
                                   QStringLiteral("gestures-list-menu-import-clipboard")}));
     menu->actions().at(3)->trigger();
     EXPECT_TRUE(pane->model().importState().importExportAlert());
+    // The alert states its title and shows the message as text, not markup.
+    ASSERT_NE(pane->alertBox(), nullptr);
+    EXPECT_EQ(pane->alertBox()->text(), pane->model().importState().importExportAlert()->title);
+    EXPECT_EQ(pane->alertBox()->informativeText(), pane->model().importState().importExportAlert()->message);
+    EXPECT_EQ(pane->alertBox()->textFormat(), Qt::PlainText);
+    auto *informative = pane->alertBox()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    pane->alertBox()->close();
 }
 
 TEST(GesturesListItemModelTest, DroppingDraggedRowsAsksForAMoveAndLeavesTheRowsToTheStore) {

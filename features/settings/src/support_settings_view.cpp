@@ -1,3 +1,4 @@
+#include "features/services/plain_message_box.h"
 #include "features/settings/settings_form.h"
 #include "features/settings/settings_pages.h"
 
@@ -150,7 +151,9 @@ void SupportSettingsView::showAlert() {
     if (!alert) {
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::NoButton, window());
+    auto *box = new QMessageBox(QMessageBox::Warning, alert->title, alert->title, QMessageBox::NoButton, window());
+    box->setObjectName(QStringLiteral("settings-support-alert"));
+    setPlainMessageBoxTexts(*box, alert->title, alert->message);
     box->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
                    QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);

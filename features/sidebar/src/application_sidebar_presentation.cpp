@@ -1,5 +1,7 @@
 #include "features/sidebar/application_sidebar_view.h"
 
+#include "features/services/plain_message_box.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -24,6 +26,8 @@ void ApplicationSidebarView::showDeleteConfirmation() {
     m_deleteBox = new QMessageBox(QMessageBox::Warning, QString(), m_model->deleteConfirmationTitle(),
                                   QMessageBox::NoButton, this);
     m_deleteBox->setObjectName(QStringLiteral("sidebar-delete-confirmation"));
+    // The title names the application as its desktop entry does; shown as it is, never as markup.
+    m_deleteBox->setTextFormat(Qt::PlainText);
     auto *remove = m_deleteBox->addButton(m_model->text(QStringLiteral("shared.common.button.delete")),
                                           QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("sidebar-delete-confirmation-delete"));
@@ -90,9 +94,7 @@ void ApplicationSidebarView::showAlert() {
     }
     m_alertBox = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::NoButton, this);
     m_alertBox->setObjectName(QStringLiteral("sidebar-import-export-alert"));
-    m_alertBox->setText(alert->title);
-    m_alertBox->setInformativeText(alert->message);
-    m_alertBox->setTextFormat(Qt::PlainText);
+    setPlainMessageBoxTexts(*m_alertBox, alert->title, alert->message);
     m_alertBox->addButton(m_model->text(QStringLiteral("shared.common.button.ok")), QMessageBox::AcceptRole);
     m_alertBox->setWindowModality(Qt::WindowModal);
     const QUuid shown = alert->id;

@@ -216,6 +216,9 @@ TEST_F(ApplicationSidebarViewTest, APreviewOpensTheConfirmationSheetWhoseOutcome
 
     ASSERT_NE(view.alertBox(), nullptr);
     EXPECT_EQ(view.alertBox()->text(), text(QStringLiteral("import.success.title"), QStringLiteral("Localizable")));
+    auto *informative = view.alertBox()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
     ASSERT_EQ(view.alertBox()->buttons().size(), 1);
     EXPECT_EQ(view.alertBox()->buttons().first()->text(), text(QStringLiteral("shared.common.button.ok")));
     view.alertBox()->buttons().first()->click();
