@@ -111,49 +111,4 @@ void ApplicationSidebarView::showAlert() {
     m_alertBox->open();
 }
 
-void ApplicationSidebarView::followImportPreview() {
-    if (!m_model->importPreview()) {
-        if (m_sheet) {
-            auto *sheet = m_sheet.data();
-            m_sheet.clear();
-            sheet->close();
-            sheet->deleteLater();
-        }
-        return;
-    }
-    if (m_sheet) {
-        m_sheet->refresh();
-        return;
-    }
-    // The sheet's apply step may finish after the sidebar is gone: the bindings then read nothing and write nowhere.
-    QPointer<ApplicationSidebarViewModel> model(m_model.get());
-    ImportConfirmationBindings bindings{
-        {[model] { return model ? model->importPreview() : std::nullopt; },
-         [model](std::optional<GestureImportPreview> preview) {
-             if (model) {
-                 model->setImportPreview(std::move(preview));
-             }
-         }},
-        {[model] { return model && model->isApplyingImport(); },
-         [model](bool applying) {
-             if (model) {
-                 model->setApplyingImport(applying);
-             }
-         }},
-        {[model] { return model ? model->importExportAlert() : std::nullopt; },
-         [model](std::optional<ImportExportAlertMessage> alert) {
-             if (model) {
-                 model->setImportExportAlert(std::move(alert));
-             }
-         }},
-    };
-    auto &services = m_model->services();
-    m_sheet = new GestureImportConfirmationSheet(
-        std::move(bindings), {services.environment.importExportService(), services.strings, services.scheduler}, this);
-    m_sheet->setObjectName(QStringLiteral("sidebar-import-sheet"));
-    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_sheet->setWindowModality(Qt::WindowModal);
-    m_sheet->open();
-}
-
 } // namespace sorvel::features

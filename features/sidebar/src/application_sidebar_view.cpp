@@ -64,20 +64,17 @@ ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, Sideba
             &ApplicationSidebarView::showResetConfirmation);
     connect(m_model.get(), &ApplicationSidebarViewModel::importExportAlertChanged, this,
             &ApplicationSidebarView::showAlert);
-    connect(m_model.get(), &ApplicationSidebarViewModel::importPreviewChanged, this,
-            &ApplicationSidebarView::followImportPreview);
-    connect(m_model.get(), &ApplicationSidebarViewModel::applyingImportChanged, this, [this] {
-        if (m_sheet) {
-            m_sheet->refresh();
-        }
-    });
+    m_importPresentation = new GestureImportConfirmationPresentation(
+        m_model->importState(), {services.environment.importExportService(), services.strings, services.scheduler},
+        this);
     rebuild();
 }
 
 ApplicationSidebarView::~ApplicationSidebarView() {
     // The list's signals must not reach the view model while the widgets go away.
     m_list->disconnect(this);
-    delete m_sheet.data();
+    // The presentation follows state that the view model owns, and the view model goes before the child objects.
+    delete m_importPresentation;
 }
 
 void ApplicationSidebarView::buildHeader() {

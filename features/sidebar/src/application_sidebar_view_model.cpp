@@ -21,6 +21,12 @@ ApplicationSidebarViewModel::ApplicationSidebarViewModel(SidebarServices &servic
             &ApplicationSidebarViewModel::appsChanged);
     connect(&m_services.runningAppsStore, &RunningAppsStoreBox::changed, this,
             &ApplicationSidebarViewModel::runningAppsChanged);
+    connect(&m_importState, &ImportConfirmationState::importPreviewChanged, this,
+            &ApplicationSidebarViewModel::importPreviewChanged);
+    connect(&m_importState, &ImportConfirmationState::applyingImportChanged, this,
+            &ApplicationSidebarViewModel::applyingImportChanged);
+    connect(&m_importState, &ImportConfirmationState::importExportAlertChanged, this,
+            &ApplicationSidebarViewModel::importExportAlertChanged);
     if (m_selection.observe) {
         m_observations.push_back(m_selection.observe([this] { Q_EMIT selectionChanged(); }));
     }
@@ -171,29 +177,6 @@ void ApplicationSidebarViewModel::dismissGlobalResetConfirmation() {
         m_showingGlobalResetConfirmation = false;
         Q_EMIT globalResetConfirmationChanged();
     }
-}
-
-void ApplicationSidebarViewModel::setImportPreview(std::optional<GestureImportPreview> preview) {
-    const bool wasPresent = m_importPreview.has_value();
-    m_importPreview = std::move(preview);
-    if (wasPresent || m_importPreview) {
-        Q_EMIT importPreviewChanged();
-    }
-}
-
-void ApplicationSidebarViewModel::setApplyingImport(bool applying) {
-    if (applying != m_isApplyingImport) {
-        m_isApplyingImport = applying;
-        Q_EMIT applyingImportChanged();
-    }
-}
-
-void ApplicationSidebarViewModel::setImportExportAlert(std::optional<ImportExportAlertMessage> alert) {
-    if (alert == m_importExportAlert) {
-        return;
-    }
-    m_importExportAlert = std::move(alert);
-    Q_EMIT importExportAlertChanged();
 }
 
 void ApplicationSidebarViewModel::openSettings() {

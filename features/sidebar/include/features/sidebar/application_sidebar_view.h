@@ -16,7 +16,6 @@ class QToolButton;
 
 namespace sorvel::features {
 
-class GestureImportConfirmationSheet;
 class SidebarFooterView;
 
 // The left column of the main window: the global scope first, then every registered application (or a card that
@@ -39,7 +38,7 @@ public:
     QMessageBox *resetConfirmationBox() const { return m_resetBox; }
     QMessageBox *alertBox() const { return m_alertBox; }
     // The import confirmation sheet while a preview is pending.
-    GestureImportConfirmationSheet *importSheet() const { return m_sheet; }
+    GestureImportConfirmationSheet *importSheet() const { return m_importPresentation->sheet(); }
 
     // The menu a right click on a row opens; null for a place without a row.
     QMenu *contextMenuForItem(QListWidgetItem *item);
@@ -68,7 +67,6 @@ private:
     void showDeleteConfirmation();
     void showResetConfirmation();
     void showAlert();
-    void followImportPreview();
 
     std::unique_ptr<ApplicationSidebarViewModel> m_model;
     QLabel *m_title = nullptr;
@@ -80,7 +78,7 @@ private:
     QPointer<QMessageBox> m_deleteBox;
     QPointer<QMessageBox> m_resetBox;
     QPointer<QMessageBox> m_alertBox;
-    QPointer<GestureImportConfirmationSheet> m_sheet;
+    GestureImportConfirmationPresentation *m_importPresentation = nullptr;
 };
 
 } // namespace sorvel::features

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/gesture-list/import_confirmation_state.h"
 #include "features/services/import_export_alert_message.h"
 #include "features/sidebar/application_selection.h"
 #include "features/sidebar/sidebar_menu_item.h"
@@ -121,15 +122,23 @@ public:
     static QString applicationExportFileName(const QString &name);
     static QString exportFileNamePart(const QString &displayName);
 
-    const std::optional<GestureImportPreview> &importPreview() const { return m_importPreview; }
-    void setImportPreview(std::optional<GestureImportPreview> preview);
+    // The import preview, the applying flag and the alert: the state the shared confirmation sheet works on.
+    ImportConfirmationState &importState() { return m_importState; }
+    const std::optional<GestureImportPreview> &importPreview() const { return m_importState.importPreview(); }
+    void setImportPreview(std::optional<GestureImportPreview> preview) {
+        m_importState.setImportPreview(std::move(preview));
+    }
     // The sheet was dismissed: the preview is dropped.
     void dismissImportSheet() { setImportPreview(std::nullopt); }
-    bool isApplyingImport() const { return m_isApplyingImport; }
-    void setApplyingImport(bool applying);
+    bool isApplyingImport() const { return m_importState.isApplyingImport(); }
+    void setApplyingImport(bool applying) { m_importState.setApplyingImport(applying); }
 
-    const std::optional<ImportExportAlertMessage> &importExportAlert() const { return m_importExportAlert; }
-    void setImportExportAlert(std::optional<ImportExportAlertMessage> alert);
+    const std::optional<ImportExportAlertMessage> &importExportAlert() const {
+        return m_importState.importExportAlert();
+    }
+    void setImportExportAlert(std::optional<ImportExportAlertMessage> alert) {
+        m_importState.setImportExportAlert(std::move(alert));
+    }
 
     // --- Footer
     void openSettings();
@@ -161,9 +170,7 @@ private:
     std::optional<AppInfo> m_deleteConfirmation;
     bool m_showingImportForApp = false;
     bool m_showingImportGlobal = false;
-    std::optional<ImportExportAlertMessage> m_importExportAlert;
-    std::optional<GestureImportPreview> m_importPreview;
-    bool m_isApplyingImport = false;
+    ImportConfirmationState m_importState;
     std::optional<AppInfo> m_pendingImportTargetApp;
     bool m_showingGlobalResetConfirmation = false;
     std::vector<foundation::ObservationToken> m_observations;
