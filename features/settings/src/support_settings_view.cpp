@@ -8,6 +8,7 @@
 #include "sorvel/ui/symbol_icons.h"
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -171,11 +172,17 @@ void SupportSettingsView::showImportPreview() {
         m_model.setImportPreview(std::nullopt);
         return;
     }
+    // The sheet can outlive this page: a request from another window may switch the category while it is open.
+    QPointer<SupportSettingsView> page(this);
     m_services.importConfirmation->present(window(), *preview,
-                                           [this](const std::optional<ImportExportAlertMessage> &alert) {
-                                               m_model.setImportPreview(std::nullopt);
+                                           [page](const std::optional<ImportExportAlertMessage> &alert) {
+                                               if (!page) {
+                                                   return;
+                                               }
+                                               auto &model = page->m_model;
+                                               model.setImportPreview(std::nullopt);
                                                if (alert) {
-                                                   m_model.setImportExportAlert(*alert);
+                                                   model.setImportExportAlert(*alert);
                                                }
                                            });
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -162,4 +163,61 @@ TEST(SettingsRootViewTest, ImportWithContentIsConfirmedThroughThePresenterAndLea
         }
     }
     EXPECT_EQ(alerts, 1);
+}
+
+namespace {
+
+// Keeps the report of each presented sheet until the test hands it back.
+class DeferredImportConfirmation final : public ImportConfirmationPresenting {
+public:
+    void present(QWidget *, const GestureImportPreview &, Finished finished) override {
+        pending.append(std::move(finished));
+    }
+    QList<Finished> pending;
+};
+
+} // namespace
+
+TEST(SettingsRootViewTest, ImportConfirmedAfterThePageWasLeftReportsNowhere) {
+    SettingsFixture fixture;
+    DeferredImportConfirmation confirmation;
+    fixture.services.importConfirmation = &confirmation;
+    GestureImportPreview::ScopeEntry entry;
+    entry.appChange.isNewApp = true;
+    fixture.importExport->preview.entries.append(entry);
+    fixture.openPanel.answers.append(QUrl(QStringLiteral("file:///tmp/g.sorvel")));
+    fixture.navigator.navigate(SettingsCategory::support);
+    SettingsRootView view(fixture.services);
+    view.findChild<QPushButton *>(QStringLiteral("settings-support-import"))->click();
+    ASSERT_EQ(confirmation.pending.size(), 1);
+
+    // Another window asks for the general page while the sheet is still open.
+    fixture.navigator.navigate(SettingsCategory::general);
+    QApplication::processEvents();
+    confirmation.pending.first()(ImportExportAlertMessage(QStringLiteral("Imported"), QStringLiteral("1 gesture")));
+    EXPECT_EQ(view.findChild<QMessageBox *>(QStringLiteral("settings-support-alert")), nullptr);
+}
+
+TEST(SettingsRootViewTest, SupportAlertShowsItsTitleAndTheMessageAsPlainText) {
+    SettingsFixture fixture;
+    fixture.importExport->loadFailure = QStringLiteral("<b>bad</b> file");
+    fixture.openPanel.answers.append(QUrl(QStringLiteral("file:///tmp/g.sorvel")));
+    fixture.navigator.navigate(SettingsCategory::support);
+    SettingsRootView view(fixture.services);
+    view.show();
+    view.findChild<QPushButton *>(QStringLiteral("settings-support-import"))->click();
+    QMessageBox *box = nullptr;
+    for (auto *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("settings-support-alert")) {
+            box = qobject_cast<QMessageBox *>(widget);
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("import.error.title"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    // Informative texts follow the box's text format.
+    auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    box->close();
 }
