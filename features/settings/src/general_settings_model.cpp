@@ -39,13 +39,14 @@ bool GeneralSettingsModel::recognitionEnabled() const {
 
 void GeneralSettingsModel::setRecognitionEnabled(bool enabled) {
     auto &recognizer = m_services.gestureRecognizer;
-    if (recognizer.isEnabled() == enabled) {
-        return;
-    }
-    if (enabled) {
-        recognizer.start();
-    } else {
-        recognizer.stop();
+    // Already in that state (the snapshot was stale): start or stop nothing, but let the switch show the truth, or
+    // it would stay on the old value however often it is flipped.
+    if (recognizer.isEnabled() != enabled) {
+        if (enabled) {
+            recognizer.start();
+        } else {
+            recognizer.stop();
+        }
     }
     m_root.refreshSnapshot(recognizer);
 }

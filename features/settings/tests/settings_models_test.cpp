@@ -86,11 +86,13 @@ TEST(GeneralSettingsModelTest, RecognitionSwitchReadsTheSnapshotAndStartsOnlyOnA
     control.isEnabled = true;
     control.captureUnavailable = false;
     fixture.recognizer.publish(control);
-    // The snapshot still says off; asking for on while the recogniser already runs starts nothing.
+    // The snapshot still says off; asking for on while the recogniser already runs starts nothing, and the switch
+    // then shows that it is on.
     EXPECT_FALSE(model.recognitionEnabled());
     model.setRecognitionEnabled(true);
     EXPECT_EQ(fixture.recognizer.startCount, 0);
-    EXPECT_FALSE(model.recognitionEnabled());
+    EXPECT_TRUE(model.recognitionEnabled());
+    EXPECT_FALSE(model.captureState().showsCaptureNote());
 
     model.setRecognitionEnabled(false);
     EXPECT_EQ(fixture.recognizer.stopCount, 1);
