@@ -53,11 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{u"⌃⇧⇥", Stroke{48, ctrl | shift}}, Case{u"⌃⇥", Stroke{48, ctrl}}, Case{u"⌘W", Stroke{13, cmd}},
         // What the shortcut recorder writes.
         Case{u"⇧ + ⌘ + K", Stroke{40, cmd | shift}}, Case{u"⌃ + ⌥ + ⇧ + ⌘ + F5", Stroke{96, cmd | shift | opt | ctrl}},
-        Case{u"⌘ + Space", Stroke{49, cmd}}, Case{u"⌘ + ↩\uFE0E", Stroke{36, cmd}}, Case{u"⌘ + ⌫", Stroke{51, cmd}},
-        Case{u"⌃ + ←", Stroke{123, ctrl}}, Case{u"⌥ + A", Stroke{0, opt}}, Case{u"⌃ + F13", Stroke{105, ctrl}},
-        Case{u"⌃ + F17", Stroke{64, ctrl}}, Case{u"⌃ + F20", Stroke{90, ctrl}}, Case{u"⌘ + -", Stroke{27, cmd}},
-        Case{u"⌘ + =", Stroke{24, cmd}}, Case{u"⌘ + /", Stroke{44, cmd}}, Case{u"⌘ + ⎋", Stroke{53, cmd}},
-        Case{u"⌘ + 1", Stroke{18, cmd}}, Case{u"cmd+-", Stroke{27, cmd}},
+        Case{u"⌘ + Space", Stroke{49, cmd}}, Case{u"⌘ + ↩\uFE0E", Stroke{36, cmd}}, Case{u"⌘↩", Stroke{36, cmd}},
+        Case{u"⌘ + ⌫", Stroke{51, cmd}}, Case{u"⌃ + ←", Stroke{123, ctrl}}, Case{u"⌥ + A", Stroke{0, opt}},
+        Case{u"⌃ + F13", Stroke{105, ctrl}}, Case{u"⌃ + F17", Stroke{64, ctrl}}, Case{u"⌃ + F20", Stroke{90, ctrl}},
+        Case{u"⌘ + -", Stroke{27, cmd}}, Case{u"⌘ + =", Stroke{24, cmd}}, Case{u"⌘ + /", Stroke{44, cmd}},
+        Case{u"⌘ + ⎋", Stroke{53, cmd}}, Case{u"⌘ + 1", Stroke{18, cmd}}, Case{u"cmd+-", Stroke{27, cmd}},
         // Nothing is guessed from a word the parser does not know.
         Case{u"cmd+spacebar", std::nullopt}, Case{u"cmd+shift", std::nullopt}, Case{u"", std::nullopt},
         Case{u"   ", std::nullopt}, Case{u"cmd++", std::nullopt}, Case{u"⏎", std::nullopt}, Case{u"§", std::nullopt},

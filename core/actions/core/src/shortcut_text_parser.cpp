@@ -37,6 +37,7 @@ const QHash<QString, quint16> &namedKeys() {
             {QStringLiteral("return"), VirtualKey::returnKey},
             {QStringLiteral("enter"), VirtualKey::returnKey},
             {QStringLiteral("↩\uFE0E"), VirtualKey::returnKey},
+            // Typed by hand, the arrow rarely carries the text-presentation selector the recorder writes.
             {QStringLiteral("↩"), VirtualKey::returnKey},
             {QStringLiteral("tab"), VirtualKey::tab},
             {QStringLiteral("⇥"), VirtualKey::tab},
