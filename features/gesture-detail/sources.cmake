@@ -45,6 +45,8 @@ sorvel_add_string_tables(SorvelFeatures FILES
 )
 
 if(SORVEL_BUILD_TESTS)
+    # Key presses reach the sheets through QTest, so that shortcuts are tried as on the desktop.
+    find_package(Qt6 REQUIRED COMPONENTS Test)
     sorvel_add_unit_test(NAME features_gesture_detail_tests
         SOURCES
             ${gesture_detail_dir}/tests/gestures_editor_test.cpp
@@ -53,7 +55,7 @@ if(SORVEL_BUILD_TESTS)
             ${gesture_detail_dir}/tests/gestures_detail_view_model_test.cpp
             ${gesture_detail_dir}/tests/gestures_detail_operations_test.cpp
             ${gesture_detail_dir}/tests/gestures_detail_pane_test.cpp
-        LIBRARIES SorvelFeatures SorvelFeaturesTesting PellumUITesting PellumTesting SorvelRuntimeTesting
+        LIBRARIES SorvelFeatures SorvelFeaturesTesting PellumUITesting PellumTesting SorvelRuntimeTesting Qt6::Test
         GUI)
     target_include_directories(features_gesture_detail_tests PRIVATE
         ${gesture_detail_dir}/testing/include

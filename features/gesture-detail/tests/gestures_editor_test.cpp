@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,22 @@ TEST_F(EditorTest, SheetDisablesItsButtonsWhileAStrokeIsDrawnAndShowsTheRecorded
     sheet.confirmButton()->click();
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(fixture.gestures->gestures(GestureScope::global()).last().name, QStringLiteral("Up right up"));
+}
+
+TEST_F(EditorTest, EscapeWhileWaitingCancelsTheRecordingAndKeepsTheSheetOpen) {
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    sheet.show();
+    sheet.activateWindow();
+    sheet.model().startRecording();
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.model().isWaitingForGesture());
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.form()->patternSection()->state(), GesturePatternEditorSection::State::empty);
+
+    // Without a recording, Escape cancels the sheet.
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
 }
 
 TEST_F(EditorTest, SheetShowsTheDuplicateFootnoteForAPatternInUse) {

@@ -1,6 +1,7 @@
 #include "features/gesture_detail/gestures_editor_view.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,6 +56,15 @@ void GesturesEditorView::showEvent(QShowEvent *event) {
 void GesturesEditorView::hideEvent(QHideEvent *event) {
     m_model->sheetHidden();
     QDialog::hideEvent(event);
+}
+
+void GesturesEditorView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_model->isWaitingForGesture()) {
+        m_model->cancelRecording();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void GesturesEditorView::reject() {

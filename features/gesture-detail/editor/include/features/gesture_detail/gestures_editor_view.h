@@ -35,6 +35,9 @@ public:
     void reject() override;
 
 protected:
+    // Escape while a stroke is awaited cancels the recording, as the recording's own cancel button does; the sheet
+    // stays open.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
