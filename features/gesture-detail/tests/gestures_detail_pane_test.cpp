@@ -2,6 +2,7 @@
 
 #include "features/gesture_actions/gesture_action_list.h"
 #include "features/gesture_actions/gestures_action_empty_state.h"
+#include "features/gesture_detail/action_toast.h"
 #include "features/gesture_detail/gestures_detail_pane.h"
 #include "features/gesture_detail/gestures_detail_view.h"
 
@@ -10,8 +11,10 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,13 @@ namespace {
 
 GestureAction core(ordane::ActionKind kind) {
     return GestureAction::core(ordane::Action(kind));
+}
+
+// Runs a toast's transition to its end at once, as if its 0.2 seconds had passed.
+void finishTransition(GesturesActionToastView &toast) {
+    for (auto *animation : toast.findChildren<QVariantAnimation *>()) {
+        animation->setCurrentTime(animation->duration());
+    }
 }
 
 struct PaneTest : ::testing::Test {
@@ -90,6 +100,7 @@ TEST_F(PaneTest, ShowsThePlaceholderThenTheSelectedGestureAndFollowsTheSelection
     EXPECT_EQ(view->actionList()->actions(), withActions.actions);
     view->operations().setSelectedActionIndex(1);
     view->operations().showActionToast(QStringLiteral("Added \u201cCopy\u201d"));
+    finishTransition(*view->toastView());
     sorvel::features::testing::saveScreenshot(pane, QStringLiteral("detail-pane-actions"));
 
     // The same view (and model) follows the selection; the selection is cleared.
@@ -188,4 +199,33 @@ TEST_F(PaneTest, TheConfirmationsShowTheirTitleAboveTheirMessage) {
     EXPECT_EQ(alert->text(), QStringLiteral("Cannot Paste Actions"));
     EXPECT_EQ(alert->informativeText(), QStringLiteral("The clipboard holds no copied actions."));
     alert->accept();
+}
+
+TEST_F(PaneTest, TheToastEntersFromTheTopEdgeAndLeavesToIt) {
+    GesturesDetailPane pane(withActions.id, services);
+    pane.resize(420, 520);
+    pane.show();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+
+    view->operations().showActionToast(QStringLiteral("Added"));
+    auto *toast = view->toastView();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->presence(), 0.0);
+    EXPECT_LE(toast->geometry().bottom(), 0);
+    finishTransition(*toast);
+    EXPECT_EQ(toast->presence(), 1.0);
+    EXPECT_EQ(toast->y(), GesturesActionToastView::topInset);
+    EXPECT_EQ(toast->x(), (view->width() - toast->width()) / 2);
+
+    // A newer toast takes the place at once; the older one leaves and is gone when its transition ends.
+    view->operations().showActionToast(QStringLiteral("Added again"));
+    QPointer<GesturesActionToastView> leaving(toast);
+    ASSERT_NE(view->toastView(), toast);
+    EXPECT_TRUE(leaving->isLeaving());
+    finishTransition(*leaving);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(leaving);
+    ASSERT_TRUE(view->toastView());
+    EXPECT_EQ(view->toastView()->toast().message, QStringLiteral("Added again"));
 }

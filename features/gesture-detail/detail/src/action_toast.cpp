@@ -6,6 +6,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace sorvel::features {
 
@@ -28,6 +29,53 @@ GesturesActionToastView::GesturesActionToastView(ActionToast toast, QWidget *par
     setGraphicsEffect(shadow);
 }
 
+void GesturesActionToastView::enter() {
+    m_presence = 0.0;
+    place();
+    show();
+    raise();
+    animate(1.0);
+}
+
+void GesturesActionToastView::leave() {
+    if (m_leaving) {
+        return;
+    }
+    m_leaving = true;
+    if (!isVisible()) {
+        deleteLater();
+        return;
+    }
+    animate(0.0);
+    connect(m_animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
+}
+
+void GesturesActionToastView::animate(qreal to) {
+    if (m_animation) {
+        m_animation->stop();
+        delete m_animation;
+    }
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(transitionMilliseconds);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    m_animation->setStartValue(m_presence);
+    m_animation->setEndValue(to);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_presence = value.toReal();
+        place();
+        update();
+    });
+    m_animation->start();
+}
+
+void GesturesActionToastView::place() {
+    const auto size = sizeHint();
+    const int parentWidth = parentWidget() ? parentWidget()->width() : size.width();
+    const int hidden = -size.height();
+    const int y = hidden + qRound((topInset - hidden) * m_presence);
+    setGeometry((parentWidth - size.width()) / 2, y, size.width(), size.height());
+}
+
 QFont GesturesActionToastView::messageFont() const {
     return ui::textStyleFont(ui::TextStyle::subheadline, font(), QFont::DemiBold);
 }
@@ -42,6 +90,7 @@ QSize GesturesActionToastView::sizeHint() const {
 void GesturesActionToastView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_presence);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);

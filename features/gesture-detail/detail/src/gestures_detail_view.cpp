@@ -301,23 +301,19 @@ void GesturesDetailView::syncClipboardAlert() {
 void GesturesDetailView::syncToast() {
     const auto &toast = m_operations->actionToast();
     if (m_toastView && (!toast || m_toastView->toast() != *toast)) {
-        delete m_toastView;
-        m_toastView = nullptr;
+        // The old toast leaves while a new one enters; it deletes itself once it is gone.
+        std::exchange(m_toastView, nullptr)->leave();
     }
     if (toast && !m_toastView) {
         m_toastView = new GesturesActionToastView(*toast, this);
-        placeToast();
-        m_toastView->show();
-        m_toastView->raise();
+        m_toastView->enter();
     }
 }
 
 void GesturesDetailView::placeToast() {
-    if (!m_toastView) {
-        return;
+    for (auto *toast : findChildren<GesturesActionToastView *>(Qt::FindDirectChildrenOnly)) {
+        toast->place();
     }
-    const auto size = m_toastView->sizeHint();
-    m_toastView->setGeometry((width() - size.width()) / 2, 12, size.width(), size.height());
 }
 
 void GesturesDetailView::resizeEvent(QResizeEvent *event) {
