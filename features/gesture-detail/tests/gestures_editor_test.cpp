@@ -225,6 +225,20 @@ TEST_F(EditorTest, SheetDisablesItsButtonsWhileAStrokeIsDrawnAndShowsTheRecorded
     EXPECT_EQ(fixture.gestures->gestures(GestureScope::global()).last().name, QStringLiteral("Up right up"));
 }
 
+TEST_F(EditorTest, AnEditedGestureIsSeededOncePerPresentationSoShowingAgainKeepsTheEdits) {
+    const auto stored = fixture.addGesture(QStringLiteral("Back"), {D::left});
+    GesturesEditorView sheet(GesturesEditorMode::edit(stored), GestureScope::global(), fixture.editorServices());
+    sheet.show();
+    EXPECT_EQ(sheet.form()->nameField()->text(), QStringLiteral("Back"));
+    sheet.model().setName(QStringLiteral("Previous page"));
+    sheet.model().setPattern({D::left, D::up});
+    // As when the window comes back from being minimised.
+    sheet.hide();
+    sheet.show();
+    EXPECT_EQ(sheet.model().name(), QStringLiteral("Previous page"));
+    EXPECT_EQ(sheet.model().pattern(), (GesturePattern{D::left, D::up}));
+}
+
 TEST_F(EditorTest, EscapeWhileWaitingCancelsTheRecordingAndKeepsTheSheetOpen) {
     GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
     sheet.show();

@@ -49,12 +49,20 @@ GesturesEditorView::~GesturesEditorView() = default;
 
 void GesturesEditorView::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    m_model->sheetShown();
+    // Seeded once per presentation: the window coming back from being minimised is shown again too, and must not
+    // throw away what the user typed or recorded meanwhile.
+    if (!m_presented) {
+        m_presented = true;
+        m_model->sheetShown();
+    }
     refreshButtons();
 }
 
 void GesturesEditorView::hideEvent(QHideEvent *event) {
-    m_model->sheetHidden();
+    // Minimising the window hides the sheet without ending it; only a real close cancels a recording.
+    if (!event->spontaneous()) {
+        m_model->sheetHidden();
+    }
     QDialog::hideEvent(event);
 }
 

@@ -52,6 +52,7 @@ private:
     QPushButton *m_confirmButton = nullptr;
     // Cleared by itself when the alert closes (it deletes itself), also while the sheet is being destroyed.
     QPointer<QMessageBox> m_duplicateAlert;
+    bool m_presented = false;
 };
 
 } // namespace sorvel::features
