@@ -5,6 +5,7 @@
 #include "shell/composition_root.h"
 #include "shell/local_crash_reporter.h"
 #include "shell/main_window.h"
+#include "shell/main_window_import_sheet.h"
 #include "shell/menu_bar_menu.h"
 #include "shell/permissions_window_factory.h"
 #include "shell/quit_on_termination_signal.h"
@@ -14,7 +15,6 @@
 
 #include "desktopentries/desktop_entry_catalog.h"
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
-#include "features/gesture-list/gesture_import_confirmation_sheet.h"
 #include "features/gesture-list/gestures_list_pane.h"
 #include "features/gesture_detail/action_pasteboard.h"
 #include "features/gesture_detail/gesture_detail_services.h"
@@ -334,18 +334,7 @@ int runSorvel(int argc, char **argv) {
                 parent);
         };
         panes.makeImportSheet = [&](ContentViewModel &model, QWidget *parent) -> QDialog * {
-            return new features::GestureImportConfirmationSheet(
-                {{[&model] { return model.importPreview(); },
-                  [&model](std::optional<GestureImportPreview> preview) {
-                      model.setImportPreview(std::move(preview));
-                  }},
-                 {[&model] { return model.isApplyingImport(); },
-                  [&model](bool applying) { model.setApplyingImport(applying); }},
-                 {[&model] { return model.importExportAlert(); },
-                  [&model](std::optional<features::ImportExportAlertMessage> alert) {
-                      model.setImportExportAlert(std::move(alert));
-                  }}},
-                importServices, parent);
+            return makeMainWindowImportSheet(model, importServices, parent);
         };
         auto window = std::make_unique<MainWindow>(std::move(model), strings, std::move(panes),
                                                    MainWindow::Commands{&notifications, bootstrap.gestureRecognizer,

@@ -1,8 +1,10 @@
 #include "shell/content_view.h"
 #include "shell/main_window.h"
+#include "shell/main_window_import_sheet.h"
 #include "shell/shell_environment.h"
 #include "shell/testing/shell_test_platform.h"
 
+#include "features/gesture-list/gesture_import_confirmation_sheet.h"
 #include "features/services/localizer.h"
 #include "features/services/string_tables.h"
 #include "features/services/testing/recording_panel_providers.h"
@@ -11,9 +13,12 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,53 @@ TEST_F(ContentViewTest, APreviewOpensTheSheetAndClosingItDropsThePreview) {
     view.importSheet()->reject();
     EXPECT_FALSE(model->importPreview());
     EXPECT_EQ(sheetsMade, 1);
+}
+
+TEST_F(ContentViewTest, ASecondImportWhileTheSheetIsOpenShowsAndAppliesTheNewPreview) {
+    auto panel = std::make_shared<features::testing::RecordingOpenPanelProvider>();
+    ContentViewModel model(ContentViewModel::Dependencies{
+        &doubles.notifications, root->bootstrap().registeredAppsStore, root->bootstrap().importExportService, panel,
+        doubles.strings, [](const QString &id) { return id; }, [](const QString &) {}});
+    MainWindowPanes panes;
+    panes.makeImportSheet = [this](ContentViewModel &model, QWidget *parent) {
+        return makeMainWindowImportSheet(
+            model, {*root->bootstrap().importExportService, *doubles.strings, doubles.scheduler}, parent);
+    };
+    ContentView view(model, doubles.strings, panes);
+    view.show();
+
+    QTemporaryDir folder;
+    const auto importFile = [&](const QString &name, const QList<GestureInfo> &gestures) {
+        const QString path = folder.filePath(name + QStringLiteral(".sorvel"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(root->bootstrap().importExportService->makeExportData(gestures, std::nullopt, false));
+        file.close();
+        panel->answers.append(QUrl::fromLocalFile(path));
+        model.importGesturesFromFile();
+    };
+    using pellum::GestureDirection;
+    const auto gesture = [](const char *name, QList<GestureDirection> pattern) {
+        return GestureInfo::make(QString::fromLatin1(name), pattern, {}, GestureScope::global());
+    };
+    importFile(QStringLiteral("first"), {gesture("One", {GestureDirection::upLeft, GestureDirection::downLeft})});
+    auto *sheet = qobject_cast<features::GestureImportConfirmationSheet *>(view.importSheet());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->confirmationView(), nullptr);
+    const auto firstContent = sheet->confirmationView()->content();
+
+    importFile(QStringLiteral("second"), {gesture("Two", {GestureDirection::upRight, GestureDirection::downRight}),
+                                          gesture("Three", {GestureDirection::downRight, GestureDirection::upRight})});
+    ASSERT_EQ(view.importSheet(), sheet) << "the open sheet stays";
+    ASSERT_NE(sheet->confirmationView(), nullptr);
+    EXPECT_NE(sheet->confirmationView()->content(), firstContent) << "the sheet shows the preview Import applies";
+
+    const auto &store = *root->bootstrap().gesturesStore;
+    const auto before = store.gestures(GestureScope::global()).size();
+    sheet->confirmationView()->importButton()->click();
+    doubles.scheduler.runPending();
+    EXPECT_EQ(store.gestures(GestureScope::global()).size(), before + 2);
+    EXPECT_FALSE(model.importPreview());
 }
 
 TEST_F(ContentViewTest, TheAlertShowsItsTextsAndDismissingItClearsIt) {
