@@ -23,6 +23,14 @@ QString title(const MenuEntry &entry, const StringLookup &strings) {
     return text;
 }
 
+QIcon warningIcon() {
+    QIcon icon;
+    for (int size : {16, 22, 32}) {
+        icon.addPixmap(ui::tintedSymbolPixmap(QStringLiteral("exclamationmark.triangle"), size, warningColor));
+    }
+    return icon;
+}
+
 } // namespace
 
 void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenuModel &model,
@@ -49,6 +57,11 @@ void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenu
             QFont font = action->font();
             font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.85 : 8);
             action->setFont(font);
+            if (entry.style == MenuEntry::Style::warningCaption) {
+                // A menu entry's text takes the menu's colours (and a tray may draw the menu itself), so the
+                // warning's orange goes into a symbol beside it.
+                action->setIcon(warningIcon());
+            }
             break;
         }
         case MenuEntry::Kind::toggle:
@@ -133,15 +146,16 @@ bool MenuBarExtra::isShown() const {
 }
 
 void MenuBarExtra::rebuild() {
+    // The icon follows the recogniser at once, even while the menu is open.
+    if (m_tray) {
+        m_tray->setIcon(menuBarIcon(m_model.iconOpacity()));
+    }
     // Rebuilding while the menu is open would close it under the user; it is rebuilt before it opens anyway.
     if (m_menu->isVisible() && sender() != m_menu.get()) {
         return;
     }
     m_menu->clear();
     populateMenu(*m_menu, m_model.entries(), m_model, *m_strings);
-    if (m_tray) {
-        m_tray->setIcon(menuBarIcon(m_model.iconOpacity()));
-    }
 }
 
 } // namespace sorvel::shell

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace sorvel::shell {
@@ -193,8 +195,32 @@ TEST_F(MenuBarMenuModelTest, TheQtMenuShowsTheEntriesWithTheirTextsAndState) {
     ASSERT_NE(support, nullptr);
     EXPECT_EQ(support->text(), u"Support…") << "the default text when the table lacks the key";
 
+    EXPECT_TRUE(hint->icon().isNull());
+
     toggle->trigger();
     EXPECT_FALSE(recognizer.enabled);
+}
+
+TEST_F(MenuBarMenuModelTest, TheFailureCarriesAnOrangeWarningSymbol) {
+    recognizer.failure = pellum::GestureRecognitionFailure::appDisabled;
+    KeyStringLookup strings;
+    QMenu menu;
+    populateMenu(menu, model().entries(), model(), strings);
+    auto *failure = menu.findChild<QAction *>(MenuIdentifiers::failure);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->text(), u"gestures.failure.app.disabled");
+    const QImage image = failure->icon().pixmap(16, 16).toImage();
+    ASSERT_FALSE(image.isNull());
+    bool orange = false;
+    for (int y = 0; y < image.height() && !orange; ++y) {
+        for (int x = 0; x < image.width() && !orange; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            orange = pixel.alpha() > 128 && std::abs(pixel.red() - warningColor.red()) < 16 &&
+                     std::abs(pixel.green() - warningColor.green()) < 16 &&
+                     std::abs(pixel.blue() - warningColor.blue()) < 16;
+        }
+    }
+    EXPECT_TRUE(orange);
 }
 
 } // namespace

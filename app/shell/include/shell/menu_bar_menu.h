@@ -6,6 +6,7 @@
 
 #include "sorvel/core/string_lookup.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QObject>
 
@@ -15,6 +16,9 @@ class QMenu;
 class QSystemTrayIcon;
 
 namespace sorvel::shell {
+
+// The colour of the recogniser's failure in the menu.
+inline const QColor warningColor{0xff, 0x95, 0x00};
 
 // Fills a QMenu from the menu-bar model; entries carry their identifiers as object names.
 void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenuModel &model,
