@@ -2,6 +2,7 @@
 
 #include "shell/shell_environment.h"
 
+#include "sorvel/core/app_configuration.h"
 #include "sorvel/core/notification_names.h"
 
 #include <QAction>
@@ -15,7 +16,7 @@ MainWindow::MainWindow(std::unique_ptr<ContentViewModel> model, std::shared_ptr<
       m_keepAlive(std::move(keepAlive)) {
     m_content = new ContentView(*m_model, m_strings, std::move(panes), this);
     setCentralWidget(m_content);
-    setWindowTitle(m_strings->string(QStringLiteral("app.window.main.title"), QStringLiteral("Localizable")));
+    setWindowTitle(m_strings->string(AppConfiguration::Windows::mainTitleKey, QStringLiteral("Localizable")));
     buildMenus();
     connect(m_model.get(), &ContentViewModel::selectionChanged, this, &MainWindow::updateCommands);
     if (m_commands.recognizer) {

@@ -1,5 +1,6 @@
 #include "shell/permissions_window_factory.h"
 
+#include "sorvel/core/app_configuration.h"
 #include "sorvel/ui/symbol_icons.h"
 
 #include <QVBoxLayout>
@@ -62,7 +63,7 @@ std::unique_ptr<QWidget> PermissionsWindowFactory::makeDashboard(
     std::shared_ptr<grantel::PermissionChecking> checker, foundation::Scheduler &scheduler) {
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(
-        strings->string(QStringLiteral("app.window.permissions.title"), QStringLiteral("Localizable")));
+        strings->string(AppConfiguration::Windows::permissionsTitleKey, QStringLiteral("Localizable")));
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     PermissionsDashboardView::Services services;
