@@ -109,10 +109,12 @@ TEST_F(OperationsTest, ToastHidesAfterTwoSecondsAndANewerToastGetsItsOwnTwoSecon
     fixture.scheduler.advance(std::chrono::milliseconds(1));
     EXPECT_FALSE(operations.actionToast());
 
+    // Leaving the screen takes the toast away with its pending hide.
     operations.showActionToast(QStringLiteral("left"));
-    operations.cancelToastTask();
+    operations.dismissToast();
+    EXPECT_FALSE(operations.actionToast());
     fixture.scheduler.advance(std::chrono::seconds(5));
-    EXPECT_TRUE(operations.actionToast());
+    EXPECT_FALSE(operations.actionToast());
 }
 
 TEST_F(OperationsTest, SingleTestsRunOnlyRunnableActionsAndRowsNameRegisteredApplications) {

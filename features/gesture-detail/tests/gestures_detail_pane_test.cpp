@@ -229,3 +229,16 @@ TEST_F(PaneTest, TheToastEntersFromTheTopEdgeAndLeavesToIt) {
     ASSERT_TRUE(view->toastView());
     EXPECT_EQ(view->toastView()->toast().message, QStringLiteral("Added again"));
 }
+
+TEST_F(PaneTest, AToastDoesNotOutliveItsViewLeavingTheScreen) {
+    GesturesDetailPane pane(withActions.id, services);
+    pane.show();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+    view->operations().showActionToast(QStringLiteral("Added"));
+    // The main window is closed and opened again.
+    pane.hide();
+    pane.show();
+    EXPECT_FALSE(view->operations().actionToast());
+    EXPECT_FALSE(view->toastView());
+}

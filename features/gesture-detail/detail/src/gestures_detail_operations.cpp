@@ -63,6 +63,14 @@ void GesturesDetailOperations::showActionToast(const QString &message) {
     });
 }
 
+void GesturesDetailOperations::dismissToast() {
+    m_toastTask.cancel();
+    if (m_actionToast) {
+        m_actionToast.reset();
+        Q_EMIT toastChanged();
+    }
+}
+
 void GesturesDetailOperations::copyActions(const QList<int> &positions) {
     const auto &actions = m_model.editedActions();
     QList<GestureAction> copied;

@@ -8,6 +8,7 @@
 
 #include "sorvel/ui/empty_state_card.h"
 
+#include <QHideEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -100,7 +101,10 @@ void GesturesDetailView::showEvent(QShowEvent *event) {
 }
 
 void GesturesDetailView::hideEvent(QHideEvent *event) {
-    m_operations->cancelToastTask();
+    // Minimising hides the view without taking it off the screen for good; the toast then hides on time.
+    if (!event->spontaneous()) {
+        m_operations->dismissToast();
+    }
     QWidget::hideEvent(event);
 }
 

@@ -49,8 +49,9 @@ public:
     void handleEditedActionsChange(const QList<GestureAction> &previous, const QList<GestureAction> &current);
     void showActionToast(const QString &message);
     const std::optional<ActionToast> &actionToast() const { return m_actionToast; }
-    // The view left the screen: the pending hide is dropped, the toast stays.
-    void cancelToastTask() { m_toastTask.cancel(); }
+    // The view left the screen: the pending hide is dropped and the toast with it. A widget that is hidden is kept
+    // and may be shown again (the main window is reopened), and a toast left standing would then never go away.
+    void dismissToast();
 
     void copyActions(const QList<int> &positions);
     void pasteActions();
