@@ -194,3 +194,30 @@ TEST_F(DetailModelTest, ChoosersFillThePendingValueAndACancelChangesNothing) {
     model.pickApplicationForPendingAction();
     EXPECT_EQ(model.pendingValue(), QStringLiteral("org.example.Mail"));
 }
+
+TEST_F(DetailModelTest, AListChangedElsewhereDropsPositionsTakenInTheOldList) {
+    auto stored = gesture;
+    stored.actions = {copyAction(), shortcut(QStringLiteral("Mail"))};
+    fixture.gesturesBox.update(stored);
+    configure();
+    model.beginEditingAction(1);
+    model.requestDeletion(0);
+    ASSERT_TRUE(model.pendingAction());
+
+    // Another window puts a different action first: position 1 now names the copy action.
+    stored.actions = {pasteAction(), copyAction(), shortcut(QStringLiteral("Mail"))};
+    fixture.gesturesBox.update(stored);
+    model.reloadActions();
+    EXPECT_EQ(model.editedActions(), stored.actions);
+    EXPECT_FALSE(model.pendingAction());
+    EXPECT_FALSE(model.pendingDeletionIndex());
+
+    // An action being added goes to the end of whatever list there is, so it stays pending.
+    model.addAction(shortcut(QString()));
+    stored.actions.removeFirst();
+    fixture.gesturesBox.update(stored);
+    model.reloadActions();
+    EXPECT_TRUE(model.pendingAction());
+    model.commitPendingAction(*model.pendingAction(), QStringLiteral("Notes"));
+    EXPECT_EQ(model.editedActions().last(), shortcut(QStringLiteral("Notes")));
+}

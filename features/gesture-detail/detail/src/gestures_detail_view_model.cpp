@@ -85,9 +85,19 @@ std::optional<GestureInfo> GesturesDetailViewModel::storedGesture() const {
 
 void GesturesDetailViewModel::reloadActions() {
     const auto gesture = storedGesture();
+    const auto stored = gesture ? gesture->actions : QList<GestureAction>();
     // Equal lists are not assigned, which ends the cycle of a save changing the store and the store change
     // reloading the list.
-    setEditedActions(gesture ? gesture->actions : QList<GestureAction>());
+    if (stored == m_editedActions) {
+        return;
+    }
+    // A position waiting for its parameter or its deletion was taken in the list as it was; in the list changed
+    // elsewhere it may name another action, which must not be replaced or deleted in its stead.
+    if (m_pendingAction && m_pendingAction->mode.editIndex()) {
+        setPendingAction(std::nullopt);
+    }
+    setPendingDeletionIndex(std::nullopt);
+    setEditedActions(stored);
 }
 
 void GesturesDetailViewModel::saveActions() {
