@@ -1,6 +1,5 @@
 #include "sorvel/infrastructure/gestures_import_export_service.h"
 
-#include "run_in_background.h"
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
 
@@ -110,32 +109,40 @@ void GesturesImportExportService::importGestures(const QUrl &fileUrl, Completion
             std::make_exception_ptr(ImportDataError(ImportDataError::Case::invalidFormat, *m_strings))));
         return;
     }
-    detail::runInBackground<QByteArray>(
-        *m_background, m_lifetime, [fileUrl, strings = m_strings] { return readImportData(fileUrl, *strings); },
-        [this, completion = std::move(completion)](const AsyncResult<QByteArray> &read) {
-            if (!read.isSuccess()) {
-                completion(AsyncResult<ImportReport>::failure(read.error()));
-                return;
-            }
-            QList<GestureExport> exports;
+    readImportFileInBackground(fileUrl, [this,
+                                         completion = std::move(completion)](const AsyncResult<QByteArray> &read) {
+        if (!read.isSuccess()) {
+            // The reader refuses an oversized file before the decoder sees it; that refusal is a document error
+            // all the same and travels as one. File system errors pass unchanged.
+            auto error = read.error();
             try {
-                exports = decodeExports(read.value(), *m_strings);
+                std::rethrow_exception(error);
+            } catch (const ImportDataError &) {
+                error = std::make_exception_ptr(makeImportError(error));
             } catch (...) {
-                completion(AsyncResult<ImportReport>::failure(
-                    std::make_exception_ptr(makeImportError(std::current_exception()))));
-                return;
             }
-            ImportReport report;
-            for (const auto &exported : exports) {
-                report.merge(applyExport(exported));
-            }
-            if (report.hasIssues()) {
-                completion(AsyncResult<ImportReport>::failure(
-                    std::make_exception_ptr(ImportFailure(importFailureMessage(report, *m_strings)))));
-                return;
-            }
-            completion(AsyncResult<ImportReport>::success(std::move(report)));
-        });
+            completion(AsyncResult<ImportReport>::failure(error));
+            return;
+        }
+        QList<GestureExport> exports;
+        try {
+            exports = decodeExports(read.value(), *m_strings);
+        } catch (...) {
+            completion(
+                AsyncResult<ImportReport>::failure(std::make_exception_ptr(makeImportError(std::current_exception()))));
+            return;
+        }
+        ImportReport report;
+        for (const auto &exported : exports) {
+            report.merge(applyExport(exported));
+        }
+        if (report.hasIssues()) {
+            completion(AsyncResult<ImportReport>::failure(
+                std::make_exception_ptr(ImportFailure(importFailureMessage(report, *m_strings)))));
+            return;
+        }
+        completion(AsyncResult<ImportReport>::success(std::move(report)));
+    });
 }
 
 ImportReport GesturesImportExportService::applyExport(const GestureExport &exported) {

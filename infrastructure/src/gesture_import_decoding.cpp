@@ -1,7 +1,6 @@
 #include "sorvel/infrastructure/gestures_import_export_service.h"
 
 #include "json_document.h"
-#include "run_in_background.h"
 #include "sorvel/core/app_configuration.h"
 
 #include <QFileInfo>
@@ -175,9 +174,8 @@ void GesturesImportExportService::loadExports(const QUrl &fileUrl, Completion<QL
             std::make_exception_ptr(ImportDataError(ImportDataError::Case::invalidFormat, *m_strings))));
         return;
     }
-    detail::runInBackground<QByteArray>(
-        *m_background, m_lifetime, [fileUrl, strings = m_strings] { return readImportData(fileUrl, *strings); },
-        [this, completion = std::move(completion)](const AsyncResult<QByteArray> &read) {
+    readImportFileInBackground(
+        fileUrl, [this, completion = std::move(completion)](const AsyncResult<QByteArray> &read) {
             if (!read.isSuccess()) {
                 completion(AsyncResult<QList<GestureExport>>::failure(read.error()));
                 return;

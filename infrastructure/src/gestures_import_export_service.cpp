@@ -89,6 +89,31 @@ void GesturesImportExportService::writeData(const QByteArray &data, const QUrl &
     }
 }
 
+void GesturesImportExportService::readImportFileInBackground(const QUrl &fileUrl, Completion<QByteArray> completion) {
+    detail::runInBackground<QByteArray>(
+        *m_background, m_lifetime,
+        [fileUrl] {
+            // The program's texts follow a setting of the GUI thread's user defaults, which must not be read from
+            // here: the error carries its case, and its text is looked up once back on the GUI thread.
+            const KeyStringLookup keys;
+            return readImportData(fileUrl, keys);
+        },
+        [strings = m_strings, completion = std::move(completion)](const AsyncResult<QByteArray> &read) {
+            if (read.isSuccess()) {
+                completion(read);
+                return;
+            }
+            try {
+                std::rethrow_exception(read.error());
+            } catch (const ImportDataError &error) {
+                completion(AsyncResult<QByteArray>::failure(
+                    std::make_exception_ptr(ImportDataError(error.value(), *strings))));
+            } catch (...) {
+                completion(read);
+            }
+        });
+}
+
 void GesturesImportExportService::writeInBackground(QByteArray data, const QUrl &fileUrl, Completion<void> completion) {
     detail::runInBackground<bool>(
         *m_background, m_lifetime,

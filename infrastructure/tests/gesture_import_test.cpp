@@ -10,6 +10,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <mutex>
+#include <thread>
+
 #include <sys/stat.h>
 
 using namespace sorvel;
@@ -279,4 +282,54 @@ TEST_F(Fixture, APreviewMarksConflictsDiffsAndAppChanges) {
     EXPECT_EQ(gestures->allGestures().size(), 5);
     EXPECT_EQ(apps->apps().size(), 1);
     EXPECT_TRUE(service.preparePreview({}, std::nullopt).entries.isEmpty());
+}
+
+namespace {
+// Runs the work on a thread of its own, then reports in the caller, as the thread pool does on the GUI thread.
+struct OtherThreadExecutor final : BackgroundExecutor {
+    void execute(std::function<void()> work, std::function<void()> done) override {
+        std::thread(std::move(work)).join();
+        done();
+    }
+};
+
+// The program's lookup reads the chosen language from the GUI thread's user defaults: it must only run there.
+struct ThreadRecordingLookup final : StringLookup {
+    mutable std::mutex mutex;
+    mutable QList<std::thread::id> threads;
+    QString string(const QString &key, const QString &) const override {
+        const std::lock_guard lock(mutex);
+        threads.append(std::this_thread::get_id());
+        return QStringLiteral("text of ") + key;
+    }
+};
+} // namespace
+
+TEST_F(Fixture, FileReadsOffTheGuiThreadLookUpTheirErrorTextsBackOnIt) {
+    QTemporaryDir directory;
+    const auto large = directory.filePath(QStringLiteral("large.sorvel"));
+    writeFile(large, paddedTo(documentOf(exportOf({gesture("g", {up})})),
+                              GesturesImportExportService::maximumImportSizeBytes + 1));
+    const auto lookup = std::make_shared<ThreadRecordingLookup>();
+    GesturesImportExportService offThread{
+        GesturesImportExportService::Dependencies{gestures, apps, [this] { return pasteboard; }, &defaults, lookup,
+                                                  std::make_shared<OtherThreadExecutor>(), clock}};
+
+    const auto loaded =
+        await<QList<GestureExport>>([&](auto done) { offThread.loadExports(QUrl::fromLocalFile(large), done); });
+    const auto imported =
+        await<ImportReport>([&](auto done) { offThread.importGestures(QUrl::fromLocalFile(large), done); });
+
+    const auto error = errorOf<ImportDataError>(loaded.error());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->value(), DataCase::contentTooLarge);
+    EXPECT_EQ(error->errorDescription(), QStringLiteral("text of gestures.import.error.too.large"));
+    const auto system = errorOf<SystemError>(imported.error());
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->code(), 1003);
+    EXPECT_EQ(system->errorDescription(), QStringLiteral("text of gestures.import.error.too.large"));
+    ASSERT_FALSE(lookup->threads.isEmpty());
+    for (const auto thread : lookup->threads) {
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    }
 }

@@ -98,6 +98,8 @@ public:
 
 private:
     void writeInBackground(QByteArray data, const QUrl &fileUrl, Completion<void> completion);
+    // Reads an import file on the background executor; the completion runs on the GUI thread.
+    void readImportFileInBackground(const QUrl &fileUrl, Completion<QByteArray> completion);
     QDateTime exportTime() const;
     QString text(const QString &key) const;
     QString displayName(const QString &name) const;
