@@ -26,7 +26,10 @@ QString title(const MenuEntry &entry, const StringLookup &strings) {
 QIcon warningIcon() {
     QIcon icon;
     for (int size : {16, 22, 32}) {
-        icon.addPixmap(ui::tintedSymbolPixmap(QStringLiteral("exclamationmark.triangle"), size, warningColor));
+        const QPixmap pixmap = ui::tintedSymbolPixmap(QStringLiteral("exclamationmark.triangle"), size, warningColor);
+        icon.addPixmap(pixmap);
+        // The entry is informative, so not enabled; its symbol keeps its colour all the same.
+        icon.addPixmap(pixmap, QIcon::Disabled);
     }
     return icon;
 }

@@ -209,7 +209,8 @@ TEST_F(MenuBarMenuModelTest, TheFailureCarriesAnOrangeWarningSymbol) {
     auto *failure = menu.findChild<QAction *>(MenuIdentifiers::failure);
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->text(), u"gestures.failure.app.disabled");
-    const QImage image = failure->icon().pixmap(16, 16).toImage();
+    EXPECT_FALSE(failure->isEnabled());
+    const QImage image = failure->icon().pixmap(QSize(16, 16), QIcon::Disabled).toImage();
     ASSERT_FALSE(image.isNull());
     bool orange = false;
     for (int y = 0; y < image.height() && !orange; ++y) {
