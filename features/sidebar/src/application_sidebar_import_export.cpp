@@ -53,16 +53,20 @@ void ApplicationSidebarViewModel::presentImporter(bool forApp) {
     configuration.title = text(QStringLiteral("shared.sidebar.toolbar.import"));
     configuration.canChooseDirectories = false;
     configuration.canChooseFiles = true;
-    m_services.openPanel.present(configuration, [guard, forApp](const std::optional<QUrl> &url) {
-        if (!guard) {
-            return;
-        }
-        (forApp ? guard->m_showingImportForApp : guard->m_showingImportGlobal) = false;
-        Q_EMIT guard->importPresentationChanged();
-        if (url) {
-            guard->onImport(*url);
-        }
-    });
+    // The file dialogs do not block the window, so a second import can be started while this one's dialog is still
+    // open; each dialog's file goes to the target it was opened for, not to whichever was asked for last.
+    m_services.openPanel.present(configuration,
+                                 [guard, forApp, target = m_pendingImportTargetApp](const std::optional<QUrl> &url) {
+                                     if (!guard) {
+                                         return;
+                                     }
+                                     (forApp ? guard->m_showingImportForApp : guard->m_showingImportGlobal) = false;
+                                     Q_EMIT guard->importPresentationChanged();
+                                     if (url) {
+                                         guard->m_pendingImportTargetApp = target;
+                                         guard->onImport(*url);
+                                     }
+                                 });
 }
 
 void ApplicationSidebarViewModel::onImport(const QUrl &url) {

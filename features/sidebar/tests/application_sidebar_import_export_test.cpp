@@ -120,6 +120,23 @@ TEST_F(SidebarImportExportTest, AGlobalImportAfterAnApplicationImportTargetsTheF
     EXPECT_TRUE(model->importPreview()->entries.first().isOriginalAssignment());
 }
 
+TEST_F(SidebarImportExportTest, EachOpenImporterKeepsTheTargetItWasOpenedFor) {
+    importExport->preview = previewWithContent();
+    openPanel.answerLater = true;
+    model->startImportForApp(app);
+    // The first dialog is still open when an import for the global scope starts.
+    model->startGlobalImport();
+    openPanel.finish(source);
+    ASSERT_TRUE(model->importPreview().has_value());
+    EXPECT_EQ(model->importPreview()->entries.first().targetScope, GestureScope::app(app.bundleIdentifier));
+
+    model->setImportPreview(std::nullopt);
+    openPanel.finish(source);
+    ASSERT_TRUE(model->importPreview().has_value());
+    EXPECT_EQ(model->importPreview()->entries.first().targetScope, GestureScope::global());
+    EXPECT_FALSE(model->pendingImportTargetApp().has_value());
+}
+
 TEST_F(SidebarImportExportTest, AnUnreadableFileShowsTheImportErrorAndAnEmptyPreviewShowsNothing) {
     importExport->loadFailure = QStringLiteral("The file is not a gesture export.");
     model->importGestures(source, std::nullopt);
