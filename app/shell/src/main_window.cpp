@@ -106,6 +106,8 @@ void MainWindow::buildMenus() {
     help->addSeparator();
     QAction *updates = help->addAction(text(QStringLiteral("shared.menu.help.check.updates")));
     updates->setObjectName(QStringLiteral("command-check-updates"));
+    // A build without an update feed has nothing to check: the item says so by being unavailable.
+    updates->setEnabled(bool(m_commands.checkForUpdates));
     connect(updates, &QAction::triggered, this, [this] {
         if (m_commands.checkForUpdates) {
             m_commands.checkForUpdates();

@@ -71,6 +71,7 @@ void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenu
         case MenuEntry::Kind::button: {
             QAction *action = menu.addAction(title(entry, strings));
             action->setObjectName(entry.identifier);
+            action->setEnabled(entry.isEnabled);
             if (!entry.symbol.isEmpty()) {
                 action->setIcon(ui::symbolIcon(entry.symbol));
             }

@@ -100,8 +100,10 @@ QList<MenuEntry> MenuBarExtraMenuModel::entries() const {
     supportEntry.defaultText = QStringLiteral("Support…");
     helpMenu.children.append(supportEntry);
     helpMenu.children.append(divider());
-    helpMenu.children.append(button(MenuIdentifiers::checkForUpdates, QStringLiteral("shared.menu.help.check.updates"),
-                                    QStringLiteral("arrow.clockwise.circle")));
+    MenuEntry updates = button(MenuIdentifiers::checkForUpdates, QStringLiteral("shared.menu.help.check.updates"),
+                               QStringLiteral("arrow.clockwise.circle"));
+    updates.isEnabled = bool(m_actions.checkForUpdates);
+    helpMenu.children.append(updates);
     entries.append(helpMenu);
     entries.append(divider());
 

@@ -197,11 +197,11 @@ int runSorvel(int argc, char **argv) {
             bootstrap.settingsNavigator->navigate(*page);
         }
     };
-    const auto checkForUpdates = [&app] {
-        if (auto *updater = app.updaterController()) {
-            updater->checkForUpdates();
-        }
-    };
+    // None without an update feed, so that the menus show the command as unavailable.
+    std::function<void()> checkForUpdates;
+    if (app.updaterController()) {
+        checkForUpdates = [&app] { app.updaterController()->checkForUpdates(); };
+    }
 
     // What the settings window works with.
     auto loginItems = features::XdgAutostartLoginItem::forCurrentUser(bundleIdentifier, QStringLiteral("Sorvel"));
@@ -236,9 +236,7 @@ int runSorvel(int argc, char **argv) {
                                                 build.shortVersion,
                                                 build.buildNumber,
                                                 SorvelLogger::storage()};
-    if (app.updaterController()) {
-        settingsServices.checkForUpdates = checkForUpdates;
-    }
+    settingsServices.checkForUpdates = checkForUpdates;
     if (app.hasGlobalShortcut()) {
         settingsServices.makeShortcutRecorder = [&]() -> QWidget * {
             auto *recorder = new ui::KeyboardShortcutRecorder(*strings, scheduler);

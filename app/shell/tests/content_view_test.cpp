@@ -151,15 +151,18 @@ TEST_F(ContentViewTest, TheDeleteCommandFollowsTheSelectionAndTheToggleFollowsTh
 
     EXPECT_EQ(window.toggleRecognitionAction()->text(), u"Shared:shared.menu.status.enablegestures");
     EXPECT_EQ(window.toggleRecognitionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    EXPECT_FALSE(window.findChild<QAction *>(QStringLiteral("command-check-updates"))->isEnabled())
+        << "without an update feed there is nothing to check";
 }
 
 TEST_F(ContentViewTest, TheMenuCommandsPostTheirNotificationsAndOpenTheirPages) {
     QStringList pages;
+    int updateChecks = 0;
     MainWindow window(makeModel(), doubles.strings, {},
                       MainWindow::Commands{&doubles.notifications,
                                            root->bootstrap().gestureRecognizer,
                                            [&](const QString &page) { pages.append(page); },
-                                           {},
+                                           [&] { ++updateChecks; },
                                            {}});
     QStringList posted;
     std::vector<foundation::ObservationToken> tokens;
@@ -176,6 +179,8 @@ TEST_F(ContentViewTest, TheMenuCommandsPostTheirNotificationsAndOpenTheirPages) 
     trigger("command-support");
     trigger("command-show-main");
     trigger("command-permissions");
+    trigger("command-check-updates");
+    EXPECT_EQ(updateChecks, 1);
     EXPECT_EQ(pages, (QStringList{QStringLiteral("general"), QStringLiteral("support")}));
     EXPECT_EQ(posted, (QStringList{NotificationNames::openSettingsWindow, NotificationNames::openSettingsWindow,
                                    NotificationNames::openMainWindow, ShellNotificationNames::openPermissionsWindow}));

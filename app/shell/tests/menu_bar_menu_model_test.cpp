@@ -178,6 +178,18 @@ TEST_F(MenuBarMenuModelTest, SettingsAndSupportOpenTheirPagesAndTheOtherEntriesR
                                   QStringLiteral("check for updates"), QStringLiteral("quit")}));
 }
 
+TEST_F(MenuBarMenuModelTest, WithoutAnUpdateFeedTheUpdateCheckIsUnavailable) {
+    EXPECT_TRUE(find(model().entries(), MenuIdentifiers::checkForUpdates)->isEnabled);
+    actions.checkForUpdates = {};
+    m_model.reset();
+    EXPECT_FALSE(find(model().entries(), MenuIdentifiers::checkForUpdates)->isEnabled);
+    KeyStringLookup strings;
+    QMenu menu;
+    populateMenu(menu, model().entries(), model(), strings);
+    EXPECT_FALSE(menu.findChild<QAction *>(MenuIdentifiers::checkForUpdates)->isEnabled());
+    EXPECT_TRUE(menu.findChild<QAction *>(MenuIdentifiers::support)->isEnabled());
+}
+
 TEST_F(MenuBarMenuModelTest, TheQtMenuShowsTheEntriesWithTheirTextsAndState) {
     recognizer.enabled = true;
     KeyStringLookup strings;

@@ -26,6 +26,7 @@ public:
         foundation::NotificationCenter *notificationCenter = nullptr;
         pellum::GestureRecognizerBox *recognizer = nullptr;
         std::function<void(const QString &category)> navigateSettings;
+        // None: this build checks for no updates.
         std::function<void()> checkForUpdates;
         std::function<void()> quit;
     };

@@ -44,6 +44,7 @@ struct MenuEntry {
     QString symbol;
     Style style = Style::plain;
     bool isChecked = false;
+    bool isEnabled = true;
     QList<MenuEntry> children;
 
     friend bool operator==(const MenuEntry &, const MenuEntry &) = default;
@@ -61,6 +62,7 @@ public:
         std::function<void(const QString &identifier)> openWindow;
         // Sets the settings window's page ("general", "support", …).
         std::function<void(const QString &category)> navigateSettings;
+        // None: this build checks for no updates, and the entry is not available.
         std::function<void()> checkForUpdates;
         std::function<void()> quit;
         std::function<void()> setActivationPolicyRegular;
