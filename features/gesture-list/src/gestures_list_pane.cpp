@@ -258,7 +258,8 @@ void GesturesListPane::showAlert() {
         m_alert->close();
         m_alert->deleteLater();
     }
-    m_alert = new QMessageBox(QMessageBox::Information, alert->title, alert->title, QMessageBox::NoButton, window());
+    m_alert = new QMessageBox(alert->isFailure ? QMessageBox::Warning : QMessageBox::Information, alert->title,
+                              alert->title, QMessageBox::NoButton, window());
     m_alert->setObjectName(QStringLiteral("gestures-list-alert"));
     setPlainMessageBoxTexts(*m_alert, alert->title, alert->message);
     m_alert->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),

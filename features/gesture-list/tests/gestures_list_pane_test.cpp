@@ -179,6 +179,7 @@ TEST_F(GesturesListPaneTest, DeleteKeyAsksBeforeDeletingAndTheContextMenuFollows
     EXPECT_EQ(pane->alertBox()->text(), pane->model().importState().importExportAlert()->title);
     EXPECT_EQ(pane->alertBox()->informativeText(), pane->model().importState().importExportAlert()->message);
     EXPECT_EQ(pane->alertBox()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(pane->alertBox()->icon(), QMessageBox::Warning);
     auto *informative = pane->alertBox()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
     ASSERT_NE(informative, nullptr);
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);

@@ -51,4 +51,7 @@ TEST(EnvironmentValuesTest, AlertMessagesAreDistinctAndTitledFromTheirTables) {
     EXPECT_EQ(first.title, QStringLiteral("import.success.title"));
     EXPECT_EQ(ImportExportAlertMessage::exportError(strings, QString()).title,
               QStringLiteral("settings.data.export.error.title"));
+    EXPECT_FALSE(first.isFailure);
+    EXPECT_TRUE(ImportExportAlertMessage::exportError(strings, QString()).isFailure);
+    EXPECT_TRUE(ImportExportAlertMessage::importError(strings, QString()).isFailure);
 }

@@ -152,7 +152,8 @@ void SupportSettingsView::showAlert() {
     if (!alert) {
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Warning, alert->title, alert->title, QMessageBox::NoButton, window());
+    auto *box = new QMessageBox(alert->isFailure ? QMessageBox::Warning : QMessageBox::Information, alert->title,
+                                alert->title, QMessageBox::NoButton, window());
     box->setObjectName(QStringLiteral("settings-support-alert"));
     setPlainMessageBoxTexts(*box, alert->title, alert->message);
     box->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),

@@ -92,7 +92,8 @@ void ApplicationSidebarView::showAlert() {
     if (!alert) {
         return;
     }
-    m_alertBox = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::NoButton, this);
+    m_alertBox = new QMessageBox(alert->isFailure ? QMessageBox::Warning : QMessageBox::Information, alert->title,
+                                 alert->message, QMessageBox::NoButton, this);
     m_alertBox->setObjectName(QStringLiteral("sidebar-import-export-alert"));
     setPlainMessageBoxTexts(*m_alertBox, alert->title, alert->message);
     m_alertBox->addButton(m_model->text(QStringLiteral("shared.common.button.ok")), QMessageBox::AcceptRole);

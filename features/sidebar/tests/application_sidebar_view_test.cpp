@@ -216,6 +216,7 @@ TEST_F(ApplicationSidebarViewTest, APreviewOpensTheConfirmationSheetWhoseOutcome
 
     ASSERT_NE(view.alertBox(), nullptr);
     EXPECT_EQ(view.alertBox()->text(), text(QStringLiteral("import.success.title"), QStringLiteral("Localizable")));
+    EXPECT_EQ(view.alertBox()->icon(), QMessageBox::Information);
     auto *informative = view.alertBox()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
     ASSERT_NE(informative, nullptr);
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);

@@ -12,17 +12,19 @@ struct ImportExportAlertMessage {
     QUuid id;
     QString title;
     QString message;
+    // Reports a failed import or export; the alert then shows a warning rather than plain information.
+    bool isFailure = false;
 
-    ImportExportAlertMessage(QString title, QString message)
-        : id(QUuid::createUuid()), title(std::move(title)), message(std::move(message)) {}
+    ImportExportAlertMessage(QString title, QString message, bool isFailure = false)
+        : id(QUuid::createUuid()), title(std::move(title)), message(std::move(message)), isFailure(isFailure) {}
 
     static ImportExportAlertMessage exportError(const StringLookup &strings, QString message) {
         return {strings.string(QStringLiteral("settings.data.export.error.title"), QStringLiteral("Settings")),
-                std::move(message)};
+                std::move(message), true};
     }
     static ImportExportAlertMessage importError(const StringLookup &strings, QString message) {
-        return {strings.string(QStringLiteral("import.error.title"), QStringLiteral("Localizable")),
-                std::move(message)};
+        return {strings.string(QStringLiteral("import.error.title"), QStringLiteral("Localizable")), std::move(message),
+                true};
     }
     static ImportExportAlertMessage importSuccess(const StringLookup &strings, QString message) {
         return {strings.string(QStringLiteral("import.success.title"), QStringLiteral("Localizable")),
