@@ -102,4 +102,18 @@ TEST(GestureDirectionTree, ReregisteringCreatesNothingAndMovesKeepNodes) {
     EXPECT_EQ(walk(moved, {D::up, D::up}), end);
 }
 
+TEST(GestureDirectionTree, AVeryLongPatternIsBuiltWalkedAndFreedWithoutExhaustingTheStack) {
+    const std::vector<D> pattern(200000, D::left);
+    {
+        Tree tree;
+        tree.add(pattern, "long");
+        tree.add({D::up}, "short");
+        EXPECT_EQ(walk(tree, {D::left, D::left})->matchedValue(), std::nullopt);
+        // Replacing a tree frees the old one the same way.
+        tree = Tree();
+        tree.add(pattern, "again");
+    }
+    SUCCEED();
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pellum {
 
@@ -22,6 +23,24 @@ public:
     GestureDirectionTree &operator=(GestureDirectionTree &&) noexcept = default;
     GestureDirectionTree(const GestureDirectionTree &) = delete;
     GestureDirectionTree &operator=(const GestureDirectionTree &) = delete;
+    // Frees the nodes one by one: a pattern thousands of directions long would overflow the stack if every node
+    // freed its children itself.
+    ~GestureDirectionTree() {
+        std::vector<std::unique_ptr<GestureDirectionTree>> pending;
+        const auto detachChildren = [&pending](GestureDirectionTree &node) {
+            for (auto &child : node.m_children) {
+                if (child) {
+                    pending.push_back(std::move(child));
+                }
+            }
+        };
+        detachChildren(*this);
+        while (!pending.empty()) {
+            const auto node = std::move(pending.back());
+            pending.pop_back();
+            detachChildren(*node);
+        }
+    }
 
     // Registers `value` for `pattern`. The first registration of a pattern wins: a later one with the same pattern
     // creates nothing and changes nothing. An empty pattern is ignored, so the root never carries a value.
