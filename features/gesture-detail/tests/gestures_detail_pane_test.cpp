@@ -9,6 +9,7 @@
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/ui/empty_state_card.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -211,6 +212,10 @@ TEST_F(PaneTest, TheToastEntersFromTheTopEdgeAndLeavesToIt) {
     view->operations().showActionToast(QStringLiteral("Added"));
     auto *toast = view->toastView();
     ASSERT_TRUE(toast);
+    auto *accessible = QAccessible::queryAccessibleInterface(toast);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Added"));
     EXPECT_EQ(toast->presence(), 0.0);
     EXPECT_LE(toast->geometry().bottom(), 0);
     finishTransition(*toast);

@@ -17,8 +17,11 @@ constexpr int iconSpacing = 6;
 } // namespace
 
 GesturesActionToastView::GesturesActionToastView(ActionToast toast, QWidget *parent)
-    : QWidget(parent), m_toast(std::move(toast)) {
+    : QLabel(parent), m_toast(std::move(toast)) {
     setObjectName(QStringLiteral("gestures-action-toast"));
+    // The text is shown verbatim, never as markup; assistive tools read it from here.
+    setTextFormat(Qt::PlainText);
+    setText(m_toast.message);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(m_toast.message);
     setAccessibleDescription(m_toast.message);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
 #include <QUuid>
-#include <QWidget>
 
 class QVariantAnimation;
 
@@ -17,8 +17,9 @@ struct ActionToast {
 };
 
 // The toast drawn as a capsule with a check mark and the message, on a translucent fill with a soft shadow. Read by
-// accessibility as static text. It enters from its parent's top edge and leaves to it, fading in and out.
-class GesturesActionToastView final : public QWidget {
+// accessibility as static text (it is a label to assistive tools, though it draws itself). It enters from its
+// parent's top edge and leaves to it, fading in and out.
+class GesturesActionToastView final : public QLabel {
     Q_OBJECT
 
 public:
