@@ -78,22 +78,21 @@ ImportReport GesturesImportExportService::applyPreview(const GestureImportPrevie
 void GesturesImportExportService::applyGestures(const GestureImportPreview::ScopeEntry &entry, ImportReport &report) {
     const auto &scope = entry.targetScope;
     // The store already holds what earlier entries of the same apply added.
-    const auto present = patternsOf(m_gesturesStore->gestures(scope));
-    QSet<GesturePattern> added;
+    auto patterns = patternsOf(m_gesturesStore->gestures(scope));
+    QList<GestureInfo> additions;
     for (const auto &gestureEntry : entry.gestures) {
         if (!gestureEntry.isSelected || gestureEntry.conflict) {
             continue;
         }
         const auto &incoming = gestureEntry.gesture;
-        if (present.contains(incoming.pattern) || added.contains(incoming.pattern)) {
+        if (patterns.contains(incoming.pattern)) {
             report.addGestureIssue(ImportIssue::duplicate(gestureEntry.displayName));
             continue;
         }
-        if (m_gesturesStore->add(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope))) {
-            added.insert(incoming.pattern);
-            ++report.gesturesAdded;
-        }
+        patterns.insert(incoming.pattern);
+        additions.append(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope));
     }
+    report.gesturesAdded += static_cast<int>(m_gesturesStore->addAll(additions));
 }
 
 std::optional<QString> GesturesImportExportService::issueSummary(const ImportReport &report) {
@@ -161,16 +160,16 @@ ImportReport GesturesImportExportService::applyExport(const GestureExport &expor
         }
     }
     auto patterns = patternsOf(m_gesturesStore->gestures(scope));
+    QList<GestureInfo> additions;
     for (const auto &incoming : exported.gestures) {
         if (patterns.contains(incoming.pattern)) {
             report.addGestureIssue(ImportIssue::duplicate(displayName(incoming.name)));
             continue;
         }
-        if (m_gesturesStore->add(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope))) {
-            patterns.insert(incoming.pattern);
-            ++report.gesturesAdded;
-        }
+        patterns.insert(incoming.pattern);
+        additions.append(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope));
     }
+    report.gesturesAdded += static_cast<int>(m_gesturesStore->addAll(additions));
     return report;
 }
 

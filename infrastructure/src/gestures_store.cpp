@@ -3,6 +3,9 @@
 #include "sorvel/core/localized_error.h"
 #include "sorvel/infrastructure/default_gestures.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace sorvel {
 
 GesturesStore::GesturesStore(std::shared_ptr<GesturePersistence> persistence, foundation::Scheduler &scheduler,
@@ -112,6 +115,43 @@ bool GesturesStore::add(const GestureInfo &gesture) {
     }
     assign(std::move(gestures), [&] { m_cache.insert(gesture); });
     return true;
+}
+
+qsizetype GesturesStore::addAll(const QList<GestureInfo> &incoming) {
+    auto gestures = m_allGestures;
+    // The patterns of every scope the batch touches, the batch's own included: one lookup per gesture.
+    QHash<GestureScope, QSet<GesturePattern>> patternsByScope;
+    QList<GestureInfo> added;
+    for (const auto &gesture : incoming) {
+        auto patterns = patternsByScope.find(gesture.scope);
+        if (patterns == patternsByScope.end()) {
+            QSet<GesturePattern> present;
+            if (const auto *set = m_cache.gesturesByScope(gesture.scope)) {
+                for (const auto &stored : *set) {
+                    present.insert(stored.pattern);
+                }
+            }
+            patterns = patternsByScope.insert(gesture.scope, present);
+        }
+        if (patterns->contains(gesture.pattern)) {
+            m_logger.warning(QStringLiteral("Duplicate gesture pattern detected in scope: ") +
+                             gesture.scope.description());
+            continue;
+        }
+        if (!gestures.append(gesture)) {
+            continue;
+        }
+        patterns->insert(gesture.pattern);
+        added.append(gesture);
+    }
+    if (!added.isEmpty()) {
+        assign(std::move(gestures), [&] {
+            for (const auto &gesture : added) {
+                m_cache.insert(gesture);
+            }
+        });
+    }
+    return added.size();
 }
 
 bool GesturesStore::update(const GestureInfo &gesture) {

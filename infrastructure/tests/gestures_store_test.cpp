@@ -151,6 +151,33 @@ TEST_F(GesturesStoreTest, PatternsAreUniquePerScopeAndRefusalsLeaveEverythingUnt
               (QStringList{QStringLiteral("a-empty"), QStringLiteral("same pattern elsewhere")}));
 }
 
+TEST_F(GesturesStoreTest, ABatchFollowsTheSingleAddRulesAndAnnouncesOneChange) {
+    auto store = storeWith({gesture("g-up", {up})});
+    const auto stored = store->allGestures().at(0);
+    int announcements = 0;
+    auto did = store->observeDidChange([&] { ++announcements; });
+
+    auto sameId = stored;
+    sameId.pattern = {left, left};
+    const QList<GestureInfo> batch{gesture("clash with the store", {up}),
+                                   gesture("g-down", {down}),
+                                   gesture("clash within the batch", {down}),
+                                   gesture("a-down", {down}, appA),
+                                   sameId,
+                                   gesture("b-left", {left}, appB)};
+    EXPECT_EQ(store->addAll(batch), 3);
+    EXPECT_EQ(announcements, 1);
+    EXPECT_EQ(names(store->allGestures()), (QStringList{QStringLiteral("g-up"), QStringLiteral("g-down"),
+                                                        QStringLiteral("a-down"), QStringLiteral("b-left")}));
+    EXPECT_EQ(names(store->gestures(appA)), QStringList{QStringLiteral("a-down")});
+    EXPECT_TRUE(store->findDuplicate({left}, appB, std::nullopt).has_value());
+
+    // A batch that adds nothing announces nothing.
+    EXPECT_EQ(store->addAll({gesture("again", {up})}), 0);
+    EXPECT_EQ(store->addAll({}), 0);
+    EXPECT_EQ(announcements, 1);
+}
+
 TEST_F(GesturesStoreTest, UpdateIsNotItsOwnDuplicateAndAScopeChangeKeepsTheOverallPosition) {
     auto store = storeWith({gesture("one", {up}), gesture("two", {down}), gesture("a1", {left}, appA)});
     auto two = store->allGestures().at(1);

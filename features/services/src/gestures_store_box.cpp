@@ -37,6 +37,10 @@ bool GesturesStoreBox::add(const GestureInfo &gesture) {
     return m_base->add(gesture);
 }
 
+qsizetype GesturesStoreBox::addAll(const QList<GestureInfo> &gestures) {
+    return m_base->addAll(gestures);
+}
+
 void GesturesStoreBox::remove(const GestureInfo &gesture) {
     m_base->remove(gesture);
 }

@@ -35,6 +35,7 @@ public:
     std::optional<GestureInfo> findDuplicate(const GesturePattern &pattern, const GestureScope &scope,
                                              const std::optional<QUuid> &excludingIdentifier) const override;
     bool add(const GestureInfo &gesture) override;
+    qsizetype addAll(const QList<GestureInfo> &gestures) override;
     void remove(const GestureInfo &gesture) override;
     bool update(const GestureInfo &gesture) override;
     void move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) override;

@@ -25,6 +25,16 @@ public:
                                                      const std::optional<QUuid> &excludingIdentifier) const = 0;
     // Adds the gesture unless its scope already has its pattern or its id is stored; true when added.
     virtual bool add(const GestureInfo &gesture) = 0;
+    // Adds each gesture in order as add() would, each one seeing those added before it; answers how many were
+    // added. A store may announce the whole batch as one change: an import of thousands of gestures must not
+    // rebuild everything that watches the store once per gesture.
+    virtual qsizetype addAll(const QList<GestureInfo> &gestures) {
+        qsizetype added = 0;
+        for (const auto &gesture : gestures) {
+            added += add(gesture) ? 1 : 0;
+        }
+        return added;
+    }
     // Removes the stored gesture with the same id, if any.
     virtual void remove(const GestureInfo &gesture) = 0;
     // Replaces the stored gesture with the same id, under the same pattern rule with itself excluded.
