@@ -70,6 +70,17 @@ QToolButton *makeMenuButton(const QString &title, const QString &symbol, QWidget
     return button;
 }
 
+// The prominent look of the confirm button: filled with the accent colour while it can be pressed. The disabled
+// colours are left alone, so a button that cannot be pressed never looks as if it could.
+void makeProminent(QPushButton *button) {
+    QPalette palette = button->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
+        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
+    }
+    button->setPalette(palette);
+}
+
 } // namespace
 
 GestureActionParameterSheet::GestureActionParameterSheet(GestureActionParameterSheetServices services,
@@ -112,6 +123,7 @@ GestureActionParameterSheet::GestureActionParameterSheet(GestureActionParameterS
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    makeProminent(m_confirm);
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
     buttons->addWidget(m_confirm);
