@@ -1,5 +1,7 @@
 #include "shell/content_view.h"
 
+#include "features/services/plain_message_box.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -83,8 +85,10 @@ void ContentView::showAlert() {
     if (!alert) {
         return;
     }
-    m_alert = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::NoButton, this);
+    m_alert = new QMessageBox(alert->isFailure ? QMessageBox::Warning : QMessageBox::Information, alert->title,
+                              alert->message, QMessageBox::NoButton, this);
     m_alert->setObjectName(QStringLiteral("import-export-alert"));
+    features::setPlainMessageBoxTexts(*m_alert, alert->title, alert->message);
     m_alert->addButton(m_strings->string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
                        QMessageBox::AcceptRole);
     m_alert->setWindowModality(Qt::WindowModal);

@@ -127,12 +127,19 @@ TEST_F(ContentViewTest, TheAlertShowsItsTextsAndDismissingItClearsIt) {
     ContentView view(*model, doubles.strings, {});
     view.show();
     model->setImportExportAlert(
-        features::ImportExportAlertMessage(QStringLiteral("Import Failed"), QStringLiteral("bad file")));
+        features::ImportExportAlertMessage(QStringLiteral("Import Failed"), QStringLiteral("<b>bad</b> file"), true));
     ASSERT_NE(view.alertBox(), nullptr);
-    EXPECT_EQ(view.alertBox()->text(), u"bad file");
-    EXPECT_EQ(view.alertBox()->windowTitle(), u"Import Failed");
+    EXPECT_EQ(view.alertBox()->text(), u"Import Failed");
+    EXPECT_EQ(view.alertBox()->informativeText(), u"<b>bad</b> file");
+    EXPECT_EQ(view.alertBox()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view.alertBox()->icon(), QMessageBox::Warning);
     view.alertBox()->accept();
     EXPECT_FALSE(model->importExportAlert());
+
+    model->setImportExportAlert(
+        features::ImportExportAlertMessage(QStringLiteral("Export Succeeded"), QStringLiteral("Saved.")));
+    ASSERT_NE(view.alertBox(), nullptr);
+    EXPECT_EQ(view.alertBox()->icon(), QMessageBox::Information);
 }
 
 TEST_F(ContentViewTest, TheDeleteCommandFollowsTheSelectionAndTheToggleFollowsTheRecogniser) {
