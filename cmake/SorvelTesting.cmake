@@ -7,7 +7,15 @@
 #   sorvel_add_x11_test(NAME <target> SOURCES ... LIBRARIES ...)
 #       A GoogleTest executable that talks to a real X server (DISPLAY must be set). Label: x11.
 #       scripts/run-x11-tests.sh starts Xvfb and openbox for these.
+#
+# Both define SORVEL_TEST_ARTIFACTS_DIR: a folder in the build tree, one per test executable, where tests write what a
+# person may want to look at (rendered views, screenshots). Tests never write into the current folder.
 include(GoogleTest)
+
+function(sorvel_define_test_artifacts_dir target)
+    target_compile_definitions(${target} PRIVATE
+        SORVEL_TEST_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/test-artifacts/${target}")
+endfunction()
 
 function(sorvel_add_unit_test)
     cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBRARIES" ${ARGN})
@@ -18,6 +26,7 @@ function(sorvel_add_unit_test)
         set(main SorvelTestMainCore)
     endif()
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} ${main} GTest::gtest GTest::gmock)
+    sorvel_define_test_artifacts_dir(${ARG_NAME})
     gtest_discover_tests(${ARG_NAME}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
@@ -28,6 +37,7 @@ function(sorvel_add_x11_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} SorvelTestMainX11 GTest::gtest GTest::gmock)
+    sorvel_define_test_artifacts_dir(${ARG_NAME})
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS x11 TIMEOUT 300 RUN_SERIAL TRUE)
 endfunction()

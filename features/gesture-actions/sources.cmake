@@ -56,7 +56,4 @@ if(SORVEL_BUILD_TESTS)
     # The tests reach the private layout helper of the list's empty state through src/.
     target_include_directories(features_gesture_actions_tests PRIVATE
         ${gesture_actions_dir}/testing/include ${gesture_actions_dir}/src)
-    # Rendered images of the action list, the parameter sheet and the empty card, for looking at.
-    target_compile_definitions(features_gesture_actions_tests PRIVATE
-        GESTURE_ACTIONS_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/gesture-actions-screenshots")
 endif()

@@ -60,7 +60,4 @@ if(SORVEL_BUILD_TESTS)
     target_include_directories(features_gesture_detail_tests PRIVATE
         ${gesture_detail_dir}/testing/include
         ${CMAKE_CURRENT_LIST_DIR}/../sidebar/testing/include)
-    # Screenshots of the editor sheet and the detail pane go here.
-    target_compile_definitions(features_gesture_detail_tests PRIVATE
-        GESTURE_DETAIL_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/gesture-detail-screenshots")
 endif()

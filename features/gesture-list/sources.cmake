@@ -55,6 +55,4 @@ if(SORVEL_BUILD_TESTS)
             ${gesture_list_dir}/tests/gestures_onboarding_card_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelGestureListTesting PellumUITesting
         GUI)
-    target_compile_definitions(features_gesture_list_tests PRIVATE
-        SORVEL_GESTURE_LIST_TEST_ARTIFACTS="${CMAKE_CURRENT_BINARY_DIR}/gesture-list-screenshots")
 endif()

@@ -43,7 +43,4 @@ if(SORVEL_BUILD_TESTS)
         LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelRuntimeTesting PellumUITesting SorvelCoreTesting
         GUI)
     target_include_directories(features_settings_tests PRIVATE ${settings_dir}/testing/include)
-    # Screenshots of the four pages go here.
-    target_compile_definitions(features_settings_tests PRIVATE
-        SETTINGS_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/settings-screenshots")
 endif()

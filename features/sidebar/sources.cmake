@@ -39,6 +39,4 @@ if(SORVEL_BUILD_TESTS)
         LIBRARIES SorvelFeatures SorvelFeaturesTesting
         GUI)
     target_include_directories(features_sidebar_tests PRIVATE ${sidebar_dir}/testing/include)
-    target_compile_definitions(features_sidebar_tests PRIVATE
-        SORVEL_SIDEBAR_TEST_ARTIFACTS="${CMAKE_CURRENT_BINARY_DIR}/sidebar-screenshots")
 endif()

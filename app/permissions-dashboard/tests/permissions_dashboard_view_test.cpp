@@ -302,7 +302,7 @@ TEST_F(PermissionsDashboardViewTest, rendersMixedStatusesForALook) {
     settle();
 
     const auto image = view.grab().toImage();
-    const QDir directory(QStringLiteral(SORVEL_DASHBOARD_SCREENSHOT_DIR));
+    const QDir directory(QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR));
     ASSERT_TRUE(directory.mkpath(QStringLiteral(".")));
     const auto path = directory.filePath(QStringLiteral("permissions_dashboard.png"));
     ASSERT_TRUE(image.save(path));

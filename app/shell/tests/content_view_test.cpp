@@ -9,6 +9,7 @@
 #include "features/services/string_tables.h"
 #include "features/services/testing/recording_panel_providers.h"
 #include "sorvel/core/notification_names.h"
+#include "testing/test_artifacts.h"
 
 #include <QAction>
 #include <QDialog>
@@ -206,7 +207,7 @@ TEST_F(ContentViewTest, Screenshot) {
                       MainWindow::Commands{&doubles.notifications, root->bootstrap().gestureRecognizer, {}, {}, {}});
     window.resize(900, 600);
     window.show();
-    const QString path = QDir::current().filePath(QStringLiteral("shell-main-window.png"));
+    const QString path = testing_support::testArtifactPath(QStringLiteral("shell-main-window.png"));
     EXPECT_TRUE(window.grab().save(path));
 }
 

@@ -1,3 +1,4 @@
+#include "testing/test_artifacts.h"
 #include "testing/x11_test_window.h"
 
 #include <QDir>
@@ -183,7 +184,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     EXPECT_TRUE(testing_support::waitForDesktop(
         display, [&] { return pixel(main, attributes.width / 2, attributes.height / 2) != 0; }, 5000ms));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        screen->grabWindow(0).save(QDir::current().filePath(QStringLiteral("sorvel-program-live.png")));
+        screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-program-live.png")));
     }
 
     // Put the window away, then start a second copy: it must leave and bring the first one's window back.
@@ -235,7 +236,7 @@ TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
     EXPECT_TRUE(testing_support::waitForDesktop(
         display, [&] { return pixel(settingsWindow, attributes.width / 2, attributes.height / 2) != 0; }, 5000ms));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        screen->grabWindow(0).save(QDir::current().filePath(QStringLiteral("sorvel-settings-live.png")));
+        screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-settings-live.png")));
     }
 }
 

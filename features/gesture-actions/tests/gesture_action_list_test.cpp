@@ -281,7 +281,7 @@ TEST(GestureActionListScreenshotTest, SeveralActionsRenderReadably) {
     list.resize(420, 340);
     list.show();
     QApplication::processEvents();
-    const QString directory = QStringLiteral(GESTURE_ACTIONS_SCREENSHOT_DIR);
+    const QString directory = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     ASSERT_TRUE(QDir().mkpath(directory));
     EXPECT_TRUE(list.grab().save(directory + u"/action-list.png"_s));
 

@@ -152,7 +152,7 @@ TEST_F(SheetFixture, ScreenshotsOfTheSheetForEachKindOfContent) {
                                                    english,
                                                    result.log};
     };
-    const QString directory = QStringLiteral(GESTURE_ACTIONS_SCREENSHOT_DIR);
+    const QString directory = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     ASSERT_TRUE(QDir().mkpath(directory));
     install(u"org.gnome.Nautilus"_s, u"Files"_s);
     struct Shot {

@@ -70,7 +70,7 @@ TEST(GesturesActionEmptyStateTest, ScreenshotOfTheCard) {
     state.resize(460, 360);
     state.show();
     QApplication::processEvents();
-    const QString directory = QStringLiteral(GESTURE_ACTIONS_SCREENSHOT_DIR);
+    const QString directory = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     ASSERT_TRUE(QDir().mkpath(directory));
     EXPECT_TRUE(state.grab().save(directory + u"/actions-empty-state.png"_s));
 }

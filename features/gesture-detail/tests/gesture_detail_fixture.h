@@ -77,10 +77,10 @@ struct GestureDetailFixture {
 
 // Renders a widget offscreen into the screenshot folder of the build tree.
 inline void saveScreenshot(QWidget &widget, const QString &name) {
-    QDir().mkpath(QStringLiteral(GESTURE_DETAIL_SCREENSHOT_DIR));
+    QDir().mkpath(QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR));
     // Layouts of widgets added while on screen are settled by posted events.
     QCoreApplication::sendPostedEvents();
-    widget.grab().save(QStringLiteral(GESTURE_DETAIL_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    widget.grab().save(QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR "/") + name + QStringLiteral(".png"));
 }
 
 } // namespace sorvel::features::testing

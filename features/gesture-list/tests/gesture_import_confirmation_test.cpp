@@ -183,7 +183,7 @@ TEST_F(ImportConfirmationTest, Screenshot) {
     GestureImportConfirmationSheet sheet(state.bindings(), {service, english, scheduler, QLocale(QLocale::English)});
     sheet.show();
     sheet.adjustSize();
-    const QString folder = QStringLiteral(SORVEL_GESTURE_LIST_TEST_ARTIFACTS);
+    const QString folder = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     QDir().mkpath(folder);
     EXPECT_TRUE(sheet.grab().save(folder + QStringLiteral("/import_confirmation_sheet.png")));
     EXPECT_EQ(sheet.confirmationView()->importButton()->text(), QStringLiteral("Import"));

@@ -59,7 +59,7 @@ protected:
     }
 
     void screenshot(QWidget &widget, const QString &name) {
-        const QString folder = QStringLiteral(SORVEL_GESTURE_LIST_TEST_ARTIFACTS);
+        const QString folder = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
         QDir().mkpath(folder);
         EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name));
     }

@@ -117,7 +117,7 @@ TEST(SettingsRootViewTest, ScreenshotsOfTheFourPages) {
     SettingsRootView view(withTexts);
     view.resize(980, 720);
     view.show();
-    const QString directory = QStringLiteral(SETTINGS_SCREENSHOT_DIR);
+    const QString directory = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     QDir().mkpath(directory);
     for (const auto category : allSettingsCategories()) {
         fixture.navigator.navigate(category);

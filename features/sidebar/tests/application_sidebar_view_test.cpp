@@ -101,7 +101,7 @@ TEST_F(ApplicationSidebarViewTest, ListsTheGlobalRowThenTheSortedApplicationsAnd
     EXPECT_EQ(view.addButton()->toolTip(), text(QStringLiteral("add.app")));
     EXPECT_EQ(view.addButton()->accessibleName(), text(QStringLiteral("add.app")));
 
-    const QString directory = QStringLiteral(SORVEL_SIDEBAR_TEST_ARTIFACTS);
+    const QString directory = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     QDir().mkpath(directory);
     selection.setSelection(SidebarSelection::app(files));
     QApplication::processEvents();
@@ -136,7 +136,7 @@ TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASect
     auto *card = view.list()->findChild<ui::EmptyStateCard *>(QStringLiteral("sidebar-empty-state"));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->titleLabel()->text(), text(QStringLiteral("no.apps.yet"), QStringLiteral("Localizable")));
-    const QString directory = QStringLiteral(SORVEL_SIDEBAR_TEST_ARTIFACTS);
+    const QString directory = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     QDir().mkpath(directory);
     EXPECT_TRUE(view.grab().save(directory + QStringLiteral("/sidebar-empty.png")));
 }

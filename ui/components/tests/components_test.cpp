@@ -37,7 +37,7 @@ QImage render(QWidget &widget) {
 }
 
 void saveScreenshot(QWidget &widget, const QString &name) {
-    const QString folder = QStringLiteral(SORVEL_UI_TEST_ARTIFACTS);
+    const QString folder = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     QDir().mkpath(folder);
     widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }

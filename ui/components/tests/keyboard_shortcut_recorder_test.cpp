@@ -172,7 +172,7 @@ TEST_F(KeyboardShortcutRecorderTest, EscapeAndDeleteAreOrdinaryKeys) {
 }
 
 TEST_F(KeyboardShortcutRecorderTest, Screenshot) {
-    const QString folder = QStringLiteral(SORVEL_UI_TEST_ARTIFACTS);
+    const QString folder = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     QDir().mkpath(folder);
     recorder->resize(220, recorder->sizeHint().height());
     recorder->grab().save(folder + QStringLiteral("/shortcut_recorder_empty.png"));

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QDir>
+#include "testing/test_artifacts.h"
+
 #include <QImage>
 #include <QString>
 
 // Pictures the tests draw are also written into the build tree, so that a person can look at them.
 inline QString writeTestArtifact(const QImage &image, const QString &fileName) {
-    const QString directory = QStringLiteral(PELLUM_UI_TEST_ARTIFACTS_DIR);
-    QDir().mkpath(directory);
-    const QString path = directory + u'/' + fileName;
+    const QString path = testing_support::testArtifactPath(fileName);
     return image.save(path) ? path : QString();
 }
 
