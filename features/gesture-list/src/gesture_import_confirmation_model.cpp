@@ -79,14 +79,19 @@ void GestureImportConfirmationModel::import() {
             const ImportReport report = services.importExportService.applyPreview(pressed);
             QString message = localizedImportSuccessMessage(report, services.locale, services.strings);
             services.scheduler
-                .post([bindings, strings = &services.strings, message = std::move(message), model] {
-                    bindings.isApplyingImport.set(false);
-                    bindings.importPreview.set(std::nullopt);
-                    bindings.importExportAlert.set(ImportExportAlertMessage::importSuccess(*strings, message));
-                    if (model) {
-                        Q_EMIT model->changed();
-                    }
-                })
+                .post(
+                    [bindings, strings = &services.strings, message = std::move(message), model, applied = pressed.id] {
+                        bindings.isApplyingImport.set(false);
+                        // A newer preview that arrived meanwhile (another file opened) stays for the user to decide.
+                        const auto current = bindings.importPreview();
+                        if (current && current->id == applied) {
+                            bindings.importPreview.set(std::nullopt);
+                        }
+                        bindings.importExportAlert.set(ImportExportAlertMessage::importSuccess(*strings, message));
+                        if (model) {
+                            Q_EMIT model->changed();
+                        }
+                    })
                 .detach();
         })
         .detach();

@@ -95,14 +95,17 @@ TEST_F(ImportConfirmationTest, ImportAppliesThePressedPreviewOnceAndReportsTheOu
     EXPECT_FALSE(model.isImportEnabled());
     EXPECT_TRUE(service.appliedPreviews.isEmpty());
 
-    // The host replaces its preview before the task runs: the one pressed is what gets applied.
-    state.setImportPreview(previewOf({previewScope(GestureScope::global(), 5, 0)}));
+    // The host replaces its preview before the task runs: the one pressed is what gets applied, and the newer one
+    // stays for the user to decide on.
+    const auto newer = previewOf({previewScope(GestureScope::global(), 5, 0)});
+    state.setImportPreview(newer);
     scheduler.runPending();
 
     ASSERT_EQ(service.appliedPreviews.size(), 1);
     EXPECT_EQ(service.appliedPreviews.first().id, pressed.id);
     EXPECT_FALSE(state.isApplyingImport());
-    EXPECT_FALSE(state.importPreview());
+    ASSERT_TRUE(state.importPreview());
+    EXPECT_EQ(state.importPreview()->id, newer.id);
     ASSERT_TRUE(state.importExportAlert());
     EXPECT_EQ(state.importExportAlert()->title, QStringLiteral("Import Complete"));
     EXPECT_EQ(state.importExportAlert()->message, QStringLiteral("added 1 apps and 2 gestures"));
