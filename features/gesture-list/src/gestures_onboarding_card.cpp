@@ -49,10 +49,11 @@ QWidget *GesturesOnboardingCard::header(QWidget *parent) {
     titles->setSpacing(8);
     titles->addWidget(new StyledLabel(text("onboarding.quickstart.title"), TextStyle::headline, QFont::DemiBold,
                                       AppColor::SystemRole::primary, header));
-    titles->addWidget(new StyledLabel(text("onboarding.quickstart.subtitle"), TextStyle::subheadline, QFont::Normal,
-                                      AppColor::SystemRole::secondary, header));
-    row->addLayout(titles);
-    row->addStretch();
+    auto *subtitle = new StyledLabel(text("onboarding.quickstart.subtitle"), TextStyle::subheadline, QFont::Normal,
+                                     AppColor::SystemRole::secondary, header);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
+    row->addLayout(titles, 1);
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("onboarding-close"));
     close->setIcon(ui::symbolIcon(QStringLiteral("xmark")));
@@ -99,11 +100,14 @@ void GesturesOnboardingCard::rebuild() {
             stepRow->setSpacing(8);
             stepRow->addWidget(
                 new ui::SymbolImage(item.done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 14,
-                                    item.done ? AppColor::SystemRole::accent : AppColor::SystemRole::secondary, step));
-            stepRow->addWidget(
+                                    item.done ? AppColor::SystemRole::accent : AppColor::SystemRole::secondary, step),
+                0, Qt::AlignTop);
+            // The middle column can be narrow: a step wraps rather than being cut off.
+            auto *label =
                 new StyledLabel(text(item.key), TextStyle::footnote, QFont::DemiBold,
-                                item.done ? AppColor::SystemRole::secondary : AppColor::SystemRole::primary, step));
-            stepRow->addStretch();
+                                item.done ? AppColor::SystemRole::secondary : AppColor::SystemRole::primary, step);
+            label->setWordWrap(true);
+            stepRow->addWidget(label, 1);
             steps->addWidget(step);
         }
         column->addLayout(steps);
