@@ -140,17 +140,22 @@ public:
     QList<QUuid> presented;
 };
 
+// The support page, with a file chosen in the open panel whose preview brings something to import.
+void prepareImportWithContent(SettingsFixture &fixture) {
+    GestureImportPreview::ScopeEntry entry;
+    entry.appChange.isNewApp = true;
+    fixture.importExport->preview.entries.append(entry);
+    fixture.openPanel.answers.append(QUrl(QStringLiteral("file:///tmp/g.sorvel")));
+    fixture.navigator.navigate(SettingsCategory::support);
+}
+
 } // namespace
 
 TEST(SettingsRootViewTest, ImportWithContentIsConfirmedThroughThePresenterAndLeavesItsAlert) {
     SettingsFixture fixture;
     ImmediateImportConfirmation confirmation;
     fixture.services.importConfirmation = &confirmation;
-    GestureImportPreview::ScopeEntry entry;
-    entry.appChange.isNewApp = true;
-    fixture.importExport->preview.entries.append(entry);
-    fixture.openPanel.answers.append(QUrl(QStringLiteral("file:///tmp/g.sorvel")));
-    fixture.navigator.navigate(SettingsCategory::support);
+    prepareImportWithContent(fixture);
     SettingsRootView view(fixture.services);
     view.findChild<QPushButton *>(QStringLiteral("settings-support-import"))->click();
     EXPECT_EQ(confirmation.presented, QList<QUuid>{fixture.importExport->preview.id});
@@ -182,11 +187,7 @@ TEST(SettingsRootViewTest, ImportConfirmedAfterThePageWasLeftReportsNowhere) {
     SettingsFixture fixture;
     DeferredImportConfirmation confirmation;
     fixture.services.importConfirmation = &confirmation;
-    GestureImportPreview::ScopeEntry entry;
-    entry.appChange.isNewApp = true;
-    fixture.importExport->preview.entries.append(entry);
-    fixture.openPanel.answers.append(QUrl(QStringLiteral("file:///tmp/g.sorvel")));
-    fixture.navigator.navigate(SettingsCategory::support);
+    prepareImportWithContent(fixture);
     SettingsRootView view(fixture.services);
     view.findChild<QPushButton *>(QStringLiteral("settings-support-import"))->click();
     ASSERT_EQ(confirmation.pending.size(), 1);
