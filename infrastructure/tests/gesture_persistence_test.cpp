@@ -4,6 +4,7 @@
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/localized_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -109,6 +110,16 @@ TEST_F(PersistenceTest, SavesThatCannotReachTheDiskFailInsteadOfPassingForSaved)
     auto writable = open();
     EXPECT_NO_THROW(DefaultsGesturePersistence(*writable).save(sample()));
     EXPECT_TRUE(writable->sync());
+
+    // Once the disk can be reached again (the blocker gone), the same settings save and say so.
+    ASSERT_TRUE(QFile::remove(blocker.fileName()));
+    ASSERT_TRUE(QDir().mkpath(blocker.fileName()));
+    EXPECT_NO_THROW(DefaultsGesturePersistence(*defaults).save(sample()));
+    EXPECT_EQ(
+        DefaultsGesturePersistence(*SettingsUserDefaults::iniFile(blocker.fileName() + QStringLiteral("/defaults.ini")))
+            .load()
+            .size(),
+        sample().size());
 }
 
 TEST_F(PersistenceTest, AnEntryStoredAsSomethingOtherThanBytesIsUnreadableNotAbsent) {

@@ -90,9 +90,17 @@ std::unique_ptr<SettingsUserDefaults> SettingsUserDefaults::iniFile(const QStrin
 
 bool SettingsUserDefaults::sync() {
     m_settings->sync();
-    // QSettings keeps its first error for good; a format error only says the file read oddly, and it is written
-    // all the same, so only an access error means that the file was not written.
-    return m_settings->status() != QSettings::AccessError;
+    // A format error only says the file read oddly, and it is written all the same, so only an access error means
+    // that the file was not written.
+    if (m_settings->status() != QSettings::AccessError) {
+        return true;
+    }
+    // QSettings keeps its first error for the object's life: after one failed write (a full disk, say) every later
+    // write would read as failed. A fresh object over the same file shares the pending changes, writes them and
+    // answers for now.
+    QSettings current(m_settings->fileName(), m_settings->format());
+    current.sync();
+    return current.status() != QSettings::AccessError;
 }
 
 QVariant SettingsUserDefaults::storedValue(const QString &name) const {
