@@ -1,9 +1,31 @@
 #include "features/services/plain_message_box.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace sorvel::features {
+
+namespace {
+
+// Wide enough for a short summary line, narrow enough that a long path or error still wraps.
+constexpr int maximumUnwrappedWidth = 440;
+
+// The box sizes itself after its main text alone, which is often a two-word title; an informative text of several
+// lines then wraps inside that narrow column word by word ("Applications / added: 1."). Each line of the texts gets
+// room up to a readable width instead.
+void keepLinesWhole(QLabel &label) {
+    const QFontMetrics metrics(label.font());
+    int widest = 0;
+    for (const auto &line : label.text().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    label.setMinimumWidth(std::min(widest + 2, maximumUnwrappedWidth));
+}
+
+} // namespace
 
 void setPlainMessageBoxTexts(QMessageBox &box, const QString &text, const QString &informativeText) {
     box.setTextFormat(Qt::PlainText);
@@ -13,6 +35,7 @@ void setPlainMessageBoxTexts(QMessageBox &box, const QString &text, const QStrin
     if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
         label->setTextFormat(Qt::PlainText);
         label->setOpenExternalLinks(false);
+        keepLinesWhole(*label);
     }
 }
 
