@@ -1,5 +1,7 @@
 #include "features/services/open_panel_provider.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 
 #include <memory>
@@ -33,10 +35,26 @@ template <typename Reply> void finishOnce(QFileDialog *dialog, Reply reply) {
     });
 }
 
+// A panel belongs to the window it was asked from. Without a parent it is a window of its own that the window
+// manager neither keeps above the main window nor hands the focus back from: closing it left another program active.
+QWidget *panelParent(QWidget *given) {
+    return given ? given : QApplication::activeWindow();
+}
+
+// Without a folder the dialog would open in the process's working directory, which for a program started by the
+// desktop is anything from / to a build tree; the home folder is where the user starts looking.
+void startInHomeUnless(QFileDialog &dialog, const std::optional<QUrl> &directory) {
+    if (directory) {
+        dialog.setDirectoryUrl(*directory);
+    } else {
+        dialog.setDirectory(QDir::home());
+    }
+}
+
 } // namespace
 
 void FileDialogOpenPanelProvider::present(const Configuration &configuration, Reply reply) {
-    auto *dialog = new QFileDialog(m_parent);
+    auto *dialog = new QFileDialog(panelParent(m_parent));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -49,9 +67,7 @@ void FileDialogOpenPanelProvider::present(const Configuration &configuration, Re
     } else {
         dialog->setFileMode(QFileDialog::ExistingFile);
     }
-    if (configuration.directoryURL) {
-        dialog->setDirectoryUrl(*configuration.directoryURL);
-    }
+    startInHomeUnless(*dialog, configuration.directoryURL);
     if (configuration.prompt) {
         dialog->setLabelText(QFileDialog::Accept, *configuration.prompt);
     }
@@ -66,7 +82,7 @@ void FileDialogOpenPanelProvider::present(const Configuration &configuration, Re
 }
 
 void FileDialogSavePanelProvider::present(const Configuration &configuration, Reply reply) {
-    auto *dialog = new QFileDialog(m_parent);
+    auto *dialog = new QFileDialog(panelParent(m_parent));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -79,14 +95,11 @@ void FileDialogSavePanelProvider::present(const Configuration &configuration, Re
         }
     }
     dialog->setOption(QFileDialog::ShowDirsOnly, false);
-    dialog->selectFile(configuration.suggestedName);
     if (configuration.message) {
         dialog->setWindowTitle(*configuration.message);
     }
-    if (configuration.directoryURL) {
-        dialog->setDirectoryUrl(*configuration.directoryURL);
-        dialog->selectFile(configuration.suggestedName);
-    }
+    startInHomeUnless(*dialog, configuration.directoryURL);
+    dialog->selectFile(configuration.suggestedName);
     finishOnce(dialog, std::move(reply));
     dialog->show();
 }

@@ -2,6 +2,7 @@
 #include "features/services/testing/recording_panel_providers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 
@@ -93,4 +94,33 @@ TEST(PanelProvidersTest, RecordingDoublesRecordAndAnswer) {
     EXPECT_EQ(answer, QUrl(QStringLiteral("file:///tmp/a.sorvel")));
     ASSERT_EQ(open.requests.size(), 1);
     EXPECT_TRUE(open.requests.first().canChooseFiles);
+}
+
+TEST(PanelProvidersTest, PanelsBelongToTheActiveWindowAndStartAtHomeWithoutAFolder) {
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    FileDialogSavePanelProvider save;
+    int replies = 0;
+    save.present(QStringLiteral("Sorvel-All.sorvel"), QStringLiteral("Export"), {}, std::nullopt,
+                 [&](const std::optional<QUrl> &) { ++replies; });
+    auto *saveDialog = openDialog();
+    ASSERT_NE(saveDialog, nullptr);
+    EXPECT_EQ(saveDialog->parentWidget(), &window);
+    EXPECT_EQ(QDir(saveDialog->directory()).canonicalPath(), QDir::home().canonicalPath());
+    EXPECT_TRUE(saveDialog->selectedFiles().value(0).endsWith(QStringLiteral("Sorvel-All.sorvel")));
+    saveDialog->reject();
+    saveDialog->close();
+
+    FileDialogOpenPanelProvider open;
+    open.present({}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true,
+                 [&](const std::optional<QUrl> &) { ++replies; });
+    auto *openPanel = openDialog();
+    ASSERT_NE(openPanel, nullptr);
+    EXPECT_EQ(openPanel->parentWidget(), &window);
+    EXPECT_EQ(QDir(openPanel->directory()).canonicalPath(), QDir::home().canonicalPath());
+    openPanel->reject();
+    openPanel->close();
+    EXPECT_EQ(replies, 2);
 }
