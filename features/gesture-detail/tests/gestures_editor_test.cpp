@@ -4,9 +4,11 @@
 
 #include "sorvel/core/defaults_keys.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -277,4 +279,27 @@ TEST_F(EditorTest, SheetShowsTheDuplicateFootnoteForAPatternInUse) {
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(sheet.form()->nameField()->text(), QStringLiteral("Mine"));
     sheet.duplicateAlert()->accept();
+}
+
+TEST_F(EditorTest, SheetGrowsWithThePatternCardSoNothingIsScrolledOutOfSight) {
+    fixture.addGesture(QStringLiteral("Other"), {D::down, D::right});
+    // Opened at its own size, as the gesture list opens it.
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    sheet.show();
+    const auto fitsWithoutScrolling = [&] {
+        QCoreApplication::sendPostedEvents();
+        sheet.layout()->activate();
+        return sheet.form()->verticalScrollBar()->maximum() == 0;
+    };
+    EXPECT_TRUE(fitsWithoutScrolling());
+
+    sheet.model().startRecording();
+    EXPECT_TRUE(fitsWithoutScrolling());
+    // The tallest card: thumbnail, arrows, record and clear buttons and the duplicate footnote.
+    fixture.drawStroke({D::down, D::right});
+    ASSERT_EQ(sheet.form()->patternSection()->state(), GesturePatternEditorSection::State::recorded);
+    ASSERT_TRUE(sheet.form()->patternCard()->footnote().has_value());
+    EXPECT_TRUE(fitsWithoutScrolling());
+    EXPECT_TRUE(sheet.form()->patternSection()->recordButton()->isVisibleTo(&sheet));
+    sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-natural-size"));
 }

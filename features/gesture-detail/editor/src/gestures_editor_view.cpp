@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace sorvel::features {
@@ -39,7 +40,10 @@ GesturesEditorView::GesturesEditorView(GesturesEditorMode mode, GestureScope sco
     buttonRow->addWidget(buttons);
     layout->addLayout(buttonRow);
 
-    connect(m_model, &GesturesEditorViewModel::changed, this, &GesturesEditorView::refreshButtons);
+    connect(m_model, &GesturesEditorViewModel::changed, this, [this] {
+        refreshButtons();
+        growToFitContent();
+    });
     connect(m_model, &GesturesEditorViewModel::duplicateErrorRequested, this, &GesturesEditorView::showDuplicateAlert);
     connect(m_model, &GesturesEditorViewModel::dismissRequested, this, &QDialog::accept);
     refreshButtons();
@@ -56,6 +60,7 @@ void GesturesEditorView::showEvent(QShowEvent *event) {
         m_model->sheetShown();
     }
     refreshButtons();
+    growToFitContent();
 }
 
 void GesturesEditorView::hideEvent(QHideEvent *event) {
@@ -80,6 +85,18 @@ void GesturesEditorView::reject() {
         return;
     }
     QDialog::reject();
+}
+
+void GesturesEditorView::growToFitContent() {
+    // Only grows, and never past the screen: a sheet the user made larger stays as it is, and on a small screen the
+    // form scrolls instead.
+    auto wanted = layout()->totalSizeHint().expandedTo(minimumSize());
+    if (const auto *shown = screen()) {
+        wanted = wanted.boundedTo(shown->availableGeometry().size());
+    }
+    if (wanted.width() > width() || wanted.height() > height()) {
+        resize(size().expandedTo(wanted));
+    }
 }
 
 void GesturesEditorView::refreshButtons() {

@@ -44,6 +44,12 @@ GesturesFormView::GesturesFormView(GesturesEditorViewModel &model, const StringL
     refresh();
 }
 
+QSize GesturesFormView::sizeHint() const {
+    // QScrollArea measures its content once; the pattern card grows after that (a recorded pattern, a footnote).
+    const auto frame = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(frame, frame);
+}
+
 void GesturesFormView::refresh() {
     if (m_nameField->text() != m_model.name()) {
         m_nameField->setText(m_model.name());
@@ -56,6 +62,7 @@ void GesturesFormView::refresh() {
             : std::nullopt);
     m_patternSection->update(m_model.pattern(), m_model.isWaitingForGesture(),
                              m_model.gestureColor(palette().color(QPalette::Highlight)));
+    updateGeometry();
 }
 
 } // namespace sorvel::features

@@ -43,6 +43,7 @@ protected:
 
 private:
     void refreshButtons();
+    void growToFitContent();
     void showDuplicateAlert();
 
     const StringLookup &m_strings;

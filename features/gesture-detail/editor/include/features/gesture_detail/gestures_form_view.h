@@ -23,6 +23,9 @@ public:
     EditorSectionCard *patternCard() const { return m_patternCard; }
     GesturePatternEditorSection *patternSection() const { return m_patternSection; }
 
+    // The whole column, measured anew each time: the sheet grows to it, so the cards are never scrolled.
+    QSize sizeHint() const override;
+
 private:
     void refresh();
 
