@@ -138,9 +138,12 @@ MenuBarExtra::MenuBarExtra(MenuBarExtraMenuModel &model, pellum::GestureRecogniz
         });
         m_tray->setToolTip(
             m_strings->string(QStringLiteral("gestures.actions.title.sorvel"), QStringLiteral("Gestures")));
+    }
+    // The icon goes in before the tray entry is shown: a tray entry without one is refused with a warning.
+    rebuild();
+    if (m_tray) {
         m_tray->show();
     }
-    rebuild();
 }
 
 MenuBarExtra::~MenuBarExtra() = default;

@@ -264,4 +264,46 @@ TEST_F(SorvelProgramLiveTest, TheRecordedGlobalShortcutTogglesRecognition) {
     EXPECT_TRUE(recognitionEnabled()) << "quitting leaves recognition on for the next start";
 }
 
+TEST_F(SorvelProgramLiveTest, DocksItsTrayIconWithoutAWarning) {
+    // A tray for the program to dock in: the selection a system tray owns, and the dock requests sent to it.
+    const Window tray = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom traySelection = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
+    XSetSelectionOwner(display, traySelection, tray, CurrentTime);
+    ASSERT_EQ(XGetSelectionOwner(display, traySelection), tray);
+    XEvent announcement{};
+    announcement.xclient.type = ClientMessage;
+    announcement.xclient.window = DefaultRootWindow(display);
+    announcement.xclient.message_type = XInternAtom(display, "MANAGER", False);
+    announcement.xclient.format = 32;
+    announcement.xclient.data.l[0] = CurrentTime;
+    announcement.xclient.data.l[1] = long(traySelection);
+    announcement.xclient.data.l[2] = long(tray);
+    XSendEvent(display, DefaultRootWindow(display), False, StructureNotifyMask, &announcement);
+    XFlush(display);
+
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(SORVEL_PROGRAM_PATH), QStringList());
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_NE(waitForMainWindow(), Window(0));
+    const Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
+    bool docked = false;
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            XEvent event;
+            while (XCheckTypedWindowEvent(display, tray, ClientMessage, &event)) {
+                docked = docked || (event.xclient.message_type == opcode && event.xclient.data.l[1] == 0);
+            }
+            return docked;
+        },
+        10000ms))
+        << "the tray icon asks to be docked";
+
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    const QString errors = QString::fromUtf8(first.readAllStandardError());
+    EXPECT_FALSE(errors.contains(QStringLiteral("QSystemTrayIcon"))) << errors.toStdString();
+    XDestroyWindow(display, tray);
+}
+
 } // namespace
