@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -246,4 +247,29 @@ TEST_F(PaneTest, AToastDoesNotOutliveItsViewLeavingTheScreen) {
     pane.show();
     EXPECT_FALSE(view->operations().actionToast());
     EXPECT_FALSE(view->toastView());
+}
+
+TEST_F(PaneTest, TheColumnIsHeadedByTheShownGesturesNameCutToFit) {
+    GesturesDetailPane pane(std::nullopt, services);
+    pane.resize(320, 480);
+    pane.show();
+    EXPECT_TRUE(pane.titleLabel()->text().isEmpty());
+
+    pane.setSelectedGestureID(withActions.id);
+    EXPECT_EQ(pane.titleLabel()->text(), QStringLiteral("Back"));
+    EXPECT_TRUE(pane.titleLabel()->isVisibleTo(&pane));
+
+    // A rename made elsewhere reaches the heading; a name too long for the column is cut and told whole in the tooltip.
+    auto renamed = withActions;
+    renamed.name = QStringLiteral("Go back one page in the browser and then some more words that cannot fit");
+    ASSERT_TRUE(fixture.gesturesBox.update(renamed));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(pane.titleLabel()->toolTip(), renamed.name);
+    EXPECT_NE(pane.titleLabel()->text(), renamed.name);
+    EXPECT_TRUE(pane.titleLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(pane.titleLabel()->geometry().right(), pane.toolBar()->geometry().left());
+    sorvel::features::testing::saveScreenshot(pane, QStringLiteral("detail-pane-long-title"));
+
+    pane.setSelectedGestureID(std::nullopt);
+    EXPECT_TRUE(pane.titleLabel()->text().isEmpty());
 }

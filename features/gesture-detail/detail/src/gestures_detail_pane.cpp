@@ -4,8 +4,11 @@
 #include "features/gesture_detail/gestures_detail_view.h"
 
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,9 +29,15 @@ GesturesDetailPane::GesturesDetailPane(std::optional<QUuid> selectedGestureID, c
     m_toolBar = new QToolBar;
     m_toolBar->setObjectName(QStringLiteral("gestures-detail-toolbar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    auto *spacer = new QWidget;
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolBar->addWidget(spacer);
+    // The shown gesture's name heads the column, as the scope's name heads the gesture list; a long name is cut
+    // with an ellipsis and can be read whole in the tooltip.
+    m_titleLabel =
+        new ui::StyledLabel(QString(), ui::TextStyle::title3, QFont::Bold, ui::AppColor::SystemRole::primary);
+    m_titleLabel->setObjectName(QStringLiteral("gestures-detail-title"));
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_titleLabel->setMinimumWidth(0);
+    m_titleLabel->setContentsMargins(8, 0, 8, 0);
+    m_titleLabel->installEventFilter(this);
 
     const auto addTitle = strings.string(QStringLiteral("gestures.detail.menu.add.action"), gesturesTable);
     m_addButton = new QToolButton;
@@ -63,7 +72,11 @@ GesturesDetailPane::GesturesDetailPane(std::optional<QUuid> selectedGestureID, c
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_toolBar);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(m_titleLabel, 1);
+    header->addWidget(m_toolBar);
+    layout->addLayout(header);
     m_contentLayout = new QVBoxLayout;
     layout->addLayout(m_contentLayout, 1);
 
@@ -194,11 +207,26 @@ void GesturesDetailPane::syncTestConfirmation() {
     dialog->open();
 }
 
+void GesturesDetailPane::showTitle() {
+    const auto room = m_titleLabel->contentsRect().width();
+    m_titleLabel->setText(room > 0 ? m_titleLabel->fontMetrics().elidedText(m_navigationTitle, Qt::ElideRight, room)
+                                   : m_navigationTitle);
+}
+
+bool GesturesDetailPane::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_titleLabel && event->type() == QEvent::Resize) {
+        showTitle();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void GesturesDetailPane::setNavigationTitle(const QString &title) {
     if (title == m_navigationTitle) {
         return;
     }
     m_navigationTitle = title;
+    m_titleLabel->setToolTip(title);
+    showTitle();
     Q_EMIT navigationTitleChanged(title);
 }
 

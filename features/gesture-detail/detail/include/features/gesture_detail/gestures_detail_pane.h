@@ -11,6 +11,7 @@
 
 class QToolBar;
 class QToolButton;
+class QLabel;
 class QMenu;
 class QVBoxLayout;
 
@@ -47,22 +48,27 @@ public:
     QMessageBox *testConfirmation() const { return m_testConfirmation; }
     // The shown gesture's name, for the window's title.
     QString navigationTitle() const { return m_navigationTitle; }
+    // Heads the column with that name.
+    QLabel *titleLabel() const { return m_titleLabel; }
 
 Q_SIGNALS:
     void navigationTitleChanged(const QString &title);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildContent();
     void refreshToolbar();
     void syncTestConfirmation();
     void setNavigationTitle(const QString &title);
+    void showTitle();
 
     const GestureDetailServices &m_services;
     GesturesDetailPaneModel *m_model;
     QToolBar *m_toolBar = nullptr;
+    QLabel *m_titleLabel = nullptr;
     QToolButton *m_addButton = nullptr;
     QMenu *m_addMenu = nullptr;
     QToolButton *m_testButton = nullptr;
