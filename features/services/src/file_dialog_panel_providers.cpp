@@ -26,6 +26,11 @@ template <typename Reply> void finishOnce(QFileDialog *dialog, Reply reply) {
             return;
         }
         auto reply = std::exchange(*pending, nullptr);
+        // Window managers that pass the focus on by their own order skip a window kept off the taskbar, as the main
+        // window is while the program lives in the tray; ask for it back for the window the panel was opened from.
+        if (auto *owner = dialog->parentWidget(); owner && owner->isVisible()) {
+            owner->window()->activateWindow();
+        }
         const auto urls = dialog->selectedUrls();
         if (result == QDialog::Accepted && !urls.isEmpty()) {
             reply(urls.first());

@@ -124,3 +124,22 @@ TEST(PanelProvidersTest, PanelsBelongToTheActiveWindowAndStartAtHomeWithoutAFold
     openPanel->close();
     EXPECT_EQ(replies, 2);
 }
+
+TEST(PanelProvidersTest, ClosingAPanelGivesTheFocusBackToItsWindow) {
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    FileDialogOpenPanelProvider open;
+    open.present({}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, true,
+                 [](const std::optional<QUrl> &) {});
+    auto *panel = openDialog();
+    ASSERT_NE(panel, nullptr);
+    QApplication::setActiveWindow(panel);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    panel->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+}
