@@ -80,8 +80,9 @@ SettingsRootView::SettingsRootView(SettingsServices &services, QWidget *parent)
         }
     });
     if (services.gestureRecognizerNotifier) {
-        // The general page shows the snapshot; the live box is read only while there is none.
-        connect(services.gestureRecognizerNotifier, SIGNAL(stateChanged()), &m_general, SIGNAL(changed()));
+        // The general page shows the snapshot, so the snapshot follows the recogniser: recognition switched by the
+        // global shortcut, the tray menu or the main window must not leave the switch here showing the old state.
+        connect(services.gestureRecognizerNotifier, SIGNAL(stateChanged()), this, SLOT(refreshRecognizerSnapshot()));
     }
 }
 
@@ -134,6 +135,10 @@ void SettingsRootView::showEvent(QShowEvent *event) {
     runtime::setDockIconVisible(m_services.presentation,
                                 DefaultsSettingsPreferences(m_services.defaults).showDockIcon());
     refreshFromDesktop();
+}
+
+void SettingsRootView::refreshRecognizerSnapshot() {
+    m_viewModel.refreshSnapshot(m_services.gestureRecognizer);
 }
 
 void SettingsRootView::refreshFromDesktop() {

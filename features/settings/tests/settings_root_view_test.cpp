@@ -222,3 +222,41 @@ TEST(SettingsRootViewTest, SupportAlertShowsItsTitleAndTheMessageAsPlainText) {
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);
     box->close();
 }
+
+namespace {
+
+// Stands in for the recogniser box's change signal.
+class RecognizerNotifier : public QObject {
+    Q_OBJECT
+
+Q_SIGNALS:
+    void stateChanged();
+};
+
+} // namespace
+
+TEST(SettingsRootViewTest, TheRecognitionSwitchFollowsRecognitionTurnedOnOrOffElsewhere) {
+    SettingsFixture fixture;
+    RecognizerNotifier notifier;
+    fixture.services.gestureRecognizerNotifier = &notifier;
+    fixture.recognizer.state.control.isEnabled = true;
+    SettingsRootView view(fixture.services);
+    view.show();
+    auto *row = view.findChild<QWidget *>(QStringLiteral("settings-recognition-toggle"));
+    ASSERT_NE(row, nullptr);
+    auto *toggle = row->objectName() == QStringLiteral("settings-recognition-toggle") && qobject_cast<QCheckBox *>(row)
+                       ? qobject_cast<QCheckBox *>(row)
+                       : row->findChild<QCheckBox *>();
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->isChecked());
+
+    // As the global shortcut or the tray menu does it, while the window stays open.
+    fixture.recognizer.state.control.isEnabled = false;
+    Q_EMIT notifier.stateChanged();
+    EXPECT_FALSE(toggle->isChecked());
+    fixture.recognizer.state.control.isEnabled = true;
+    Q_EMIT notifier.stateChanged();
+    EXPECT_TRUE(toggle->isChecked());
+}
+
+#include "settings_root_view_test.moc"

@@ -40,6 +40,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 
+private Q_SLOTS:
+    void refreshRecognizerSnapshot();
+
 private:
     void showCategory(SettingsCategory category);
     void honourNavigatorRequest();
