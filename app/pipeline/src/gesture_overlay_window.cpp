@@ -102,14 +102,13 @@ QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &st
     if (!state.isOverlayVisible) {
         return {};
     }
+    // Only the corners, as the stroke is drawn through them: the last one already follows the pointer, while the
+    // raw samples are published only every few moves and the newest of them may lie far back along the stroke.
     QList<QPointF> vertices;
     for (const auto &corner : state.normalizedDirectionPoints) {
         vertices.append(QPointF(corner.x, corner.y));
     }
-    if (!state.points.isEmpty()) {
-        vertices.append(QPointF(state.points.back().x, state.points.back().y));
-    }
-    if (vertices.isEmpty()) {
+    if (vertices.size() < 2) {
         return {};
     }
     QPainterPath path(vertices.front() - QPointF(m_screen.topLeft()));

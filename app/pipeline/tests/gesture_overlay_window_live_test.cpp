@@ -119,6 +119,34 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     ASSERT_TRUE(pumpUntil(recorder, [&] { return !window.isVisible(); }));
 }
 
+TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWithoutClosingIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+                                GestureOverlayWindow::Transparency::shaped);
+    // Up, then right: two corners and the pointer.
+    pellum::GestureOverlayState state;
+    state.isOverlayVisible = true;
+    state.gestureDirections = {pellum::GestureDirection::up, pellum::GestureDirection::right};
+    state.normalizedDirectionPoints = {{300, 500}, {300, 300}, {500, 300}};
+    // The raw samples are published only every few moves, so the newest of them can lag far behind the corners,
+    // whose last one follows the pointer.
+    state.points = {{300, 500}, {300, 480}};
+    const QRegion region = window.strokeRegion(state, 4);
+    for (const QPoint &onStroke : {QPoint(300, 450), QPoint(300, 300), QPoint(450, 300)}) {
+        EXPECT_TRUE(region.contains(onStroke)) << onStroke.x() << "," << onStroke.y();
+    }
+    // Nothing between the stroke's ends: the shape is the line, not a closed outline.
+    for (const QPoint &offStroke : {QPoint(400, 400), QPoint(350, 450), QPoint(450, 350), QPoint(400, 350)}) {
+        EXPECT_FALSE(region.contains(offStroke)) << offStroke.x() << "," << offStroke.y();
+    }
+    // About 400 pixels of line, a little over the line width across.
+    long area = 0;
+    for (const QRect &rectangle : region) {
+        area += long(rectangle.width()) * rectangle.height();
+    }
+    EXPECT_LT(area, 400L * 12);
+}
+
 TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
