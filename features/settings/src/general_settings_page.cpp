@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
+#include "sorvel/ui/keyboard_shortcut_recorder.h"
 #include "sorvel/ui/symbol_icons.h"
 #include <QLabel>
 #include <QPushButton>
@@ -67,7 +68,24 @@ GeneralSettingsPage::GeneralSettingsPage(GeneralSettingsModel &model, const Stri
     auto *shortcuts = new SettingsFormSection(text(strings, "settings.general.shortcuts.header"), this);
     if (shortcutRecorder) {
         shortcutRecorder->setParent(shortcuts);
-        shortcuts->addRow(text(strings, "settings.display.toggle.recognition.label"), shortcutRecorder);
+        QWidget *field = shortcutRecorder;
+        // The recorder only records; without this button a shortcut, once set, could never be removed again.
+        if (auto *recorder = qobject_cast<ui::KeyboardShortcutRecorder *>(shortcutRecorder)) {
+            field = new QWidget(shortcuts);
+            auto *row = new QHBoxLayout(field);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(6);
+            recorder->setParent(field);
+            row->addWidget(recorder);
+            auto *clear = new QPushButton(text(strings, "settings.general.shortcut.clear"), field);
+            clear->setObjectName(QStringLiteral("settings-toggle-recognition-shortcut-clear"));
+            clear->setEnabled(!recorder->shortcut().isEmpty());
+            connect(clear, &QPushButton::clicked, recorder, &ui::KeyboardShortcutRecorder::clearShortcut);
+            connect(recorder, &ui::KeyboardShortcutRecorder::shortcutChanged, clear,
+                    [clear](const QString &shortcut) { clear->setEnabled(!shortcut.isEmpty()); });
+            row->addWidget(clear);
+        }
+        shortcuts->addRow(text(strings, "settings.display.toggle.recognition.label"), field);
     } else {
         shortcuts->addRow(new QLabel(text(strings, "settings.display.toggle.recognition.label"), shortcuts));
     }

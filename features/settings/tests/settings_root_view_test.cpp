@@ -4,6 +4,7 @@
 #include "features/settings/settings_root_view.h"
 
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/ui/keyboard_shortcut_recorder.h"
 #include "sorvel/ui/symbol_icons.h"
 
 #include <QApplication>
@@ -221,6 +222,31 @@ TEST(SettingsRootViewTest, SupportAlertShowsItsTitleAndTheMessageAsPlainText) {
     ASSERT_NE(informative, nullptr);
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);
     box->close();
+}
+
+TEST(SettingsRootViewTest, TheGlobalShortcutCanBeClearedAgain) {
+    SettingsFixture fixture;
+    QString stored = QStringLiteral("\u2325 + \u2318 + G");
+    fixture.services.makeShortcutRecorder = [&]() -> QWidget * {
+        auto *recorder = new ui::KeyboardShortcutRecorder(fixture.strings, fixture.scheduler);
+        recorder->setShortcut(stored);
+        QObject::connect(recorder, &ui::KeyboardShortcutRecorder::shortcutChanged,
+                         [&](const QString &text) { stored = text; });
+        return recorder;
+    };
+    SettingsRootView view(fixture.services);
+    auto *clear = view.findChild<QPushButton *>(QStringLiteral("settings-toggle-recognition-shortcut-clear"));
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->isEnabled());
+    clear->click();
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_TRUE(view.findChild<ui::KeyboardShortcutRecorder *>()->text().isEmpty());
+    EXPECT_FALSE(clear->isEnabled());
+
+    // Recording again makes it clearable again.
+    view.findChild<ui::KeyboardShortcutRecorder *>()->record(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_TRUE(clear->isEnabled());
 }
 
 namespace {

@@ -33,6 +33,15 @@ void KeyboardShortcutRecorder::setShortcut(const QString &shortcut) {
     }
 }
 
+void KeyboardShortcutRecorder::clearShortcut() {
+    clearInvalidHighlight();
+    if (text().isEmpty()) {
+        return;
+    }
+    clear();
+    Q_EMIT shortcutChanged(QString());
+}
+
 bool KeyboardShortcutRecorder::record(int qtKey, Qt::KeyboardModifiers modifiers) {
     const RecordedKeyPress press = recordKeyPress(qtKey, modifiers);
     switch (press.kind) {

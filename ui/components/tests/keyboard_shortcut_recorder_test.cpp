@@ -131,6 +131,18 @@ TEST_F(KeyboardShortcutRecorderTest, TheScreensTextIsShownWithoutBeingReportedBa
     EXPECT_EQ(changes.count(), 0);
 }
 
+TEST_F(KeyboardShortcutRecorderTest, ClearingTakesTheCombinationAwayAndReportsItOnce) {
+    QSignalSpy changes(recorder, &KeyboardShortcutRecorder::shortcutChanged);
+    press(Qt::Key_K, Qt::ControlModifier);
+    recorder->clearShortcut();
+    EXPECT_TRUE(recorder->text().isEmpty());
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_TRUE(changes.at(1).at(0).toString().isEmpty());
+    // An empty field has nothing to take away.
+    recorder->clearShortcut();
+    EXPECT_EQ(changes.count(), 2);
+}
+
 TEST_F(KeyboardShortcutRecorderTest, KeysAreRecordedOrRefusedInsteadOfTriggeringShortcuts) {
     QAction action(QStringLiteral("Close"), &window);
     action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));

@@ -42,6 +42,10 @@ public:
 
     bool isShowingInvalidHighlight() const { return m_highlightReset.isPending(); }
 
+    // Takes the recorded combination away, as a screen's clear button asks; announced like a recording, so that whoever
+    // keeps the shortcut forgets it too. Nothing happens while the field is empty.
+    void clearShortcut();
+
     // Handles one key press as the field does; answers whether it recorded a combination.
     bool record(int qtKey, Qt::KeyboardModifiers modifiers);
 
