@@ -8,8 +8,10 @@ target_sources(SorvelFeatures PRIVATE
     ${services_dir}/include/features/services/system_permissions_store_box.h
     ${services_dir}/include/features/services/modifier_icon_strip.h
     ${services_dir}/include/features/services/open_panel_provider.h
+    ${services_dir}/include/features/services/dialog_focus.h
     ${services_dir}/include/features/services/plain_message_box.h
     ${services_dir}/src/content_type.cpp
+    ${services_dir}/src/dialog_focus.cpp
     ${services_dir}/src/environment_values.cpp
     ${services_dir}/src/file_dialog_panel_providers.cpp
     ${services_dir}/src/gestures_store_box.cpp

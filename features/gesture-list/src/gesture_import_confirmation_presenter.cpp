@@ -1,5 +1,7 @@
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
 
+#include "features/services/dialog_focus.h"
+
 #include "features/gesture-list/gesture_import_confirmation_sheet.h"
 
 namespace sorvel::features {
@@ -29,6 +31,7 @@ void GestureImportConfirmationPresenter::present(QWidget *parent, const GestureI
         }
         report();
     });
+    giveFocusBackOnClose(*sheet);
     sheet->open();
 }
 

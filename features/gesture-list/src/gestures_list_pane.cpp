@@ -1,5 +1,7 @@
 #include "features/gesture-list/gestures_list_pane.h"
 
+#include "features/services/dialog_focus.h"
+
 #include "features/services/plain_message_box.h"
 
 #include "sorvel/ui/app_appearance.h"
@@ -273,6 +275,7 @@ void GesturesListPane::showAlert() {
             m_model->importState().setImportExportAlert(std::nullopt);
         }
     });
+    giveFocusBackOnClose(*m_alert);
     m_alert->open();
 }
 

@@ -1,5 +1,7 @@
 #include "features/gesture-list/gestures_list_view.h"
 
+#include "features/services/dialog_focus.h"
+
 #include "features/gesture_detail/gestures_editor_view.h"
 #include "sorvel/ui/empty_state_card.h"
 #include "sorvel/ui/styled_label.h"
@@ -353,6 +355,7 @@ void GesturesListView::showEditor() {
     editor->setAttribute(Qt::WA_DeleteOnClose);
     m_editor = editor;
     connect(editor, &QDialog::finished, this, [this] { m_model.setEditorMode(std::nullopt); });
+    giveFocusBackOnClose(*editor);
     editor->open();
 }
 
@@ -387,6 +390,7 @@ void GesturesListView::showDeleteConfirmation() {
             m_model.cancelDelete();
         }
     });
+    giveFocusBackOnClose(*box);
     box->open();
 }
 

@@ -1,5 +1,7 @@
 #include "features/services/open_panel_provider.h"
 
+#include "features/services/dialog_focus.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -20,17 +22,13 @@ QStringList nameFilters(const QList<ContentType> &types) {
 
 // The dialog deletes itself when closed; the reply is guarded so that it runs once whatever ends the dialog.
 template <typename Reply> void finishOnce(QFileDialog *dialog, Reply reply) {
+    giveFocusBackOnClose(*dialog);
     auto pending = std::make_shared<Reply>(std::move(reply));
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, pending](int result) {
         if (!*pending) {
             return;
         }
         auto reply = std::exchange(*pending, nullptr);
-        // Window managers that pass the focus on by their own order skip a window kept off the taskbar, as the main
-        // window is while the program lives in the tray; ask for it back for the window the panel was opened from.
-        if (auto *owner = dialog->parentWidget(); owner && owner->isVisible()) {
-            owner->window()->activateWindow();
-        }
         const auto urls = dialog->selectedUrls();
         if (result == QDialog::Accepted && !urls.isEmpty()) {
             reply(urls.first());
