@@ -9,9 +9,11 @@ target_sources(SorvelFeatures PRIVATE
     ${services_dir}/include/features/services/modifier_icon_strip.h
     ${services_dir}/include/features/services/open_panel_provider.h
     ${services_dir}/include/features/services/dialog_focus.h
+    ${services_dir}/include/features/services/label_elision.h
     ${services_dir}/include/features/services/plain_message_box.h
     ${services_dir}/src/content_type.cpp
     ${services_dir}/src/dialog_focus.cpp
+    ${services_dir}/src/label_elision.cpp
     ${services_dir}/src/environment_values.cpp
     ${services_dir}/src/file_dialog_panel_providers.cpp
     ${services_dir}/src/gestures_store_box.cpp
@@ -44,6 +46,7 @@ if(SORVEL_BUILD_TESTS)
             ${services_dir}/tests/environment_values_test.cpp
             ${services_dir}/tests/modifier_icon_strip_test.cpp
             ${services_dir}/tests/plain_message_box_test.cpp
+            ${services_dir}/tests/label_elision_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting
         GUI)
 endif()

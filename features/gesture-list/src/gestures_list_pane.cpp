@@ -1,7 +1,7 @@
 #include "features/gesture-list/gestures_list_pane.h"
 
 #include "features/services/dialog_focus.h"
-
+#include "features/services/label_elision.h"
 #include "features/services/plain_message_box.h"
 
 #include "sorvel/ui/app_appearance.h"
@@ -71,8 +71,9 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     m_subtitle->setObjectName(QStringLiteral("gestures-list-subtitle"));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
-    headerRow->addLayout(titles);
-    headerRow->addStretch();
+    // The titles take the room the toolbar leaves; a long application name is cut rather than pushing the toolbar's
+    // buttons into its overflow menu.
+    headerRow->addLayout(titles, 1);
     m_toolbar = new QToolBar(header);
     m_toolbar->setObjectName(QStringLiteral("gestures-list-toolbar"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -219,7 +220,7 @@ void GesturesListPane::rebuildList() {
 
 void GesturesListPane::refresh() {
     const auto &model = *m_model;
-    m_title->setText(model.title());
+    setElidedText(*m_title, model.title());
     m_subtitle->setText(model.subtitle());
     setWindowTitle(model.title());
 

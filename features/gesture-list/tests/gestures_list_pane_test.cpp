@@ -148,6 +148,24 @@ TEST_F(GesturesListPaneTest, EmptyScopeShowsTheEmptyStateAndAddOpensTheEditor) {
     EXPECT_FALSE(pane->listModel()->editorMode());
 }
 
+// Application names come from desktop entries and can be long; the title is cut and the toolbar keeps its buttons.
+TEST_F(GesturesListPaneTest, ALongApplicationNameIsCutInTheTitleAndTheToolbarKeepsItsButtons) {
+    const QString name = QStringLiteral("An application whose desktop entry gives it a very long name indeed");
+    selectionState.setSelection(SidebarSelection::app(AppInfo{QStringLiteral("org.example.Long"), name, true, {}}));
+    auto pane = make();
+    QApplication::processEvents();
+    auto *title = pane->findChild<QLabel *>(QStringLiteral("gestures-list-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(title->text(), name);
+    EXPECT_EQ(title->toolTip(), name);
+    auto *import = pane->findChild<QToolButton *>(QStringLiteral("gestures-list-import-menu"));
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->isVisible());
+    EXPECT_LE(import->mapTo(pane.get(), QPoint(import->width(), 0)).x(), pane->width());
+    // The title still uses the room there is rather than collapsing to a few letters.
+    EXPECT_GT(title->width(), pane->width() / 3);
+}
+
 TEST_F(GesturesListPaneTest, DeleteKeyAsksBeforeDeletingAndTheContextMenuFollowsTheSelection) {
     auto pane = make();
     auto *list = pane->listView()->list();

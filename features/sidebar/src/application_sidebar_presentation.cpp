@@ -1,7 +1,6 @@
 #include "features/sidebar/application_sidebar_view.h"
 
 #include "features/services/dialog_focus.h"
-
 #include "features/services/plain_message_box.h"
 
 #include <QMessageBox>

@@ -1,5 +1,6 @@
 #include "features/sidebar/sidebar_rows.h"
 
+#include "features/services/label_elision.h"
 #include "features/services/modifier_icon_strip.h"
 
 #include "sorvel/ui/app_color.h"
@@ -75,10 +76,9 @@ ApplicationListRow::ApplicationListRow(const ApplicationListRowModel &model, con
     m_icon->setFixedSize(20, 20);
     m_icon->setPixmap(iconPixmap(icon, 20, devicePixelRatioF(), model.iconOpacity));
     layout->addWidget(m_icon);
-    m_name = new QLabel(model.app.displayName, this);
-    m_name->setTextFormat(Qt::PlainText);
+    m_name = new QLabel(this);
     m_name->setFont(ui::textStyleFont(ui::TextStyle::body, font()));
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setElidedText(*m_name, model.app.displayName);
     layout->addWidget(m_name, 1);
     layout->addSpacing(8);
     if (!model.modifierIcons.isEmpty()) {
