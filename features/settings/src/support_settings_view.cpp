@@ -2,6 +2,7 @@
 #include "features/settings/settings_form.h"
 #include "features/settings/settings_pages.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 
@@ -107,6 +108,14 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     version->rows()->setAlignment(copy, Qt::AlignLeft);
     m_copyStatus = makeCaptionLabel(QString(), version);
     m_copyStatus->setObjectName(QStringLiteral("settings-support-copy-status"));
+    // Its line stays reserved while it is hidden: the buttons below must not jump away from the pointer when the
+    // confirmation comes and goes.
+    auto statusPolicy = m_copyStatus->sizePolicy();
+    statusPolicy.setRetainSizeWhenHidden(true);
+    m_copyStatus->setSizePolicy(statusPolicy);
+    m_copyStatus->setText(QStringLiteral("\u2713 ") + support("settings.support.copy.version.toast"));
+    m_copyStatus->setFixedHeight(m_copyStatus->sizeHint().height());
+    m_copyStatus->clear();
     m_copyStatus->hide();
     version->addRow(m_copyStatus);
     layout->addWidget(version);
@@ -120,12 +129,27 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     connect(aboutButton, &QPushButton::clicked, this, [this] {
         const auto version = m_services.version.isEmpty() ? QStringLiteral("unknown") : m_services.version;
         const auto build = m_services.build.isEmpty() ? QStringLiteral("unknown") : m_services.build;
-        // Shown without a nested event loop, like every other dialog of the window.
+        // Shown without a nested event loop, like every other dialog of the window. Laid out as a desktop's about
+        // panel is: the program's icon and name, then its version; wide enough that the window manager does not cut
+        // the title.
         auto *box = new QMessageBox(
-            QMessageBox::Information,
+            QMessageBox::NoIcon,
             m_services.strings.string(QStringLiteral("settings.support.about.button"), QStringLiteral("Support")),
-            QStringLiteral("Sorvel ") + version + QStringLiteral(" (") + build + QLatin1Char(')'), QMessageBox::Ok,
-            window());
+            QStringLiteral("Sorvel"), QMessageBox::Ok, window());
+        box->setTextFormat(Qt::PlainText);
+        QFont nameFont = box->font();
+        nameFont.setBold(true);
+        nameFont.setPointSizeF(nameFont.pointSizeF() * 1.3);
+        if (auto *name = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            name->setFont(nameFont);
+        }
+        box->setInformativeText(
+            m_services.strings.string(QStringLiteral("settings.support.about.version"), QStringLiteral("Support"))
+                .arg(version, build));
+        if (const auto icon = QApplication::windowIcon(); !icon.isNull()) {
+            box->setIconPixmap(icon.pixmap(64, 64));
+        }
+        box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 240px; }"));
         box->setObjectName(QStringLiteral("settings-support-about-panel"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -224,6 +224,52 @@ TEST(SettingsRootViewTest, SupportAlertShowsItsTitleAndTheMessageAsPlainText) {
     box->close();
 }
 
+TEST(SettingsRootViewTest, TheAboutPanelNamesTheProgramAndItsVersion) {
+    SettingsFixture fixture;
+    fixture.navigator.navigate(SettingsCategory::support);
+    SettingsRootView view(fixture.services);
+    view.show();
+    view.findChild<QPushButton *>(QStringLiteral("settings-support-about"))->click();
+    QMessageBox *box = nullptr;
+    for (auto *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("settings-support-about-panel") && widget->isVisible()) {
+            box = qobject_cast<QMessageBox *>(widget);
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Sorvel"));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("settings.support.about.button"));
+    EXPECT_FALSE(box->informativeText().isEmpty());
+    box->close();
+
+    // The version line as the English table words it.
+    const LocalizedStringLookup english{std::make_shared<StringTables>(StringTables::load()),
+                                        [] { return QStringList{QStringLiteral("en")}; }};
+    EXPECT_EQ(english.string(QStringLiteral("settings.support.about.version"), QStringLiteral("Support"))
+                  .arg(QStringLiteral("1.4"), QStringLiteral("52")),
+              QStringLiteral("Version 1.4 (52)"));
+}
+
+TEST(SettingsRootViewTest, TheCopyConfirmationDoesNotMoveTheButtonsBelowIt) {
+    SettingsFixture fixture;
+    fixture.navigator.navigate(SettingsCategory::support);
+    SettingsRootView view(fixture.services);
+    view.resize(760, 560);
+    view.show();
+    auto *about = view.findChild<QPushButton *>(QStringLiteral("settings-support-about"));
+    const auto settledPosition = [&] {
+        QCoreApplication::sendPostedEvents();
+        return about->mapTo(&view, QPoint(0, 0));
+    };
+    const auto before = settledPosition();
+    view.findChild<QPushButton *>(QStringLiteral("settings-support-copy-version"))->click();
+    ASSERT_TRUE(view.findChild<QLabel *>(QStringLiteral("settings-support-copy-status"))->isVisible());
+    EXPECT_EQ(settledPosition(), before);
+    fixture.scheduler.advance(std::chrono::seconds(2));
+    EXPECT_FALSE(view.findChild<QLabel *>(QStringLiteral("settings-support-copy-status"))->isVisible());
+    EXPECT_EQ(settledPosition(), before);
+}
+
 TEST(SettingsRootViewTest, TheGlobalShortcutCanBeClearedAgain) {
     SettingsFixture fixture;
     QString stored = QStringLiteral("\u2325 + \u2318 + G");
