@@ -159,6 +159,11 @@ void GesturesImportExportService::preparePreviewFromClipboard(Completion<Gesture
     GestureImportPreview preview;
     try {
         preview = preparePreview(readClipboardExports(), std::nullopt);
+    } catch (const ImportDataError &error) {
+        // Text read as UTF-16 fails with the error of a document, whose text speaks of a file; the user pasted.
+        completion(AsyncResult<GestureImportPreview>::failure(
+            std::make_exception_ptr(ImportPreparationError(error, *m_strings))));
+        return;
     } catch (...) {
         completion(AsyncResult<GestureImportPreview>::failure(std::current_exception()));
         return;

@@ -207,8 +207,20 @@ TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) 
     pasteboard->bytes.clear();
     pasteboard->texts.clear();
     pasteboard->bytes.insert(json, QByteArray("  "));
-    EXPECT_TRUE(errorOf<ImportDataError>(
-        await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); }).error()));
+    // Whatever way the bytes failed, the error speaks of the clipboard, not of a file.
+    const auto blank = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    ASSERT_TRUE(errorOf<ImportPreparationError>(blank.error()));
+    EXPECT_EQ(errorOf<ImportPreparationError>(blank.error())->value(), PreparationCase::invalidFormat);
+    pasteboard->bytes.clear();
+    pasteboard->texts.insert(plain, QStringLiteral("not a gestures document"));
+    const auto prose = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    ASSERT_TRUE(errorOf<ImportPreparationError>(prose.error()));
+    EXPECT_EQ(errorOf<ImportPreparationError>(prose.error())->value(), PreparationCase::invalidFormat);
+    pasteboard->texts.clear();
+    pasteboard->bytes.insert(json, QByteArray(2 * GesturesImportExportService::maximumImportSizeBytes + 4, ' '));
+    const auto huge = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    ASSERT_TRUE(errorOf<ImportPreparationError>(huge.error()));
+    EXPECT_EQ(errorOf<ImportPreparationError>(huge.error())->value(), PreparationCase::contentTooLarge);
     pasteboard->bytes.clear();
     pasteboard->texts.insert(plain, QStringLiteral("   "));
     const auto empty = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
