@@ -209,7 +209,15 @@ void GestureActionParameterSheetModel::clearShortcut() {
 }
 
 QList<AppInfo> GestureActionParameterSheetModel::runningApplications() const {
-    return m_services.runningAppsStore.runningApps();
+    // Only what can be launched again: a running program without an installed desktop entry would be offered here and
+    // then refused by the validation as not installed.
+    QList<AppInfo> launchable;
+    for (const auto &app : m_services.runningAppsStore.runningApps()) {
+        if (m_services.applicationQuery.applicationURL(app.bundleIdentifier)) {
+            launchable.append(app);
+        }
+    }
+    return launchable;
 }
 
 void GestureActionParameterSheetModel::cancel() {

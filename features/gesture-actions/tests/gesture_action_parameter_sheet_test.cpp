@@ -80,13 +80,19 @@ TEST_F(SheetFixture, TheApplicationMenuListsRunningApplicationsThenBrowse) {
     menu->actions().at(0)->trigger();
     EXPECT_EQ(calls, QStringList{u"pick application"_s});
 
-    runningApps.setRunningApps({app(u"firefox-esr"_s, u"Firefox"_s), app(u"org.gnome.gedit"_s, u"gedit"_s)});
+    // A running program without an installed entry could not be launched, so it is not offered.
+    install(u"firefox-esr"_s, u"Firefox"_s);
+    install(u"org.gnome.gedit"_s, u"gedit"_s);
+    runningApps.setRunningApps(
+        {app(u"firefox-esr"_s, u"Firefox"_s), app(u"logwin"_s, u"logwin"_s), app(u"org.gnome.gedit"_s, u"gedit"_s)});
     Q_EMIT menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions().at(0)->text(), u"Firefox"_s);
     EXPECT_EQ(menu->actions().at(1)->text(), u"gedit"_s);
     EXPECT_TRUE(menu->actions().at(2)->isSeparator());
     menu->actions().at(1)->trigger();
     EXPECT_EQ(sheet->model().value(), u"org.gnome.gedit"_s);
+    EXPECT_TRUE(sheet->model().canConfirm());
 }
 
 TEST_F(SheetFixture, TheShortcutsAreaShowsLoadingThenTheMenuOrTheFailure) {
