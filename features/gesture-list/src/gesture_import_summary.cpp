@@ -14,7 +14,8 @@ GestureImportSummary GestureImportSummaryBuilder::build(const GestureImportPrevi
     GestureImportSummary summary;
     summary.totalGestures = preview.totalGestures();
     for (const auto &entry : preview.scopes()) {
-        if (entry.scope().isApp() && entry.isNewApp()) {
+        // An import aimed at one application registers nothing: the file's application only names the source.
+        if (entry.scope().isApp() && entry.isNewApp() && entry.isOriginalAssignment()) {
             ++summary.appsToAdd;
         }
         for (const auto &gesture : entry.gestures) {

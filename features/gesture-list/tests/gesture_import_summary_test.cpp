@@ -74,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.settingsChanged ? "_settings" : "");
     });
 
+// Importing a file from an application's menu aims every gesture at that application; the file's own application,
+// new or not, is not registered.
+TEST(GestureImportSummaryTest, AnImportAimedAtOneApplicationRegistersNoOther) {
+    const auto preview = previewOf({previewScope(appA, 2, 0, true)});
+    const AppInfo target{QStringLiteral("org.example.B"), QStringLiteral("B"), true, {}};
+    EXPECT_EQ(GestureImportSummaryBuilder::build(preview.scoped(target)), (GestureImportSummary{2, 2, 0, 0}));
+}
+
 TEST(GestureImportSummaryTest, NumbersFollowTheLocale) {
     ImportReport report;
     report.gesturesAdded = 1200;
