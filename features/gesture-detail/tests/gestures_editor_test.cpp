@@ -303,3 +303,33 @@ TEST_F(EditorTest, SheetGrowsWithThePatternCardSoNothingIsScrolledOutOfSight) {
     EXPECT_TRUE(sheet.form()->patternSection()->recordButton()->isVisibleTo(&sheet));
     sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-natural-size"));
 }
+
+TEST_F(EditorTest, ReturnInTheNameFieldSavesAndNeverThrowsTheRecordedPatternAway) {
+    // Empty pattern: Return neither records nor saves.
+    {
+        GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+        sheet.show();
+        sheet.activateWindow();
+        sheet.form()->nameField()->setFocus();
+        QTest::keyClick(sheet.form()->nameField(), Qt::Key_Return);
+        EXPECT_FALSE(sheet.model().isWaitingForGesture());
+        EXPECT_TRUE(sheet.isVisible());
+    }
+
+    // A pattern recorded with the record button, then a name typed: Return keeps the pattern and saves.
+    const auto stored = fixture.addGesture(QStringLiteral("Forward"), {D::right});
+    GesturesEditorView sheet(GesturesEditorMode::edit(stored), GestureScope::global(), fixture.editorServices());
+    sheet.show();
+    sheet.activateWindow();
+    sheet.form()->patternSection()->recordButton()->click();
+    fixture.drawStroke({D::up, D::left});
+    sheet.form()->nameField()->setFocus();
+    QTest::keyClicks(sheet.form()->nameField(), QStringLiteral(" 2"));
+    QTest::keyClick(sheet.form()->nameField(), Qt::Key_Return);
+    EXPECT_FALSE(sheet.model().isWaitingForGesture());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    const auto saved = fixture.gestures->gesture(stored.id);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->pattern, (GesturePattern{D::up, D::left}));
+    EXPECT_EQ(saved->name, QStringLiteral("Forward 2"));
+}

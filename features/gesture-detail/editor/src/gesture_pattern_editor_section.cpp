@@ -50,8 +50,10 @@ GesturePatternRecordButton::GesturePatternRecordButton(Prominence prominence, co
       m_prominence(prominence) {
     setObjectName(QStringLiteral("gestures-editor-record"));
     setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    // Return belongs to the sheet's confirm button: a record button taking it would empty a recorded pattern when
+    // the user presses Return in the name field.
+    setAutoDefault(false);
     if (prominence == Prominence::prominent) {
-        setDefault(true);
         QPalette filled = palette();
         filled.setColor(QPalette::Button, filled.color(QPalette::Highlight));
         filled.setColor(QPalette::ButtonText, filled.color(QPalette::HighlightedText));
@@ -107,6 +109,7 @@ QWidget *GesturePatternEditorSection::makeRecordingState() {
     m_cancelButton =
         new QPushButton(m_strings.string(QStringLiteral("gestures.editor.cancel.recording"), gesturesTable));
     m_cancelButton->setObjectName(QStringLiteral("gestures-editor-cancel-recording"));
+    m_cancelButton->setAutoDefault(false);
     m_cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_actions.cancelRecording(); });
     column->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
@@ -136,6 +139,7 @@ QWidget *GesturePatternEditorSection::makeRecordedState() {
     m_clearButton = new QPushButton(ui::symbolIcon(QStringLiteral("eraser")),
                                     m_strings.string(QStringLiteral("gestures.editor.clear.pattern"), gesturesTable));
     m_clearButton->setObjectName(QStringLiteral("gestures-editor-clear-pattern"));
+    m_clearButton->setAutoDefault(false);
     connect(m_clearButton, &QPushButton::clicked, this, [this] { m_actions.clearPattern(); });
     buttons->addWidget(m_clearButton);
     buttons->addStretch();

@@ -27,8 +27,11 @@ GesturesEditorView::GesturesEditorView(GesturesEditorMode mode, GestureScope sco
     m_confirmButton = buttons->addButton(m_model->mode().confirmButtonTitle(m_strings), QDialogButtonBox::AcceptRole);
     m_cancelButton->setObjectName(QStringLiteral("gestures-editor-cancel"));
     m_confirmButton->setObjectName(QStringLiteral("gestures-editor-confirm"));
-    // Return must not confirm by accident while the record button holds the focus.
+    // Return confirms, as a sheet's confirm button does, and only when the button can be pressed; no other button of
+    // the sheet takes Return, so it never starts a recording that would throw the recorded pattern away.
+    m_cancelButton->setAutoDefault(false);
     m_confirmButton->setAutoDefault(false);
+    m_confirmButton->setDefault(true);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirmButton, &QPushButton::clicked, m_model, &GesturesEditorViewModel::save);
 
