@@ -2,12 +2,15 @@
 
 #include "compositing_manager.h"
 
+#include "pellum/gesture_overlay_renderer.h"
 #include "pellum/gesture_overlay_view.h"
 #include "pellum/gesture_recognizer_observing.h"
 
+#include <QBitmap>
+#include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QPalette>
+#include <QPen>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -28,8 +31,8 @@ constexpr qreal shapeMargin = 2;
 GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer, const QRect &screen,
                                            qreal maxScreenBottom, pellum::GestureOverlayDependencies dependencies,
                                            Transparency transparency)
-    : QWidget(nullptr, overlayFlags), m_screen(screen), m_dependencies(std::move(dependencies)),
-      m_transparency(transparency) {
+    : QWidget(nullptr, overlayFlags), m_screen(screen), m_maxScreenBottom(maxScreenBottom),
+      m_dependencies(std::move(dependencies)), m_transparency(transparency) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
@@ -87,41 +90,49 @@ void GestureOverlayWindow::orderOut() {
     hide();
 }
 
-qreal GestureOverlayWindow::currentLineWidth() const {
+pellum::GestureOverlayStyle GestureOverlayWindow::currentStyle() const {
     const auto &provider = m_dependencies.styleProvider();
-    return provider ? provider->currentStyle().lineWidth
-                    : pellum::DefaultGestureOverlayStyleProvider().currentStyle().lineWidth;
+    return provider ? provider->currentStyle() : pellum::DefaultGestureOverlayStyleProvider().currentStyle();
 }
 
-QColor GestureOverlayWindow::currentColor() const {
-    const auto &provider = m_dependencies.styleProvider();
-    return provider ? provider->currentStyle().color : pellum::systemBlueColor();
-}
-
-QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &state, qreal lineWidth) const {
+QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &state,
+                                           const pellum::GestureOverlayStyle &style) const {
     if (!state.isOverlayVisible) {
         return {};
     }
-    // Only the corners, as the stroke is drawn through them: the last one already follows the pointer, while the
-    // raw samples are published only every few moves and the newest of them may lie far back along the stroke.
-    QList<QPointF> vertices;
+    // The path the overlay view paints, built the same way from the corners alone: the last corner already follows
+    // the pointer, while the raw samples are published only every few moves and may lie far back along the stroke.
+    pellum::GestureOverlayRenderer::RenderInput input;
+    input.size = QSizeF(m_screen.size());
+    input.windowOrigin = pellum::GestureOverlayView::windowOriginForGeometry(QRectF(m_screen), m_maxScreenBottom);
+    input.maxScreenBottom = m_maxScreenBottom;
+    input.directions = state.gestureDirections;
     for (const auto &corner : state.normalizedDirectionPoints) {
-        vertices.append(QPointF(corner.x, corner.y));
+        input.directionPoints.append(QPointF(corner.x, corner.y));
     }
-    if (vertices.size() < 2) {
+    const QPainterPath path = pellum::GestureOverlayRenderer(m_dependencies).strokePath(input, style.cornerScale);
+    if (path.isEmpty()) {
         return {};
     }
-    QPainterPath path(vertices.front() - QPointF(m_screen.topLeft()));
-    for (qsizetype i = 1; i < vertices.size(); ++i) {
-        path.lineTo(vertices[i] - QPointF(m_screen.topLeft()));
+    // Drawn into a bitmap rather than turned into polygons: a stroke's outline is several overlapping loops, and a
+    // polygon made of them gains edges of its own that fill what the stroke encloses.
+    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
+    const QRect bounds = path.boundingRect()
+                             .adjusted(-width, -width, width, width)
+                             .toAlignedRect()
+                             .intersected(QRect(QPoint(0, 0), m_screen.size()));
+    if (bounds.isEmpty()) {
+        return {};
     }
-    QPainterPathStroker stroker;
-    stroker.setWidth(std::max<qreal>(1, lineWidth) + 2 * shapeMargin);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath outline = stroker.createStroke(path);
-    return QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill)
-        .intersected(QRect(QPoint(0, 0), m_screen.size()));
+    QBitmap shape(bounds.size());
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.translate(-bounds.topLeft());
+    painter.setPen(QPen(Qt::color1, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.end();
+    return QRegion(shape).translated(bounds.topLeft());
 }
 
 void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
@@ -133,14 +144,15 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
         m_strokeShown = state.isOverlayVisible;
         return;
     }
-    const QRegion region = strokeRegion(state, currentLineWidth());
+    const pellum::GestureOverlayStyle style = currentStyle();
+    const QRegion region = strokeRegion(state, style);
     m_strokeShown = !region.isEmpty();
     if (!m_strokeShown) {
         hide();
         return;
     }
     QPalette fill = palette();
-    fill.setColor(QPalette::Window, currentColor());
+    fill.setColor(QPalette::Window, style.color);
     setPalette(fill);
     setMask(region);
     if (m_ordered) {

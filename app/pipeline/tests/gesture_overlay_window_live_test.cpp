@@ -2,12 +2,16 @@
 #include "pipeline/gesture_overlay_window.h"
 
 #include "foundation/qt_scheduler.h"
+#include "pellum/gesture_overlay_renderer.h"
+#include "pellum/gesture_overlay_view.h"
 #include "pellum/gesture_recognizer.h"
 #include "pellum/testing/scripted_event_source.h"
 #include "x11_event_recorder.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QUuid>
 
@@ -25,6 +29,15 @@ using namespace std::chrono_literals;
 using testing::pumpFor;
 using testing::pumpUntil;
 using testing::xdotool;
+
+class FixedStyle final : public pellum::GestureOverlayStyleProviding {
+public:
+    explicit FixedStyle(pellum::GestureOverlayStyle style) : m_style(std::move(style)) {}
+    pellum::GestureOverlayStyle currentStyle() override { return m_style; }
+
+private:
+    pellum::GestureOverlayStyle m_style;
+};
 
 // The overlay over a live desktop without a compositing manager (Xvfb and openbox): it must never take a click
 // nor cover the screen with an opaque rectangle.
@@ -131,8 +144,8 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
     // The raw samples are published only every few moves, so the newest of them can lag far behind the corners,
     // whose last one follows the pointer.
     state.points = {{300, 500}, {300, 480}};
-    const QRegion region = window.strokeRegion(state, 4);
-    for (const QPoint &onStroke : {QPoint(300, 450), QPoint(300, 300), QPoint(450, 300)}) {
+    const QRegion region = window.strokeRegion(state, pellum::GestureOverlayStyle{Qt::blue, 4, 1});
+    for (const QPoint &onStroke : {QPoint(300, 450), QPoint(300, 400), QPoint(450, 300)}) {
         EXPECT_TRUE(region.contains(onStroke)) << onStroke.x() << "," << onStroke.y();
     }
     // Nothing between the stroke's ends: the shape is the line, not a closed outline.
@@ -145,6 +158,38 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
         area += long(rectangle.width()) * rectangle.height();
     }
     EXPECT_LT(area, 400L * 12);
+
+    // At either end of the roundness range, the shape shows every pixel the overlay paints (the corner is rounded
+    // as painted) and little more.
+    for (const qreal cornerScale : {1.5, 0.5}) {
+        const pellum::GestureOverlayStyle style{Qt::blue, 4, cornerScale};
+        const QRegion shape = window.strokeRegion(state, style);
+        QImage painted(600, 600, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        QPainter painter(&painted);
+        pellum::GestureOverlayDependencies styled{scheduler, 1.0 / 60, std::make_shared<FixedStyle>(style)};
+        pellum::GestureOverlayRenderer(styled).render(
+            {&painter,
+             QSizeF(screen.size()),
+             pellum::GestureOverlayView::windowOriginForGeometry(QRectF(screen), screen.bottom() + 1.0),
+             screen.bottom() + 1.0,
+             state.gestureDirections,
+             {{300, 500}, {300, 300}, {500, 300}}});
+        painter.end();
+        int paintedPixels = 0;
+        int uncovered = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                if (qAlpha(painted.pixel(x, y)) >= 128) {
+                    ++paintedPixels;
+                    uncovered += shape.contains(QPoint(x, y)) ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_GT(paintedPixels, 350 * 3) << cornerScale;
+        EXPECT_EQ(uncovered, 0) << cornerScale;
+        EXPECT_FALSE(shape.contains(QPoint(400, 400))) << cornerScale;
+    }
 }
 
 TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {

@@ -4,6 +4,7 @@
 
 #include "pellum/gesture_observation_token.h"
 #include "pellum/gesture_overlay_dependencies.h"
+#include "pellum/gesture_overlay_style.h"
 #include "pellum/gesture_recognizer_state.h"
 
 #include <QRegion>
@@ -40,15 +41,16 @@ public:
     void orderOut() override;
 
     Transparency transparency() const { return m_transparency; }
-    // The shaped window's visible region for a stroke, in the window's own coordinates; empty without a stroke.
-    QRegion strokeRegion(const pellum::GestureOverlayState &state, qreal lineWidth) const;
+    // The shaped window's visible region for a stroke, in the window's own coordinates: the rounded path the overlay
+    // paints, as wide as its line; empty without a stroke.
+    QRegion strokeRegion(const pellum::GestureOverlayState &state, const pellum::GestureOverlayStyle &style) const;
 
 private:
     void follow(const pellum::GestureOverlayState &state);
-    qreal currentLineWidth() const;
-    QColor currentColor() const;
+    pellum::GestureOverlayStyle currentStyle() const;
 
     QRect m_screen;
+    qreal m_maxScreenBottom = 0;
     pellum::GestureOverlayDependencies m_dependencies;
     Transparency m_transparency;
     pellum::GestureOverlayView *m_view = nullptr;
