@@ -201,6 +201,15 @@ TEST_F(PaneTest, TheConfirmationsShowTheirTitleAboveTheirMessage) {
     EXPECT_EQ(alert->text(), QStringLiteral("Cannot Paste Actions"));
     EXPECT_EQ(alert->informativeText(), QStringLiteral("The clipboard holds no copied actions."));
     alert->accept();
+
+    // A short message keeps its line whole instead of wrapping word by word under a two-word title, and is never
+    // read as markup.
+    view->viewModel().requestDeletion(0);
+    auto *informative = view->deleteConfirmation()->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    EXPECT_GE(informative->minimumWidth(), informative->fontMetrics().horizontalAdvance(informative->text()));
+    view->deleteConfirmation()->reject();
 }
 
 TEST_F(PaneTest, TheToastEntersFromTheTopEdgeAndLeavesToIt) {

@@ -1,5 +1,7 @@
 #include "features/gesture_detail/gestures_detail_pane.h"
 
+#include "features/services/plain_message_box.h"
+
 #include "features/gesture_actions/gesture_action_add_menu.h"
 #include "features/gesture_detail/gestures_detail_view.h"
 
@@ -181,7 +183,8 @@ void GesturesDetailPane::syncTestConfirmation() {
     // The title is always shown, in the body as well: a window-modal box may be drawn without a title bar.
     const auto title = strings.string(QStringLiteral("gestures.detail.run.action.confirmation.title"), gesturesTable);
     auto *dialog = new QMessageBox(QMessageBox::Question, title, title, QMessageBox::NoButton, window());
-    dialog->setInformativeText(
+    setPlainMessageBoxTexts(
+        *dialog, title,
         strings.string(QStringLiteral("gestures.detail.run.action.confirmation.message"), gesturesTable));
     dialog->setObjectName(QStringLiteral("gestures-detail-test-confirmation"));
     auto *once = dialog->addButton(strings.string(QStringLiteral("gestures.detail.run.action.button"), gesturesTable),

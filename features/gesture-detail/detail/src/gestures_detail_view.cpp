@@ -1,5 +1,7 @@
 #include "features/gesture_detail/gestures_detail_view.h"
 
+#include "features/services/plain_message_box.h"
+
 #include "features/gesture_actions/gesture_action_add_menu.h"
 #include "features/gesture_actions/gesture_action_list.h"
 #include "features/gesture_actions/gesture_action_parameter_sheet.h"
@@ -247,7 +249,8 @@ void GesturesDetailView::syncDeleteConfirmation() {
     const auto title =
         strings.string(QStringLiteral("gestures.detail.delete.action.title"), QStringLiteral("Gestures"));
     auto *dialog = new QMessageBox(QMessageBox::Question, title, title, QMessageBox::NoButton, window());
-    dialog->setInformativeText(
+    setPlainMessageBoxTexts(
+        *dialog, title,
         strings.string(QStringLiteral("gestures.detail.delete.action.message"), QStringLiteral("Gestures")));
     dialog->setObjectName(QStringLiteral("gestures-detail-delete-confirmation"));
     auto *deleteButton =
@@ -283,9 +286,8 @@ void GesturesDetailView::syncClipboardAlert() {
     m_shownAlert = alert->id;
     auto *box = new QMessageBox(QMessageBox::Warning, alert->title, alert->title, QMessageBox::NoButton, window());
     box->setObjectName(QStringLiteral("gestures-detail-clipboard-alert"));
-    box->setInformativeText(alert->message);
-    // Shown as it stands, never read as markup.
-    box->setTextFormat(Qt::PlainText);
+    // Shown as it stands, never read as markup, its lines kept whole.
+    setPlainMessageBoxTexts(*box, alert->title, alert->message);
     box->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
                    QMessageBox::AcceptRole);
     QPointer<GesturesDetailOperations> operations(m_operations);

@@ -1,5 +1,7 @@
 #include "features/gesture_detail/gestures_editor_view.h"
 
+#include "features/services/plain_message_box.h"
+
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -114,7 +116,8 @@ void GesturesEditorView::showDuplicateAlert() {
     const auto title =
         m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), QStringLiteral("Gestures"));
     m_duplicateAlert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    m_duplicateAlert->setInformativeText(
+    setPlainMessageBoxTexts(
+        *m_duplicateAlert, title,
         m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), QStringLiteral("Gestures")));
     m_duplicateAlert->setObjectName(QStringLiteral("gestures-editor-duplicate-alert"));
     m_duplicateAlert->addButton(m_strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
