@@ -85,7 +85,16 @@ void ApplicationSidebarViewModel::importGestures(const QUrl &url, const std::opt
                 ImportExportAlertMessage::importError(guard->m_services.strings, result.errorDescription()));
             return;
         }
-        auto preview = guard->importExportService().preparePreview(result.value(), url);
+        auto exports = result.value();
+        if (targetApp) {
+            // Every gesture goes to the target application, so the duplicates to skip are the target's, not those of
+            // the scopes the file names; the file's application settings are not applied to the target.
+            for (auto &exported : exports) {
+                exported.appInfo = *targetApp;
+                exported.globalRequiredModifierKeys.reset();
+            }
+        }
+        auto preview = guard->importExportService().preparePreview(exports, url);
         if (!preview.containsContent()) {
             return;
         }

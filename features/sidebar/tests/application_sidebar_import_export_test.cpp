@@ -102,6 +102,38 @@ TEST_F(SidebarImportExportTest, ImportIntoAnApplicationScopesThePreviewToIt) {
     EXPECT_FALSE(model->showingImportForApp());
 }
 
+// The preview of an import into one application is built against that application, so the gestures it already
+// holds count as duplicates and the settings of the file's own application and global keys are left alone.
+TEST_F(SidebarImportExportTest, ImportIntoAnApplicationComparesWithThatApplication) {
+    GestureExport fromFile;
+    fromFile.appInfo = makeApp(QStringLiteral("org.example.Elsewhere"), QStringLiteral("Elsewhere"), false,
+                               RequiredModifierKeys::shift());
+    fromFile.gestures = {own};
+    GestureExport globalBlock;
+    globalBlock.globalRequiredModifierKeys = RequiredModifierKeys::command();
+    globalBlock.gestures = {global};
+    importExport->loaded = {fromFile, globalBlock};
+    importExport->preview = previewWithContent();
+    openPanel.answers = {source};
+    model->applicationContextMenu(app).at(4).trigger();
+
+    ASSERT_EQ(importExport->previewExports.size(), 1);
+    const auto &previewed = importExport->previewExports.first();
+    ASSERT_EQ(previewed.size(), 2);
+    for (const auto &exported : previewed) {
+        EXPECT_EQ(exported.appInfo, app);
+        EXPECT_FALSE(exported.globalRequiredModifierKeys.has_value());
+    }
+    EXPECT_EQ(previewed.at(0).gestures, QList<GestureInfo>{own});
+
+    // An import with the file's own scopes hands the file over as it is.
+    openPanel.answers = {source};
+    model->globalContextMenu().at(3).trigger();
+    ASSERT_EQ(importExport->previewExports.size(), 2);
+    EXPECT_EQ(importExport->previewExports.at(1).at(0).appInfo, fromFile.appInfo);
+    EXPECT_EQ(importExport->previewExports.at(1).at(1).globalRequiredModifierKeys, RequiredModifierKeys::command());
+}
+
 TEST_F(SidebarImportExportTest, AGlobalImportAfterAnApplicationImportTargetsTheFilesScopes) {
     importExport->preview = previewWithContent();
     openPanel.answerLater = true;

@@ -89,11 +89,13 @@ public:
             completion(
                 AsyncResult<QList<GestureExport>>::failure(std::make_exception_ptr(LocalizedError(*loadFailure))));
         } else {
-            completion(AsyncResult<QList<GestureExport>>::success({}));
+            completion(AsyncResult<QList<GestureExport>>::success(loaded));
         }
     }
-    GestureImportPreview preparePreview(const QList<GestureExport> &, const std::optional<QUrl> &sourceUrl) override {
+    GestureImportPreview preparePreview(const QList<GestureExport> &previewed,
+                                        const std::optional<QUrl> &sourceUrl) override {
         previewSources.append(sourceUrl);
+        previewExports.append(previewed);
         return preview;
     }
     ImportReport applyPreview(const GestureImportPreview &applied) override {
@@ -110,6 +112,9 @@ public:
     QList<GestureImportPreview> appliedPreviews;
     QList<QUrl> loadUrls;
     QList<std::optional<QUrl>> previewSources;
+    // What a loaded file holds, and what each preview was asked for.
+    QList<GestureExport> loaded;
+    QList<QList<GestureExport>> previewExports;
 };
 
 // A gestures store over another one that counts the resets of the global gestures.
