@@ -306,6 +306,8 @@ void GestureActionParameterSheet::buildContent() {
 void GestureActionParameterSheet::refresh() {
     buildContent();
     m_prompt->setText(m_model->promptText());
+    // The window manager shows the sheet as a window of its own: name it after what it asks for.
+    setWindowTitle(m_model->promptText());
     switch (m_model->action().kind) {
     case Kind::openURL:
     case Kind::runShortcut:

@@ -183,3 +183,9 @@ TEST_F(SheetFixture, ScreenshotsOfTheSheetForEachKindOfContent) {
         EXPECT_TRUE(sheet.grab().save(directory + u"/"_s + shot.file));
     }
 }
+
+TEST_F(SheetFixture, TheSheetsWindowIsNamedAfterWhatItAsksFor) {
+    auto sheet = makeSheet(Kind::openURL);
+    EXPECT_FALSE(sheet->windowTitle().isEmpty());
+    EXPECT_EQ(sheet->windowTitle(), sheet->model().promptText());
+}
