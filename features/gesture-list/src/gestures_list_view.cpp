@@ -380,6 +380,8 @@ void GesturesListView::showDeleteConfirmation() {
     box->setTextFormat(Qt::PlainText);
     QPushButton *remove = box->addButton(m_model.deleteButtonTitle(), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("gestures-list-delete-confirm"));
+    // Return must not delete: the safe answer is the default.
+    box->setDefaultButton(QMessageBox::Cancel);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_deleteConfirmation = box;

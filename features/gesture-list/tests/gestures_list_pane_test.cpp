@@ -178,6 +178,7 @@ TEST_F(GesturesListPaneTest, DeleteKeyAsksBeforeDeletingAndTheContextMenuFollows
     auto *confirmation = pane->listView()->deleteConfirmation();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(gesturesStore->gestures(GestureScope::app(browser.bundleIdentifier)).size(), 3);
+    EXPECT_EQ(confirmation->defaultButton(), confirmation->button(QMessageBox::Cancel)) << "Return must not delete";
     confirmation->findChild<QPushButton *>(QStringLiteral("gestures-list-delete-confirm"))->click();
     EXPECT_EQ(gesturesStore->gestures(GestureScope::app(browser.bundleIdentifier)).size(), 2);
     EXPECT_EQ(pane->listView()->items()->rowCount(), 2);
