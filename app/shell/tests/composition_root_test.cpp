@@ -89,6 +89,39 @@ TEST(CompositionRootTest, ShuttingDownDoesNotRecordRecognitionAsSwitchedOff) {
         << "the next start begins with recognition on, as the user left it";
 }
 
+TEST(CompositionRootTest, RecognitionWaitingForTheRightButtonStaysRecordedAsOn) {
+    ShellTestPlatform doubles;
+    doubles.checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
+    // Another program holds the right button: capture cannot start and the recogniser keeps trying.
+    doubles.inputSource->startSucceeds = false;
+    auto root = CompositionRoot::make(doubles.platform(), QProcessEnvironment());
+    doubles.scheduler.advance(std::chrono::seconds(3));
+    const auto &recognizer = root->pipeline()->recognizer();
+    ASSERT_TRUE(recognizer->captureUnavailable());
+    EXPECT_TRUE(doubles.defaults.get(DefaultsKeys::GestureRecognition::gestureEnabled))
+        << "the user still wants recognition, whoever holds the button for now";
+
+    root->prepareForShutdown();
+    root.reset();
+    EXPECT_TRUE(doubles.defaults.get(DefaultsKeys::GestureRecognition::gestureEnabled))
+        << "quitting while waiting leaves recognition on for the next start";
+}
+
+TEST(CompositionRootTest, StoppingWhileWaitingForTheRightButtonIsRecordedAsOff) {
+    ShellTestPlatform doubles;
+    doubles.checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
+    doubles.inputSource->startSucceeds = false;
+    auto root = CompositionRoot::make(doubles.platform(), QProcessEnvironment());
+    doubles.scheduler.advance(std::chrono::seconds(3));
+    ASSERT_TRUE(root->pipeline()->recognizer()->captureUnavailable());
+
+    // Stopping gives up waiting, and that is recorded as recognition off.
+    root->pipeline()->recognizer()->stop();
+    doubles.scheduler.advance(std::chrono::seconds(10));
+    EXPECT_FALSE(root->pipeline()->recognizer()->captureUnavailable());
+    EXPECT_FALSE(doubles.defaults.get(DefaultsKeys::GestureRecognition::gestureEnabled));
+}
+
 TEST(CompositionRootTest, AnImportThroughTheServiceReachesTheBoxesAtOnce) {
     ShellTestPlatform doubles;
     auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment());
