@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -209,7 +210,13 @@ TEST_F(PaneTest, TheConfirmationsShowTheirTitleAboveTheirMessage) {
     ASSERT_NE(informative, nullptr);
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);
     EXPECT_GE(informative->minimumWidth(), informative->fontMetrics().horizontalAdvance(informative->text()));
-    view->deleteConfirmation()->reject();
+
+    // Return answers with the safe button: the action stays.
+    const auto before = view->viewModel().editedActions();
+    view->deleteConfirmation()->activateWindow();
+    QTest::keyClick(view->deleteConfirmation(), Qt::Key_Return);
+    EXPECT_EQ(view->viewModel().editedActions(), before);
+    EXPECT_EQ(view->viewModel().pendingDeletionIndex(), std::nullopt);
 }
 
 TEST_F(PaneTest, TheToastEntersFromTheTopEdgeAndLeavesToIt) {

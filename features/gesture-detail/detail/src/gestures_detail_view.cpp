@@ -256,8 +256,11 @@ void GesturesDetailView::syncDeleteConfirmation() {
     auto *deleteButton =
         dialog->addButton(strings.string(QStringLiteral("shared.common.button.delete"), QStringLiteral("Shared")),
                           QMessageBox::DestructiveRole);
-    dialog->addButton(strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared")),
-                      QMessageBox::RejectRole);
+    auto *cancelButton =
+        dialog->addButton(strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared")),
+                          QMessageBox::RejectRole);
+    // Return must not delete: the safe answer is the default, as in the gesture list's confirmation.
+    dialog->setDefaultButton(cancelButton);
     QPointer<GesturesDetailViewModel> model(m_viewModel);
     connect(dialog, &QMessageBox::finished, this, [model, dialog, deleteButton] {
         if (!model) {
