@@ -235,10 +235,20 @@ TEST_F(X11InputEventSourceLiveTest, AnotherProgramHoldingTheRightButtonMakesStar
     XGrabButton(other, Button3, AnyModifier, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
                 GrabModeAsync, 0, 0);
     XSync(other, False);
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            warnings += text.contains(QStringLiteral("holds the right button")) ? 1 : 0;
+        });
     EXPECT_FALSE(startStandIn());
     EXPECT_FALSE(manager.isCapturing());
+    // The recogniser tries again and again while the button is held: that is said once, not at every try.
+    EXPECT_FALSE(startStandIn());
+    EXPECT_EQ(warnings, 1);
     XCloseDisplay(other);
     EXPECT_TRUE(startStandIn());
+    qInstallMessageHandler(previous);
 }
 
 } // namespace

@@ -109,11 +109,15 @@ bool X11InputEventSource::start(Handler handler) {
     }
     m_lockMaskCombinations = lockMaskCombinations(display);
     if (!m_paused && !grabRightButton()) {
-        qWarning("sorvel: another program holds the right button; gestures cannot be captured");
+        if (!m_reportedButtonHeld) {
+            qWarning("sorvel: another program holds the right button; gestures cannot be captured until it lets go");
+            m_reportedButtonHeld = true;
+        }
         m_translation.reset();
         m_connection.reset();
         return false;
     }
+    m_reportedButtonHeld = false;
 
     m_handler = std::move(handler);
     m_alive = std::make_shared<int>(0);

@@ -100,6 +100,8 @@ private:
     std::vector<unsigned int> m_lockMaskCombinations;
     bool m_paused = false;
     bool m_buttonGrabbed = false;
+    // Said once per spell of failed starts, not at every retry.
+    bool m_reportedButtonHeld = false;
     bool m_escapeGrabbed = false;
     bool m_holdingPointer = false;
     bool m_holdingKeyboard = false;
