@@ -119,10 +119,12 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     bannerRow->setSpacing(12);
     bannerRow->addWidget(
         new ui::SymbolImage(QStringLiteral("pause.circle.fill"), 18, ui::AppColor::SystemRole::accent, m_banner));
-    bannerRow->addWidget(new ui::StyledLabel(
+    // The middle column can be narrow: the title wraps rather than being cut off beside the button.
+    auto *bannerTitle = new ui::StyledLabel(
         strings.string(QStringLiteral("gestures.banner.recognition.disabled.title"), QStringLiteral("Gestures")),
-        ui::TextStyle::body, QFont::DemiBold, ui::AppColor::SystemRole::primary, m_banner));
-    bannerRow->addStretch();
+        ui::TextStyle::body, QFont::DemiBold, ui::AppColor::SystemRole::primary, m_banner);
+    bannerTitle->setWordWrap(true);
+    bannerRow->addWidget(bannerTitle, 1);
     auto *enable = new QPushButton(
         strings.string(QStringLiteral("shared.menu.status.enablegestures"), QStringLiteral("Shared")), m_banner);
     enable->setObjectName(QStringLiteral("gestures-recognition-enable"));
