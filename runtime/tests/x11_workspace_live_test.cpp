@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 using namespace sorvel::runtime;
 
 namespace {
@@ -121,4 +124,35 @@ TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
     ASSERT_TRUE(spinUntil([&] { return launches.has(QStringLiteral("sorvelgamma")); }));
     EXPECT_EQ(find(center.listRunningApplications(), QStringLiteral("sorvelgamma"))->localizedName,
               QStringLiteral("Gamma Probe"));
+}
+
+// The taskbar stands for the dock: an application whose windows all keep off it is an accessory.
+TEST(X11WorkspaceLive, AnApplicationKeptOffTheTaskbarIsAnAccessoryUntilOneOfItsWindowsShowsThere) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("sorveldelta.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Delta Probe\nExec=delta\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    auto workspace = X11Workspace::open(catalog);
+    ASSERT_TRUE(workspace);
+    const QString deltaId = QStringLiteral("sorveldelta");
+    const auto policy = [&]() -> std::optional<ApplicationActivationPolicy> {
+        QCoreApplication::processEvents();
+        const auto application = find(workspace->runningApplications(), deltaId);
+        return application ? std::optional(application->activationPolicy) : std::nullopt;
+    };
+
+    testing_support::X11TestWindow hidden(QRect(100, 400, 200, 150), "sorveldelta", "SorvelDelta",
+                                          QStringLiteral("Delta tool"), 61004);
+    Display *display = hidden.display();
+    const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    XChangeProperty(display, hidden.id(), XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&skipTaskbar), 1);
+    XSync(display, False);
+    ASSERT_TRUE(hidden.showAndWaitUntilManaged());
+    EXPECT_TRUE(spinUntil([&] { return policy() == ApplicationActivationPolicy::accessory; }));
+
+    testing_support::X11TestWindow shown(QRect(400, 400, 200, 150), "sorveldelta", "SorvelDelta",
+                                         QStringLiteral("Delta"), 61004);
+    ASSERT_TRUE(shown.showAndWaitUntilManaged());
+    EXPECT_TRUE(spinUntil([&] { return policy() == ApplicationActivationPolicy::regular; }));
 }

@@ -132,6 +132,20 @@ X11Workspace::Window X11Workspace::describe(unsigned long window) {
     return result;
 }
 
+ApplicationActivationPolicy X11Workspace::presence(unsigned long window) {
+    // The taskbar stands for the dock: a window kept off it belongs to an accessory, and panels and the desktop
+    // itself are no applications the user works in.
+    const auto types = m_properties->windowTypes(window);
+    if (types.contains(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_DOCK")) ||
+        types.contains(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_DESKTOP"))) {
+        return ApplicationActivationPolicy::prohibited;
+    }
+    if (m_properties->hasState(window, "_NET_WM_STATE_SKIP_TASKBAR")) {
+        return ApplicationActivationPolicy::accessory;
+    }
+    return ApplicationActivationPolicy::regular;
+}
+
 QList<X11Workspace::Application> X11Workspace::readApplications() {
     const auto clients =
         m_properties->windows(m_connection->rootWindow(), "_NET_CLIENT_LIST").value_or(QList<unsigned long>{});
@@ -145,10 +159,14 @@ QList<X11Workspace::Application> X11Workspace::readApplications() {
             return readApplications();
         }
         windows.insert(window, description);
+        // Read afresh each time: a client may change whether it shows in the taskbar while it runs.
+        const auto policy = presence(window);
         const Key key{description.processId, description.bundleIdentifier.value_or(QString())};
-        const bool known = std::any_of(applications.cbegin(), applications.cend(),
-                                       [&key](const Application &application) { return application.key == key; });
-        if (known) {
+        const auto known = std::find_if(applications.begin(), applications.end(),
+                                        [&key](const Application &application) { return application.key == key; });
+        if (known != applications.end()) {
+            // An application is as present as its most present window.
+            known->info.activationPolicy = std::min(known->info.activationPolicy, policy);
             continue;
         }
         ApplicationInfo info;
@@ -156,7 +174,7 @@ QList<X11Workspace::Application> X11Workspace::readApplications() {
         info.bundleIdentifier = description.bundleIdentifier;
         info.localizedName = description.localizedName;
         info.isTerminated = false;
-        info.activationPolicy = ApplicationActivationPolicy::regular;
+        info.activationPolicy = policy;
         applications.append({key, info});
     }
     m_windows = std::move(windows);
@@ -176,7 +194,7 @@ std::optional<X11Workspace::Application> X11Workspace::readFrontmost() {
         }
     }
     ApplicationInfo info{static_cast<std::int32_t>(description.processId), description.bundleIdentifier,
-                         description.localizedName, false, ApplicationActivationPolicy::regular};
+                         description.localizedName, false, presence(*active)};
     return Application{key, info};
 }
 

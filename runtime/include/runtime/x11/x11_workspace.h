@@ -63,6 +63,7 @@ private:
                  desktopentries::DesktopEntryCatalog &catalog);
     Window describe(unsigned long window);
     QList<Application> readApplications();
+    ApplicationActivationPolicy presence(unsigned long window);
     std::optional<Application> readFrontmost();
     void clientListChanged();
     void activeWindowChanged();
