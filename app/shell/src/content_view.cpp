@@ -85,13 +85,9 @@ void ContentView::showAlert() {
     if (!alert) {
         return;
     }
-    m_alert = new QMessageBox(alert->isFailure ? QMessageBox::Warning : QMessageBox::Information, alert->title,
-                              alert->message, QMessageBox::NoButton, this);
+    m_alert = features::makeImportExportAlertBox(
+        *alert, m_strings->string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")), this);
     m_alert->setObjectName(QStringLiteral("import-export-alert"));
-    features::setPlainMessageBoxTexts(*m_alert, alert->title, alert->message);
-    m_alert->addButton(m_strings->string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
-                       QMessageBox::AcceptRole);
-    m_alert->setWindowModality(Qt::WindowModal);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     const QUuid shown = alert->id;
     connect(m_alert, &QMessageBox::finished, this, [this, shown] {

@@ -263,13 +263,10 @@ void GesturesListPane::showAlert() {
         m_alert->close();
         m_alert->deleteLater();
     }
-    m_alert = new QMessageBox(alert->isFailure ? QMessageBox::Warning : QMessageBox::Information, alert->title,
-                              alert->title, QMessageBox::NoButton, window());
+    m_alert = makeImportExportAlertBox(
+        *alert, m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
+        window());
     m_alert->setObjectName(QStringLiteral("gestures-list-alert"));
-    setPlainMessageBoxTexts(*m_alert, alert->title, alert->message);
-    m_alert->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
-                       QMessageBox::AcceptRole);
-    m_alert->setWindowModality(Qt::WindowModal);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     const QUuid shown = alert->id;
     connect(m_alert, &QMessageBox::finished, this, [this, shown] {

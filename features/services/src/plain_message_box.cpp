@@ -1,5 +1,7 @@
 #include "features/services/plain_message_box.h"
 
+#include "features/services/import_export_alert_message.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -37,6 +39,15 @@ void setPlainMessageBoxTexts(QMessageBox &box, const QString &text, const QStrin
         label->setOpenExternalLinks(false);
         keepLinesWhole(*label);
     }
+}
+
+QMessageBox *makeImportExportAlertBox(const ImportExportAlertMessage &alert, const QString &okTitle, QWidget *parent) {
+    auto *box = new QMessageBox(alert.isFailure ? QMessageBox::Warning : QMessageBox::Information, alert.title,
+                                QString(), QMessageBox::NoButton, parent);
+    setPlainMessageBoxTexts(*box, alert.title, alert.message);
+    box->addButton(okTitle, QMessageBox::AcceptRole);
+    box->setWindowModality(Qt::WindowModal);
+    return box;
 }
 
 } // namespace sorvel::features

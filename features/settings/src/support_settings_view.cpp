@@ -176,14 +176,11 @@ void SupportSettingsView::showAlert() {
     if (!alert) {
         return;
     }
-    auto *box = new QMessageBox(alert->isFailure ? QMessageBox::Warning : QMessageBox::Information, alert->title,
-                                alert->title, QMessageBox::NoButton, window());
+    auto *box = makeImportExportAlertBox(
+        *alert, m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
+        window());
     box->setObjectName(QStringLiteral("settings-support-alert"));
-    setPlainMessageBoxTexts(*box, alert->title, alert->message);
-    box->addButton(m_services.strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
-                   QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     connect(box, &QMessageBox::finished, this, [this] { m_model.setImportExportAlert(std::nullopt); });
     box->open();
 }

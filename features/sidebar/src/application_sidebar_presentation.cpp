@@ -95,12 +95,8 @@ void ApplicationSidebarView::showAlert() {
     if (!alert) {
         return;
     }
-    m_alertBox = new QMessageBox(alert->isFailure ? QMessageBox::Warning : QMessageBox::Information, alert->title,
-                                 alert->message, QMessageBox::NoButton, this);
+    m_alertBox = makeImportExportAlertBox(*alert, m_model->text(QStringLiteral("shared.common.button.ok")), this);
     m_alertBox->setObjectName(QStringLiteral("sidebar-import-export-alert"));
-    setPlainMessageBoxTexts(*m_alertBox, alert->title, alert->message);
-    m_alertBox->addButton(m_model->text(QStringLiteral("shared.common.button.ok")), QMessageBox::AcceptRole);
-    m_alertBox->setWindowModality(Qt::WindowModal);
     const QUuid shown = alert->id;
     QPointer<QMessageBox> box = m_alertBox;
     connect(m_alertBox, &QMessageBox::finished, this, [this, box, shown] {
