@@ -9,21 +9,15 @@ shift || true
 work=$(mktemp -d)
 server_pid=""
 wm_pid=""
-stop_desktop() {
+cleanup() {
     [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    wm_pid=""
-    server_pid=""
-}
-cleanup() {
-    stop_desktop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 start_desktop() {
-    rm -f "$work/display"
     # Two monitors side by side on one screen, so tests can move windows between screens. -noreset keeps them:
     # without it the server resets whenever its last client leaves and forgets the monitors.
     exec 3>"$work/display"
