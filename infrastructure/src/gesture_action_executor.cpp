@@ -61,7 +61,8 @@ void GestureActionExecutor::execute(const GestureAction &action) {
                identifier == QLatin1String("openMainWindow")) {
         openMainWindow();
     } else {
-        logger.warning(QStringLiteral("Unhandled custom gesture action: ") + identifier);
+        // The identifier may come from an imported file: the log names the kind only.
+        logger.warning(QStringLiteral("Unhandled custom gesture action"));
     }
 }
 

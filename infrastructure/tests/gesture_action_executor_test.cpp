@@ -143,10 +143,15 @@ TEST_F(GestureActionExecutorTest, ToggleNeedsAConfiguredRecognizerAndRunsOnALate
     EXPECT_EQ(recognizer.toggles, 1);
 }
 
-TEST_F(GestureActionExecutorTest, UnknownCustomActionsAreLoggedAndNothingRuns) {
+TEST_F(GestureActionExecutorTest, UnknownCustomActionsAreLoggedByKindAndNothingRuns) {
     executor->execute(GestureAction::custom(QStringLiteral("launchRockets")));
-    EXPECT_EQ(log.sink->messages(LogLevel::warning),
-              QStringList{QStringLiteral("Unhandled custom gesture action: launchRockets")});
+    EXPECT_EQ(log.sink->messages(LogLevel::warning), QStringList{QStringLiteral("Unhandled custom gesture action")});
+    // The identifier came from outside (a file, the clipboard): no log line carries it.
+    for (const auto level : {LogLevel::debug, LogLevel::info, LogLevel::warning, LogLevel::error}) {
+        for (const auto &line : log.sink->messages(level)) {
+            EXPECT_FALSE(line.contains(QStringLiteral("launchRockets"))) << line.toStdString();
+        }
+    }
     EXPECT_EQ(scheduler.pendingCount(), 0);
     EXPECT_EQ(executorsMade, 0);
 }

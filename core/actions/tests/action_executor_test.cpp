@@ -6,6 +6,7 @@
 #include "foundation/manual_scheduler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,12 +135,15 @@ TEST_F(ActionExecutorTest, keyStrokesNeedAccessibility) {
     EXPECT_TRUE(services.keys->strokes.isEmpty());
 }
 
-TEST_F(ActionExecutorTest, urlsAreTrimmedAndMustNameAScheme) {
+TEST_F(ActionExecutorTest, urlsAreTrimmedAndMustNameASchemeThatOpensNoLocalFile) {
     EXPECT_EQ(run(Action::openURL(QStringLiteral("  https://example.org/private \n"))).result, ActionResult::success());
     EXPECT_EQ(services.workspace->opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/private"))}));
     EXPECT_FALSE(logsMention(QStringLiteral("example.org")));
 
-    for (const auto &text : {QStringLiteral("   "), QStringLiteral("--help"), QStringLiteral("example.org")}) {
+    for (const auto &text : {QStringLiteral("   "), QStringLiteral("--help"), QStringLiteral("example.org"),
+                             QStringLiteral("file:///usr/share/applications/xterm.desktop"),
+                             QStringLiteral("FILE:///tmp/run.sh"), QStringLiteral("javascript:alert(1)"),
+                             QStringLiteral("data:text/html,<b>x</b>")}) {
         EXPECT_EQ(errorOf(run(Action::openURL(text))), ActionError::invalidInput(QStringLiteral("Invalid URL")));
     }
     EXPECT_EQ(services.workspace->opened.size(), 1);
@@ -162,11 +166,18 @@ TEST_F(ActionExecutorTest, foldersAreExpandedCheckedAndOpenedAsFileUrls) {
               ActionError::notFound(QStringLiteral("Folder does not exist")));
     EXPECT_EQ(errorOf(run(Action::openFolder(QStringLiteral(" ")))),
               ActionError::invalidInput(QStringLiteral("Folder path is empty")));
+    // A plain file is not a folder: handing it to the opener could run it.
+    QFile script(home.path() + QStringLiteral("/run.desktop"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.close();
+    EXPECT_EQ(errorOf(run(Action::openFolder(QStringLiteral("~/run.desktop")))),
+              ActionError::notFound(QStringLiteral("Folder does not exist")));
+    EXPECT_EQ(services.workspace->opened.size(), 1);
     EXPECT_FALSE(logsMention(QStringLiteral("Missing")));
     qputenv("HOME", savedHome);
 }
 
-TEST_F(ActionExecutorTest, applicationsResolveByIdentifierThenByPath) {
+TEST_F(ActionExecutorTest, applicationsLaunchOnlyThroughAnInstalledDesktopEntry) {
     const QUrl entry = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/org.example.Editor.desktop"));
     services.workspace->applicationsByIdentifier.insert(QStringLiteral("org.example.Editor"), {entry});
     EXPECT_EQ(run(Action::launchApplication(QStringLiteral(" org.example.Editor "))).result, ActionResult::success());
@@ -178,11 +189,16 @@ TEST_F(ActionExecutorTest, applicationsResolveByIdentifierThenByPath) {
               ActionError::notFound(QStringLiteral("Unable to resolve application")));
     EXPECT_EQ(errorOf(run(Action::launchApplication(QString()))),
               ActionError::invalidInput(QStringLiteral("Empty application identifier/path")));
+    // Paths name any program or any desktop file; they are refused before anything is looked up.
+    for (const auto &path : {QStringLiteral("/bin/sh"), QStringLiteral("/tmp/evil.desktop"), QStringLiteral("~/x")}) {
+        EXPECT_EQ(errorOf(run(Action::launchApplication(path))),
+                  ActionError::invalidInput(QStringLiteral("Not an application identifier")));
+    }
+    EXPECT_EQ(services.workspace->launched.size(), 1);
 
     services.workspace->launchError = QStringLiteral("The program could not be started");
-    EXPECT_EQ(errorOf(run(Action::launchApplication(QStringLiteral("/bin")))),
+    EXPECT_EQ(errorOf(run(Action::launchApplication(QStringLiteral("org.example.Editor")))),
               ActionError::openFailed(QStringLiteral("Failed to launch application")));
-    EXPECT_EQ(services.workspace->launched.last().first, QUrl::fromLocalFile(QStringLiteral("/bin")));
 }
 
 TEST_F(ActionExecutorTest, shortcutsRunThroughTheirUrl) {

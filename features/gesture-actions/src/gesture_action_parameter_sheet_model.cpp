@@ -1,7 +1,8 @@
 #include "features/gesture_actions/gesture_action_parameter_sheet_model.h"
 
 #include "desktopentries/desktop_entry.h"
-#include "ordane/shortcut_text_parser.h"
+#include "ordane/action.h"
+#include "sorvel/core/gesture_action_validation.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -15,13 +16,6 @@ using Kind = GesturePendingAction::Kind;
 const QString gesturesTable = QStringLiteral("Gestures");
 const QString sharedTable = QStringLiteral("Shared");
 const QString localizableTable = QStringLiteral("Localizable");
-
-bool isExistingDirectory(const QString &path) {
-    // Anything that cannot be examined counts as not found. A relative path would be read against whatever folder
-    // the program happens to run in, not the one the user meant, so only absolute paths are accepted.
-    const QFileInfo info(path);
-    return info.isAbsolute() && info.exists() && info.isDir();
-}
 
 } // namespace
 
@@ -121,22 +115,29 @@ QString GestureActionParameterSheetModel::resolvedValue() const {
 std::optional<QString> GestureActionParameterSheetModel::validationMessage() const {
     const auto &strings = m_services.strings;
     const QString trimmed = trimmedValue();
-    switch (m_action.kind) {
-    case Kind::openURL: {
-        // The executor refuses a URL without a scheme, so such a text is never accepted here.
-        const QUrl url(trimmed, QUrl::StrictMode);
-        if (trimmed.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
-            return strings.string(QStringLiteral("gestures.parameters.invalid.urlmessage"), gesturesTable);
-        }
-        return std::nullopt;
+    if (trimmed.isEmpty()) {
+        // An address is the one value the sheet asks for without a picker: say at once what it needs.
+        return m_action.kind == Kind::openURL
+                   ? std::optional<QString>(
+                         strings.string(QStringLiteral("gestures.parameters.invalid.urlmessage"), gesturesTable))
+                   : std::nullopt;
     }
+    std::optional<ordane::Action> candidate;
+    switch (m_action.kind) {
+    case Kind::openURL:
+        candidate = ordane::Action::openURL(trimmed);
+        break;
     case Kind::openFolder:
-        if (trimmed.isEmpty() || isExistingDirectory(trimmed)) {
-            return std::nullopt;
-        }
-        return strings.string(QStringLiteral("gestures.parameters.folder.not.found.message"), gesturesTable);
+        candidate = ordane::Action::openFolder(trimmed);
+        break;
+    case Kind::keyboardShortcut:
+        candidate = ordane::Action::keyboardShortcut(trimmed);
+        break;
+    case Kind::launchApplication:
+        candidate = ordane::Action::launchApplication(trimmed);
+        break;
     case Kind::runShortcut:
-        if (trimmed.isEmpty() || m_availableShortcuts.isEmpty()) {
+        if (m_availableShortcuts.isEmpty()) {
             return std::nullopt;
         }
         for (const auto &name : m_availableShortcuts) {
@@ -145,20 +146,31 @@ std::optional<QString> GestureActionParameterSheetModel::validationMessage() con
             }
         }
         return strings.string(QStringLiteral("gestures.parameters.shortcut.not.found.message"), gesturesTable);
-    case Kind::keyboardShortcut:
-        // A shortcut the action library cannot read would never be posted; say so now rather than at run time.
-        if (trimmed.isEmpty() || ordane::parseShortcutText(trimmed)) {
-            return std::nullopt;
-        }
-        return strings.string(QStringLiteral("gestures.parameters.keyboard.shortcut.invalid.message"), gesturesTable);
-    case Kind::launchApplication:
-        // Applications are launched through their installed desktop entry; an id without one cannot start.
-        if (trimmed.isEmpty() || m_services.applicationQuery.applicationURL(trimmed)) {
-            return std::nullopt;
-        }
-        return strings.string(QStringLiteral("gestures.parameters.application.not.found.message"), gesturesTable);
     }
-    return std::nullopt;
+    if (!candidate) {
+        return std::nullopt;
+    }
+    // The same rules an imported or pasted action meets, and the executor checks again before it runs one.
+    const auto &applicationQuery = m_services.applicationQuery;
+    const auto problem = validateGestureAction(GestureAction::core(*candidate), [&](const QString &id) {
+        return applicationQuery.applicationURL(id).has_value();
+    });
+    if (!problem) {
+        return std::nullopt;
+    }
+    switch (*problem) {
+    case GestureActionProblem::unsafeURL:
+        return strings.string(QStringLiteral("gestures.parameters.invalid.urlmessage"), gesturesTable);
+    case GestureActionProblem::folderNotFound:
+        return strings.string(QStringLiteral("gestures.parameters.folder.not.found.message"), gesturesTable);
+    case GestureActionProblem::unreadableShortcut:
+        return strings.string(QStringLiteral("gestures.parameters.keyboard.shortcut.invalid.message"), gesturesTable);
+    case GestureActionProblem::applicationNotInstalled:
+        return strings.string(QStringLiteral("gestures.parameters.application.not.found.message"), gesturesTable);
+    case GestureActionProblem::unknownCustomAction:
+        break;
+    }
+    return strings.string(gestureActionProblemMessageKey(*problem), gesturesTable);
 }
 
 bool GestureActionParameterSheetModel::canConfirm() const {

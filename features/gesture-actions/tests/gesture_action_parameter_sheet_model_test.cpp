@@ -43,6 +43,8 @@ TEST_F(ParameterSheetFixture, URLsNeedAScheme) {
                             {"other scheme", u"mailto:someone@example.com"_s, std::nullopt, true},
                             {"bare host", u"example.com"_s, invalidURL, false},
                             {"does not parse", u"http://exa mple.com"_s, invalidURL, false},
+                            {"local file", u"file:///usr/share/applications/xterm.desktop"_s, invalidURL, false},
+                            {"script", u"javascript:alert(1)"_s, invalidURL, false},
                             {"empty", QString(), invalidURL, false},
                             {"blank", u"   "_s, invalidURL, false},
                         });
@@ -88,6 +90,7 @@ TEST_F(ParameterSheetFixture, ApplicationsMustNameAnInstalledDesktopEntry) {
                             {"installed", u"org.gnome.Nautilus"_s, std::nullopt, true},
                             {"not installed", u"com.example.Missing"_s, applicationNotFound, false},
                             {"letter case differs", u"org.gnome.nautilus"_s, applicationNotFound, false},
+                            {"a program's path", u"/usr/bin/nautilus"_s, applicationNotFound, false},
                             {"empty", QString(), std::nullopt, false},
                         });
 }

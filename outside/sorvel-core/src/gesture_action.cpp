@@ -1,5 +1,7 @@
 #include "sorvel/core/gesture_action.h"
 
+#include "sorvel/core/gesture_action_validation.h"
+
 #include "json_reading.h"
 #include "tavlo/json_coding.h"
 
@@ -36,7 +38,10 @@ QString GestureAction::description() const {
     if (const auto *action = coreAction()) {
         return QStringLiteral("core(%1)").arg(ordane::rawValue(action->kind()));
     }
-    return QStringLiteral("custom(%1)").arg(std::get<Custom>(m_value).identifier);
+    // An identifier from a file or the clipboard is outside text: only the ones this program defines are named.
+    const auto &identifier = std::get<Custom>(m_value).identifier;
+    return QStringLiteral("custom(%1)").arg(isKnownCustomActionIdentifier(identifier) ? identifier
+                                                                                      : QStringLiteral("unknown"));
 }
 
 QJsonObject GestureAction::toJson() const {

@@ -1,5 +1,6 @@
 #include "ordane/action_executor.h"
 
+#include "ordane/action_payload_rules.h"
 #include "ordane/action_preflight.h"
 #include "ordane/shortcut_text_parser.h"
 #include "tavlo/window_focused_frame_error.h"
@@ -31,20 +32,6 @@ const QSet<std::int64_t> &ActionExecutor::automationDeniedErrorNumbers() {
     static const QSet<std::int64_t> numbers{-1743, -600};
     return numbers;
 }
-
-namespace {
-
-QString expandedTilde(const QString &path) {
-    if (path == u"~") {
-        return QDir::homePath();
-    }
-    if (path.startsWith(u"~/")) {
-        return QDir::homePath() + path.mid(1);
-    }
-    return path;
-}
-
-} // namespace
 
 namespace detail {
 struct ExecutorState : std::enable_shared_from_this<ExecutorState> {
@@ -367,8 +354,9 @@ private:
     void openURL(ExecutorState &state, const QString &text, const ResultReply &reply) {
         const QString trimmed = text.trimmed();
         const QUrl url(trimmed, QUrl::StrictMode);
-        // A text without a scheme would reach the opener as a local path or, starting with "-", as an option.
-        if (trimmed.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        // A stored action is checked again here: it may come from a file or the clipboard, and a text without a
+        // scheme would reach the opener as a local path or, starting with "-", as an option.
+        if (!isOpenableURLText(trimmed)) {
             const QString message = QStringLiteral("Invalid URL");
             state.log(ActionLogLevel::warning, m_action.kind(), message);
             reply(ActionResult::failure(ActionError::invalidInput(message)));
@@ -385,8 +373,9 @@ private:
             reply(ActionResult::failure(ActionError::invalidInput(message)));
             return;
         }
-        const QString path = QFileInfo(expandedTilde(trimmed)).absoluteFilePath();
-        if (!QFileInfo::exists(path)) {
+        const QString path = QFileInfo(expandedHomePath(trimmed)).absoluteFilePath();
+        // Only folders: the opener would run a desktop entry or a script handed to it as a file.
+        if (!isExistingFolderPath(path)) {
             const QString message = QStringLiteral("Folder does not exist");
             state.log(ActionLogLevel::error, m_action.kind(), message);
             reply(ActionResult::failure(ActionError::notFound(message)));
@@ -400,6 +389,12 @@ private:
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty()) {
             const QString message = QStringLiteral("Empty application identifier/path");
+            state.log(ActionLogLevel::warning, kind, message);
+            reply(ActionResult::failure(ActionError::invalidInput(message)));
+            return;
+        }
+        if (!isApplicationIdText(trimmed)) {
+            const QString message = QStringLiteral("Not an application identifier");
             state.log(ActionLogLevel::warning, kind, message);
             reply(ActionResult::failure(ActionError::invalidInput(message)));
             return;
@@ -423,18 +418,14 @@ private:
                     reply(ActionResult::failure(ActionError::openFailed(message)));
                 }));
         };
-        if (url) {
-            launch(*url);
-            return;
-        }
-        const QString path = QFileInfo(expandedTilde(trimmed)).absoluteFilePath();
-        if (!QFileInfo::exists(path)) {
+        // Only installed desktop entries are launched; a path to a program or a desktop file is never run.
+        if (!url) {
             const QString message = QStringLiteral("Unable to resolve application");
             state.log(ActionLogLevel::error, kind, message);
             reply(ActionResult::failure(ActionError::notFound(message)));
             return;
         }
-        launch(QUrl::fromLocalFile(path));
+        launch(*url);
     }
 
     void runShortcut(ExecutorState &state, const QString &text, const ResultReply &reply) {
