@@ -4,6 +4,7 @@
 #include "sorvel/core/defaults_keys.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace sorvel {
@@ -20,79 +21,116 @@ QSet<GesturePattern> patternsOf(const QList<GestureInfo> &gestures) {
 } // namespace
 
 ImportReport GesturesImportExportService::applyPreview(const GestureImportPreview &preview) {
+    // Everything is gathered first and written in one batch per store: each write announces a change that the
+    // screens and the recognition pipeline rebuild from, so per-item writes made large imports quadratic.
     ImportReport report;
-    QSet<QString> handledBundleIdentifiers;
 
+    // 1. Applications to register, once each, in the preview's order.
+    QList<AppInfo> registrations;
+    QSet<QString> registering;
     for (const auto &entry : preview.entries) {
+        if (!entry.targetScope.isApp()) {
+            continue;
+        }
+        std::optional<AppInfo> app;
+        if (entry.targetApp) {
+            app = *entry.targetApp;
+        } else if (entry.isOriginalAssignment() && entry.appChange.isNewApp && entry.exportedApp) {
+            app = *entry.exportedApp;
+        }
+        if (!app || registering.contains(app->bundleIdentifier) ||
+            m_registeredAppsStore->contains(app->bundleIdentifier)) {
+            continue;
+        }
+        registering.insert(app->bundleIdentifier);
+        registrations.append(*app);
+    }
+    if (!registrations.isEmpty()) {
+        m_registeredAppsStore->addAll(registrations);
+    }
+    for (const auto &app : registrations) {
+        if (m_registeredAppsStore->contains(app.bundleIdentifier)) {
+            ++report.appsAdded;
+        } else {
+            report.addAppIssue(ImportIssue::appNotRegistered(app.displayName));
+        }
+    }
+
+    // 2. Settings: only those of entries that still target the scope they were exported for. A redirected entry
+    // changes none.
+    for (const auto &entry : preview.entries) {
+        if (!entry.isOriginalAssignment()) {
+            continue;
+        }
+        const auto &change = entry.appChange;
         if (entry.targetScope.isGlobal()) {
-            if (entry.isOriginalAssignment() && entry.appChange.modifierKeysChange) {
-                DefaultsKeys::GestureRecognition::setResolvedGlobalRequiredModifierKeys(
-                    m_defaults, entry.appChange.modifierKeysChange->to);
+            if (change.modifierKeysChange) {
+                DefaultsKeys::GestureRecognition::setResolvedGlobalRequiredModifierKeys(m_defaults,
+                                                                                        change.modifierKeysChange->to);
                 report.settingsChanged = true;
             }
-            applyGestures(entry, report);
             continue;
         }
+        if (!entry.existingApp || (!change.modifierKeysChange && !change.enabledChange)) {
+            continue;
+        }
+        const auto current = m_registeredAppsStore->app(entry.existingApp->bundleIdentifier);
+        if (!current) {
+            report.addAppIssue(ImportIssue::settingNotChanged(entry.existingApp->displayName));
+            continue;
+        }
+        if (change.modifierKeysChange) {
+            m_registeredAppsStore->setModifierKeys(change.modifierKeysChange->to, *current);
+        }
+        if (change.enabledChange && !m_registeredAppsStore->setEnabled(*change.enabledChange, *current)) {
+            report.addAppIssue(ImportIssue::settingNotChanged(current->displayName));
+            continue;
+        }
+        report.settingsChanged = true;
+    }
 
-        const auto &bundleIdentifier = *entry.targetScope.bundleIdentifier();
-        if (entry.targetApp) {
-            // Redirected to one application: register it once, change none of its settings.
-            if (m_registeredAppsStore->contains(entry.targetApp->bundleIdentifier) ||
-                handledBundleIdentifiers.contains(entry.targetApp->bundleIdentifier)) {
-                applyGestures(entry, report);
+    // 3. Gestures, all scopes in one batch. A gesture whose application is not registered is not imported: it
+    // would be stored where nothing shows or runs it.
+    QHash<GestureScope, QSet<GesturePattern>> patternsByScope;
+    QList<GestureInfo> additions;
+    QList<QString> additionNames;
+    for (const auto &entry : preview.entries) {
+        const auto &scope = entry.targetScope;
+        const bool appMissing = scope.isApp() && !m_registeredAppsStore->contains(*scope.bundleIdentifier());
+        auto patterns = patternsByScope.find(scope);
+        if (patterns == patternsByScope.end()) {
+            patterns = patternsByScope.insert(scope, patternsOf(m_gesturesStore->gestures(scope)));
+        }
+        for (const auto &gestureEntry : entry.gestures) {
+            if (!gestureEntry.isSelected || gestureEntry.conflict) {
                 continue;
             }
-            handledBundleIdentifiers.insert(entry.targetApp->bundleIdentifier);
-            if (m_registeredAppsStore->add(*entry.targetApp)) {
-                ++report.appsAdded;
-                applyGestures(entry, report);
+            if (appMissing) {
+                report.addGestureIssue(ImportIssue::appMissing(gestureEntry.displayName));
+                continue;
             }
-            continue;
-        }
-        if (!entry.isOriginalAssignment()) {
-            applyGestures(entry, report);
-            continue;
-        }
-        if (entry.appChange.isNewApp && entry.exportedApp) {
-            const AppInfo app{bundleIdentifier, entry.exportedApp->displayName, entry.exportedApp->isEnabled,
-                              entry.exportedApp->requiredModifierKeys};
-            if (m_registeredAppsStore->add(app)) {
-                ++report.appsAdded;
-                applyGestures(entry, report);
+            const auto &incoming = gestureEntry.gesture;
+            if (patterns->contains(incoming.pattern)) {
+                report.addGestureIssue(ImportIssue::duplicate(gestureEntry.displayName));
+                continue;
             }
-            continue;
+            patterns->insert(incoming.pattern);
+            additions.append(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope));
+            additionNames.append(gestureEntry.displayName);
         }
-        if (entry.existingApp) {
-            if (entry.appChange.modifierKeysChange) {
-                m_registeredAppsStore->setModifierKeys(entry.appChange.modifierKeysChange->to, *entry.existingApp);
-            }
-            if (entry.appChange.enabledChange) {
-                m_registeredAppsStore->setEnabled(*entry.appChange.enabledChange, *entry.existingApp);
-            }
+    }
+    if (!additions.isEmpty()) {
+        m_gesturesStore->addAll(additions);
+    }
+    // What the store refused is named, not counted as imported.
+    for (qsizetype index = 0; index < additions.size(); ++index) {
+        if (m_gesturesStore->gesture(additions.at(index).id)) {
+            ++report.gesturesAdded;
+        } else {
+            report.addGestureIssue(ImportIssue::notAdded(additionNames.at(index)));
         }
-        applyGestures(entry, report);
     }
     return report;
-}
-
-void GesturesImportExportService::applyGestures(const GestureImportPreview::ScopeEntry &entry, ImportReport &report) {
-    const auto &scope = entry.targetScope;
-    // The store already holds what earlier entries of the same apply added.
-    auto patterns = patternsOf(m_gesturesStore->gestures(scope));
-    QList<GestureInfo> additions;
-    for (const auto &gestureEntry : entry.gestures) {
-        if (!gestureEntry.isSelected || gestureEntry.conflict) {
-            continue;
-        }
-        const auto &incoming = gestureEntry.gesture;
-        if (patterns.contains(incoming.pattern)) {
-            report.addGestureIssue(ImportIssue::duplicate(gestureEntry.displayName));
-            continue;
-        }
-        patterns.insert(incoming.pattern);
-        additions.append(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope));
-    }
-    report.gesturesAdded += static_cast<int>(m_gesturesStore->addAll(additions));
 }
 
 std::optional<QString> GesturesImportExportService::issueSummary(const ImportReport &report) {
@@ -103,7 +141,7 @@ std::optional<QString> GesturesImportExportService::issueSummary(const ImportRep
 }
 
 void GesturesImportExportService::importGestures(const QUrl &fileUrl, Completion<ImportReport> completion) {
-    if (QFileInfo(fileUrl.path()).suffix().toLower() != AppConfiguration::Import::sorvelFileExtension) {
+    if (!AppConfiguration::Import::isImportFileExtension(QFileInfo(fileUrl.path()).suffix())) {
         completion(AsyncResult<ImportReport>::failure(
             std::make_exception_ptr(ImportDataError(ImportDataError::Case::invalidFormat, *m_strings))));
         return;

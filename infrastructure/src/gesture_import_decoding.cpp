@@ -82,6 +82,25 @@ std::optional<QString> utf16Text(const QByteArray &data) {
     return decode(QStringConverter::Utf16BE);
 }
 
+// A document within the size limit can still hold more than anyone means to import: refused before it is shown.
+bool isWithinBounds(const QList<GestureExport> &exports) {
+    using namespace AppConfiguration::Limits;
+    qsizetype appBlocks = 0;
+    qsizetype gestures = 0;
+    for (const auto &exported : exports) {
+        appBlocks += exported.appInfo ? 1 : 0;
+        gestures += exported.gestures.size();
+        for (const auto &gesture : exported.gestures) {
+            if (gesture.actions.size() > maximumActionsPerGesture) {
+                return false;
+            }
+        }
+    }
+    // One block without an application (the global one) besides the application blocks.
+    return appBlocks <= maximumAppBlocksPerDocument && exports.size() <= maximumAppBlocksPerDocument + 1 &&
+           gestures <= maximumGesturesPerDocument;
+}
+
 } // namespace
 
 QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray &data, const StringLookup &strings) {
@@ -91,23 +110,32 @@ QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray
     }
     std::exception_ptr listError;
     std::exception_ptr singleError;
+    std::optional<QList<GestureExport>> decoded;
     try {
         const auto document = json::parseDocument(data);
         try {
-            return decodeList(document);
+            decoded = decodeList(document);
         } catch (...) {
             listError = std::current_exception();
         }
-        try {
-            return {decodeSingle(document)};
-        } catch (...) {
-            singleError = std::current_exception();
+        if (!decoded) {
+            try {
+                decoded = QList<GestureExport>{decodeSingle(document)};
+            } catch (...) {
+                singleError = std::current_exception();
+            }
         }
     } catch (...) {
         // Bytes that are not JSON fail both readings alike.
         listError = singleError = std::current_exception();
     }
-    throw ImportDataError(classify(singleError, listError), strings);
+    if (!decoded) {
+        throw ImportDataError(classify(singleError, listError), strings);
+    }
+    if (!isWithinBounds(*decoded)) {
+        throw ImportDataError(ImportDataError::Case::tooManyItems, strings);
+    }
+    return std::move(*decoded);
 }
 
 QList<GestureExport> GesturesImportExportService::decodeExportsFlexible(const QByteArray &data,
@@ -174,7 +202,7 @@ void GesturesImportExportService::preparePreviewFromClipboard(Completion<Gesture
 }
 
 void GesturesImportExportService::loadExports(const QUrl &fileUrl, Completion<QList<GestureExport>> completion) {
-    if (QFileInfo(fileUrl.path()).suffix().toLower() != AppConfiguration::Import::sorvelFileExtension) {
+    if (!AppConfiguration::Import::isImportFileExtension(QFileInfo(fileUrl.path()).suffix())) {
         completion(AsyncResult<QList<GestureExport>>::failure(
             std::make_exception_ptr(ImportDataError(ImportDataError::Case::invalidFormat, *m_strings))));
         return;

@@ -3,6 +3,7 @@
 #include "sorvel/core/defaults_keys.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -13,8 +14,9 @@ namespace {
 
 QList<GestureAction> missingFrom(const QList<GestureAction> &actions, const QList<GestureAction> &others) {
     QList<GestureAction> result;
+    const QSet<GestureAction> present(others.cbegin(), others.cend());
     for (const auto &action : actions) {
-        if (!others.contains(action)) {
+        if (!present.contains(action)) {
             result.append(action);
         }
     }
@@ -68,23 +70,36 @@ GestureImportPreview GesturesImportExportService::preparePreview(const QList<Ges
         }
         entry.targetScope = entry.sourceScope;
 
-        // Patterns of the scope, then of every gesture of this export that claimed one.
-        QSet<GesturePattern> patterns;
+        // The scope's stored gestures by pattern (the first in scope order wins, as findDuplicate answers), and
+        // the patterns this export claimed: one lookup per incoming gesture, however large the scope.
+        QHash<GesturePattern, GestureInfo> storedByPattern;
         for (const auto &stored : m_gesturesStore->gestures(entry.sourceScope)) {
-            patterns.insert(stored.pattern);
+            if (!storedByPattern.contains(stored.pattern)) {
+                storedByPattern.insert(stored.pattern, stored);
+            }
         }
+        QSet<GesturePattern> patterns;
         entry.gestures.reserve(exported.gestures.size());
         for (const auto &incoming : exported.gestures) {
             GestureImportPreview::GestureEntry gestureEntry;
             gestureEntry.id = QUuid::createUuid();
-            gestureEntry.gesture =
-                GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, entry.sourceScope);
-            if (const auto existing =
-                    m_gesturesStore->findDuplicate(incoming.pattern, entry.sourceScope, std::nullopt)) {
+            // Actions that fail the payload rules are shown on the sheet and never stored.
+            QList<GestureAction> validActions;
+            validActions.reserve(incoming.actions.size());
+            for (const auto &action : incoming.actions) {
+                if (const auto problem = validateGestureAction(action, m_isInstalledApplication)) {
+                    gestureEntry.leftOutActions.append({action, *problem});
+                } else {
+                    validActions.append(action);
+                }
+            }
+            gestureEntry.gesture = GestureInfo::make(incoming.name, incoming.pattern, validActions, entry.sourceScope);
+            if (const auto existing = storedByPattern.constFind(incoming.pattern);
+                existing != storedByPattern.cend()) {
                 gestureEntry.conflict = GestureImportPreview::Conflict::duplicate(*existing);
                 GestureImportPreview::GestureDiff diff{existing->name, incoming.name, existing->name != incoming.name,
-                                                       missingFrom(incoming.actions, existing->actions),
-                                                       missingFrom(existing->actions, incoming.actions)};
+                                                       missingFrom(validActions, existing->actions),
+                                                       missingFrom(existing->actions, validActions)};
                 if (diff.hasChanges()) {
                     gestureEntry.diff = std::move(diff);
                 }

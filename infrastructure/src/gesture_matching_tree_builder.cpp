@@ -20,9 +20,10 @@ GestureMatchingTreeBuilder::buildTree(const std::optional<QString> &activeAppBun
     };
     if (activeAppBundleIdentifier) {
         const auto app = m_registeredAppsStore->app(*activeAppBundleIdentifier);
-        // Whether gestures run at all for a disabled application is the pipeline's enable check; here it only
-        // loses its own gestures.
-        if (!app || app->isEnabled) {
+        // Only a registered, enabled application brings its own gestures. Deleting an application keeps its
+        // gestures stored (adding it again brings them back) but they must not run meanwhile. Whether gestures run
+        // at all for a disabled application is the pipeline's enable check; here it only loses its own gestures.
+        if (app && app->isEnabled) {
             addAll(m_gesturesStore->gestures(GestureScope::app(*activeAppBundleIdentifier)));
         }
     }

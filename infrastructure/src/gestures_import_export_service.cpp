@@ -17,7 +17,8 @@ GesturesImportExportService::GesturesImportExportService(Dependencies dependenci
       m_background(dependencies.backgroundExecutor ? std::move(dependencies.backgroundExecutor)
                                                    : std::make_shared<ThreadPoolBackgroundExecutor>()),
       m_clock(dependencies.wallClock ? std::move(dependencies.wallClock)
-                                     : std::make_shared<foundation::SystemWallClock>()) {}
+                                     : std::make_shared<foundation::SystemWallClock>()),
+      m_isInstalledApplication(std::move(dependencies.isInstalledApplication)) {}
 
 GesturesImportExportService::~GesturesImportExportService() = default;
 

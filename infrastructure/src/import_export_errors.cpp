@@ -36,6 +36,8 @@ QString ImportDataError::localizationKey(Case value) {
         return QStringLiteral("gestures.import.error.unsupported.version");
     case Case::contentTooLarge:
         return QStringLiteral("gestures.import.error.too.large");
+    case Case::tooManyItems:
+        return QStringLiteral("gestures.import.error.too.many");
     }
     return {};
 }
@@ -56,6 +58,8 @@ QString ImportPreparationError::localizationKey(Case value) {
         return QStringLiteral("gestures.import.error.clipboard.unsupported.version");
     case Case::contentTooLarge:
         return QStringLiteral("gestures.import.error.clipboard.too.large");
+    case Case::tooManyItems:
+        return QStringLiteral("gestures.import.error.clipboard.too.many");
     }
     return {};
 }

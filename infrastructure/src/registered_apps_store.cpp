@@ -87,6 +87,23 @@ bool RegisteredAppsStore::add(const AppInfo &app) {
     return added;
 }
 
+qsizetype RegisteredAppsStore::addAll(const QList<AppInfo> &incoming) {
+    auto apps = m_apps;
+    qsizetype added = 0;
+    for (const auto &app : incoming) {
+        if (apps.append(app)) {
+            ++added;
+        } else {
+            m_logger.warning(QStringLiteral("Duplicate app registration attempted"));
+        }
+    }
+    if (added > 0) {
+        assign(std::move(apps));
+        scheduleSave();
+    }
+    return added;
+}
+
 void RegisteredAppsStore::remove(const AppInfo &app) {
     auto apps = m_apps;
     const bool removed = apps.remove(app.bundleIdentifier).has_value();

@@ -76,11 +76,13 @@ TEST_F(Fixture, ApplicationEntriesRegisterNewAppsAndChangeRegisteredOnes) {
     EXPECT_EQ(names(gestures->gestures(GestureScope::app(QStringLiteral("new.app")))),
               (QStringList{QStringLiteral("n1"), QStringLiteral("n2")}));
 
-    // A second run: the new application is refused as already registered, so its gestures are skipped.
+    // A second run: every gesture it does not add is named, none is counted as imported.
     const auto again = service.applyPreview(preview);
     EXPECT_EQ(again.appsAdded, 0);
     EXPECT_EQ(again.gesturesAdded, 0);
-    EXPECT_EQ(again.gestureIssues().size(), 1);
+    EXPECT_EQ(again.gestureIssues(), (QList<ImportIssue>{ImportIssue::duplicate(QStringLiteral("n1")),
+                                                         ImportIssue::duplicate(QStringLiteral("n2")),
+                                                         ImportIssue::duplicate(QStringLiteral("r1"))}));
 }
 
 TEST_F(Fixture, ARedirectedPreviewRegistersItsApplicationOnceAndAppliesEveryEntry) {
@@ -98,6 +100,13 @@ TEST_F(Fixture, ARedirectedPreviewRegistersItsApplicationOnceAndAppliesEveryEntr
     EXPECT_FALSE(apps->contains(QStringLiteral("other.app")));
     EXPECT_EQ(names(gestures->gestures(GestureScope::app(QStringLiteral("target.app")))),
               (QStringList{QStringLiteral("g1"), QStringLiteral("a1")}));
+
+    // The preview's conflicts were worked out for the file's own scopes; what the target already has is refused at
+    // apply time and named, never reported as imported.
+    const auto again = service.applyPreview(preview);
+    EXPECT_EQ(again.gesturesAdded, 0);
+    EXPECT_EQ(again.gestureIssues(), (QList<ImportIssue>{ImportIssue::duplicate(QStringLiteral("g1")),
+                                                         ImportIssue::duplicate(QStringLiteral("a1"))}));
 }
 
 TEST_F(Fixture, ADirectFileImportAppliesExportsAndFailsWithItsIssues) {

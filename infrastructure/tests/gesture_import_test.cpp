@@ -121,16 +121,93 @@ TEST_F(Fixture, TheSizeLimitIsExactlyFourMebibytes) {
     EXPECT_EQ(errorOf<ImportDataError>(refused.error())->value(), DataCase::contentTooLarge);
 }
 
+TEST_F(Fixture, DocumentsBeyondWhatAPersonMeansAreRefused) {
+    using namespace AppConfiguration::Limits;
+    const auto manyGestures = [](qsizetype count) {
+        QList<GestureInfo> result;
+        for (qsizetype index = 0; index < count; ++index) {
+            result.append(gesture("g", {up}));
+        }
+        return result;
+    };
+    const auto manyApps = [](qsizetype count) {
+        QJsonArray blocks{exportOf({}, std::nullopt).toJson()};
+        for (qsizetype index = 0; index < count; ++index) {
+            blocks.append(exportOf({}, AppInfo{QStringLiteral("app.%1").arg(index), QStringLiteral("App"), true,
+                                               RequiredModifierKeys::none()})
+                              .toJson());
+        }
+        return GesturesImportExportService::encodeDocument(blocks);
+    };
+    const auto withActions = [](qsizetype count) {
+        return documentOf(exportOf({gesture("long", {up}, GestureScope::global(),
+                                            QList<GestureAction>(count, GestureAction::core(ordane::Action::copy())))}));
+    };
+    struct Case {
+        const char *name;
+        QByteArray document;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"actions of one gesture at the bound", withActions(maximumActionsPerGesture), true},
+        {"one action more", withActions(maximumActionsPerGesture + 1), false},
+        {"gestures at the bound", documentOf(exportOf(manyGestures(maximumGesturesPerDocument))), true},
+        {"one gesture more", documentOf(exportOf(manyGestures(maximumGesturesPerDocument + 1))), false},
+        {"application blocks at the bound", manyApps(maximumAppBlocksPerDocument), true},
+        {"one application block more", manyApps(maximumAppBlocksPerDocument + 1), false},
+    };
+    for (const auto &entry : cases) {
+        ASSERT_LE(entry.document.size(), GesturesImportExportService::maximumImportSizeBytes) << entry.name;
+        const auto refused =
+            thrownBy<ImportDataError>([&] { GesturesImportExportService::decodeExports(entry.document, *strings); });
+        EXPECT_EQ(!refused, entry.accepted) << entry.name;
+        if (refused) {
+            EXPECT_EQ(refused->value(), DataCase::tooManyItems) << entry.name;
+            EXPECT_EQ(refused->errorDescription(), QStringLiteral("gestures.import.error.too.many"));
+        }
+    }
+    // Pasted, the same document is refused with the clipboard's wording.
+    pasteboard->setString(QString::fromUtf8(withActions(maximumActionsPerGesture + 1)),
+                          AppConfiguration::Import::plainTextTypeIdentifier);
+    EXPECT_EQ(thrownBy<ImportPreparationError>([&] { service.readClipboardExports(); })->value(),
+              PreparationCase::tooManyItems);
+}
+
+TEST_F(Fixture, APreviewShowsActionsThatFailThePayloadRulesAndLeavesThemOut) {
+    const QList<GestureAction> actions{
+        GestureAction::core(ordane::Action::openURL(QStringLiteral("https://example.org"))),
+        GestureAction::core(ordane::Action::openURL(QStringLiteral("file:///usr/share/applications/x.desktop"))),
+        GestureAction::core(ordane::Action::launchApplication(QStringLiteral("org.example.Editor"))),
+        GestureAction::core(ordane::Action::launchApplication(QStringLiteral("/usr/bin/xterm"))),
+        GestureAction::custom(QStringLiteral("launchRockets")),
+    };
+    const auto preview = service.preparePreview({exportOf({gesture("mixed", {up, down, up, down}, GestureScope::global(), actions)})},
+                                                std::nullopt);
+    const auto &entry = preview.entries.at(0).gestures.at(0);
+    EXPECT_EQ(entry.gesture.actions, (QList<GestureAction>{actions.at(0), actions.at(2)}));
+    using LeftOut = GestureImportPreview::LeftOutAction;
+    EXPECT_EQ(entry.leftOutActions, (QList<LeftOut>{{actions.at(1), GestureActionProblem::unsafeURL},
+                                                    {actions.at(3), GestureActionProblem::applicationNotInstalled},
+                                                    {actions.at(4), GestureActionProblem::unknownCustomAction}}));
+    service.applyPreview(preview);
+    EXPECT_EQ(gestures->findDuplicate({up, down, up, down}, GestureScope::global(), std::nullopt)->actions, entry.gesture.actions);
+}
+
 TEST_F(Fixture, LoadingChecksTheExtensionAndRefusesWhatIsNotARegularFile) {
     QTemporaryDir directory;
     const auto document = documentOf(exportOf({gesture("g", {up})}));
     const auto upper = directory.filePath(QStringLiteral("Gestures.SORVEL"));
-    const auto wrong = directory.filePath(QStringLiteral("gestures.json"));
+    // A copied selection saved as JSON is the same document.
+    const auto json = directory.filePath(QStringLiteral("copied.json"));
+    const auto wrong = directory.filePath(QStringLiteral("gestures.txt"));
     writeFile(upper, document);
+    writeFile(json, document);
     writeFile(wrong, document);
-    EXPECT_TRUE(await<QList<GestureExport>>([&](auto done) {
-                    service.loadExports(QUrl::fromLocalFile(upper), done);
-                }).isSuccess());
+    for (const auto &accepted : {upper, json}) {
+        EXPECT_TRUE(await<QList<GestureExport>>([&](auto done) {
+                        service.loadExports(QUrl::fromLocalFile(accepted), done);
+                    }).isSuccess());
+    }
     EXPECT_EQ(errorOf<ImportDataError>(await<QList<GestureExport>>([&](auto done) {
                                            service.loadExports(QUrl::fromLocalFile(wrong), done);
                                        }).error())

@@ -62,14 +62,19 @@ struct TreeBuilderTest : ::testing::Test {
 };
 } // namespace
 
-TEST_F(TreeBuilderTest, AnApplicationsOwnGesturesComeBeforeGlobalOnes) {
-    // Not registered at all: its gestures apply, ahead of the global ones.
+TEST_F(TreeBuilderTest, OnlyARegisteredApplicationsOwnGesturesComeBeforeGlobalOnes) {
+    const auto registered = AppInfo{app, QStringLiteral("Firefox"), true, {}};
+    apps->add(registered);
     const auto tree = builder().buildTree(app);
     EXPECT_EQ(valueAt(tree, {up}), appUp.id);
     EXPECT_EQ(valueAt(tree, {left}), globalLeft.id);
     EXPECT_FALSE(tree.matchedValue());
 
-    apps->add(AppInfo{app, QStringLiteral("Firefox"), true, {}});
+    // Deleted: its gestures stay stored but no longer run over it; adding it again brings them back.
+    apps->remove(registered);
+    ASSERT_TRUE(gestures->gesture(appUp.id));
+    EXPECT_EQ(valueAt(builder().buildTree(app), {up}), globalUp.id);
+    apps->add(registered);
     EXPECT_EQ(valueAt(builder().buildTree(app), {up}), appUp.id);
 }
 

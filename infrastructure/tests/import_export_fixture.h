@@ -10,6 +10,8 @@
 #include "sorvel/infrastructure/testing/in_memory_persistence.h"
 #include "sorvel/infrastructure/testing/table_string_lookup.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace sorvel::testing {
@@ -31,6 +33,8 @@ struct ImportExportFixture : ::testing::Test {
                                               scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings);
     std::shared_ptr<InMemoryPasteboard> pasteboard = std::make_shared<InMemoryPasteboard>();
     int pasteboardRequests = 0;
+    // The desktop entries the payload rules find installed.
+    QSet<QString> installedApplications{QStringLiteral("org.example.Editor")};
     std::shared_ptr<foundation::ManualWallClock> clock =
         std::make_shared<foundation::ManualWallClock>(QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0, 250), Qt::UTC));
     GesturesImportExportService service{GesturesImportExportService::Dependencies{
@@ -39,7 +43,8 @@ struct ImportExportFixture : ::testing::Test {
             ++pasteboardRequests;
             return pasteboard;
         },
-        &defaults, strings, std::make_shared<InlineBackgroundExecutor>(), clock}};
+        &defaults, strings, std::make_shared<InlineBackgroundExecutor>(), clock,
+        [this](const QString &applicationId) { return installedApplications.contains(applicationId); }}};
 
     static GestureInfo gesture(const char *name, GesturePattern pattern, GestureScope scope = GestureScope::global(),
                                QList<GestureAction> actions = {}) {

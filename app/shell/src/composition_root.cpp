@@ -139,7 +139,10 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             root->m_storeDefaults, p.strings,
             root->m_testMode ? std::shared_ptr<BackgroundExecutor>(std::make_shared<InlineBackgroundExecutor>())
                              : std::make_shared<ThreadPoolBackgroundExecutor>(),
-            wallClock});
+            wallClock,
+            [&workspace = p.workspace](const QString &applicationId) {
+                return workspace.applicationURL(applicationId).has_value();
+            }});
 
     runtime::ApplicationPresenting &presentation = p.presentation;
     bootstrap.gestureActionExecutor = std::make_shared<GestureActionExecutor>(GestureActionExecutor::Dependencies{

@@ -158,7 +158,7 @@ void ContentViewModel::importGesturesFromFile() {
     }
     std::weak_ptr<bool> alive = m_alive;
     m_dependencies.openPanel->present(
-        {features::ContentType::fromExtension(AppConfiguration::Import::sorvelFileExtension)},
+        {features::ContentType::gestureImportFiles()},
         text(QStringLiteral("settings.data.import.button"), QStringLiteral("Settings")), std::nullopt, std::nullopt,
         std::nullopt, false, true, [this, alive](const std::optional<QUrl> &url) {
             if (alive.expired() || !url || !m_dependencies.importExportService) {

@@ -137,7 +137,8 @@ TEST_F(ContentViewModelTest, ImportAsksForOneSorvelFileAndACancelChangesNothing)
     ASSERT_EQ(panel->requests.size(), 1);
     const auto &request = panel->requests.first();
     ASSERT_EQ(request.allowedContentTypes.size(), 1);
-    EXPECT_EQ(request.allowedContentTypes.first().extensions, QStringList{QStringLiteral("sorvel")});
+    EXPECT_EQ(request.allowedContentTypes.first().extensions,
+              (QStringList{QStringLiteral("sorvel"), QStringLiteral("json")}));
     EXPECT_EQ(request.message, QStringLiteral("Settings:settings.data.import.button"));
     EXPECT_FALSE(request.canChooseDirectories);
     EXPECT_TRUE(request.canChooseFiles);

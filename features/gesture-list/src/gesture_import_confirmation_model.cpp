@@ -57,6 +57,11 @@ std::optional<GestureImportConfirmationContent> GestureImportConfirmationModel::
 }
 
 void GestureImportConfirmationModel::cancel() {
+    // Once Import is pressed the import goes through and is reported; a cancel then would close the sheet over
+    // changes that still land in the stores.
+    if (isProcessing()) {
+        return;
+    }
     m_bindings.importPreview.set(std::nullopt);
     Q_EMIT changed();
 }
@@ -77,17 +82,18 @@ void GestureImportConfirmationModel::import() {
         .post([bindings = m_bindings, services = m_services, pressed = std::move(*pressed),
                model = QPointer<GestureImportConfirmationModel>(this)]() mutable {
             const ImportReport report = services.importExportService.applyPreview(pressed);
-            QString message = localizedImportSuccessMessage(report, services.locale, services.strings);
+            auto alert = importOutcomeAlert(report, services.importExportService.issueSummary(report), services.locale,
+                                            services.strings);
             services.scheduler
                 .post(
-                    [bindings, strings = &services.strings, message = std::move(message), model, applied = pressed.id] {
+                    [bindings, alert = std::move(alert), model, applied = pressed.id] {
                         bindings.isApplyingImport.set(false);
                         // A newer preview that arrived meanwhile (another file opened) stays for the user to decide.
                         const auto current = bindings.importPreview();
                         if (current && current->id == applied) {
                             bindings.importPreview.set(std::nullopt);
                         }
-                        bindings.importExportAlert.set(ImportExportAlertMessage::importSuccess(*strings, message));
+                        bindings.importExportAlert.set(alert);
                         if (model) {
                             Q_EMIT model->changed();
                         }

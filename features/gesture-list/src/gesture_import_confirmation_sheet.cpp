@@ -90,6 +90,7 @@ void GestureImportConfirmationView::setContent(const GestureImportConfirmationCo
 
 void GestureImportConfirmationView::setProcessing(bool processing) {
     m_import->setEnabled(!processing);
+    m_cancel->setEnabled(!processing);
 }
 
 GestureImportConfirmationSheet::GestureImportConfirmationSheet(ImportConfirmationBindings bindings,
@@ -129,7 +130,11 @@ void GestureImportConfirmationSheet::refresh() {
 }
 
 void GestureImportConfirmationSheet::done(int result) {
-    // Escape, the window's close button or the host closing the dialog: the same as Cancel.
+    // Escape, the window's close button or the host closing the dialog: the same as Cancel, which an import
+    // being applied no longer takes.
+    if (m_model->isPresented() && m_model->isProcessing()) {
+        return;
+    }
     if (m_model->isPresented()) {
         m_model->cancel();
         if (!isVisible()) {

@@ -39,6 +39,20 @@ QString localizedImportSuccessMessage(const ImportReport &report, const QLocale 
                             {report.appsAdded, report.gesturesAdded});
 }
 
+ImportExportAlertMessage importOutcomeAlert(const ImportReport &report, const std::optional<QString> &issueLines,
+                                            const QLocale &locale, const StringLookup &strings) {
+    if (!report.hasIssues()) {
+        return ImportExportAlertMessage::importSuccess(strings, localizedImportSuccessMessage(report, locale, strings));
+    }
+    QString message =
+        fillPlaceholders(strings.string(QStringLiteral("gestures.import.incomplete.message"), gesturesTable), locale,
+                         {issueLines.value_or(QString())});
+    if (report.appsAdded > 0 || report.gesturesAdded > 0 || report.settingsChanged) {
+        message += QStringLiteral("\n\n") + localizedImportSuccessMessage(report, locale, strings);
+    }
+    return ImportExportAlertMessage::importIncomplete(strings, message);
+}
+
 QStringList requiredModifierKeyIcons(RequiredModifierKeys keys) {
     return modifierSymbolNames(keys);
 }

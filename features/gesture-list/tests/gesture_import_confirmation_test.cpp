@@ -33,6 +33,8 @@ protected:
         {QStringLiteral("gestures.import.confirmation.summary.skipped.duplicates"), QStringLiteral("skip %1")},
         {QStringLiteral("gestures.import.success.summary"), QStringLiteral("added %1 apps and %2 gestures")},
         {QStringLiteral("import.success.title"), QStringLiteral("Import Complete")},
+        {QStringLiteral("import.incomplete.title"), QStringLiteral("Import Incomplete")},
+        {QStringLiteral("gestures.import.incomplete.message"), QStringLiteral("incomplete: %1")},
     };
     foundation::ManualScheduler scheduler;
     ImportConfirmationState state;
@@ -68,16 +70,60 @@ TEST_F(ImportConfirmationTest, CancelDropsThePreviewAndTouchesNothingElse) {
     state.setImportPreview(previewOf({previewScope(GestureScope::global(), 1, 0)}));
     const auto alert = ImportExportAlertMessage(QStringLiteral("earlier"), QStringLiteral("alert"));
     state.setImportExportAlert(alert);
-    state.setApplyingImport(true);
     EXPECT_TRUE(model.isPresented());
-    EXPECT_FALSE(model.isImportEnabled());
 
     model.cancel();
     scheduler.runPending();
     EXPECT_FALSE(state.importPreview());
-    EXPECT_TRUE(state.isApplyingImport());
     EXPECT_EQ(state.importExportAlert(), alert);
     EXPECT_TRUE(service.appliedPreviews.isEmpty());
+}
+
+TEST_F(ImportConfirmationTest, OnceImportIsPressedCancelIsNotTakenAndTheImportIsReported) {
+    state.setImportPreview(previewOf({previewScope(GestureScope::global(), 1, 0)}));
+    GestureImportConfirmationSheet sheet(state.bindings(), services());
+    sheet.show();
+    auto *view = sheet.confirmationView();
+    view->importButton()->click();
+    EXPECT_FALSE(view->cancelButton()->isEnabled());
+
+    // Neither Cancel nor closing the sheet in any other way undoes the press: nothing may say "cancelled" while
+    // the store still changes.
+    sheet.model().cancel();
+    sheet.reject();
+    EXPECT_TRUE(state.importPreview());
+    EXPECT_TRUE(sheet.isVisible());
+
+    scheduler.runPending();
+    EXPECT_EQ(service.appliedPreviews.size(), 1);
+    EXPECT_FALSE(state.importPreview());
+    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_TRUE(state.importExportAlert());
+    EXPECT_EQ(state.importExportAlert()->title, QStringLiteral("Import Complete"));
+}
+
+TEST_F(ImportConfirmationTest, AnImportWithIssuesIsReportedIncompleteNamingWhatWasNotImported) {
+    GestureImportConfirmationModel model(state.bindings(), services());
+    struct Case {
+        const char *name;
+        int gesturesAdded;
+        QString expected;
+    };
+    for (const auto &entry : {Case{"nothing added", 0, QStringLiteral("incomplete: Refused: not added")},
+                              Case{"some added", 2, QStringLiteral("incomplete: Refused: not added\n\n"
+                                                                   "added 0 apps and 2 gestures")}}) {
+        state.setImportPreview(previewOf({previewScope(GestureScope::global(), 3, 0)}));
+        service.report = ImportReport{};
+        service.report.gesturesAdded = entry.gesturesAdded;
+        service.report.addGestureIssue(ImportIssue::notAdded(QStringLiteral("Refused")));
+        service.summary = QStringLiteral("Refused: not added");
+        model.import();
+        scheduler.runPending();
+        ASSERT_TRUE(state.importExportAlert()) << entry.name;
+        EXPECT_EQ(state.importExportAlert()->title, QStringLiteral("Import Incomplete")) << entry.name;
+        EXPECT_TRUE(state.importExportAlert()->isFailure) << entry.name;
+        EXPECT_EQ(state.importExportAlert()->message, entry.expected) << entry.name;
+    }
 }
 
 TEST_F(ImportConfirmationTest, ImportAppliesThePressedPreviewOnceAndReportsTheOutcome) {
@@ -170,7 +216,7 @@ TEST_F(ImportConfirmationTest, SheetShowsThePreviewDisablesImportWhileApplyingAn
 
     view->importButton()->click();
     EXPECT_FALSE(view->importButton()->isEnabled());
-    EXPECT_TRUE(view->cancelButton()->isEnabled());
+    EXPECT_FALSE(view->cancelButton()->isEnabled());
     EXPECT_TRUE(sheet.isVisible());
     scheduler.runPending();
     EXPECT_FALSE(sheet.isVisible());
@@ -242,11 +288,12 @@ TEST_F(ImportConfirmationTest, PresenterReportsTheSuccessAlertOrNothingAfterACan
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_FALSE(outcomes.back());
 
-    // Closed while the import was being applied: the import completes and is what gets reported.
+    // Closing while the import is being applied is not taken: the import completes and is what gets reported.
     presenter.present(&window, previewOf({previewScope(GestureScope::global(), 1, 0)}), record);
     auto *closing = window.findChildren<GestureImportConfirmationSheet *>().back();
     closing->confirmationView()->importButton()->click();
     closing->reject();
+    EXPECT_TRUE(closing->isVisible());
     EXPECT_EQ(outcomes.size(), 2u);
     scheduler.runPending();
     ASSERT_EQ(outcomes.size(), 3u);

@@ -1,9 +1,16 @@
 #include "features/services/content_type.h"
 
+#include "sorvel/core/app_configuration.h"
+
 namespace sorvel::features {
 
 ContentType ContentType::fromExtension(const QString &extension, const QString &description) {
     return {description.isEmpty() ? extension.toUpper() + QStringLiteral(" files") : description, {extension}};
+}
+
+ContentType ContentType::gestureImportFiles() {
+    return {QStringLiteral("Sorvel gestures"),
+            {AppConfiguration::Import::sorvelFileExtension, AppConfiguration::Import::jsonFileExtension}};
 }
 
 QString ContentType::nameFilter() const {

@@ -29,6 +29,10 @@ bool RegisteredAppsStoreBox::add(const AppInfo &app) {
     return m_base->add(app);
 }
 
+qsizetype RegisteredAppsStoreBox::addAll(const QList<AppInfo> &apps) {
+    return m_base->addAll(apps);
+}
+
 void RegisteredAppsStoreBox::remove(const AppInfo &app) {
     m_base->remove(app);
 }

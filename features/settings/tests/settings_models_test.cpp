@@ -225,7 +225,7 @@ TEST(SupportSettingsModelTest, ImportOpensThePreviewOnlyWithContentAndReportsFai
     ASSERT_EQ(fixture.openPanel.requests.size(), 1);
     EXPECT_FALSE(fixture.openPanel.requests.first().canChooseDirectories);
     EXPECT_EQ(fixture.openPanel.requests.first().allowedContentTypes.first().extensions,
-              QStringList{QStringLiteral("sorvel")});
+              (QStringList{QStringLiteral("sorvel"), QStringLiteral("json")}));
 
     // Empty preview: silently ignored.
     const QUrl file(QStringLiteral("file:///tmp/g.sorvel"));

@@ -49,7 +49,7 @@ void ApplicationSidebarViewModel::presentImporter(bool forApp) {
     Q_EMIT importPresentationChanged();
     QPointer<ApplicationSidebarViewModel> guard(this);
     OpenPanelProvider::Configuration configuration;
-    configuration.allowedContentTypes = {exportFileType()};
+    configuration.allowedContentTypes = {ContentType::gestureImportFiles()};
     configuration.title = text(QStringLiteral("shared.sidebar.toolbar.import"));
     configuration.canChooseDirectories = false;
     configuration.canChooseFiles = true;

@@ -6,6 +6,14 @@ QString ImportIssue::localizationKey() const {
     switch (kind) {
     case Kind::duplicate:
         return QStringLiteral("gestures.import.issue.duplicate");
+    case Kind::notAdded:
+        return QStringLiteral("gestures.import.issue.not.added");
+    case Kind::appNotRegistered:
+        return QStringLiteral("gestures.import.issue.app.not.registered");
+    case Kind::appMissing:
+        return QStringLiteral("gestures.import.issue.app.missing");
+    case Kind::settingNotChanged:
+        return QStringLiteral("gestures.import.issue.setting.not.changed");
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/wall_clock.h"
+#include "ordane/action_payload_rules.h"
 #include "sorvel/core/gestures_import_export_servicing.h"
 #include "sorvel/core/gestures_store_protocol.h"
 #include "sorvel/core/registered_apps_store_protocol.h"
@@ -43,6 +44,8 @@ public:
         std::shared_ptr<const StringLookup> strings;
         std::shared_ptr<BackgroundExecutor> backgroundExecutor;
         std::shared_ptr<const foundation::WallClock> wallClock;
+        // Whether an application id names an installed desktop entry; without one no launch action is accepted.
+        ordane::InstalledApplicationLookup isInstalledApplication;
     };
 
     explicit GesturesImportExportService(Dependencies dependencies);
@@ -104,7 +107,6 @@ private:
     QString text(const QString &key) const;
     QString displayName(const QString &name) const;
 
-    void applyGestures(const GestureImportPreview::ScopeEntry &entry, ImportReport &report);
     ImportReport applyExport(const GestureExport &exported);
     bool ensureApp(const AppInfo &record, ImportReport &report);
 
@@ -115,6 +117,7 @@ private:
     std::shared_ptr<const StringLookup> m_strings;
     std::shared_ptr<BackgroundExecutor> m_background;
     std::shared_ptr<const foundation::WallClock> m_clock;
+    ordane::InstalledApplicationLookup m_isInstalledApplication;
     // Completions of background work hold it weakly: once the service is gone they are dropped.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -33,7 +33,8 @@ private:
 // Failures of a document or file. errorCode() is the case index plus 1001.
 class ImportDataError : public LocalizedError {
 public:
-    enum class Case { invalidFormat, unsupportedVersion, contentTooLarge };
+    // tooManyItems: more gestures, application blocks or actions of one gesture than the document bounds allow.
+    enum class Case { invalidFormat, unsupportedVersion, contentTooLarge, tooManyItems };
 
     ImportDataError(Case value, const StringLookup &strings);
 
@@ -50,7 +51,7 @@ private:
 // Failures of a clipboard import.
 class ImportPreparationError : public LocalizedError {
 public:
-    enum class Case { clipboardEmpty, invalidFormat, unsupportedVersion, contentTooLarge };
+    enum class Case { clipboardEmpty, invalidFormat, unsupportedVersion, contentTooLarge, tooManyItems };
 
     ImportPreparationError(Case value, const StringLookup &strings);
     // The clipboard variant of a document error.

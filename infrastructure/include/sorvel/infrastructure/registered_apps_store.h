@@ -35,6 +35,7 @@ public:
     AppInfoSet apps() const override { return m_apps; }
     std::optional<AppInfo> app(const QString &bundleIdentifier) const override;
     bool add(const AppInfo &app) override;
+    qsizetype addAll(const QList<AppInfo> &apps) override;
     void remove(const AppInfo &app) override;
     void ensureDefaultApps() override;
     bool setEnabled(bool enabled, const AppInfo &app) override;

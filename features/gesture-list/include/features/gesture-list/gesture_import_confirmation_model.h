@@ -45,9 +45,10 @@ GestureImportConfirmationContent importConfirmationContent(const GestureImportPr
                                                            const GestureImportSummary &summary,
                                                            const StringLookup &strings, const QLocale &locale);
 
-// The confirmation sheet's behaviour over its host's three bindings. Cancel drops the preview; Import marks the host
-// as applying at once, then on a later turn applies the preview it was pressed for, clears the flag and the preview
-// and leaves the success message in the host's alert. The apply step runs even when the sheet (and this model) are
+// The confirmation sheet's behaviour over its host's three bindings. Cancel drops the preview, until Import is
+// pressed: that marks the host as applying at once (Cancel is then ignored), then on a later turn applies the preview
+// it was pressed for, clears the flag and the preview and leaves the outcome in the host's alert ("Import Complete"
+// only when everything was applied). The apply step runs even when the sheet (and this model) are
 // gone by then, so a confirmed import is never lost. GUI thread only.
 class GestureImportConfirmationModel final : public QObject {
     Q_OBJECT

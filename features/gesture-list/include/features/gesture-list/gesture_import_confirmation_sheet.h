@@ -15,8 +15,8 @@ class QVBoxLayout;
 namespace sorvel::features {
 
 // Shows one import preview: the title, where it came from, the counts, a note, and Cancel and Import. The texts
-// come resolved; the view only lays them out and reports the two buttons. While processing, Import is disabled
-// (Cancel is not).
+// come resolved; the view only lays them out and reports the two buttons. While processing, both are disabled: an
+// import being applied is not cancelled.
 class GestureImportConfirmationView final : public QWidget {
     Q_OBJECT
 

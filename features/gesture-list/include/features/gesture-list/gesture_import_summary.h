@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/services/import_export_alert_message.h"
+
 #include "sorvel/core/app_info.h"
 #include "sorvel/core/gesture_import_preview.h"
 #include "sorvel/core/gesture_scope.h"
@@ -36,6 +38,11 @@ GestureImportSummary build(const GestureImportPreview &preview);
 
 // The sentence that reports a finished import: what was added, or that only settings changed, or that nothing did.
 QString localizedImportSuccessMessage(const ImportReport &report, const QLocale &locale, const StringLookup &strings);
+
+// The alert of a finished import: "Import Complete" only when everything asked for was applied; otherwise the
+// import is reported incomplete, naming what was not imported and why (the issue lines), then what was added.
+ImportExportAlertMessage importOutcomeAlert(const ImportReport &report, const std::optional<QString> &issueLines,
+                                            const QLocale &locale, const StringLookup &strings);
 
 // Symbol names of the keys in the set, in the set's order ("command", "option", "control", "shift").
 QStringList requiredModifierKeyIcons(RequiredModifierKeys keys);

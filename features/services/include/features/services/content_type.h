@@ -16,6 +16,8 @@ struct ContentType {
     static ContentType fromExtension(const QString &extension, const QString &description = {});
     // An application: its desktop entry.
     static ContentType application() { return {QStringLiteral("Applications"), {QStringLiteral("desktop")}}; }
+    // What a gesture import reads: the program's export files and the same document saved as JSON.
+    static ContentType gestureImportFiles();
 
     // The name filter of a file dialog, "Description (*.a *.b)".
     QString nameFilter() const;

@@ -26,6 +26,11 @@ struct ImportExportAlertMessage {
         return {strings.string(QStringLiteral("import.error.title"), QStringLiteral("Localizable")), std::move(message),
                 true};
     }
+    // An import that applied only part of what was asked for: a failure all the same.
+    static ImportExportAlertMessage importIncomplete(const StringLookup &strings, QString message) {
+        return {strings.string(QStringLiteral("import.incomplete.title"), QStringLiteral("Localizable")),
+                std::move(message), true};
+    }
     static ImportExportAlertMessage importSuccess(const StringLookup &strings, QString message) {
         return {strings.string(QStringLiteral("import.success.title"), QStringLiteral("Localizable")),
                 std::move(message)};

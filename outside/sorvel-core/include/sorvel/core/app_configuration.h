@@ -18,6 +18,12 @@ inline const QString permissionsTitleKey = QStringLiteral("app.window.permission
 namespace Import {
 // Extension of gesture export files (compared in lower case).
 inline const QString sorvelFileExtension = QStringLiteral("sorvel");
+// Imports also read the same document saved as plain JSON (a copied selection saved from a text editor).
+inline const QString jsonFileExtension = QStringLiteral("json");
+inline bool isImportFileExtension(const QString &suffix) {
+    const QString lower = suffix.toLower();
+    return lower == sorvelFileExtension || lower == jsonFileExtension;
+}
 // The program's own clipboard type for gesture exports.
 inline const QString sorvelUTTypeIdentifier = QStringLiteral("application/vnd.sorvel.gestures+json");
 // The program's own clipboard type for copied actions.
@@ -26,6 +32,14 @@ inline const QString sorvelActionsUTTypeIdentifier = QStringLiteral("application
 inline const QString jsonTypeIdentifier = QStringLiteral("application/json");
 inline const QString plainTextTypeIdentifier = QStringLiteral("text/plain");
 } // namespace Import
+
+// What one document, paste or gesture may hold: far beyond what a person sets up by hand, and small enough that
+// checking, showing and applying it stays quick.
+namespace Limits {
+inline constexpr qsizetype maximumActionsPerGesture = 1'000;
+inline constexpr qsizetype maximumGesturesPerDocument = 10'000;
+inline constexpr qsizetype maximumAppBlocksPerDocument = 1'000;
+} // namespace Limits
 
 namespace GestureActions {
 inline const QString openMainWindow = QStringLiteral("openMainWindow");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sorvel/core/app_info.h"
+#include "sorvel/core/gesture_action_validation.h"
 #include "sorvel/core/gesture_info.h"
 #include "sorvel/core/gesture_scope.h"
 #include "sorvel/core/required_modifier_keys.h"
@@ -68,10 +69,20 @@ struct GestureImportPreview {
         friend bool operator==(const GestureDiff &, const GestureDiff &) = default;
     };
 
+    // An incoming action that fails the payload rules: shown, and left out of what is stored.
+    struct LeftOutAction {
+        GestureAction action;
+        GestureActionProblem problem;
+        friend bool operator==(const LeftOutAction &, const LeftOutAction &) = default;
+    };
+
     struct GestureEntry {
         QUuid id;
-        // What would be stored: a new identifier, the name as exported, the pattern, the actions, the target scope.
+        // What would be stored: a new identifier, the name as exported, the pattern, the valid actions, the target
+        // scope.
         GestureInfo gesture;
+        // The file's actions that are not stored, in the file's order.
+        QList<LeftOutAction> leftOutActions;
         // The name shown: the exported name trimmed, or the "unnamed" text.
         QString displayName;
         std::optional<Conflict> conflict;

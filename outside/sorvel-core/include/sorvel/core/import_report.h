@@ -7,13 +7,31 @@ namespace sorvel {
 
 // Something an import could not do, named after the item it concerns.
 struct ImportIssue {
-    enum class Kind { duplicate };
+    enum class Kind {
+        duplicate,
+        // The gestures store refused the gesture.
+        notAdded,
+        // The application could not be registered; its gestures were not imported either.
+        appNotRegistered,
+        // The gesture's application could not be registered.
+        appMissing,
+        // A setting of the application could not be changed.
+        settingNotChanged,
+    };
 
     Kind kind = Kind::duplicate;
     // The display name of the gesture or application concerned.
     QString itemName;
 
     static ImportIssue duplicate(QString itemName) { return ImportIssue{Kind::duplicate, std::move(itemName)}; }
+    static ImportIssue notAdded(QString itemName) { return ImportIssue{Kind::notAdded, std::move(itemName)}; }
+    static ImportIssue appNotRegistered(QString itemName) {
+        return ImportIssue{Kind::appNotRegistered, std::move(itemName)};
+    }
+    static ImportIssue appMissing(QString itemName) { return ImportIssue{Kind::appMissing, std::move(itemName)}; }
+    static ImportIssue settingNotChanged(QString itemName) {
+        return ImportIssue{Kind::settingNotChanged, std::move(itemName)};
+    }
     // Key of the issue's text in the "Gestures" table; the text has one placeholder (%1) for the item name.
     QString localizationKey() const;
 

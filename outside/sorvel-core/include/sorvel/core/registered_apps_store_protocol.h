@@ -16,6 +16,15 @@ public:
     virtual std::optional<AppInfo> app(const QString &bundleIdentifier) const = 0;
     // Appends the application; false when its bundle identifier is already registered.
     virtual bool add(const AppInfo &app) = 0;
+    // Appends each application as add() would, in order; answers how many were added. A store may announce the
+    // whole batch as one change, so that registering a thousand applications is not a thousand rebuilds.
+    virtual qsizetype addAll(const QList<AppInfo> &apps) {
+        qsizetype added = 0;
+        for (const auto &app : apps) {
+            added += add(app) ? 1 : 0;
+        }
+        return added;
+    }
     virtual void remove(const AppInfo &app) = 0;
     // First-run seeding of the default applications.
     virtual void ensureDefaultApps() = 0;
