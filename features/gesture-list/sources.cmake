@@ -7,6 +7,7 @@ target_sources(SorvelFeatures PRIVATE
     ${gesture_list_dir}/include/features/gesture-list/gesture_import_confirmation_presenter.h
     ${gesture_list_dir}/include/features/gesture-list/gesture_import_confirmation_sheet.h
     ${gesture_list_dir}/include/features/gesture-list/gesture_import_summary.h
+    ${gesture_list_dir}/include/features/gesture-list/gesture_import_change_list.h
     ${gesture_list_dir}/include/features/gesture-list/import_confirmation_state.h
     ${gesture_list_dir}/src/gesture_import_confirmation_model.cpp
     ${gesture_list_dir}/src/gesture_import_confirmation_presenter.cpp
@@ -16,6 +17,7 @@ target_sources(SorvelFeatures PRIVATE
     ${gesture_list_dir}/include/features/gesture-list/gesture_list_context_command.h
     ${gesture_list_dir}/include/features/gesture-list/gestures_list_view_model.h
     ${gesture_list_dir}/src/gesture_list_context_command.cpp
+    ${gesture_list_dir}/src/gesture_import_change_list.cpp
     ${gesture_list_dir}/src/gestures_list_view_model.cpp
     ${gesture_list_dir}/include/features/gesture-list/gestures_onboarding_status.h
     ${gesture_list_dir}/include/features/gesture-list/gestures_list_pane_model.h

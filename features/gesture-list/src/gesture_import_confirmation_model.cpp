@@ -1,5 +1,6 @@
 #include "features/gesture-list/gesture_import_confirmation_model.h"
 
+#include "features/gesture-list/gesture_import_change_list.h"
 #include "features/services/localizer.h"
 
 #include <QPointer>
@@ -30,6 +31,8 @@ GestureImportConfirmationContent importConfirmationContent(const GestureImportPr
             format("gestures.import.confirmation.summary.skipped.duplicates", summary.gesturesSkippedDuplicates));
     }
     content.note = strings.string(QStringLiteral("gestures.import.confirmation.note"), gesturesTable);
+    content.changesTitle = strings.string(QStringLiteral("gestures.import.changes.title"), gesturesTable);
+    content.changeLines = importChangeLines(preview, strings, locale);
     content.cancelTitle = strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared"));
     content.importTitle = strings.string(QStringLiteral("gestures.import.confirmation.button.import"), gesturesTable);
     return content;

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,6 +43,19 @@ GestureImportConfirmationView::GestureImportConfirmationView(GestureImportConfir
     m_summary = new QVBoxLayout();
     m_summary->setSpacing(8);
     layout->addLayout(m_summary);
+
+    m_changesTitle = new QLabel(this);
+    m_changesTitle->setObjectName(QStringLiteral("import-confirmation-changes-title"));
+    m_changesTitle->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_changesTitle);
+    // One read-only text for every line: a document at the import bounds lists thousands of gestures, which a
+    // widget per line could not show quickly.
+    m_changes = new QPlainTextEdit(this);
+    m_changes->setObjectName(QStringLiteral("import-confirmation-changes"));
+    m_changes->setReadOnly(true);
+    m_changes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_changes->setMinimumHeight(140);
+    layout->addWidget(m_changes, 1);
 
     m_note = new StyledLabel(QString(), TextStyle::body, QFont::Normal, AppColor::SystemRole::secondary, this);
     m_note->setObjectName(QStringLiteral("import-confirmation-note"));
@@ -84,6 +98,10 @@ void GestureImportConfirmationView::setContent(const GestureImportConfirmationCo
         m_summaryLabels.append(label);
     }
     m_note->setText(content.note);
+    m_changesTitle->setText(content.changesTitle);
+    m_changesTitle->setVisible(!content.changeLines.isEmpty());
+    m_changes->setPlainText(content.changeLines.join(QLatin1Char('\n')));
+    m_changes->setVisible(!content.changeLines.isEmpty());
     m_cancel->setText(content.cancelTitle);
     m_import->setText(content.importTitle);
 }

@@ -1,5 +1,9 @@
 #include "features/gesture-list/gesture_import_summary.h"
 
+#include "features/gesture-list/gesture_import_change_list.h"
+#include "features/services/localizer.h"
+#include "features/services/string_tables.h"
+
 #include "features/gesture-list/testing/import_previews.h"
 #include "features/gesture-list/testing/map_string_lookup.h"
 
@@ -124,4 +128,54 @@ TEST(GestureImportSummaryTest, ScopeEntryAndConflictTexts) {
               QStringLiteral("same as Back"));
     EXPECT_EQ(conflictDescription(GestureImportPreview::Conflict::duplicateInFile(), strings),
               QStringLiteral("gestures.import.conflict.duplicate.in.file"));
+}
+
+TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestureWithItsActions) {
+    // The program's English texts, so the lines read as users see them.
+    LocalizedStringLookup english(std::make_shared<StringTables>(StringTables::load()),
+                                  [] { return QStringList{QStringLiteral("en")}; });
+    const auto openSite = GestureAction::core(ordane::Action::openURL(QStringLiteral("https://example.org")));
+    const auto openFile = GestureAction::core(ordane::Action::openURL(QStringLiteral("file:///tmp/run.desktop")));
+
+    auto global = previewScope(GestureScope::global(), 0, 0);
+    global.appChange.modifierKeysChange =
+        GestureImportPreview::ModifierKeysChange{RequiredModifierKeys::none(), RequiredModifierKeys::shift()};
+    auto added = previewGesture(GestureScope::global());
+    added.displayName = QStringLiteral("Open Site");
+    added.gesture.pattern = {pellum::GestureDirection::up, pellum::GestureDirection::right};
+    added.gesture.actions = {openSite};
+    added.leftOutActions = {{openFile, GestureActionProblem::unsafeURL}};
+    global.gestures.append(added);
+    auto skipped = previewGesture(GestureScope::global(), GestureImportPreview::Conflict::duplicate(
+                                                              GestureInfo::make(QStringLiteral("Back"), {}, {}, GestureScope::global())));
+    skipped.displayName = QStringLiteral("Old Back");
+    global.gestures.append(skipped);
+
+    auto newApp = previewScope(appA, 0, 0, true);
+    auto changedApp = previewScope(appB, 0, 0);
+    changedApp.exportedApp->displayName = QStringLiteral("Editor");
+    changedApp.appChange.enabledChange = false;
+    changedApp.appChange.modifierKeysChange = GestureImportPreview::ModifierKeysChange{
+        RequiredModifierKeys::command(), RequiredModifierKeys{RequiredModifierKeys::Key::command,
+                                                              RequiredModifierKeys::Key::option}};
+    // Redirected to another application: the file's settings for it are not applied, so not listed.
+    auto redirected = previewScope(GestureScope::app(QStringLiteral("org.example.C")), 0, 0);
+    redirected.appChange.enabledChange = false;
+    redirected.targetApp = AppInfo{QStringLiteral("org.example.D"), QStringLiteral("D"), true, {}};
+
+    const auto lines = importChangeLines(previewOf({global, newApp, changedApp, redirected}), english,
+                                         QLocale(QLocale::English));
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("Global:"),
+                         QStringLiteral("• Required modifier keys: None → Shift"),
+                         QStringLiteral("• Adds “Open Site” (↑ →): Open URL (https://example.org)"),
+                         QStringLiteral("    Leaves out Open URL (file:///tmp/run.desktop): only web and similar "
+                                        "addresses can be opened (not file:, javascript: or data:)"),
+                         QStringLiteral("• Skips “Old Back”: Same pattern as “Back”"),
+                         QStringLiteral("App org.example.A:"),
+                         QStringLiteral("• Adds the application “App org.example.A”"),
+                         QStringLiteral("Editor:"),
+                         QStringLiteral("• Required modifier keys: Ctrl → Ctrl + Alt"),
+                         QStringLiteral("• Gestures on: On → Off"),
+                     }));
 }

@@ -34,6 +34,9 @@ struct GestureImportConfirmationContent {
     // Gestures to add always; applications to add and skipped duplicates only when there are any.
     QStringList summaryLines;
     QString note;
+    // What applying changes, line by line (see importChangeLines), under its title.
+    QString changesTitle;
+    QStringList changeLines;
     QString cancelTitle;
     QString importTitle;
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -33,6 +34,8 @@ public:
     const GestureImportConfirmationContent &content() const { return m_content; }
     QLabel *sourceLabel() const { return m_source; }
     const QList<QLabel *> &summaryLabels() const { return m_summaryLabels; }
+    // Every change the import makes, one per line; hidden when there is none.
+    QPlainTextEdit *changesView() const { return m_changes; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *importButton() const { return m_import; }
 
@@ -43,6 +46,8 @@ private:
     QVBoxLayout *m_summary = nullptr;
     QList<QLabel *> m_summaryLabels;
     QLabel *m_note = nullptr;
+    QLabel *m_changesTitle = nullptr;
+    QPlainTextEdit *m_changes = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_import = nullptr;
 };

@@ -81,13 +81,13 @@ struct GestureImportPreview {
         // What would be stored: a new identifier, the name as exported, the pattern, the valid actions, the target
         // scope.
         GestureInfo gesture;
-        // The file's actions that are not stored, in the file's order.
-        QList<LeftOutAction> leftOutActions;
         // The name shown: the exported name trimmed, or the "unnamed" text.
         QString displayName;
         std::optional<Conflict> conflict;
         std::optional<GestureDiff> diff;
         bool isSelected = true;
+        // The file's actions that are not stored, in the file's order.
+        QList<LeftOutAction> leftOutActions;
     };
 
     struct ScopeEntry {

@@ -1,0 +1,117 @@
+#include "features/gesture-list/gesture_import_change_list.h"
+
+#include "features/gesture-list/gesture_import_summary.h"
+#include "features/gesture_actions/gesture_action_catalog.h"
+#include "features/services/localizer.h"
+
+namespace sorvel::features {
+
+namespace {
+const QString gesturesTable = QStringLiteral("Gestures");
+
+QString line(const StringLookup &strings, const QLocale &locale, const char *key, const QList<QVariant> &values) {
+    return fillPlaceholders(strings.string(QString::fromLatin1(key), gesturesTable), locale, values);
+}
+
+QString onOff(bool value, const StringLookup &strings) {
+    return strings.string(value ? QStringLiteral("gestures.import.value.on") : QStringLiteral("gestures.import.value.off"),
+                          gesturesTable);
+}
+
+// The names the settings page gives the keys (Ctrl, Alt, Super, Shift), joined with " + ".
+QString modifierKeysText(RequiredModifierKeys keys, const StringLookup &strings) {
+    const QString shared = QStringLiteral("Shared");
+    if (keys.isEmpty()) {
+        return strings.string(QStringLiteral("shared.common.value.none"), shared);
+    }
+    QStringList names;
+    for (const auto key : keys.keys()) {
+        switch (key) {
+        case RequiredModifierKeys::Key::command:
+            names.append(strings.string(QStringLiteral("shared.keyboard.modifier.command"), shared));
+            break;
+        case RequiredModifierKeys::Key::option:
+            names.append(strings.string(QStringLiteral("shared.keyboard.modifier.option"), shared));
+            break;
+        case RequiredModifierKeys::Key::control:
+            names.append(strings.string(QStringLiteral("shared.keyboard.modifier.control"), shared));
+            break;
+        case RequiredModifierKeys::Key::shift:
+            names.append(strings.string(QStringLiteral("shared.keyboard.modifier.shift"), shared));
+            break;
+        }
+    }
+    return names.join(QStringLiteral(" + "));
+}
+
+QString actionsText(const QList<GestureAction> &actions, const StringLookup &strings) {
+    if (actions.isEmpty()) {
+        return strings.string(QStringLiteral("gestures.import.change.no.actions"), gesturesTable);
+    }
+    return GestureActionCatalog::localizedSummaryList(actions, strings);
+}
+
+void appendEntryLines(const GestureImportPreview::ScopeEntry &entry, const StringLookup &strings,
+                      const QLocale &locale, QStringList &lines) {
+    QStringList entryLines;
+    const auto &change = entry.appChange;
+    // Settings and registrations follow the file only while the entry targets the scope it was exported for.
+    if (entry.isOriginalAssignment()) {
+        if (entry.scope().isApp() && change.isNewApp && entry.exportedApp) {
+            entryLines.append(line(strings, locale, "gestures.import.change.register", {entry.exportedApp->displayName}));
+        }
+        if (change.modifierKeysChange) {
+            entryLines.append(line(strings, locale, "gestures.import.change.modifiers",
+                                   {modifierKeysText(change.modifierKeysChange->from, strings),
+                                    modifierKeysText(change.modifierKeysChange->to, strings)}));
+        }
+        if (change.enabledChange) {
+            entryLines.append(line(strings, locale, "gestures.import.change.enabled",
+                                   {onOff(!*change.enabledChange, strings), onOff(*change.enabledChange, strings)}));
+        }
+    }
+    for (const auto &gesture : entry.gestures) {
+        if (gesture.conflict) {
+            entryLines.append(line(strings, locale, "gestures.import.change.skip",
+                                   {gesture.displayName, conflictDescription(*gesture.conflict, strings, locale)}));
+            continue;
+        }
+        if (!gesture.isSelected) {
+            continue;
+        }
+        entryLines.append(line(strings, locale, "gestures.import.change.add",
+                               {gesture.displayName, patternDisplayText(gesture.gesture.pattern),
+                                actionsText(gesture.gesture.actions, strings)}));
+        for (const auto &leftOut : gesture.leftOutActions) {
+            entryLines.append(line(strings, locale, "gestures.import.change.left.out",
+                                   {GestureActionCatalog::localizedSummary(leftOut.action, strings),
+                                    strings.string(gestureActionProblemMessageKey(leftOut.problem), gesturesTable)}));
+        }
+    }
+    if (entryLines.isEmpty()) {
+        return;
+    }
+    lines.append(line(strings, locale, "gestures.import.change.heading", {scopeEntryDisplayName(entry, strings)}));
+    lines.append(entryLines);
+}
+} // namespace
+
+QString patternDisplayText(const GesturePattern &pattern) {
+    QStringList arrows;
+    arrows.reserve(pattern.size());
+    for (const auto direction : pattern) {
+        arrows.append(pellum::symbol(direction));
+    }
+    return arrows.join(QLatin1Char(' '));
+}
+
+QStringList importChangeLines(const GestureImportPreview &preview, const StringLookup &strings,
+                              const QLocale &locale) {
+    QStringList lines;
+    for (const auto &entry : preview.scopes()) {
+        appendEntryLines(entry, strings, locale, lines);
+    }
+    return lines;
+}
+
+} // namespace sorvel::features
