@@ -167,12 +167,21 @@ QList<GestureExport> GesturesImportExportService::readClipboardExports() const {
     for (const auto &type :
          {AppConfiguration::Import::sorvelUTTypeIdentifier, AppConfiguration::Import::jsonTypeIdentifier,
           AppConfiguration::Import::plainTextTypeIdentifier}) {
+        // Sizes are checked on what the clipboard handed over, before any copy, conversion or parse: a clipboard
+        // of many megabytes must not be multiplied in memory only to be refused.
         if (const auto bytes = pasteboard->data(type)) {
+            if (bytes->size() > 2 * maximumImportSizeBytes + 2) {
+                throw ImportPreparationError(ImportPreparationError::Case::contentTooLarge, *m_strings);
+            }
             return decodeExportsFlexible(*bytes, *m_strings);
         }
         const auto text = pasteboard->string(type);
         if (!text) {
             continue;
+        }
+        // Every character is at least one byte of the document.
+        if (text->size() > maximumImportSizeBytes) {
+            throw ImportPreparationError(ImportPreparationError::Case::contentTooLarge, *m_strings);
         }
         const auto trimmed = text->trimmed();
         if (trimmed.isEmpty()) {

@@ -299,6 +299,14 @@ TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) 
     ASSERT_TRUE(errorOf<ImportPreparationError>(huge.error()));
     EXPECT_EQ(errorOf<ImportPreparationError>(huge.error())->value(), PreparationCase::contentTooLarge);
     pasteboard->bytes.clear();
+    // Plain text past the limit is refused as it comes, before it is trimmed, converted or parsed.
+    pasteboard->texts.insert(plain, QString(GesturesImportExportService::maximumImportSizeBytes + 1, u'x'));
+    EXPECT_EQ(errorOf<ImportPreparationError>(await<GestureImportPreview>([&](auto done) {
+                                                  service.preparePreviewFromClipboard(done);
+                                              }).error())
+                  ->value(),
+              PreparationCase::contentTooLarge);
+    pasteboard->texts.clear();
     pasteboard->texts.insert(plain, QStringLiteral("   "));
     const auto empty = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
     EXPECT_EQ(errorOf<ImportPreparationError>(empty.error())->value(), PreparationCase::clipboardEmpty);

@@ -72,6 +72,13 @@ void MainWindow::buildMenus() {
     m_deleteApp->setObjectName(QStringLiteral("command-delete-selected-app"));
     m_deleteApp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
     connect(m_deleteApp, &QAction::triggered, this, [this] { post(NotificationNames::deleteApp); });
+    // Named after the key that does the same in the gesture list; the key itself is not bound window-wide, where
+    // it belongs to text fields and the action list.
+    QAction *pasteGestures = edit->addAction(text(QStringLiteral("shared.menu.main.pastegestures")) +
+                                             QLatin1Char('\t') +
+                                             QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
+    pasteGestures->setObjectName(QStringLiteral("command-paste-gestures"));
+    connect(pasteGestures, &QAction::triggered, this, [this] { post(NotificationNames::pasteGestures); });
 
     QMenu *gestures = menuBar()->addMenu(text(QStringLiteral("shared.menu.gestures"), QStringLiteral("&Gestures")));
     m_toggle = gestures->addAction(QString());

@@ -1,5 +1,6 @@
 #include "gesture_detail_fixture.h"
 
+#include "features/gesture_detail/action_clipboard.h"
 #include "features/gesture_detail/gestures_detail_operations.h"
 
 #include "sorvel/core/app_configuration.h"
@@ -23,9 +24,10 @@ struct OperationsTest : ::testing::Test {
         {core(ordane::ActionKind::copy), core(ordane::ActionKind::paste), core(ordane::ActionKind::undo)});
     GesturesDetailViewModel model{gesture.id, gesture.actions, {fixture.openPanel, fixture.strings}};
     GesturesDetailOperations operations{
-        model, {fixture.executor, fixture.pasteboard, fixture.strings, fixture.scheduler, [](const QString &id) {
-                    return id == QStringLiteral("org.example.Mail") ? QStringLiteral("Mail") : id;
-                }}};
+        model,
+        {fixture.executor, fixture.pasteboard, fixture.strings, fixture.scheduler,
+         [](const QString &id) { return id == QStringLiteral("org.example.Mail") ? QStringLiteral("Mail") : id; },
+         [](const QString &id) { return id == QStringLiteral("org.example.Mail"); }}};
     GestureActionListCallbacks callbacks = operations.listCallbacks();
 
     OperationsTest() {
@@ -95,6 +97,54 @@ TEST_F(OperationsTest, AMalformedClipboardShowsAnAlertAndLosesNothing) {
     callbacks.onPasteActions();
     EXPECT_NE(operations.actionClipboardAlert()->id, first);
     EXPECT_EQ(alerts, 3);
+}
+
+TEST_F(OperationsTest, APasteWithActionsTheRulesRefuseAddsNoneAndNamesEachRefusedOne) {
+    const auto fine = GestureAction::core(ordane::Action::openURL(QStringLiteral("https://example.org")));
+    const auto localFile = GestureAction::core(ordane::Action::openURL(QStringLiteral("file:///tmp/x.desktop")));
+    const auto program = GestureAction::core(ordane::Action::launchApplication(QStringLiteral("/bin/sh")));
+    const auto unknown = GestureAction::custom(QStringLiteral("launchRockets"));
+    fixture.pasteboard.text =
+        QString::fromUtf8(ActionClipboardPayload{1, {fine, localFile, program, unknown}}.encoded());
+    callbacks.onPasteActions();
+    ASSERT_TRUE(operations.actionClipboardAlert());
+    const auto &message = operations.actionClipboardAlert()->message;
+    EXPECT_TRUE(message.contains(QStringLiteral("file:///tmp/x.desktop")));
+    EXPECT_TRUE(message.contains(QStringLiteral("/bin/sh")));
+    EXPECT_EQ(message.count(u'\n'), 3) << "a reason line and one line per refused action";
+    EXPECT_FALSE(message.contains(QStringLiteral("example.org")));
+    EXPECT_EQ(model.editedActions(), gesture.actions);
+    EXPECT_EQ(stored(), gesture.actions);
+
+    // The same actions without the refused ones paste as usual.
+    const auto mail = GestureAction::core(ordane::Action::launchApplication(QStringLiteral("org.example.Mail")));
+    fixture.pasteboard.text = QString::fromUtf8(ActionClipboardPayload{1, {fine, mail}}.encoded());
+    callbacks.onPasteActions();
+    EXPECT_EQ(model.editedActions().mid(3), (QList<GestureAction>{fine, mail}));
+}
+
+TEST_F(OperationsTest, APasteThatWouldTakeAGesturePastItsActionBoundIsRefused) {
+    const auto limit = AppConfiguration::Limits::maximumActionsPerGesture;
+    const auto payload = [](qsizetype count) {
+        return QString::fromUtf8(
+            ActionClipboardPayload{1, QList<GestureAction>(count, core(ordane::ActionKind::copy))}.encoded());
+    };
+    const auto tooMany =
+        fixture.strings.string(QStringLiteral("gestures.actions.clipboard.error.too.many"), QStringLiteral("Gestures"));
+    // More than a gesture may hold at all is refused before the actions are read.
+    EXPECT_EQ(std::get<ActionClipboardError>(ActionClipboardPayload::decode(payload(limit + 1).toUtf8())),
+              ActionClipboardError::tooMany);
+    // The gesture holds three: it can take up to the bound, not one more.
+    fixture.pasteboard.text = payload(limit - 2);
+    callbacks.onPasteActions();
+    ASSERT_TRUE(operations.actionClipboardAlert());
+    EXPECT_EQ(operations.actionClipboardAlert()->message, tooMany);
+    EXPECT_EQ(model.editedActions(), gesture.actions);
+    operations.clearActionClipboardAlert();
+    fixture.pasteboard.text = payload(limit - 3);
+    callbacks.onPasteActions();
+    EXPECT_FALSE(operations.actionClipboardAlert());
+    EXPECT_EQ(model.editedActions().size(), limit);
 }
 
 TEST_F(OperationsTest, ToastHidesAfterTwoSecondsAndANewerToastGetsItsOwnTwoSeconds) {

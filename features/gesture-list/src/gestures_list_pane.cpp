@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,6 +92,10 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
         importMenu->addAction(ui::symbolIcon(QStringLiteral("square.and.arrow.down")), m_model->importFileItemTitle());
     importFile->setObjectName(QStringLiteral("gestures-list-import-file"));
     connect(importFile, &QAction::triggered, m_model, &GesturesListPaneModel::requestImportFromFile);
+    QAction *importClipboard = importMenu->addAction(ui::symbolIcon(QStringLiteral("doc.on.clipboard")),
+                                                     m_model->importClipboardItemTitle());
+    importClipboard->setObjectName(QStringLiteral("gestures-list-import-clipboard"));
+    connect(importClipboard, &QAction::triggered, m_model, &GesturesListPaneModel::importFromClipboard);
     m_importButton->setMenu(importMenu);
     m_toolbar->addWidget(m_importButton);
     m_addAction = m_toolbar->addAction(ui::symbolIcon(QStringLiteral("plus")), m_model->addHelp());
@@ -135,6 +140,12 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     m_banner = bannerHolder;
 
     m_content = new QWidget(this);
+    // Ctrl+V in the list brings back gestures copied with Copy Gesture, through the same sheet as every import.
+    // Text fields inside take the key for themselves first.
+    auto *paste = new QShortcut(QKeySequence::Paste, m_content);
+    paste->setObjectName(QStringLiteral("gestures-list-paste-shortcut"));
+    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(paste, &QShortcut::activated, m_model, &GesturesListPaneModel::importFromClipboard);
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content, 1);

@@ -43,6 +43,8 @@ GesturesListPaneModel::GesturesListPaneModel(GesturesListPaneServices services,
         }));
     m_observations.push_back(m_services.notifications.observe(NotificationNames::startGesturePractice,
                                                               [this](const auto &) { setShowAddGesture(true); }));
+    m_observations.push_back(m_services.notifications.observe(NotificationNames::pasteGestures,
+                                                              [this](const auto &) { importFromClipboard(); }));
 }
 
 GesturesListPaneModel::~GesturesListPaneModel() {
@@ -95,6 +97,10 @@ QString GesturesListPaneModel::importHelp() const {
 
 QString GesturesListPaneModel::importMenuLabel() const {
     return text("gestures.list.toolbar.import.menu.help", "Gestures");
+}
+
+QString GesturesListPaneModel::importClipboardItemTitle() const {
+    return text("gestures.list.toolbar.import.clipboard", "Gestures");
 }
 
 QString GesturesListPaneModel::importFileItemTitle() const {

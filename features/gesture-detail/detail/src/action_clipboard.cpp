@@ -1,5 +1,6 @@
 #include "features/gesture_detail/action_clipboard.h"
 
+#include "features/gesture_actions/gesture_action_catalog.h"
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/decoding_error.h"
 
@@ -23,6 +24,8 @@ QString actionClipboardErrorMessageKey(ActionClipboardError error) {
         return QStringLiteral("gestures.actions.clipboard.error.invalid");
     case ActionClipboardError::unsupported:
         return QStringLiteral("gestures.actions.clipboard.error.unsupported");
+    case ActionClipboardError::tooMany:
+        return QStringLiteral("gestures.actions.clipboard.error.too.many");
     }
     return QStringLiteral("gestures.actions.clipboard.error.invalid");
 }
@@ -36,6 +39,29 @@ ActionClipboardAlertMessage ActionClipboardAlertMessage::forError(ActionClipboar
     return {QUuid::createUuid(),
             strings.string(QStringLiteral("gestures.actions.clipboard.error.title"), QStringLiteral("Gestures")),
             actionClipboardErrorMessage(error, strings)};
+}
+
+QList<RefusedPastedAction> refusedPastedActions(const QList<GestureAction> &actions,
+                                                const ordane::InstalledApplicationLookup &isInstalledApplication) {
+    QList<RefusedPastedAction> refused;
+    for (const auto &action : actions) {
+        if (const auto problem = validateGestureAction(action, isInstalledApplication)) {
+            refused.append({action, *problem});
+        }
+    }
+    return refused;
+}
+
+ActionClipboardAlertMessage ActionClipboardAlertMessage::forRefusedActions(const QList<RefusedPastedAction> &refused,
+                                                                           const StringLookup &strings) {
+    const QString table = QStringLiteral("Gestures");
+    QStringList lines{strings.string(QStringLiteral("gestures.actions.clipboard.error.refused"), table)};
+    for (const auto &entry : refused) {
+        lines.append(QStringLiteral("• ") + GestureActionCatalog::localizedSummary(entry.action, strings) +
+                     QStringLiteral(": ") + strings.string(gestureActionProblemMessageKey(entry.problem), table));
+    }
+    return {QUuid::createUuid(), strings.string(QStringLiteral("gestures.actions.clipboard.error.title"), table),
+            lines.join(QLatin1Char('\n'))};
 }
 
 QByteArray ActionClipboardPayload::encoded() const {
@@ -61,6 +87,11 @@ std::variant<QList<GestureAction>, ActionClipboardError> ActionClipboardPayload:
     // An integer version: a JSON number without a fractional part.
     if (!version.isDouble() || version.toDouble() != static_cast<double>(version.toInteger()) || !actions.isArray()) {
         return ActionClipboardError::invalid;
+    }
+    // Counted before anything is read: a paste of a hundred thousand actions would freeze the window and every
+    // later edit of the gesture.
+    if (actions.toArray().size() > AppConfiguration::Limits::maximumActionsPerGesture) {
+        return ActionClipboardError::tooMany;
     }
     QList<GestureAction> decoded;
     try {

@@ -4,6 +4,7 @@
 #include "features/gesture_actions/gesture_action_configuration.h"
 #include "features/gesture_actions/gesture_action_selection.h"
 #include "features/services/localizer.h"
+#include "sorvel/core/app_configuration.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -89,8 +90,21 @@ void GesturesDetailOperations::pasteActions() {
         Q_EMIT clipboardAlertChanged();
         return;
     }
+    const auto &pasted = std::get<QList<GestureAction>>(result);
+    if (m_model.editedActions().size() + pasted.size() > AppConfiguration::Limits::maximumActionsPerGesture) {
+        m_actionClipboardAlert =
+            ActionClipboardAlertMessage::forError(ActionClipboardError::tooMany, m_services.strings);
+        Q_EMIT clipboardAlertChanged();
+        return;
+    }
+    // Pasted text is outside input: the same rules as the parameter sheet, and all or nothing.
+    if (const auto refused = refusedPastedActions(pasted, m_services.isInstalledApplication); !refused.isEmpty()) {
+        m_actionClipboardAlert = ActionClipboardAlertMessage::forRefusedActions(refused, m_services.strings);
+        Q_EMIT clipboardAlertChanged();
+        return;
+    }
     auto next = m_model.editedActions();
-    next.append(std::get<QList<GestureAction>>(result));
+    next.append(pasted);
     m_model.setEditedActions(next);
     m_model.publishToolbarState();
 }

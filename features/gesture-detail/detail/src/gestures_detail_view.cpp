@@ -42,6 +42,9 @@ GesturesDetailView::GesturesDetailView(QUuid gestureID, GesturesDetailViewModel 
         [&services](const QString &bundleIdentifier) {
             return GestureActionParameterSheetModel::applicationDisplayName(
                 bundleIdentifier, services.registeredAppsStore, services.applicationQuery);
+        },
+        [&services](const QString &applicationId) {
+            return services.applicationQuery.applicationURL(applicationId).has_value();
         }};
     m_operations = new GesturesDetailOperations(*m_viewModel, std::move(operationServices), this);
 

@@ -58,6 +58,7 @@ public:
     QString subtitle(const QLocale &locale = QLocale()) const;
     QString importHelp() const;
     QString importMenuLabel() const;
+    QString importClipboardItemTitle() const;
     QString importFileItemTitle() const;
     QString inheritedToggleHelp() const;
     QString inheritedToggleSymbol() const;

@@ -8,6 +8,8 @@ namespace sorvel::NotificationNames {
 inline const QString openMainWindow = QStringLiteral("sorvel.openMainWindow");
 inline const QString openSettingsWindow = QStringLiteral("sorvel.openSettingsWindow");
 inline const QString importGestures = QStringLiteral("sorvel.importGestures");
+// Gestures copied with Copy Gesture, brought back through the import sheet.
+inline const QString pasteGestures = QStringLiteral("sorvel.pasteGestures");
 inline const QString startGesturePractice = QStringLiteral("sorvel.startGesturePractice");
 // Object: the GestureInfo to reveal.
 inline const QString revealGesture = QStringLiteral("sorvel.revealGesture");

@@ -3,6 +3,7 @@
 #include "features/gesture_detail/action_pasteboard.h"
 
 #include "sorvel/core/gesture_action.h"
+#include "sorvel/core/gesture_action_validation.h"
 #include "sorvel/core/string_lookup.h"
 
 #include <QList>
@@ -12,8 +13,19 @@
 
 namespace sorvel::features {
 
-// Why copied actions could not be read from the clipboard.
-enum class ActionClipboardError { empty, invalid, unsupported };
+// Why copied actions could not be read from the clipboard. tooMany: more actions than one gesture may hold.
+enum class ActionClipboardError { empty, invalid, unsupported, tooMany };
+
+// A pasted action that fails the payload rules, and why.
+struct RefusedPastedAction {
+    GestureAction action;
+    GestureActionProblem problem;
+    friend bool operator==(const RefusedPastedAction &, const RefusedPastedAction &) = default;
+};
+
+// The pasted actions that fail the payload rules, in order.
+QList<RefusedPastedAction> refusedPastedActions(const QList<GestureAction> &actions,
+                                                const ordane::InstalledApplicationLookup &isInstalledApplication);
 
 QString actionClipboardErrorMessageKey(ActionClipboardError error);
 // The error's message, from the "Gestures" table.
@@ -26,6 +38,9 @@ struct ActionClipboardAlertMessage {
     QString message;
 
     static ActionClipboardAlertMessage forError(ActionClipboardError error, const StringLookup &strings);
+    // A paste refused because of the named actions: none of the pasted actions was added.
+    static ActionClipboardAlertMessage forRefusedActions(const QList<RefusedPastedAction> &refused,
+                                                         const StringLookup &strings);
 
     friend bool operator==(const ActionClipboardAlertMessage &, const ActionClipboardAlertMessage &) = default;
 };
@@ -43,7 +58,8 @@ struct ActionClipboardPayload {
     // Compact JSON.
     QByteArray encoded() const;
     // The actions, or why there are none: not a payload (invalid), another version (unsupported), no actions
-    // (empty). The version is tested before the list.
+    // (empty), more than a gesture may hold (tooMany, counted before any action is read). The version is tested
+    // before the list.
     static std::variant<QList<GestureAction>, ActionClipboardError> decode(const QByteArray &data);
 };
 

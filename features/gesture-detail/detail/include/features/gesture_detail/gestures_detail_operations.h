@@ -27,6 +27,8 @@ public:
         foundation::Scheduler &scheduler;
         // The name shown for an application id in a row; the id itself when none is set.
         std::function<QString(const QString &bundleIdentifier)> applicationDisplayName;
+        // Whether an application id is installed, for the payload rules of pasted actions; none accepts none.
+        ordane::InstalledApplicationLookup isInstalledApplication = {};
     };
 
     static constexpr foundation::Duration toastLifetime = std::chrono::seconds(2);
