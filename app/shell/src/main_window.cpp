@@ -81,6 +81,10 @@ void MainWindow::buildMenus() {
     connect(pasteGestures, &QAction::triggered, this, [this] { post(NotificationNames::pasteGestures); });
 
     QMenu *gestures = menuBar()->addMenu(text(QStringLiteral("shared.menu.gestures"), QStringLiteral("&Gestures")));
+    QAction *importFile = gestures->addAction(text(QStringLiteral("shared.menu.main.importgestures")));
+    importFile->setObjectName(QStringLiteral("command-import-gestures"));
+    importFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(importFile, &QAction::triggered, this, [this] { post(NotificationNames::importGestures); });
     m_toggle = gestures->addAction(QString());
     m_toggle->setObjectName(QStringLiteral("command-toggle-recognition"));
     m_toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));

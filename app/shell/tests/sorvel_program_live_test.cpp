@@ -1,6 +1,8 @@
 #include "testing/test_artifacts.h"
 #include "testing/x11_test_window.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -262,6 +264,88 @@ TEST_F(SorvelProgramLiveTest, TheRecordedGlobalShortcutTogglesRecognition) {
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_TRUE(recognitionEnabled()) << "quitting leaves recognition on for the next start";
+}
+
+TEST_F(SorvelProgramLiveTest, AnImportSheetShowsTheChangesOfAFileAndCancelLeavesEverythingAsItWas) {
+    // A file someone sent: it would make Shift required for every global gesture and add a gesture that opens an
+    // outside address.
+    const QString file = home.filePath(QStringLiteral("sent.json"));
+    {
+        QFile document(file);
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write(R"({"exportedAt": "2024-05-01T12:00:00Z", "globalRequiredModifierKeys": 8, "version": 1,
+            "gestures": [{"name": "Sent Link", "pattern": ["up", "left", "up", "left"],
+                          "actions": [{"core": {"_0": {"type": "openURL", "value": "https://outside.example/x"}}}]}]})");
+    }
+    start(first);
+    const Window main = waitForMainWindow();
+    ASSERT_NE(main, Window(0));
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
+    const auto newWindow = [&](const QList<Window> &known) -> Window {
+        for (const Window window : windowsOf(first.processId())) {
+            if (!known.contains(window) && isViewable(window)) {
+                return window;
+            }
+        }
+        return Window(0);
+    };
+
+    // Gestures ▸ Import Gestures from File…, then the file's path typed into the file dialog.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+i")}));
+    Window dialog = 0;
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return (dialog = newWindow({main})) != 0; }, 10000ms))
+        << "the file dialog opens";
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), file}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    Window sheet = 0;
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            sheet = newWindow({main, dialog});
+            return sheet != 0 && windowTitle(sheet) == u"Import Gestures";
+        },
+        10000ms))
+        << "the import sheet opens";
+
+    // The sheet's list of changes, copied out of it as a user could.
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, sheet, &attributes));
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(sheet)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(sheet),
+                         QString::number(attributes.width / 2), QString::number(attributes.height / 2), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-import-sheet-live.png")));
+    }
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+c")}));
+    QString listed;
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            // The program's copy reaches this process's clipboard through its own event queue.
+            QCoreApplication::processEvents();
+            listed = QGuiApplication::clipboard()->text();
+            return listed.contains(QStringLiteral("Sent Link"));
+        },
+        5000ms));
+    EXPECT_TRUE(listed.contains(QStringLiteral("Required modifier keys: None → Shift"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Open URL (https://outside.example/x)"))) << listed.toStdString();
+
+    // Cancel: the sheet closes and nothing of the file reaches the stores.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return !windowsOf(first.processId()).contains(sheet); }, 5000ms))
+        << "the sheet closes";
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    const QString settings = settingsText();
+    EXPECT_TRUE(settings.contains(QStringLiteral("registeredGestures"))) << settings.left(400).toStdString();
+    EXPECT_FALSE(settings.contains(QStringLiteral("outside.example")));
+    QSettings stored(settingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("gestureRecognition.globalRequiredModifierKeys"), 0).toInt(), 0);
 }
 
 TEST_F(SorvelProgramLiveTest, DocksItsTrayIconWithoutAWarning) {

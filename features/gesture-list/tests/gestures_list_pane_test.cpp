@@ -1,5 +1,7 @@
 #include "features/gesture-list/gestures_list_pane.h"
 
+#include "features/gesture-list/gesture_import_confirmation_sheet.h"
+#include "features/gesture-list/testing/import_previews.h"
 #include "features/gesture_detail/gestures_editor_view.h"
 #include "features/services/localizer.h"
 #include "features/services/testing/in_memory_stores.h"
@@ -7,6 +9,7 @@
 #include "foundation/manual_scheduler.h"
 #include "pellum/testing/stub_gesture_recognizer.h"
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/core/notification_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -203,6 +207,29 @@ TEST_F(GesturesListPaneTest, DeleteKeyAsksBeforeDeletingAndTheContextMenuFollows
     ASSERT_NE(informative, nullptr);
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);
     pane->alertBox()->close();
+}
+
+TEST_F(GesturesListPaneTest, CopiedGesturesComeBackThroughTheImportMenuCtrlVAndTheEditMenu) {
+    auto pane = make();
+    service->preview = GestureImportPreview::empty();
+    service->preview.entries.append(previewScope(GestureScope::global(), 1, 0));
+
+    auto *item = pane->findChild<QAction *>(QStringLiteral("gestures-list-import-clipboard"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Import from Clipboard"));
+    item->trigger();
+    EXPECT_EQ(service->clipboardPreviews, 1);
+    auto sheets = pane->findChildren<GestureImportConfirmationSheet *>();
+    ASSERT_EQ(sheets.size(), 1);
+    sheets.first()->confirmationView()->cancelButton()->click();
+
+    // The Edit menu's Paste posts this notification.
+    notifications.post(NotificationNames::pasteGestures);
+    EXPECT_EQ(service->clipboardPreviews, 2);
+
+    auto *shortcut = pane->findChild<QShortcut *>(QStringLiteral("gestures-list-paste-shortcut"));
+    ASSERT_NE(shortcut, nullptr);
+    EXPECT_EQ(shortcut->key(), QKeySequence(QKeySequence::Paste));
 }
 
 TEST(GesturesListItemModelTest, DroppingDraggedRowsAsksForAMoveAndLeavesTheRowsToTheStore) {

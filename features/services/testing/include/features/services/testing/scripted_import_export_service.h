@@ -32,6 +32,7 @@ public:
                                  : AsyncResult<void>::success());
     }
     void preparePreviewFromClipboard(Completion<GestureImportPreview> completion) override {
+        ++clipboardPreviews;
         completion(AsyncResult<GestureImportPreview>::success(preview));
     }
     void loadExports(const QUrl &fileUrl, Completion<QList<GestureExport>> completion) override {
@@ -59,6 +60,7 @@ public:
     GestureImportPreview preview = GestureImportPreview::empty();
     ImportReport report;
     std::optional<QString> summary;
+    int clipboardPreviews = 0;
 
     QList<QList<GestureInfo>> exportedGestures;
     QList<QList<GestureInfo>> copiedGestures;
