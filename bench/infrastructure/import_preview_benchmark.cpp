@@ -60,10 +60,7 @@ void preparePreviewOfLargeExport(benchmark::State &state) {
     state.counters["bytes"] = static_cast<double>(document.size());
     state.counters["gestures"] = static_cast<double>(gestures);
 }
-BENCHMARK(preparePreviewOfLargeExport)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(preparePreviewOfLargeExport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A document at every bound at once and as close to 4 MiB as they allow: 1,000 new applications and the global
 // block, 10,000 gestures spread over them, each with a few actions.

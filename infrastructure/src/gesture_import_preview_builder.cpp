@@ -94,8 +94,7 @@ GestureImportPreview GesturesImportExportService::preparePreview(const QList<Ges
                 }
             }
             gestureEntry.gesture = GestureInfo::make(incoming.name, incoming.pattern, validActions, entry.sourceScope);
-            if (const auto existing = storedByPattern.constFind(incoming.pattern);
-                existing != storedByPattern.cend()) {
+            if (const auto existing = storedByPattern.constFind(incoming.pattern); existing != storedByPattern.cend()) {
                 gestureEntry.conflict = GestureImportPreview::Conflict::duplicate(*existing);
                 GestureImportPreview::GestureDiff diff{existing->name, incoming.name, existing->name != incoming.name,
                                                        missingFrom(validActions, existing->actions),

@@ -140,8 +140,9 @@ TEST_F(Fixture, DocumentsBeyondWhatAPersonMeansAreRefused) {
         return GesturesImportExportService::encodeDocument(blocks);
     };
     const auto withActions = [](qsizetype count) {
-        return documentOf(exportOf({gesture("long", {up}, GestureScope::global(),
-                                            QList<GestureAction>(count, GestureAction::core(ordane::Action::copy())))}));
+        return documentOf(
+            exportOf({gesture("long", {up}, GestureScope::global(),
+                              QList<GestureAction>(count, GestureAction::core(ordane::Action::copy())))}));
     };
     struct Case {
         const char *name;
@@ -181,8 +182,8 @@ TEST_F(Fixture, APreviewShowsActionsThatFailThePayloadRulesAndLeavesThemOut) {
         GestureAction::core(ordane::Action::launchApplication(QStringLiteral("/usr/bin/xterm"))),
         GestureAction::custom(QStringLiteral("launchRockets")),
     };
-    const auto preview = service.preparePreview({exportOf({gesture("mixed", {up, down, up, down}, GestureScope::global(), actions)})},
-                                                std::nullopt);
+    const auto preview = service.preparePreview(
+        {exportOf({gesture("mixed", {up, down, up, down}, GestureScope::global(), actions)})}, std::nullopt);
     const auto &entry = preview.entries.at(0).gestures.at(0);
     EXPECT_EQ(entry.gesture.actions, (QList<GestureAction>{actions.at(0), actions.at(2)}));
     using LeftOut = GestureImportPreview::LeftOutAction;
@@ -190,7 +191,8 @@ TEST_F(Fixture, APreviewShowsActionsThatFailThePayloadRulesAndLeavesThemOut) {
                                                     {actions.at(3), GestureActionProblem::applicationNotInstalled},
                                                     {actions.at(4), GestureActionProblem::unknownCustomAction}}));
     service.applyPreview(preview);
-    EXPECT_EQ(gestures->findDuplicate({up, down, up, down}, GestureScope::global(), std::nullopt)->actions, entry.gesture.actions);
+    EXPECT_EQ(gestures->findDuplicate({up, down, up, down}, GestureScope::global(), std::nullopt)->actions,
+              entry.gesture.actions);
 }
 
 TEST_F(Fixture, LoadingChecksTheExtensionAndRefusesWhatIsNotARegularFile) {
@@ -301,9 +303,8 @@ TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) 
     pasteboard->bytes.clear();
     // Plain text past the limit is refused as it comes, before it is trimmed, converted or parsed.
     pasteboard->texts.insert(plain, QString(GesturesImportExportService::maximumImportSizeBytes + 1, u'x'));
-    EXPECT_EQ(errorOf<ImportPreparationError>(await<GestureImportPreview>([&](auto done) {
-                                                  service.preparePreviewFromClipboard(done);
-                                              }).error())
+    EXPECT_EQ(errorOf<ImportPreparationError>(
+                  await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); }).error())
                   ->value(),
               PreparationCase::contentTooLarge);
     pasteboard->texts.clear();

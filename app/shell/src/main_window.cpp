@@ -74,9 +74,9 @@ void MainWindow::buildMenus() {
     connect(m_deleteApp, &QAction::triggered, this, [this] { post(NotificationNames::deleteApp); });
     // Named after the key that does the same in the gesture list; the key itself is not bound window-wide, where
     // it belongs to text fields and the action list.
-    QAction *pasteGestures = edit->addAction(text(QStringLiteral("shared.menu.main.pastegestures")) +
-                                             QLatin1Char('\t') +
-                                             QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
+    QAction *pasteGestures =
+        edit->addAction(text(QStringLiteral("shared.menu.main.pastegestures")) + QLatin1Char('\t') +
+                        QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
     pasteGestures->setObjectName(QStringLiteral("command-paste-gestures"));
     connect(pasteGestures, &QAction::triggered, this, [this] { post(NotificationNames::pasteGestures); });
 

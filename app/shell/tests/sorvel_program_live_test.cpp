@@ -314,8 +314,8 @@ TEST_F(SorvelProgramLiveTest, AnImportSheetShowsTheChangesOfAFileAndCancelLeaves
     ASSERT_TRUE(XGetWindowAttributes(display, sheet, &attributes));
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(sheet)}));
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(sheet),
-                         QString::number(attributes.width / 2), QString::number(attributes.height / 2), QStringLiteral("click"),
-                         QStringLiteral("1")}));
+                         QString::number(attributes.width / 2), QString::number(attributes.height / 2),
+                         QStringLiteral("click"), QStringLiteral("1")}));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-import-sheet-live.png")));
     }

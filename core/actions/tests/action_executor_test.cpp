@@ -140,10 +140,10 @@ TEST_F(ActionExecutorTest, urlsAreTrimmedAndMustNameASchemeThatOpensNoLocalFile)
     EXPECT_EQ(services.workspace->opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/private"))}));
     EXPECT_FALSE(logsMention(QStringLiteral("example.org")));
 
-    for (const auto &text : {QStringLiteral("   "), QStringLiteral("--help"), QStringLiteral("example.org"),
-                             QStringLiteral("file:///usr/share/applications/xterm.desktop"),
-                             QStringLiteral("FILE:///tmp/run.sh"), QStringLiteral("javascript:alert(1)"),
-                             QStringLiteral("data:text/html,<b>x</b>")}) {
+    for (const auto &text :
+         {QStringLiteral("   "), QStringLiteral("--help"), QStringLiteral("example.org"),
+          QStringLiteral("file:///usr/share/applications/xterm.desktop"), QStringLiteral("FILE:///tmp/run.sh"),
+          QStringLiteral("javascript:alert(1)"), QStringLiteral("data:text/html,<b>x</b>")}) {
         EXPECT_EQ(errorOf(run(Action::openURL(text))), ActionError::invalidInput(QStringLiteral("Invalid URL")));
     }
     EXPECT_EQ(services.workspace->opened.size(), 1);

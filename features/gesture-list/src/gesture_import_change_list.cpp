@@ -14,7 +14,8 @@ QString line(const StringLookup &strings, const QLocale &locale, const char *key
 }
 
 QString onOff(bool value, const StringLookup &strings) {
-    return strings.string(value ? QStringLiteral("gestures.import.value.on") : QStringLiteral("gestures.import.value.off"),
+    return strings.string(value ? QStringLiteral("gestures.import.value.on")
+                                : QStringLiteral("gestures.import.value.off"),
                           gesturesTable);
 }
 
@@ -51,14 +52,15 @@ QString actionsText(const QList<GestureAction> &actions, const StringLookup &str
     return GestureActionCatalog::localizedSummaryList(actions, strings);
 }
 
-void appendEntryLines(const GestureImportPreview::ScopeEntry &entry, const StringLookup &strings,
-                      const QLocale &locale, QStringList &lines) {
+void appendEntryLines(const GestureImportPreview::ScopeEntry &entry, const StringLookup &strings, const QLocale &locale,
+                      QStringList &lines) {
     QStringList entryLines;
     const auto &change = entry.appChange;
     // Settings and registrations follow the file only while the entry targets the scope it was exported for.
     if (entry.isOriginalAssignment()) {
         if (entry.scope().isApp() && change.isNewApp && entry.exportedApp) {
-            entryLines.append(line(strings, locale, "gestures.import.change.register", {entry.exportedApp->displayName}));
+            entryLines.append(
+                line(strings, locale, "gestures.import.change.register", {entry.exportedApp->displayName}));
         }
         if (change.modifierKeysChange) {
             entryLines.append(line(strings, locale, "gestures.import.change.modifiers",
@@ -105,8 +107,7 @@ QString patternDisplayText(const GesturePattern &pattern) {
     return arrows.join(QLatin1Char(' '));
 }
 
-QStringList importChangeLines(const GestureImportPreview &preview, const StringLookup &strings,
-                              const QLocale &locale) {
+QStringList importChangeLines(const GestureImportPreview &preview, const StringLookup &strings, const QLocale &locale) {
     QStringList lines;
     for (const auto &entry : preview.scopes()) {
         appendEntryLines(entry, strings, locale, lines);

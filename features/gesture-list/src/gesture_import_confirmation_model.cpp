@@ -88,19 +88,18 @@ void GestureImportConfirmationModel::import() {
             auto alert = importOutcomeAlert(report, services.importExportService.issueSummary(report), services.locale,
                                             services.strings);
             services.scheduler
-                .post(
-                    [bindings, alert = std::move(alert), model, applied = pressed.id] {
-                        bindings.isApplyingImport.set(false);
-                        // A newer preview that arrived meanwhile (another file opened) stays for the user to decide.
-                        const auto current = bindings.importPreview();
-                        if (current && current->id == applied) {
-                            bindings.importPreview.set(std::nullopt);
-                        }
-                        bindings.importExportAlert.set(alert);
-                        if (model) {
-                            Q_EMIT model->changed();
-                        }
-                    })
+                .post([bindings, alert = std::move(alert), model, applied = pressed.id] {
+                    bindings.isApplyingImport.set(false);
+                    // A newer preview that arrived meanwhile (another file opened) stays for the user to decide.
+                    const auto current = bindings.importPreview();
+                    if (current && current->id == applied) {
+                        bindings.importPreview.set(std::nullopt);
+                    }
+                    bindings.importExportAlert.set(alert);
+                    if (model) {
+                        Q_EMIT model->changed();
+                    }
+                })
                 .detach();
         })
         .detach();

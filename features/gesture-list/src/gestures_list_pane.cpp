@@ -92,8 +92,8 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
         importMenu->addAction(ui::symbolIcon(QStringLiteral("square.and.arrow.down")), m_model->importFileItemTitle());
     importFile->setObjectName(QStringLiteral("gestures-list-import-file"));
     connect(importFile, &QAction::triggered, m_model, &GesturesListPaneModel::requestImportFromFile);
-    QAction *importClipboard = importMenu->addAction(ui::symbolIcon(QStringLiteral("doc.on.clipboard")),
-                                                     m_model->importClipboardItemTitle());
+    QAction *importClipboard =
+        importMenu->addAction(ui::symbolIcon(QStringLiteral("doc.on.clipboard")), m_model->importClipboardItemTitle());
     importClipboard->setObjectName(QStringLiteral("gestures-list-import-clipboard"));
     connect(importClipboard, &QAction::triggered, m_model, &GesturesListPaneModel::importFromClipboard);
     m_importButton->setMenu(importMenu);

@@ -110,8 +110,9 @@ TEST_F(ImportConfirmationTest, AnImportWithIssuesIsReportedIncompleteNamingWhatW
         QString expected;
     };
     for (const auto &entry : {Case{"nothing added", 0, QStringLiteral("incomplete: Refused: not added")},
-                              Case{"some added", 2, QStringLiteral("incomplete: Refused: not added\n\n"
-                                                                   "added 0 apps and 2 gestures")}}) {
+                              Case{"some added", 2,
+                                   QStringLiteral("incomplete: Refused: not added\n\n"
+                                                  "added 0 apps and 2 gestures")}}) {
         state.setImportPreview(previewOf({previewScope(GestureScope::global(), 3, 0)}));
         service.report = ImportReport{};
         service.report.gesturesAdded = entry.gesturesAdded;

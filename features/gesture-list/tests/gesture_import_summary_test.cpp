@@ -146,8 +146,8 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
     added.gesture.actions = {openSite};
     added.leftOutActions = {{openFile, GestureActionProblem::unsafeURL}};
     global.gestures.append(added);
-    auto skipped = previewGesture(GestureScope::global(), GestureImportPreview::Conflict::duplicate(
-                                                              GestureInfo::make(QStringLiteral("Back"), {}, {}, GestureScope::global())));
+    auto skipped = previewGesture(GestureScope::global(), GestureImportPreview::Conflict::duplicate(GestureInfo::make(
+                                                              QStringLiteral("Back"), {}, {}, GestureScope::global())));
     skipped.displayName = QStringLiteral("Old Back");
     global.gestures.append(skipped);
 
@@ -156,15 +156,15 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
     changedApp.exportedApp->displayName = QStringLiteral("Editor");
     changedApp.appChange.enabledChange = false;
     changedApp.appChange.modifierKeysChange = GestureImportPreview::ModifierKeysChange{
-        RequiredModifierKeys::command(), RequiredModifierKeys{RequiredModifierKeys::Key::command,
-                                                              RequiredModifierKeys::Key::option}};
+        RequiredModifierKeys::command(),
+        RequiredModifierKeys{RequiredModifierKeys::Key::command, RequiredModifierKeys::Key::option}};
     // Redirected to another application: the file's settings for it are not applied, so not listed.
     auto redirected = previewScope(GestureScope::app(QStringLiteral("org.example.C")), 0, 0);
     redirected.appChange.enabledChange = false;
     redirected.targetApp = AppInfo{QStringLiteral("org.example.D"), QStringLiteral("D"), true, {}};
 
-    const auto lines = importChangeLines(previewOf({global, newApp, changedApp, redirected}), english,
-                                         QLocale(QLocale::English));
+    const auto lines =
+        importChangeLines(previewOf({global, newApp, changedApp, redirected}), english, QLocale(QLocale::English));
     EXPECT_EQ(lines, (QStringList{
                          QStringLiteral("Global:"),
                          QStringLiteral("• Required modifier keys: None → Shift"),

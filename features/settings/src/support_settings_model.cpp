@@ -34,8 +34,8 @@ void SupportSettingsModel::importGesturesFromFile() {
     const auto message =
         m_services.strings.string(QStringLiteral("settings.data.import.button"), QStringLiteral("Settings"));
     m_services.openPanel.present(
-        {ContentType::gestureImportFiles()}, message, std::nullopt,
-        std::nullopt, std::nullopt, false, true, [this, alive](const std::optional<QUrl> &url) {
+        {ContentType::gestureImportFiles()}, message, std::nullopt, std::nullopt, std::nullopt, false, true,
+        [this, alive](const std::optional<QUrl> &url) {
             if (alive.expired() || !*alive.lock() || !url) {
                 return;
             }

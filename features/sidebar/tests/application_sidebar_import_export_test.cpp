@@ -90,8 +90,7 @@ TEST_F(SidebarImportExportTest, ImportIntoAnApplicationScopesThePreviewToIt) {
     model->applicationContextMenu(app).at(4).trigger();
 
     ASSERT_EQ(openPanel.requests.size(), 1);
-    EXPECT_EQ(openPanel.requests.first().allowedContentTypes,
-              QList<ContentType>{ContentType::gestureImportFiles()});
+    EXPECT_EQ(openPanel.requests.first().allowedContentTypes, QList<ContentType>{ContentType::gestureImportFiles()});
     EXPECT_FALSE(openPanel.requests.first().canChooseDirectories);
     EXPECT_EQ(importExport->loadUrls, QList<QUrl>{source});
     EXPECT_EQ(importExport->previewSources, QList<std::optional<QUrl>>{source});

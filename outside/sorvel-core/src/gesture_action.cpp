@@ -40,8 +40,8 @@ QString GestureAction::description() const {
     }
     // An identifier from a file or the clipboard is outside text: only the ones this program defines are named.
     const auto &identifier = std::get<Custom>(m_value).identifier;
-    return QStringLiteral("custom(%1)").arg(isKnownCustomActionIdentifier(identifier) ? identifier
-                                                                                      : QStringLiteral("unknown"));
+    return QStringLiteral("custom(%1)")
+        .arg(isKnownCustomActionIdentifier(identifier) ? identifier : QStringLiteral("unknown"));
 }
 
 QJsonObject GestureAction::toJson() const {

@@ -75,5 +75,6 @@ TEST(GestureActionValidation, EveryPayloadRule) {
 TEST(GestureActionValidation, DescriptionNamesOnlyCustomActionsThisProgramDefines) {
     EXPECT_EQ(GestureAction::custom(AppConfiguration::GestureActions::openMainWindow).description(),
               QStringLiteral("custom(openMainWindow)"));
-    EXPECT_EQ(GestureAction::custom(QStringLiteral("/home/me/secret")).description(), QStringLiteral("custom(unknown)"));
+    EXPECT_EQ(GestureAction::custom(QStringLiteral("/home/me/secret")).description(),
+              QStringLiteral("custom(unknown)"));
 }

@@ -121,8 +121,8 @@ TEST(GestureModel, APreviewRedirectedToOneApplicationTargetsItsScope) {
     EXPECT_FALSE(preview.containsContent());
     GestureImportPreview::ScopeEntry entry;
     entry.sourceScope = entry.targetScope = GestureScope::global();
-    entry.gestures.append(GestureImportPreview::GestureEntry{QUuid::createUuid(), sample(), QStringLiteral("Next tab"),
-                                                             std::nullopt, std::nullopt, true, {}});
+    entry.gestures.append(GestureImportPreview::GestureEntry{
+        QUuid::createUuid(), sample(), QStringLiteral("Next tab"), std::nullopt, std::nullopt, true, {}});
     preview.entries.append(entry);
     EXPECT_TRUE(preview.containsContent());
     EXPECT_EQ(preview.totalGestures(), 1);

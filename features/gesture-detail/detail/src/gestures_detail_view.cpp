@@ -38,7 +38,10 @@ GesturesDetailView::GesturesDetailView(QUuid gestureID, GesturesDetailViewModel 
     setObjectName(QStringLiteral("gestures-detail-view"));
     m_viewModel->setParent(this);
     GesturesDetailOperations::Services operationServices{
-        services.gestureActionExecutor, services.pasteboard, services.strings, services.scheduler,
+        services.gestureActionExecutor,
+        services.pasteboard,
+        services.strings,
+        services.scheduler,
         [&services](const QString &bundleIdentifier) {
             return GestureActionParameterSheetModel::applicationDisplayName(
                 bundleIdentifier, services.registeredAppsStore, services.applicationQuery);
