@@ -8,6 +8,22 @@ namespace sorvel::features {
 
 void GestureImportConfirmationPresenter::present(QWidget *parent, const GestureImportPreview &preview,
                                                  Finished finished) {
+    // One sheet per window: a second import replaces a sheet still awaiting its answer. One whose import is being
+    // applied stays, and the newer preview is dropped rather than shown over it.
+    if (parent) {
+        for (auto *open : parent->findChildren<GestureImportConfirmationSheet *>(Qt::FindDirectChildrenOnly)) {
+            if (!open->isVisible()) {
+                continue;
+            }
+            open->reject();
+            if (open->isVisible()) {
+                if (finished) {
+                    finished(std::nullopt);
+                }
+                return;
+            }
+        }
+    }
     // The state lives in a holder of its own rather than in the sheet: an import still being applied when the sheet
     // goes keeps writing to it, and the report below must come after that write.
     auto *state = new ImportConfirmationState(parent);

@@ -301,3 +301,32 @@ TEST_F(ImportConfirmationTest, PresenterReportsTheSuccessAlertOrNothingAfterACan
     EXPECT_TRUE(outcomes.back());
     EXPECT_EQ(service.appliedPreviews.size(), 2);
 }
+
+TEST_F(ImportConfirmationTest, AWindowShowsOneImportSheetAtATime) {
+    GestureImportConfirmationPresenter presenter(services());
+    QWidget window;
+    std::vector<std::optional<ImportExportAlertMessage>> outcomes;
+    const auto record = [&](const std::optional<ImportExportAlertMessage> &alert) { outcomes.push_back(alert); };
+    const auto visibleSheets = [&] {
+        int count = 0;
+        for (auto *sheet : window.findChildren<GestureImportConfirmationSheet *>()) {
+            count += sheet->isVisible() ? 1 : 0;
+        }
+        return count;
+    };
+
+    // A second file while the first still awaits an answer: the first is cancelled, the second is shown.
+    presenter.present(&window, previewOf({previewScope(GestureScope::global(), 1, 0)}), record);
+    presenter.present(&window, previewOf({previewScope(GestureScope::global(), 2, 0)}), record);
+    EXPECT_EQ(visibleSheets(), 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(outcomes.back());
+
+    // While an import is being applied its sheet stays, and a newer preview is not shown over it.
+    window.findChildren<GestureImportConfirmationSheet *>().back()->confirmationView()->importButton()->click();
+    presenter.present(&window, previewOf({previewScope(GestureScope::global(), 3, 0)}), record);
+    EXPECT_EQ(visibleSheets(), 1);
+    scheduler.runPending();
+    EXPECT_EQ(service.appliedPreviews.size(), 1);
+    EXPECT_EQ(service.appliedPreviews.first().totalGestures(), 2);
+}
