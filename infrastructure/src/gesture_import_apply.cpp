@@ -205,7 +205,14 @@ ImportReport GesturesImportExportService::applyExport(const GestureExport &expor
             continue;
         }
         patterns.insert(incoming.pattern);
-        additions.append(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope));
+        // Without a sheet to show them, actions that fail the payload rules are simply not stored.
+        QList<GestureAction> actions;
+        for (const auto &action : incoming.actions) {
+            if (!validateGestureAction(action, m_isInstalledApplication)) {
+                actions.append(action);
+            }
+        }
+        additions.append(GestureInfo::make(incoming.name, incoming.pattern, actions, scope));
     }
     report.gesturesAdded += static_cast<int>(m_gesturesStore->addAll(additions));
     return report;
