@@ -48,7 +48,8 @@ void preparePreviewOfLargeExport(benchmark::State &state) {
     sorvel::bench::StoreFixture fixture(200, 200);
     GesturesImportExportService service(GesturesImportExportService::Dependencies{
         fixture.gestures, fixture.apps, [] { return std::shared_ptr<sorvel::PasteboardProviding>(); },
-        &fixture.defaults, fixture.strings, std::make_shared<sorvel::InlineBackgroundExecutor>(), nullptr});
+        &fixture.defaults, fixture.strings, std::make_shared<sorvel::InlineBackgroundExecutor>(), nullptr,
+        [](const QString &) { return true; }});
     const auto document = largeExportDocument();
     qsizetype gestures = 0;
     for (auto _ : state) {

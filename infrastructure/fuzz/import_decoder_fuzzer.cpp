@@ -27,7 +27,7 @@ struct Harness {
         foundation::Duration::zero(), sorvel::LogChannel::disabled(), strings);
     sorvel::GesturesImportExportService service{sorvel::GesturesImportExportService::Dependencies{
         gestures, apps, [] { return std::shared_ptr<sorvel::PasteboardProviding>(); }, &defaults, strings,
-        std::make_shared<sorvel::InlineBackgroundExecutor>(), nullptr}};
+        std::make_shared<sorvel::InlineBackgroundExecutor>(), nullptr, [](const QString &) { return true; }}};
 
     Harness() { apps->ensureDefaultApps(); }
 };

@@ -143,6 +143,12 @@ QList<GestureExport> GesturesImportExportService::decodeExportsFlexible(const QB
     std::exception_ptr firstError;
     try {
         return decodeExports(data, strings);
+    } catch (const ImportDataError &error) {
+        // A document that was read but holds too much is what it is; read as UTF-16 it would only fail worse.
+        if (error.value() == ImportDataError::Case::tooManyItems) {
+            throw;
+        }
+        firstError = std::current_exception();
     } catch (...) {
         firstError = std::current_exception();
     }

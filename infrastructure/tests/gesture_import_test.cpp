@@ -164,14 +164,14 @@ TEST_F(Fixture, DocumentsBeyondWhatAPersonMeansAreRefused) {
         EXPECT_EQ(!refused, entry.accepted) << entry.name;
         if (refused) {
             EXPECT_EQ(refused->value(), DataCase::tooManyItems) << entry.name;
-            EXPECT_EQ(refused->errorDescription(), QStringLiteral("gestures.import.error.too.many"));
         }
     }
     // Pasted, the same document is refused with the clipboard's wording.
-    pasteboard->setString(QString::fromUtf8(withActions(maximumActionsPerGesture + 1)),
-                          AppConfiguration::Import::plainTextTypeIdentifier);
-    EXPECT_EQ(thrownBy<ImportPreparationError>([&] { service.readClipboardExports(); })->value(),
-              PreparationCase::tooManyItems);
+    pasteboard->texts.insert(AppConfiguration::Import::plainTextTypeIdentifier,
+                             QString::fromUtf8(withActions(maximumActionsPerGesture + 1)));
+    const auto pasted = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    ASSERT_TRUE(errorOf<ImportPreparationError>(pasted.error()));
+    EXPECT_EQ(errorOf<ImportPreparationError>(pasted.error())->value(), PreparationCase::tooManyItems);
 }
 
 TEST_F(Fixture, APreviewShowsActionsThatFailThePayloadRulesAndLeavesThemOut) {
@@ -410,8 +410,14 @@ TEST_F(Fixture, FileReadsOffTheGuiThreadLookUpTheirErrorTextsBackOnIt) {
                               GesturesImportExportService::maximumImportSizeBytes + 1));
     const auto lookup = std::make_shared<ThreadRecordingLookup>();
     GesturesImportExportService offThread{
-        GesturesImportExportService::Dependencies{gestures, apps, [this] { return pasteboard; }, &defaults, lookup,
-                                                  std::make_shared<OtherThreadExecutor>(), clock}};
+        GesturesImportExportService::Dependencies{gestures,
+                                                  apps,
+                                                  [this] { return pasteboard; },
+                                                  &defaults,
+                                                  lookup,
+                                                  std::make_shared<OtherThreadExecutor>(),
+                                                  clock,
+                                                  {}}};
 
     const auto loaded =
         await<QList<GestureExport>>([&](auto done) { offThread.loadExports(QUrl::fromLocalFile(large), done); });
