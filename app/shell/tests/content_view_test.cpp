@@ -175,7 +175,8 @@ TEST_F(ContentViewTest, TheMenuCommandsPostTheirNotificationsAndOpenTheirPages) 
     QStringList posted;
     std::vector<foundation::ObservationToken> tokens;
     for (const auto &name : {NotificationNames::openSettingsWindow, NotificationNames::openMainWindow,
-                             ShellNotificationNames::openPermissionsWindow}) {
+                             ShellNotificationNames::openPermissionsWindow, NotificationNames::pasteGestures,
+                             NotificationNames::importGestures}) {
         tokens.push_back(doubles.notifications.observe(name, [&posted, name](const auto &) { posted.append(name); }));
     }
     const auto trigger = [&](const char *name) {
@@ -188,10 +189,14 @@ TEST_F(ContentViewTest, TheMenuCommandsPostTheirNotificationsAndOpenTheirPages) 
     trigger("command-show-main");
     trigger("command-permissions");
     trigger("command-check-updates");
+    // Edit ▸ Paste Gestures and Gestures ▸ Import Gestures from File… reach the gesture list's imports.
+    trigger("command-paste-gestures");
+    trigger("command-import-gestures");
     EXPECT_EQ(updateChecks, 1);
     EXPECT_EQ(pages, (QStringList{QStringLiteral("general"), QStringLiteral("support")}));
     EXPECT_EQ(posted, (QStringList{NotificationNames::openSettingsWindow, NotificationNames::openSettingsWindow,
-                                   NotificationNames::openMainWindow, ShellNotificationNames::openPermissionsWindow}));
+                                   NotificationNames::openMainWindow, ShellNotificationNames::openPermissionsWindow,
+                                   NotificationNames::pasteGestures, NotificationNames::importGestures}));
     EXPECT_EQ(window.findChild<QAction *>(QStringLiteral("command-settings"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(window.findChild<QAction *>(QStringLiteral("command-show-main"))->shortcut(),
