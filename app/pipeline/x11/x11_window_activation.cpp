@@ -2,7 +2,6 @@
 
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
-#include "x11support/error_trap.h"
 #include "x11support/ewmh.h"
 #include "x11support/window_properties.h"
 
@@ -10,42 +9,70 @@
 
 namespace sorvel {
 
-std::function<bool(qint32)> makeX11ProcessWindowActivation() {
-    return [](qint32 processIdentifier) {
-        const auto connection = x11support::DisplayConnection::open();
-        if (!connection) {
+namespace {
+
+class X11WindowActivation final : public WindowActivating {
+public:
+    bool requestActivation(qint32 processIdentifier, std::optional<quint32> window) override {
+        if (!connect()) {
             return false;
         }
-        Display *display = connection->display();
-        x11support::Atoms atoms(display);
-        x11support::WindowProperties properties(display, atoms);
-        x11support::Ewmh ewmh(display, connection->rootWindow(), properties);
-        const auto stacking = ewmh.clientListStacking();
-        if (!stacking) {
-            return false;
-        }
-        // Bottom to top: the last window of the process is its topmost.
+        x11support::Ewmh ewmh(m_connection->display(), m_connection->rootWindow(), *m_properties);
         std::optional<x11support::WindowId> target;
-        for (const auto window : *stacking) {
-            if (properties.processId(window) == processIdentifier) {
-                target = window;
+        if (window) {
+            target = *window;
+        } else if (processIdentifier > 0) {
+            // Bottom to top: the last window of the process is its topmost.
+            for (const auto candidate : ewmh.clientListStacking().value_or(QList<x11support::WindowId>{})) {
+                if (m_properties->processId(candidate) == processIdentifier) {
+                    target = candidate;
+                }
             }
         }
         if (!target) {
             return false;
         }
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = *target;
-        event.xclient.message_type = atoms["_NET_ACTIVE_WINDOW"];
-        event.xclient.format = 32;
-        // Source indication 2: a pager or similar tool acting for the user.
-        event.xclient.data.l[0] = 2;
-        event.xclient.data.l[1] = CurrentTime;
-        x11support::ErrorTrap trap(display);
-        XSendEvent(display, connection->rootWindow(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        return !trap.sync();
-    };
+        const bool sent = ewmh.requestActivation(*target, ewmh.serverTime());
+        m_connection->flush();
+        return sent;
+    }
+
+    std::optional<quint32> activeWindow() override {
+        if (!connect()) {
+            return std::nullopt;
+        }
+        x11support::Ewmh ewmh(m_connection->display(), m_connection->rootWindow(), *m_properties);
+        const auto active = ewmh.activeWindow();
+        return active ? std::optional(static_cast<quint32>(*active)) : std::nullopt;
+    }
+
+private:
+    bool connect() {
+        if (m_connection && m_connection->isBroken()) {
+            m_properties.reset();
+            m_atoms.reset();
+            m_connection.reset();
+        }
+        if (!m_connection) {
+            m_connection = x11support::DisplayConnection::open();
+            if (!m_connection) {
+                return false;
+            }
+            m_atoms = std::make_unique<x11support::Atoms>(m_connection->display());
+            m_properties = std::make_unique<x11support::WindowProperties>(m_connection->display(), *m_atoms);
+        }
+        return true;
+    }
+
+    std::unique_ptr<x11support::DisplayConnection> m_connection;
+    std::unique_ptr<x11support::Atoms> m_atoms;
+    std::unique_ptr<x11support::WindowProperties> m_properties;
+};
+
+} // namespace
+
+std::shared_ptr<WindowActivating> makeX11WindowActivation() {
+    return std::make_shared<X11WindowActivation>();
 }
 
 } // namespace sorvel
