@@ -5,7 +5,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace testing_support {
@@ -55,8 +57,8 @@ X11TestWindow::X11TestWindow(const QRect &geometry, const QByteArray &instanceNa
     }
     const int screen = DefaultScreen(m_display);
     m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), geometry.x(), geometry.y(),
-                                   static_cast<unsigned>(geometry.width()), static_cast<unsigned>(geometry.height()),
-                                   0, BlackPixel(m_display, screen), WhitePixel(m_display, screen));
+                                   static_cast<unsigned>(geometry.width()), static_cast<unsigned>(geometry.height()), 0,
+                                   BlackPixel(m_display, screen), WhitePixel(m_display, screen));
     XSizeHints hints{};
     hints.flags = USPosition | USSize | PPosition | PSize;
     hints.x = geometry.x();
@@ -75,8 +77,8 @@ X11TestWindow::X11TestWindow(const QRect &geometry, const QByteArray &instanceNa
                     XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(utf8Title.constData()), static_cast<int>(utf8Title.size()));
     const unsigned long pid = static_cast<unsigned long>(processId);
-    XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
     XSelectInput(m_display, m_window, StructureNotifyMask | PropertyChangeMask);
 }
 
@@ -110,6 +112,65 @@ bool X11TestWindow::minimizeAndWait() {
         XGetWindowAttributes(m_display, m_window, &attributes);
         return attributes.map_state != IsViewable;
     });
+}
+
+PrimaryMonitorOnTheRight::PrimaryMonitorOnTheRight(Display *display) : m_display(display) {
+    const Window root = DefaultRootWindow(display);
+    int count = 0;
+    XRRMonitorInfo *infos = XRRGetMonitors(display, root, False, &count);
+    if (!infos) {
+        return;
+    }
+    if (count >= 2) {
+        for (int i = 0; i < count; ++i) {
+            Saved saved{infos[i].name,         QRect(infos[i].x, infos[i].y, infos[i].width, infos[i].height),
+                        infos[i].mwidth,       infos[i].mheight,
+                        infos[i].primary != 0, {}};
+            for (int o = 0; o < infos[i].noutput; ++o) {
+                saved.outputs.push_back(infos[i].outputs[o]);
+            }
+            m_saved.push_back(saved);
+        }
+    }
+    XRRFreeMonitors(infos);
+    if (m_saved.empty()) {
+        return;
+    }
+    const auto rightmost = std::max_element(m_saved.cbegin(), m_saved.cend(), [](const Saved &a, const Saved &b) {
+        return a.geometry.x() < b.geometry.x();
+    });
+    m_primary = rightmost->geometry;
+    for (const auto &monitor : m_saved) {
+        set(monitor, &monitor == &*rightmost);
+    }
+    XSync(display, False);
+}
+
+PrimaryMonitorOnTheRight::~PrimaryMonitorOnTheRight() {
+    for (const auto &monitor : m_saved) {
+        set(monitor, monitor.primary);
+    }
+    XSync(m_display, False);
+}
+
+// A monitor is replaced by deleting it and declaring it again: the server refuses to redeclare one in place.
+void PrimaryMonitorOnTheRight::set(const Saved &monitor, bool primary) {
+    const Window root = DefaultRootWindow(m_display);
+    XRRDeleteMonitor(m_display, root, monitor.name);
+    XRRMonitorInfo *info = XRRAllocateMonitor(m_display, static_cast<int>(monitor.outputs.size()));
+    info->name = monitor.name;
+    info->x = monitor.geometry.x();
+    info->y = monitor.geometry.y();
+    info->width = monitor.geometry.width();
+    info->height = monitor.geometry.height();
+    info->mwidth = monitor.mwidth;
+    info->mheight = monitor.mheight;
+    info->primary = primary ? True : False;
+    for (std::size_t o = 0; o < monitor.outputs.size(); ++o) {
+        info->outputs[o] = monitor.outputs[o];
+    }
+    XRRSetMonitor(m_display, root, info);
+    XRRFreeMonitors(info);
 }
 
 } // namespace testing_support

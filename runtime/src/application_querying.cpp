@@ -26,6 +26,10 @@ std::optional<QUrl> WorkspaceApplicationQuery::applicationURL(const QString &bun
     return m_workspace->applicationURL(bundleIdentifier);
 }
 
+std::optional<ApplicationInfo> WorkspaceApplicationQuery::applicationOfWindow(quint64 window) const {
+    return m_workspace->applicationOfWindow(window);
+}
+
 std::optional<ApplicationInfo> WorkspaceFrontmostApplicationQuery::frontmostApplication() const {
     return m_workspace->frontmostApplication();
 }

@@ -156,3 +156,41 @@ TEST(X11WorkspaceLive, AnApplicationKeptOffTheTaskbarIsAnAccessoryUntilOneOfItsW
     ASSERT_TRUE(shown.showAndWaitUntilManaged());
     EXPECT_TRUE(spinUntil([&] { return policy() == ApplicationActivationPolicy::regular; }));
 }
+
+// An application added from its desktop file must be found again in its windows, whatever evidence they carry.
+TEST(X11WorkspaceLive, WindowsAreMatchedToTheDesktopFileTheApplicationWasAddedFrom) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("org.sorvel.test.Pad.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Pad Probe\nExec=pad\n");
+    writeEntry(data, QStringLiteral("org.sorvel.test.Editor.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Editor Probe\nExec=editor\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    auto workspace = X11Workspace::open(catalog);
+    ASSERT_TRUE(workspace);
+
+    // Only a GTK application id: no class, no process.
+    testing_support::X11TestWindow gtkOnly(QRect(100, 100, 200, 150), "", "", QStringLiteral("Pad"), 0);
+    const QByteArray applicationId = "org.sorvel.test.Pad";
+    XChangeProperty(gtkOnly.display(), gtkOnly.id(), XInternAtom(gtkOnly.display(), "_GTK_APPLICATION_ID", False),
+                    XInternAtom(gtkOnly.display(), "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(applicationId.constData()),
+                    static_cast<int>(applicationId.size()));
+    // The class is the program's short name, the entry is named in reverse-DNS form, and no process is given.
+    testing_support::X11TestWindow shortClass(QRect(400, 100, 200, 150), "editor", "Editor", QStringLiteral("Editor"),
+                                              0);
+    ASSERT_TRUE(gtkOnly.showAndWaitUntilManaged());
+    ASSERT_TRUE(shortClass.showAndWaitUntilManaged());
+
+    const auto named = [&](unsigned long window) -> std::optional<QString> {
+        QCoreApplication::processEvents();
+        const auto application = workspace->applicationOfWindow(window);
+        return application ? application->bundleIdentifier : std::nullopt;
+    };
+    EXPECT_TRUE(spinUntil([&] { return named(gtkOnly.id()) == u"org.sorvel.test.Pad"; }));
+    EXPECT_TRUE(spinUntil([&] { return named(shortClass.id()) == u"org.sorvel.test.Editor"; }));
+    const auto listed = workspace->runningApplications();
+    EXPECT_EQ(find(listed, QStringLiteral("org.sorvel.test.Pad"))->localizedName, QStringLiteral("Pad Probe"));
+    EXPECT_TRUE(find(listed, QStringLiteral("org.sorvel.test.Editor")));
+    // Neither shows up a second time under its class.
+    EXPECT_FALSE(find(listed, QStringLiteral("Editor")));
+}

@@ -2,6 +2,7 @@
 
 #include "pipeline/defaults_gesture_overlay_style_provider.h"
 #include "pipeline/gesture_overlay_coordinator.h"
+#include "pipeline/matched_gesture_dispatch.h"
 #include "pipeline/pipeline_policy.h"
 #include "pipeline/workspace_bundle_identifier_provider.h"
 
@@ -82,6 +83,20 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });
 
     m_actionRunner = std::make_shared<GestureActionExecutorAdapter>(m_services.actionExecutor);
+    std::shared_ptr<UnderCursorActivator> activator;
+    std::function<std::optional<quint32>()> activeWindow;
+    if (const auto desktop = m_services.windowActivation) {
+        activeWindow = [desktop] { return desktop->activeWindow(); };
+        activator = std::make_shared<UnderCursorActivator>(
+            [preferences = m_services.preferences] { return preferences->activateAppUnderCursorOnRightClick(); },
+            [query = m_frontmostQuery] { return PipelinePolicy::frontmostBundleIdentifier(*query); }, m_hitTestProvider,
+            std::make_shared<WorkspaceRunningApplicationActivator>(m_applicationQuery, desktop), activeWindow);
+    }
+    m_matchedDispatch = std::make_shared<MatchedGestureDispatch>(
+        m_services.scheduler, std::move(activator), std::move(activeWindow),
+        [gestures = m_services.gesturesStore, runner = m_actionRunner](const QUuid &id) {
+            PipelinePolicy::runMatchedGesture(*gestures, *runner, id);
+        });
     m_treeBuilder =
         std::make_shared<GestureMatchingTreeBuilder>(m_services.gesturesStore, m_services.registeredAppsStore);
     pellum::GestureTreeProvider<QUuid> treeProvider = [builder = m_treeBuilder](const pellum::BundleIdentifier &id) {
@@ -151,7 +166,9 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         return PipelinePolicy::frontmostBundleIdentifier(*query);
     };
     configuration.environment.bundleIdentifierForGestureStart =
-        [hitTest = m_hitTestProvider](const pellum::GesturePoint &point) {
+        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch](const pellum::GesturePoint &point) {
+            // The stroke belongs to this point's application: its window comes forward before the gesture runs.
+            dispatch->pressedAt(point);
             return PipelinePolicy::bundleIdentifierAt(*hitTest, point);
         };
 
@@ -166,9 +183,8 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
             return PipelinePolicy::modifierKeysSatisfied(*apps, defaults, held, bundleIdentifier);
         };
 
-    configuration.callbacks.onGestureMatched = [gestures = m_services.gesturesStore,
-                                                runner = m_actionRunner](const QUuid &id) {
-        PipelinePolicy::runMatchedGesture(*gestures, *runner, id);
+    configuration.callbacks.onGestureMatched = [dispatch = m_matchedDispatch](const QUuid &id) {
+        dispatch->matched(id);
     };
     // The synthetic events are posted on a later turn, once the event that asked for them has been answered.
     const std::weak_ptr<GestureEventTapManager> tap = m_tapManager;

@@ -56,57 +56,68 @@ std::optional<RunningApplicationActivationSkipReason> skipReasonFromRawValue(con
 }
 
 WorkspaceRunningApplicationActivator::WorkspaceRunningApplicationActivator(
-    std::shared_ptr<const runtime::ApplicationQuerying> applications,
-    std::function<bool(qint32)> activateWindowOfProcess)
-    : m_applications(std::move(applications)), m_activateWindowOfProcess(std::move(activateWindowOfProcess)) {}
+    std::shared_ptr<const runtime::ApplicationQuerying> applications, std::shared_ptr<WindowActivating> desktop)
+    : m_applications(std::move(applications)), m_desktop(std::move(desktop)) {}
 
-RunningApplicationActivationOutcome WorkspaceRunningApplicationActivator::activate(qint32 processIdentifier) {
-    const auto application = m_applications->applicationInfo(processIdentifier);
+RunningApplicationActivationOutcome WorkspaceRunningApplicationActivator::activate(qint32 processIdentifier,
+                                                                                   std::optional<quint32> window) {
+    std::optional<runtime::ApplicationInfo> application;
+    if (processIdentifier > 0) {
+        application = m_applications->applicationInfo(processIdentifier);
+    } else if (window) {
+        application = m_applications->applicationOfWindow(*window);
+    }
     if (!application) {
         return RunningApplicationActivationOutcome::skipped(Reason::applicationNotFound);
     }
     if (application->isTerminated) {
         return RunningApplicationActivationOutcome::skipped(Reason::applicationTerminated);
     }
-    return m_activateWindowOfProcess(processIdentifier) ? RunningApplicationActivationOutcome::activated()
-                                                        : RunningApplicationActivationOutcome::failed();
+    return m_desktop->requestActivation(processIdentifier, window) ? RunningApplicationActivationOutcome::activated()
+                                                                   : RunningApplicationActivationOutcome::failed();
 }
 
 UnderCursorCoordinator::UnderCursorCoordinator(
     std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
     std::shared_ptr<RunningApplicationActivating> applicationActivator,
-    std::function<std::optional<QString>()> frontmostBundleIdentifierProvider)
+    std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
+    std::function<std::optional<quint32>()> activeWindowProvider)
     : m_hitTestProvider(std::move(hitTestProvider)), m_applicationActivator(std::move(applicationActivator)),
-      m_frontmostBundleIdentifierProvider(std::move(frontmostBundleIdentifierProvider)) {}
+      m_frontmostBundleIdentifierProvider(std::move(frontmostBundleIdentifierProvider)),
+      m_activeWindowProvider(std::move(activeWindowProvider)) {}
 
-UnderCursorActivationResult UnderCursorCoordinator::activate(pellum::GesturePoint point) {
+UnderCursorActivation UnderCursorCoordinator::activateWindowAt(pellum::GesturePoint point) {
     const auto result = m_hitTestProvider->hitTest(tavlo::Point{point.x, point.y});
     if (!result.isFound()) {
-        return UnderCursorActivationResult::skipped(skipReasonFor(*result.failure()));
+        return {UnderCursorActivationResult::skipped(skipReasonFor(*result.failure())), std::nullopt};
     }
     const auto &window = *result.snapshot();
     if (!window.ownerBundleID) {
-        return UnderCursorActivationResult::skipped(Reason::missingBundleIdentifier);
+        return {UnderCursorActivationResult::skipped(Reason::missingBundleIdentifier), std::nullopt};
     }
-    if (m_frontmostBundleIdentifierProvider() == window.ownerBundleID) {
-        return UnderCursorActivationResult::skipped(Reason::sameAsCurrentApplication);
+    const auto active = m_activeWindowProvider ? m_activeWindowProvider() : std::nullopt;
+    const bool alreadyInFront =
+        active ? window.id == active : m_frontmostBundleIdentifierProvider() == window.ownerBundleID;
+    if (alreadyInFront) {
+        return {UnderCursorActivationResult::skipped(Reason::sameAsCurrentApplication), std::nullopt};
     }
-    return m_applicationActivator->activate(window.ownerPID);
+    return {m_applicationActivator->activate(window.ownerPID, window.id), window.id};
 }
 
 UnderCursorActivator::UnderCursorActivator(std::function<bool()> isActivationEnabled,
                                            std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
                                            std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
-                                           std::shared_ptr<RunningApplicationActivating> applicationActivator)
+                                           std::shared_ptr<RunningApplicationActivating> applicationActivator,
+                                           std::function<std::optional<quint32>()> activeWindowProvider)
     : m_isActivationEnabled(std::move(isActivationEnabled)),
       m_coordinator(std::move(hitTestProvider), std::move(applicationActivator),
-                    std::move(frontmostBundleIdentifierProvider)) {}
+                    std::move(frontmostBundleIdentifierProvider), std::move(activeWindowProvider)) {}
 
-UnderCursorActivationResult UnderCursorActivator::activate(pellum::GesturePoint point) {
+UnderCursorActivation UnderCursorActivator::activateWindowAt(pellum::GesturePoint point) {
     if (!m_isActivationEnabled()) {
-        return UnderCursorActivationResult::skipped(Reason::activationDisabled);
+        return {UnderCursorActivationResult::skipped(Reason::activationDisabled), std::nullopt};
     }
-    return m_coordinator.activate(point);
+    return m_coordinator.activateWindowAt(point);
 }
 
 } // namespace sorvel

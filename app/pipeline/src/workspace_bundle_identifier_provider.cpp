@@ -9,4 +9,16 @@ std::optional<QString> WorkspaceProcessBundleIdentifierResolver::bundleIdentifie
     return application ? application->bundleIdentifier : std::nullopt;
 }
 
+std::optional<QString>
+WorkspaceProcessBundleIdentifierResolver::bundleIdentifierOfWindow(qint32 processIdentifier,
+                                                                   std::optional<quint32> window) const {
+    if (window) {
+        if (const auto application = m_applications->applicationOfWindow(*window)) {
+            return application->bundleIdentifier;
+        }
+    }
+    // Process 0 is no process: a window that did not say its own.
+    return processIdentifier > 0 ? bundleIdentifier(processIdentifier) : std::nullopt;
+}
+
 } // namespace sorvel

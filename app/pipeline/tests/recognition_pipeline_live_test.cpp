@@ -1,4 +1,5 @@
 #include "pipeline/recognition_pipeline.h"
+#include "pipeline/under_cursor_activation.h"
 #include "pipeline/x11/x11_input_event_source.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
@@ -94,7 +95,7 @@ protected:
             scheduler, notifications, defaults, gestures, apps, actions, *workspace,
             std::make_shared<X11InputEventSource>(scheduler), std::make_shared<tavlo::SystemWindowListProvider>(),
             checker, coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), nullptr,
-            QProcessEnvironment()});
+            QProcessEnvironment(), makeX11WindowActivation()});
         ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
     }
 
@@ -209,25 +210,67 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeDrawnLeftRunsTheSeededBackGesture) {
     expectPlainClickWorks();
 }
 
-TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerDecidesAndItsOwnGestureWins) {
+TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAndGetsItsOwnGesturesKeys) {
+    // Both clients have a gesture of their own for the stroke, with keys of their own.
+    const QString otherId = QStringLiteral("SorvelOtherClient");
     ASSERT_TRUE(apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), true, RequiredModifierKeys::none()}));
-    const auto own = GestureInfo::make(QStringLiteral("Own back"), {pellum::GestureDirection::left},
-                                       {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))},
-                                       GestureScope::app(clientId));
-    ASSERT_TRUE(gestures->add(own));
-    // The other window is in front and has the keyboard; the pointer is over the client.
-    focus(other);
-    ASSERT_TRUE(beginStrokeLeft());
-    ASSERT_TRUE(release());
-    ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketRight, ControlMask) == 1; }));
-    pumpFor(otherRecorder, 100ms);
-    EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 0);
+    ASSERT_TRUE(apps->add(AppInfo{otherId, QStringLiteral("Other Client"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(gestures->add(GestureInfo::make(
+        QStringLiteral("Client's"), {pellum::GestureDirection::left},
+        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))}, GestureScope::app(clientId))));
+    ASSERT_TRUE(gestures->add(GestureInfo::make(
+        QStringLiteral("Other's"), {pellum::GestureDirection::left},
+        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))}, GestureScope::app(otherId))));
 
-    // With the preference off, the frontmost application (unregistered: the global gestures) decides.
-    defaults.set(DefaultsKeys::GestureRecognition::activateAppUnderCursorOnRightClick, false);
+    // The client on the left has the keyboard; the pointer is over the other client, on the right.
+    focus(client);
+    centerX = otherRecorder.rootX() + 200;
+    centerY = otherRecorder.rootY() + 150;
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
+    pumpFor(clientRecorder, 100ms);
+    EXPECT_EQ(clientRecorder.count(KeyPress, bracketRight) + clientRecorder.count(KeyPress, bracketLeft), 0);
+    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, otherId);
+
+    // With the setting off, the application in front decides and its keys go there.
+    defaults.set(DefaultsKeys::GestureRecognition::activateAppUnderCursorOnRightClick, false);
+    focus(client);
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketRight, ControlMask) == 1; }));
+    pumpFor(otherRecorder, 100ms);
+    EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 1);
+    EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
+    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, clientId);
+}
+
+TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnderThePointerStillDecides) {
+    testing_support::PrimaryMonitorOnTheRight layout(client.display());
+    if (!layout.isActive()) {
+        GTEST_SKIP() << "the X server shows one monitor";
+    }
+    const QString otherId = QStringLiteral("SorvelOtherClient");
+    ASSERT_TRUE(apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(apps->add(AppInfo{otherId, QStringLiteral("Other Client"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(gestures->add(GestureInfo::make(
+        QStringLiteral("Client's"), {pellum::GestureDirection::left},
+        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))}, GestureScope::app(clientId))));
+    ASSERT_TRUE(gestures->add(GestureInfo::make(
+        QStringLiteral("Other's"), {pellum::GestureDirection::left},
+        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))}, GestureScope::app(otherId))));
+
+    // The client on the left monitor has the focus; the stroke is drawn over the other client, on the primary one.
+    focus(client);
+    centerX = otherRecorder.rootX() + 200;
+    centerY = otherRecorder.rootY() + 150;
+    ASSERT_GT(centerX, layout.primary().x());
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
+    pumpFor(clientRecorder, 100ms);
+    EXPECT_EQ(clientRecorder.count(KeyPress, bracketLeft) + clientRecorder.count(KeyPress, bracketRight), 0);
+    EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
 }
 
 TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouched) {

@@ -27,16 +27,18 @@ private:
 
 class RecordingActivator final : public RunningApplicationActivating {
 public:
-    Outcome activate(qint32 processIdentifier) override {
-        activated.append(processIdentifier);
+    Outcome activate(qint32 processIdentifier, std::optional<quint32> window) override {
+        activated.append({processIdentifier, window});
         return Outcome::activated();
     }
-    QList<qint32> activated;
+    QList<std::pair<qint32, std::optional<quint32>>> activated;
 };
 
-tavlo::WindowHitTestResult windowOf(qint32 pid, std::optional<QString> bundleIdentifier) {
+tavlo::WindowHitTestResult windowOf(qint32 pid, std::optional<QString> bundleIdentifier,
+                                    std::optional<quint32> id = std::nullopt) {
     tavlo::WindowSnapshot snapshot;
     snapshot.ownerPID = pid;
+    snapshot.id = id;
     snapshot.ownerBundleID = std::move(bundleIdentifier);
     return tavlo::WindowHitTestResult::found(snapshot);
 }
@@ -44,6 +46,8 @@ tavlo::WindowHitTestResult windowOf(qint32 pid, std::optional<QString> bundleIde
 struct CoordinatorCase {
     const char *name;
     tavlo::WindowHitTestResult hit;
+    // The window with the focus; none: the desktop cannot tell, and the frontmost application stands for it.
+    std::optional<quint32> active;
     Outcome expected;
 };
 
@@ -51,31 +55,45 @@ class UnderCursorCoordinatorTest : public ::testing::TestWithParam<CoordinatorCa
 
 TEST_P(UnderCursorCoordinatorTest, AnswersForTheWindowAtThePoint) {
     auto activator = std::make_shared<RecordingActivator>();
-    UnderCursorCoordinator coordinator(std::make_shared<FixedHitTest>(GetParam().hit), activator,
-                                       [] { return std::optional<QString>(QStringLiteral("org.kde.kate")); });
-    EXPECT_EQ(coordinator.activate({10, 10}), GetParam().expected);
-    EXPECT_EQ(activator->activated.size(), GetParam().expected.kind() == Outcome::Kind::activated ? 1 : 0);
+    UnderCursorCoordinator coordinator(
+        std::make_shared<FixedHitTest>(GetParam().hit), activator,
+        [] { return std::optional<QString>(QStringLiteral("org.kde.kate")); },
+        [active = GetParam().active] { return active; });
+    const auto answer = coordinator.activateWindowAt({10, 10});
+    EXPECT_EQ(answer.result, GetParam().expected);
+    const bool activated = GetParam().expected.kind() == Outcome::Kind::activated;
+    ASSERT_EQ(activator->activated.size(), activated ? 1 : 0);
+    if (activated) {
+        // The very window under the point, not just its application.
+        EXPECT_EQ(activator->activated.front().second, GetParam().hit.snapshot()->id);
+        EXPECT_EQ(answer.window, GetParam().hit.snapshot()->id);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnderCursorCoordinatorTest,
     ::testing::Values(
-        CoordinatorCase{"Frontmost", windowOf(10, QStringLiteral("org.kde.kate")),
+        CoordinatorCase{"Frontmost", windowOf(10, QStringLiteral("org.kde.kate")), std::nullopt,
                         Outcome::skipped(Reason::sameAsCurrentApplication)},
-        CoordinatorCase{"Other", windowOf(20, QStringLiteral("firefox")), Outcome::activated()},
-        CoordinatorCase{"NoId", windowOf(30, std::nullopt), Outcome::skipped(Reason::missingBundleIdentifier)},
+        CoordinatorCase{"ActiveWindow", windowOf(10, QStringLiteral("org.kde.kate"), 7), 7u,
+                        Outcome::skipped(Reason::sameAsCurrentApplication)},
+        // Two windows of the front application: the one under the pointer is not the one with the focus.
+        CoordinatorCase{"OtherWindowOfTheFrontmost", windowOf(10, QStringLiteral("org.kde.kate"), 8), 7u,
+                        Outcome::activated()},
+        CoordinatorCase{"Other", windowOf(20, QStringLiteral("firefox"), 9), 7u, Outcome::activated()},
+        CoordinatorCase{"NoId", windowOf(30, std::nullopt), 7u, Outcome::skipped(Reason::missingBundleIdentifier)},
         CoordinatorCase{"EmptyDesktop",
                         tavlo::WindowHitTestResult::notFound(tavlo::WindowHitTestFailure::noWindowAtPoint),
-                        Outcome::skipped(Reason::noWindowAtPoint)},
+                        std::nullopt, Outcome::skipped(Reason::noWindowAtPoint)},
         CoordinatorCase{"NoList", tavlo::WindowHitTestResult::notFound(tavlo::WindowHitTestFailure::listUnavailable),
-                        Outcome::skipped(Reason::windowListUnavailable)},
+                        std::nullopt, Outcome::skipped(Reason::windowListUnavailable)},
         CoordinatorCase{
             "NoOwner", tavlo::WindowHitTestResult::notFound(tavlo::WindowHitTestFailure::missingOwnerProcessIdentifier),
-            Outcome::skipped(Reason::missingOwnerProcessIdentifier)}),
+            std::nullopt, Outcome::skipped(Reason::missingOwnerProcessIdentifier)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(UnderCursorActivatorTest, SwitchedOffSkipsWithoutHitTesting) {
-    auto hitTest = std::make_shared<FixedHitTest>(windowOf(20, QStringLiteral("firefox")));
+    auto hitTest = std::make_shared<FixedHitTest>(windowOf(20, QStringLiteral("firefox"), 5));
     auto activator = std::make_shared<RecordingActivator>();
     bool enabled = false;
     UnderCursorActivator underCursor([&] { return enabled; }, [] { return std::optional<QString>(); }, hitTest,
@@ -84,27 +102,43 @@ TEST(UnderCursorActivatorTest, SwitchedOffSkipsWithoutHitTesting) {
     EXPECT_EQ(hitTest->calls, 0);
     enabled = true;
     EXPECT_EQ(underCursor.activate({1, 1}), Outcome::activated());
-    EXPECT_EQ(activator->activated, QList<qint32>{20});
+    ASSERT_EQ(activator->activated.size(), 1);
+    EXPECT_EQ(activator->activated.front(), (std::pair<qint32, std::optional<quint32>>{20, 5u}));
 }
+
+class RecordingDesktop final : public WindowActivating {
+public:
+    bool requestActivation(qint32 processIdentifier, std::optional<quint32> window) override {
+        asked.append({processIdentifier, window});
+        return answer;
+    }
+    std::optional<quint32> activeWindow() override { return active; }
+
+    QList<std::pair<qint32, std::optional<quint32>>> asked;
+    bool answer = true;
+    std::optional<quint32> active;
+};
 
 TEST(WorkspaceRunningApplicationActivatorTest, OnlyARunningApplicationIsActivated) {
     runtime::testing::FakeWorkspace workspace;
     auto ended = runtime::testing::makeApplication(200, QStringLiteral("xterm"));
     ended.isTerminated = true;
-    workspace.setRunningApplications({runtime::testing::makeApplication(100, QStringLiteral("org.kde.kate")), ended});
-    QList<qint32> asked;
-    bool answer = true;
+    const auto pidless = runtime::testing::makeApplication(0, QStringLiteral("XClock"));
+    workspace.setRunningApplications(
+        {runtime::testing::makeApplication(100, QStringLiteral("org.kde.kate")), ended, pidless});
+    workspace.setWindowApplication(42, pidless);
+    auto desktop = std::make_shared<RecordingDesktop>();
     WorkspaceRunningApplicationActivator activator(std::make_shared<runtime::WorkspaceApplicationQuery>(workspace),
-                                                   [&](qint32 pid) {
-                                                       asked.append(pid);
-                                                       return answer;
-                                                   });
-    EXPECT_EQ(activator.activate(300), Outcome::skipped(Reason::applicationNotFound));
-    EXPECT_EQ(activator.activate(200), Outcome::skipped(Reason::applicationTerminated));
-    EXPECT_EQ(activator.activate(100), Outcome::activated());
-    answer = false;
-    EXPECT_EQ(activator.activate(100), Outcome::failed());
-    EXPECT_EQ(asked, (QList<qint32>{100, 100}));
+                                                   desktop);
+    EXPECT_EQ(activator.activate(300, 1), Outcome::skipped(Reason::applicationNotFound));
+    EXPECT_EQ(activator.activate(200, 2), Outcome::skipped(Reason::applicationTerminated));
+    EXPECT_EQ(activator.activate(100, 3), Outcome::activated());
+    // A client that never said its process is found through its window.
+    EXPECT_EQ(activator.activate(0, 42), Outcome::activated());
+    EXPECT_EQ(activator.activate(0, 43), Outcome::skipped(Reason::applicationNotFound));
+    desktop->answer = false;
+    EXPECT_EQ(activator.activate(100, std::nullopt), Outcome::failed());
+    EXPECT_EQ(desktop->asked, (QList<std::pair<qint32, std::optional<quint32>>>{{100, 3u}, {0, 42u}, {100, {}}}));
 }
 
 TEST(RunningApplicationActivationSkipReasonTest, RawValuesAreTheCaseNames) {

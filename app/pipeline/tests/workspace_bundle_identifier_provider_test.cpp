@@ -23,5 +23,25 @@ TEST(WorkspaceBundleIdentifierProviderTest, NamesTheRunningApplicationOfAProcess
     EXPECT_EQ(provider.bundleIdentifier(300), std::nullopt);
 }
 
+TEST(WorkspaceBundleIdentifierProviderTest, AListedWindowIsNamedByItsOwnApplication) {
+    runtime::testing::FakeWorkspace workspace;
+    // One process showing the windows of two applications, and a client that never said its process.
+    workspace.setRunningApplications({makeApplication(100, QStringLiteral("org.kde.kate")),
+                                      makeApplication(100, QStringLiteral("org.kde.konsole")),
+                                      makeApplication(0, QStringLiteral("XTerm"))});
+    workspace.setWindowApplication(11, makeApplication(100, QStringLiteral("org.kde.konsole")));
+    workspace.setWindowApplication(12, makeApplication(0, QStringLiteral("XTerm")));
+    const runtime::WorkspaceApplicationQuery query(workspace);
+    const WorkspaceBundleIdentifierProvider provider{WorkspaceProcessBundleIdentifierResolver(query)};
+    const tavlo::BundleIdentifierProvider &asProvider = provider;
+
+    EXPECT_EQ(asProvider.bundleIdentifierOfWindow(100, 11u), QStringLiteral("org.kde.konsole"));
+    EXPECT_EQ(asProvider.bundleIdentifierOfWindow(0, 12u), QStringLiteral("XTerm"));
+    // Not listed yet: the process decides, and process 0 names nothing.
+    EXPECT_EQ(asProvider.bundleIdentifierOfWindow(100, 13u), QStringLiteral("org.kde.kate"));
+    EXPECT_EQ(asProvider.bundleIdentifierOfWindow(0, 14u), std::nullopt);
+    EXPECT_EQ(asProvider.bundleIdentifierOfWindow(0, std::nullopt), std::nullopt);
+}
+
 } // namespace
 } // namespace sorvel

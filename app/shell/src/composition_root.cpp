@@ -6,6 +6,7 @@
 #include "pipeline/gesture_event_tap_manager.h"
 #include "pipeline/input_event_source.h"
 #include "pipeline/recognition_pipeline.h"
+#include "pipeline/under_cursor_activation.h"
 #include "runtime/application_querying.h"
 #include "sorvel/core/log_channel.h"
 #include "sorvel/infrastructure/background_executor.h"
@@ -165,7 +166,7 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             p.scheduler, p.notificationCenter, p.defaults, bootstrap.gesturesStoreBase,
             bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
             p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator, preferences, nullptr,
-            environment});
+            environment, makeX11WindowActivation()});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
         preferences->setWaitingForCapture([pipeline] {

@@ -3,6 +3,8 @@
 
 #include "foundation/qt_scheduler.h"
 #include "foundation/wall_clock.h"
+#include "tavlo/window_screen_selection.h"
+#include "tavlo/x11/system_screen_provider.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -318,6 +320,24 @@ TEST_F(LiveDesktopTest, nextScreenMovesToTheOtherMonitorAndBack) {
     EXPECT_TRUE(waitFor([&] { return frameOf(client->id()).right() < 1280; }));
 }
 
+TEST_F(LiveDesktopTest, aPlacementAimedAtTheSecondScreensIdentifierLandsThere) {
+    ASSERT_EQ(monitors().size(), 2);
+    // The identifier as the rest of the program knows the screen (the screens of the rule context), not the placer.
+    const auto screens = tavlo::WindowScreenSelection::orderedScreens(tavlo::SystemScreenProvider().screens());
+    ASSERT_EQ(screens.size(), 2);
+    ASSERT_TRUE(screens[1].displayIdentifier);
+    auto client = focusedClient(QRect(100, 100, 400, 300));
+    ASSERT_LT(frameOf(client->id()).center().x(), 1280);
+
+    ordane::WindowPlacementRequest request;
+    request.placement = tavlo::WindowPlacement::leftHalf();
+    request.screen = tavlo::WindowScreenRef::displayIdentifier(*screens[1].displayIdentifier);
+    EXPECT_EQ(execute(Action::windowPlacement(request)).result, ActionResult::success());
+    EXPECT_TRUE(waitFor([&] { return frameOf(client->id()).x() >= 1280; }))
+        << frameOf(client->id()).x() << "," << frameOf(client->id()).y();
+    EXPECT_NEAR(frameOf(client->id()).right(), 1280 + 640 - 1, 2);
+}
+
 TEST_F(LiveDesktopTest, showDesktopTogglesTheWindowManagersState) {
     auto client = focusedClient(QRect(100, 100, 300, 200));
     const auto showing = [&] {
@@ -393,6 +413,43 @@ TEST_F(LiveDesktopTest, fullScreenCaptureWritesAPngOfTheScreen) {
     ASSERT_EQ(files.size(), 1);
     const QImage picture(QDir(m_pictures.path()).filePath(files.first()));
     EXPECT_EQ(picture.size(), QSize(2560, 1024));
+}
+
+TEST_F(LiveDesktopTest, openingAnApplicationThatHasAWindowBringsThatWindowForward) {
+    // An installed application whose program leaves a mark each time it is started.
+    QTemporaryDir data;
+    const QString mark = data.filePath(QStringLiteral("started"));
+    QDir().mkpath(data.filePath(QStringLiteral("applications")));
+    QFile entry(data.filePath(QStringLiteral("applications/sorvel-launch-probe.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Launch Probe\nExec=touch " + mark.toUtf8() + "\n");
+    entry.close();
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+
+    auto running = std::make_unique<testing_support::X11TestWindow>(QRect(700, 100, 300, 200), "sorvel-launch-probe",
+                                                                    "SorvelLaunchProbe", QStringLiteral("Probe"), 0);
+    ASSERT_TRUE(running->showAndWaitUntilManaged());
+    auto front = focusedClient(QRect(100, 100, 400, 300));
+
+    EXPECT_EQ(execute(Action::launchApplication(QStringLiteral("sorvel-launch-probe"))).result,
+              ActionResult::success());
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == running->id(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(mark));
+
+    // Without a window it is started.
+    const unsigned long gone = running->id();
+    running.reset();
+    ASSERT_TRUE(waitFor([&] {
+        XSync(m_connection->display(), False);
+        x11support::Ewmh ewmh(m_connection->display(), m_connection->rootWindow(), *m_properties);
+        return !ewmh.clientListStacking().value_or(QList<x11support::WindowId>{}).contains(gone);
+    }));
+    EXPECT_EQ(execute(Action::launchApplication(QStringLiteral("sorvel-launch-probe"))).result,
+              ActionResult::success());
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(mark); }));
+    qputenv("XDG_DATA_HOME", savedDataHome);
 }
 
 TEST_F(LiveDesktopTest, urlsAndFoldersReachTheOpenerAsOneArgument) {

@@ -11,30 +11,32 @@ int rounded(double value) {
 } // namespace
 
 Rect DesktopCoordinateSpace::windowListFromRoot(const QRect &root) const {
-    return Rect(root.x() - m_main.x(), root.y() - m_main.y(), root.width(), root.height());
+    return Rect(root.x(), root.y(), root.width(), root.height());
 }
 
 Point DesktopCoordinateSpace::windowListFromRoot(const QPoint &root) const {
-    return {static_cast<double>(root.x() - m_main.x()), static_cast<double>(root.y() - m_main.y())};
+    return {static_cast<double>(root.x()), static_cast<double>(root.y())};
 }
 
 Rect DesktopCoordinateSpace::rootFromWindowList(const Rect &windowList) const {
-    const Rect s = windowList.standardized();
-    return Rect(s.origin.x + m_main.x(), s.origin.y + m_main.y(), s.size.width, s.size.height);
+    return windowList.standardized();
 }
 
 QPoint DesktopCoordinateSpace::rootFromWindowList(Point windowList) const {
-    return QPoint(rounded(windowList.x) + m_main.x(), rounded(windowList.y) + m_main.y());
+    return QPoint(rounded(windowList.x), rounded(windowList.y));
 }
 
+// Measured from the main display's left edge and, upward, from its bottom edge.
 Rect DesktopCoordinateSpace::placementFromWindowList(const Rect &windowList) const {
     const Rect s = windowList.standardized();
-    return Rect(s.origin.x, m_main.height() - s.origin.y - s.size.height, s.size.width, s.size.height);
+    return Rect(s.origin.x - m_main.x(), m_main.y() + m_main.height() - s.origin.y - s.size.height, s.size.width,
+                s.size.height);
 }
 
-// The flip is its own inverse: y' = H - y - h.
 Rect DesktopCoordinateSpace::windowListFromPlacement(const Rect &placement) const {
-    return placementFromWindowList(placement);
+    const Rect s = placement.standardized();
+    return Rect(s.origin.x + m_main.x(), m_main.y() + m_main.height() - s.origin.y - s.size.height, s.size.width,
+                s.size.height);
 }
 
 Rect DesktopCoordinateSpace::placementFromRoot(const QRect &root) const {

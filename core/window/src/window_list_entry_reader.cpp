@@ -103,7 +103,7 @@ WindowEntryReading readWindowEntry(const WindowListEntry &entry,
     snapshot.title = optionalText(entry, WindowListKeys::name());
     const QVariant minimized = entry.value(WindowListKeys::isMinimized());
     const bool isMinimized = isNumber(minimized) && minimized.toDouble() != 0;
-    snapshot.ownerBundleID = bundleIdentifiers.bundleIdentifier(snapshot.ownerPID);
+    snapshot.ownerBundleID = bundleIdentifiers.bundleIdentifierOfWindow(snapshot.ownerPID, snapshot.id);
     if (filter.excludes(snapshot.ownerPID, snapshot.id, snapshot.ownerBundleID, isMinimized)) {
         return {WindowEntryOutcome::excluded, std::nullopt};
     }

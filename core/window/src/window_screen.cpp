@@ -2,6 +2,16 @@
 
 namespace tavlo {
 
+// FNV-1a over the name's UTF-8 bytes: stable, and without a table that would have to be kept.
+quint32 displayIdentifierForMonitorName(const QString &name) {
+    quint32 hash = 2166136261u;
+    for (const char byte : name.toUtf8()) {
+        hash ^= static_cast<quint8>(byte);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
 WindowScreenRef WindowScreenRef::main() {
     return {};
 }

@@ -6,13 +6,13 @@
 using namespace tavlo;
 
 // The main display sits at (1280, 100) of a root that holds another monitor to its left.
-TEST(DesktopCoordinateSpace, RootToWindowListAndBack) {
+TEST(DesktopCoordinateSpace, TheWindowListSpaceIsTheRootsWhereverTheMainDisplayIs) {
     const DesktopCoordinateSpace space(QRect(1280, 100, 1920, 1080));
-    EXPECT_EQ(space.windowListFromRoot(QRect(1300, 150, 400, 300)), Rect(20, 50, 400, 300));
-    EXPECT_EQ(space.windowListFromRoot(QRect(0, 0, 100, 100)), Rect(-1280, -100, 100, 100));
-    EXPECT_EQ(space.windowListFromRoot(QPoint(1280, 100)), (Point{0, 0}));
-    EXPECT_EQ(space.rootFromWindowList(Point{20.4, 50.6}), QPoint(1300, 151));
-    EXPECT_EQ(space.rootRectFromWindowList(Rect(20, 50, 400, 300)), QRect(1300, 150, 400, 300));
+    // Pointer locations from the server and window frames from the server meet unchanged.
+    EXPECT_EQ(space.windowListFromRoot(QRect(1300, 150, 400, 300)), Rect(1300, 150, 400, 300));
+    EXPECT_EQ(space.windowListFromRoot(QPoint(1280, 100)), (Point{1280, 100}));
+    EXPECT_EQ(space.rootFromWindowList(Point{20.4, 50.6}), QPoint(20, 51));
+    EXPECT_EQ(space.rootRectFromWindowList(Rect(20, 50, 400, 300)), QRect(20, 50, 400, 300));
 }
 
 TEST(DesktopCoordinateSpace, RootToPlacementFlipsAroundTheMainDisplay) {

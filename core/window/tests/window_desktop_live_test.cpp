@@ -163,6 +163,43 @@ TEST_F(LiveDesktop, QueryListsTheClientsFrontToBackAndHonoursMinimized) {
     EXPECT_FALSE(hit.isFound() && hit.snapshot()->id == alpha.id());
 }
 
+// Many X clients never set _NET_WM_PID; their windows are still hit, owned by process 0, so that the application
+// can be named from the window itself.
+TEST_F(LiveDesktop, AWindowThatNamesNoProcessIsStillHit) {
+    testing_support::X11TestWindow anonymous(QRect(800, 600, 200, 150), "anonymous", "SorvelAnonymous",
+                                             QStringLiteral("No process"), 0);
+    ASSERT_TRUE(anonymous.showAndWaitUntilManaged());
+    const auto hit = hitTester().hitTest(Point{850, 650});
+    ASSERT_TRUE(hit.isFound()) << qPrintable(rawValue(*hit.failure()));
+    EXPECT_EQ(hit.snapshot()->id, anonymous.id());
+    EXPECT_EQ(hit.snapshot()->ownerPID, 0);
+    EXPECT_EQ(hit.snapshot()->ownerName, QStringLiteral("SorvelAnonymous"));
+}
+
+// Pointer locations come from the server in root coordinates; whichever monitor is primary, they must meet the
+// windows where the windows are.
+TEST_F(LiveDesktop, HitTestFindsTheWindowAtARootPointWithThePrimaryMonitorOnTheRight) {
+    testing_support::PrimaryMonitorOnTheRight layout(alpha.display());
+    if (!layout.isActive()) {
+        GTEST_SKIP() << "the X server shows one monitor";
+    }
+    ASSERT_EQ(x11support::mainMonitorGeometry(alpha.display(), DefaultRootWindow(alpha.display())), layout.primary());
+    ASSERT_GT(layout.primary().x(), 0);
+
+    const auto right = hitTester().hitTest(Point{1500, 300});
+    ASSERT_TRUE(right.isFound()) << qPrintable(rawValue(*right.failure()));
+    EXPECT_EQ(right.snapshot()->id, wide.id());
+    EXPECT_EQ(right.snapshot()->ownerBundleID, QStringLiteral("org.sorvel.Beta"));
+    const auto left = hitTester().hitTest(Point{150, 150});
+    ASSERT_TRUE(left.isFound());
+    EXPECT_EQ(left.snapshot()->id, alpha.id());
+    EXPECT_TRUE(left.snapshot()->bounds.contains(Point{150, 150}));
+
+    // Placement geometry still measures from the primary monitor: its bottom-left corner is the origin.
+    const DesktopCoordinateSpace placement = connection->coordinateSpace();
+    EXPECT_EQ(placement.placementFromRoot(layout.primary()), Rect(0, 0, 1280, 1024));
+}
+
 TEST_F(LiveDesktop, QtReportsBothMonitorsAsScreens) {
     SKIP_UNLESS_TWO_MONITORS(alpha.display());
     ASSERT_EQ(QGuiApplication::screens().size(), 2);

@@ -43,6 +43,7 @@ DesktopEntryCatalog::DesktopEntryCatalog(XdgDataDirectories directories, QString
 void DesktopEntryCatalog::reload() {
     m_byId.clear();
     m_idByLowerId.clear();
+    m_idsByLowerTail.clear();
     m_idByPath.clear();
     m_problems.clear();
     m_folderStamps = folderStamps(m_directories.applicationDirectories());
@@ -81,6 +82,9 @@ void DesktopEntryCatalog::reload() {
             }
             entry.id = id;
             m_idByLowerId.insert(id.toLower(), id);
+            if (const qsizetype dot = id.lastIndexOf(u'.'); dot > 0 && dot + 1 < id.size()) {
+                m_idsByLowerTail[id.mid(dot + 1).toLower()].append(id);
+            }
             m_idByPath.insert(canonical(file), id);
             m_byId.insert(id, std::move(entry));
         }
@@ -120,6 +124,17 @@ std::optional<QString> DesktopEntryCatalog::idMatchingCaseInsensitively(const QS
         return *it;
     }
     return std::nullopt;
+}
+
+std::optional<QString> DesktopEntryCatalog::idWithReverseDnsTail(const QString &name) const {
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto it = m_idsByLowerTail.constFind(name.toLower());
+    if (it == m_idsByLowerTail.cend() || it->size() != 1) {
+        return std::nullopt;
+    }
+    return it->first();
 }
 
 QStringList DesktopEntryCatalog::idsWithStartupWMClass(const QString &windowClass) const {

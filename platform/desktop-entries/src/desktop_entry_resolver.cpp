@@ -17,6 +17,10 @@ std::optional<QString> DesktopEntryResolver::resolve(const WindowIdentity &windo
     if (auto id = matchEntry(window)) {
         return id;
     }
+    // An application id is by convention its entry's id, even when the entry sits outside the folders we read.
+    if (!window.gtkApplicationId.isEmpty()) {
+        return window.gtkApplicationId;
+    }
     if (!window.className.isEmpty()) {
         return window.className;
     }
@@ -27,6 +31,9 @@ std::optional<QString> DesktopEntryResolver::resolve(const WindowIdentity &windo
 }
 
 std::optional<QString> DesktopEntryResolver::matchEntry(const WindowIdentity &window) const {
+    if (auto id = m_catalog.idMatchingCaseInsensitively(window.gtkApplicationId)) {
+        return id;
+    }
     for (const QString &name : {window.className, window.instanceName}) {
         const QStringList ids = m_catalog.idsWithStartupWMClass(name);
         if (!ids.isEmpty()) {
@@ -39,7 +46,16 @@ std::optional<QString> DesktopEntryResolver::matchEntry(const WindowIdentity &wi
         }
     }
     if (window.processId && *window.processId > 0) {
-        return launchedDesktopEntry(*window.processId);
+        if (auto id = launchedDesktopEntry(*window.processId)) {
+            return id;
+        }
+    }
+    // The loosest evidence, so it comes last: many entries are named org.vendor.program while the program's
+    // windows carry only "program" as their class.
+    for (const QString &name : {window.className, window.instanceName}) {
+        if (auto id = m_catalog.idWithReverseDnsTail(name)) {
+            return id;
+        }
     }
     return std::nullopt;
 }

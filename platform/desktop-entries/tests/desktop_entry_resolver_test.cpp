@@ -28,6 +28,12 @@ protected:
                   "[Desktop Entry]\nType=Application\nName=Mail\nExec=mail\nStartupWMClass=MailClient\n");
         writeFile(QStringLiteral("data/applications/launched.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Launched\nExec=launched\n");
+        writeFile(QStringLiteral("data/applications/org.xfce.mousepad.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Mousepad\nExec=mousepad\n");
+        writeFile(QStringLiteral("data/applications/org.one.twin.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Twin\nExec=twin\n");
+        writeFile(QStringLiteral("data/applications/org.two.twin.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Twin\nExec=twin\n");
         m_catalog.emplace(XdgDataDirectories{m_root.filePath(QStringLiteral("data")), {}}, QStringLiteral("C"));
     }
     void writeFile(const QString &relativePath, const QByteArray &content) {
@@ -84,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ResolveCase{"org.gnome.Nautilus", "org.gnome.Nautilus", "org.gnome.Nautilus"},
                       ResolveCase{"firefox-esr", "mailclient", "mail"}, // StartupWMClass (ignoring case) beats the id
                       ResolveCase{"Navigator", "firefox-esr", "firefox-esr"},
-                      ResolveCase{"FIREFOX-ESR", "Unrelated", "firefox-esr"}, // the instance, ignoring case
-                      ResolveCase{"xterm", "XTerm", "XTerm"},                 // no entry: the class
+                      ResolveCase{"FIREFOX-ESR", "Unrelated", "firefox-esr"},   // the instance, ignoring case
+                      ResolveCase{"xterm", "XTerm", "XTerm"},                   // no entry: the class
+                      ResolveCase{"mousepad", "Mousepad", "org.xfce.mousepad"}, // the reverse-DNS id's last part
+                      ResolveCase{"twin", "Twin", "Twin"},                      // two ids end in it: neither is taken
                       ResolveCase{"onlyinstance", "", "onlyinstance"}, ResolveCase{"", "", nullptr}),
     caseName);
 
@@ -102,4 +110,19 @@ TEST_F(ResolverFixture, TrustsTheLaunchedEntryOnlyForTheProcessItWasSetFor) {
     EXPECT_EQ(resolver().resolve({103, QStringLiteral("win"), QStringLiteral("Win")}), u"Win");
     // The window class is the stronger evidence.
     EXPECT_EQ(resolver().resolve({100, QStringLiteral("mail"), QStringLiteral("MailClient")}), u"mail");
+}
+
+TEST_F(ResolverFixture, TheGtkApplicationIdNamesTheEntry) {
+    const auto withId = [](const char *id, const char *instance = "", const char *className = "") {
+        WindowIdentity window{std::nullopt, QString::fromLatin1(instance), QString::fromLatin1(className)};
+        window.gtkApplicationId = QString::fromLatin1(id);
+        return window;
+    };
+    // A window that carries nothing else.
+    EXPECT_EQ(resolver().resolve(withId("org.xfce.mousepad")), u"org.xfce.mousepad");
+    // It outweighs a class that would name another entry.
+    EXPECT_EQ(resolver().resolve(withId("org.xfce.mousepad", "mail", "MailClient")), u"org.xfce.mousepad");
+    // No such entry: the id is still the application's own name, ahead of the class.
+    EXPECT_EQ(resolver().resolve(withId("org.example.Unlisted", "unlisted", "Unlisted")), u"org.example.Unlisted");
+    EXPECT_EQ(resolver().matchEntry(withId("org.example.Unlisted")), std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "x11support/ewmh.h"
 #include "x11support/error_trap.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace x11support {
@@ -44,6 +45,46 @@ bool Ewmh::isViewable(WindowId window) {
         return false;
     }
     return attributes.map_state == IsViewable;
+}
+
+bool Ewmh::requestActivation(WindowId window, unsigned long userTime) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_properties.atoms()["_NET_ACTIVE_WINDOW"];
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = static_cast<long>(userTime);
+    event.xclient.data.l[2] = static_cast<long>(activeWindow().value_or(0));
+    ErrorTrap trap(m_display);
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    return !trap.sync();
+}
+
+namespace {
+Bool isPropertyChangeOf(Display *, XEvent *event, XPointer window) {
+    return event->type == PropertyNotify && event->xproperty.window == reinterpret_cast<Window>(window) ? True : False;
+}
+} // namespace
+
+unsigned long Ewmh::serverTime() {
+    // The one way to learn the server's time: change a property of a window of our own and read the time of the
+    // notification. An empty append changes nothing but still produces the event.
+    ErrorTrap trap(m_display);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window probe =
+        XCreateWindow(m_display, m_root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
+    const Atom property = m_properties.atoms()["_SORVEL_TIME_PROBE"];
+    XChangeProperty(m_display, probe, property, XA_ATOM, 32, PropModeAppend, nullptr, 0);
+    XSync(m_display, False);
+    unsigned long time = CurrentTime;
+    XEvent event;
+    if (XCheckIfEvent(m_display, &event, isPropertyChangeOf, reinterpret_cast<XPointer>(probe))) {
+        time = event.xproperty.time;
+    }
+    XDestroyWindow(m_display, probe);
+    return trap.sync() ? CurrentTime : time;
 }
 
 } // namespace x11support

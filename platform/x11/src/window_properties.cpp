@@ -120,6 +120,14 @@ std::optional<qint64> WindowProperties::processId(WindowId window) {
     return static_cast<qint64>(*pid);
 }
 
+std::optional<QString> WindowProperties::gtkApplicationId(WindowId window) {
+    auto id = utf8(window, "_GTK_APPLICATION_ID");
+    if (!id || id->isEmpty()) {
+        return std::nullopt;
+    }
+    return id;
+}
+
 bool WindowProperties::hasState(WindowId window, const char *stateAtom) {
     const auto states = atomList(window, "_NET_WM_STATE");
     return states && states->contains(m_atoms[stateAtom]);

@@ -18,6 +18,11 @@ public:
     virtual QList<ApplicationInfo> runningApplications(const QString &bundleIdentifier) const = 0;
     // The application's desktop entry file.
     virtual std::optional<QUrl> applicationURL(const QString &bundleIdentifier) const = 0;
+    // The application of a client window (see Workspace::applicationOfWindow).
+    virtual std::optional<ApplicationInfo> applicationOfWindow(quint64 window) const {
+        Q_UNUSED(window);
+        return std::nullopt;
+    }
 };
 
 // Asks the workspace afresh on every call; keeps nothing.
@@ -29,6 +34,7 @@ public:
     // Exact comparison of the identifier: no trimming, no case folding.
     QList<ApplicationInfo> runningApplications(const QString &bundleIdentifier) const override;
     std::optional<QUrl> applicationURL(const QString &bundleIdentifier) const override;
+    std::optional<ApplicationInfo> applicationOfWindow(quint64 window) const override;
 
 private:
     const Workspace *m_workspace;

@@ -32,6 +32,13 @@ public:
     virtual std::optional<ApplicationInfo> frontmostApplication() const = 0;
     // The desktop entry file of the application with this id; none when no entry is known.
     virtual std::optional<QUrl> applicationURL(const QString &bundleIdentifier) const = 0;
+    // The running application that owns a client window, by window number; none for a window the desktop has not
+    // listed. A window names its application more exactly than its process does: one process may show the windows
+    // of several applications, and some clients never say which process they are.
+    virtual std::optional<ApplicationInfo> applicationOfWindow(quint64 window) const {
+        Q_UNUSED(window);
+        return std::nullopt;
+    }
 
     foundation::ObservationToken observe(Event event, Observer observer);
 

@@ -68,6 +68,20 @@ std::optional<QUrl> X11Workspace::applicationURL(const QString &bundleIdentifier
     return std::nullopt;
 }
 
+std::optional<ApplicationInfo> X11Workspace::applicationOfWindow(quint64 window) const {
+    const auto described = m_windows.constFind(static_cast<unsigned long>(window));
+    if (described == m_windows.cend()) {
+        return std::nullopt;
+    }
+    const Key key{described->processId, described->bundleIdentifier.value_or(QString())};
+    for (const auto &application : m_applications) {
+        if (application.key == key) {
+            return application.info;
+        }
+    }
+    return std::nullopt;
+}
+
 void X11Workspace::processPendingEvents() {
     Display *display = m_connection->display();
     bool clientList = false;
@@ -115,6 +129,7 @@ X11Workspace::Window X11Workspace::describe(unsigned long window) {
         identity.instanceName = windowClass->first;
         identity.className = windowClass->second;
     }
+    identity.gtkApplicationId = m_properties->gtkApplicationId(window).value_or(QString());
     if (!m_resolver.matchEntry(identity) && m_catalog.reloadIfChanged()) {
         // Everything described so far may name an entry that only now exists.
         m_windows.clear();

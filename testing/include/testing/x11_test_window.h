@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -34,6 +35,37 @@ public:
 private:
     Display *m_display;
     unsigned long m_window;
+};
+
+// Makes the RandR monitor on the right of the test server's two the primary one, for the life of the object, and
+// puts every monitor back as it was afterwards. The X server reports no change of monitors, so whatever reads the
+// primary monitor must read it after this is in place. `isActive()` is false when the server has fewer than two
+// monitors (nothing was changed then).
+class PrimaryMonitorOnTheRight {
+public:
+    explicit PrimaryMonitorOnTheRight(Display *display);
+    ~PrimaryMonitorOnTheRight();
+    PrimaryMonitorOnTheRight(const PrimaryMonitorOnTheRight &) = delete;
+    PrimaryMonitorOnTheRight &operator=(const PrimaryMonitorOnTheRight &) = delete;
+
+    bool isActive() const { return !m_saved.empty(); }
+    // The primary monitor's geometry in root coordinates while active.
+    QRect primary() const { return m_primary; }
+
+private:
+    struct Saved {
+        unsigned long name = 0;
+        QRect geometry;
+        int mwidth = 0;
+        int mheight = 0;
+        bool primary = false;
+        std::vector<unsigned long> outputs;
+    };
+    void set(const Saved &monitor, bool primary);
+
+    Display *m_display;
+    std::vector<Saved> m_saved;
+    QRect m_primary;
 };
 
 } // namespace testing_support

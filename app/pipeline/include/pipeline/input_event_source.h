@@ -13,8 +13,9 @@ namespace sorvel {
 // is held, the Escape key), hands each one to a handler on the GUI thread, and swallows the event or gives it back
 // to its window as the handler answers. It also posts the synthetic clicks that give a plain right click back.
 //
-// Events reach the handler already normalized: locations in global coordinates (y down from the top-left of the
-// main display), modifiers through the program's one modifier mapping, key codes as virtual key codes.
+// Events reach the handler already normalized: locations in global coordinates (the root's: y down from the
+// top-left corner of the desktop, the space of the window list), modifiers through the program's one modifier mapping,
+// key codes as virtual key codes.
 class InputEventSource {
 public:
     using Handler = std::function<pellum::GestureEventDisposition(const pellum::GestureInputEvent &)>;

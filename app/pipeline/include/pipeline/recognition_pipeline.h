@@ -32,6 +32,8 @@ class WindowListProvider;
 namespace sorvel {
 
 class GestureActionExecutor;
+class MatchedGestureDispatch;
+class WindowActivating;
 class GestureActionExecutorAdapter;
 class GestureMatchingTreeBuilder;
 class GesturesStore;
@@ -77,6 +79,9 @@ public:
         // Null: the live overlay (a window per screen, styled from the appearance settings).
         std::shared_ptr<pellum::GestureOverlayManaging> overlayCoordinator;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Brings the window under the pointer forward before a gesture drawn over it runs (live:
+        // makeX11WindowActivation()). Null: nothing is brought forward and gestures run where the focus is.
+        std::shared_ptr<WindowActivating> windowActivation = nullptr;
     };
 
     // The value of the accessibility status before the first answer, and after a failed one.
@@ -121,6 +126,7 @@ private:
     std::shared_ptr<GestureEventTapManager> m_tapManager;
     std::shared_ptr<GestureMatchingTreeBuilder> m_treeBuilder;
     std::shared_ptr<GestureActionExecutorAdapter> m_actionRunner;
+    std::shared_ptr<MatchedGestureDispatch> m_matchedDispatch;
     std::shared_ptr<pellum::GestureRecognizer<QUuid>> m_recognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> m_recognizerBox;
     foundation::Debouncer m_storeChangeReset;

@@ -66,44 +66,69 @@ private:
 // The same three cases, answered for a point.
 using UnderCursorActivationResult = RunningApplicationActivationOutcome;
 
+// The desktop's side of bringing a window forward.
+class WindowActivating {
+public:
+    virtual ~WindowActivating() = default;
+    // Asks the window manager to raise and focus `window`, or the topmost window of the process when no window is
+    // named. False when the request could not be made (no such window, no desktop).
+    virtual bool requestActivation(qint32 processIdentifier, std::optional<quint32> window) = 0;
+    // The window that has the focus now; none when no client window has it or it cannot be read.
+    virtual std::optional<quint32> activeWindow() = 0;
+};
+
+// Through EWMH on a connection of its own to $DISPLAY, opened at the first use: _NET_ACTIVE_WINDOW with the
+// server's time of the request as the user time and source indication 2 (a tool acting for the user).
+std::shared_ptr<WindowActivating> makeX11WindowActivation();
+
 // Brings the application running as a process to the front.
 class RunningApplicationActivating {
 public:
     virtual ~RunningApplicationActivating() = default;
-    virtual RunningApplicationActivationOutcome activate(qint32 processIdentifier) = 0;
+    // `window`, when given, is the window of the application to bring forward (the one under the pointer);
+    // otherwise its topmost window is.
+    virtual RunningApplicationActivationOutcome activate(qint32 processIdentifier, std::optional<quint32> window) = 0;
 };
 
-// Through the running applications and the window manager: the application must be running and not ended; its
-// topmost window is then activated.
+// Through the running applications and the window manager: the application must be running and not ended; the
+// window is then activated. A window whose process is unknown (0) must be listed by the desktop instead.
 class WorkspaceRunningApplicationActivator final : public RunningApplicationActivating {
 public:
-    // `activateWindowOfProcess` asks the window manager to activate the process's topmost window and tells
-    // whether it could ask; the live one is makeX11ProcessWindowActivation().
     WorkspaceRunningApplicationActivator(std::shared_ptr<const runtime::ApplicationQuerying> applications,
-                                         std::function<bool(qint32)> activateWindowOfProcess);
-    RunningApplicationActivationOutcome activate(qint32 processIdentifier) override;
+                                         std::shared_ptr<WindowActivating> desktop);
+    RunningApplicationActivationOutcome activate(qint32 processIdentifier, std::optional<quint32> window) override;
 
 private:
     std::shared_ptr<const runtime::ApplicationQuerying> m_applications;
-    std::function<bool(qint32)> m_activateWindowOfProcess;
+    std::shared_ptr<WindowActivating> m_desktop;
 };
 
-// Sends _NET_ACTIVE_WINDOW for the topmost client window of a process, on a connection of its own to $DISPLAY.
-std::function<bool(qint32)> makeX11ProcessWindowActivation();
+// What an activation at a point answered, and the window it asked to bring forward.
+struct UnderCursorActivation {
+    UnderCursorActivationResult result;
+    std::optional<quint32> window;
+};
 
-// Brings the application of the window at a point to the front, unless it already is.
+// Brings the window at a point, and with it its application, to the front, unless it already is. A window of the
+// frontmost application that is not the active one is brought forward too: the keys of a gesture drawn over the
+// second window of a browser belong to that window.
 class UnderCursorCoordinator {
 public:
+    // `activeWindowProvider` names the window that has the focus; when it cannot tell, the frontmost application
+    // stands for it.
     UnderCursorCoordinator(std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
                            std::shared_ptr<RunningApplicationActivating> applicationActivator,
-                           std::function<std::optional<QString>()> frontmostBundleIdentifierProvider);
+                           std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
+                           std::function<std::optional<quint32>()> activeWindowProvider = {});
 
-    UnderCursorActivationResult activate(pellum::GesturePoint point);
+    UnderCursorActivationResult activate(pellum::GesturePoint point) { return activateWindowAt(point).result; }
+    UnderCursorActivation activateWindowAt(pellum::GesturePoint point);
 
 private:
     std::shared_ptr<const tavlo::WindowHitTestProvider> m_hitTestProvider;
     std::shared_ptr<RunningApplicationActivating> m_applicationActivator;
     std::function<std::optional<QString>()> m_frontmostBundleIdentifierProvider;
+    std::function<std::optional<quint32>()> m_activeWindowProvider;
 };
 
 // The coordinator behind a switch: when activation is off nothing is hit-tested.
@@ -112,9 +137,11 @@ public:
     UnderCursorActivator(std::function<bool()> isActivationEnabled,
                          std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
                          std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
-                         std::shared_ptr<RunningApplicationActivating> applicationActivator);
+                         std::shared_ptr<RunningApplicationActivating> applicationActivator,
+                         std::function<std::optional<quint32>()> activeWindowProvider = {});
 
-    UnderCursorActivationResult activate(pellum::GesturePoint point);
+    UnderCursorActivationResult activate(pellum::GesturePoint point) { return activateWindowAt(point).result; }
+    UnderCursorActivation activateWindowAt(pellum::GesturePoint point);
 
 private:
     std::function<bool()> m_isActivationEnabled;

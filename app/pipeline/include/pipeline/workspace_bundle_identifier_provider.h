@@ -27,12 +27,15 @@ public:
         : m_applications(&applications) {}
 
     std::optional<QString> bundleIdentifier(qint32 processIdentifier) const override;
+    // The application the desktop lists for that window, else the one of the process.
+    std::optional<QString> bundleIdentifierOfWindow(qint32 processIdentifier, std::optional<quint32> window) const;
 
 private:
     const runtime::ApplicationQuerying *m_applications;
 };
 
-// The window list's bundle identifiers: the owner of a window is named through the running applications.
+// The window list's bundle identifiers: the owner of a window is named through the running applications, by the
+// window itself where the desktop lists it.
 class WorkspaceBundleIdentifierProvider final : public tavlo::BundleIdentifierProvider {
 public:
     explicit WorkspaceBundleIdentifierProvider(WorkspaceProcessBundleIdentifierResolver resolver)
@@ -40,6 +43,10 @@ public:
 
     std::optional<QString> bundleIdentifier(qint32 processIdentifier) const override {
         return m_resolver.bundleIdentifier(processIdentifier);
+    }
+    std::optional<QString> bundleIdentifierOfWindow(qint32 processIdentifier,
+                                                    std::optional<quint32> windowNumber) const override {
+        return m_resolver.bundleIdentifierOfWindow(processIdentifier, windowNumber);
     }
 
 private:

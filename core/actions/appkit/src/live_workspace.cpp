@@ -1,5 +1,7 @@
 #include "live_workspace.h"
 
+#include "x11/x11_running_application_window.h"
+
 #include "desktopentries/desktop_entry_catalog.h"
 #include "desktopentries/exec_command.h"
 
@@ -10,7 +12,8 @@
 namespace ordane {
 
 LiveWorkspace::LiveWorkspace(std::shared_ptr<x11support::DisplayConnection> connection, QString opener)
-    : m_opener(opener.isEmpty() ? QStringLiteral("xdg-open") : std::move(opener)), m_frontmost(std::move(connection)) {}
+    : m_connection(connection), m_opener(opener.isEmpty() ? QStringLiteral("xdg-open") : std::move(opener)),
+      m_frontmost(std::move(connection)) {}
 
 LiveWorkspace::~LiveWorkspace() = default;
 
@@ -63,7 +66,8 @@ QList<QUrl> LiveWorkspace::applicationURLs(const QString &bundleIdentifier) {
     return urls;
 }
 
-void LiveWorkspace::openApplication(const QUrl &url, bool, std::function<void(std::optional<QString>)> reply) {
+void LiveWorkspace::openApplication(const QUrl &url, bool activates,
+                                    std::function<void(std::optional<QString>)> reply) {
     const QString path = url.toLocalFile();
     if (path.endsWith(u".desktop")) {
         auto entry = catalog().entryForFile(path);
@@ -76,6 +80,13 @@ void LiveWorkspace::openApplication(const QUrl &url, bool, std::function<void(st
         if (!entry || !entry->isApplication() || entry->exec.isEmpty()) {
             reply(QStringLiteral("The desktop entry names no program"));
             return;
+        }
+        X11RunningApplicationWindow running(m_connection, catalog());
+        if (const auto window = running.topmostWindow(entryIdOf(path))) {
+            if (!activates || running.activate(*window)) {
+                reply(std::nullopt);
+                return;
+            }
         }
         const auto expanded = desktopentries::expandExec(entry->exec, {{}, entry->icon, entry->name, path});
         const auto *commands = std::get_if<QList<desktopentries::ExecCommand>>(&expanded);
@@ -100,6 +111,13 @@ void LiveWorkspace::openApplication(const QUrl &url, bool, std::function<void(st
         return;
     }
     reply(QStringLiteral("Not an application"));
+}
+
+QString LiveWorkspace::entryIdOf(const QString &path) {
+    if (const auto entry = catalog().entryForFile(path)) {
+        return entry->id;
+    }
+    return desktopentries::desktopFileIdFromFileName(path);
 }
 
 bool LiveWorkspace::hideFrontmostApplication() {

@@ -13,7 +13,8 @@ namespace ordane {
 
 // The workspace of this desktop. URLs and folders go to the desktop's opener (xdg-open) as one argument, never
 // through a shell; applications are desktop entries, started from their Exec line as an argument list. There is no
-// Shortcuts app here, so "shortcuts" URLs cannot be opened.
+// Shortcuts app here, so "shortcuts" URLs cannot be opened. An application that already has a window is not
+// started again: its topmost window is brought forward, as opening a running application does on every desktop.
 class LiveWorkspace final : public WorkspaceOpening {
 public:
     explicit LiveWorkspace(std::shared_ptr<x11support::DisplayConnection> connection, QString opener = {});
@@ -29,6 +30,10 @@ public:
 private:
     desktopentries::DesktopEntryCatalog &catalog();
 
+    // The desktop-entry id of an application's desktop file, as its windows are matched to it.
+    QString entryIdOf(const QString &path);
+
+    std::shared_ptr<x11support::DisplayConnection> m_connection;
     QString m_opener;
     std::unique_ptr<desktopentries::DesktopEntryCatalog> m_catalog;
     X11FrontmostApplication m_frontmost;

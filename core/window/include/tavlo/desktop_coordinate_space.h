@@ -8,8 +8,9 @@
 namespace tavlo {
 
 // The one conversion between the X server's root coordinates and the library's two spaces:
-// - the window-list space: origin at the top-left corner of the main display, y growing downward (window bounds,
-//   pointer locations);
+// - the window-list space: the root's own, origin at the top-left corner of the desktop, y growing downward
+//   (window bounds, pointer locations, the screens the rule engine compares them with). Events arrive in it and
+//   window frames are read in it, so a point and a window are compared as they are, whichever monitor is primary;
 // - the placement space: origin at the bottom-left corner of the main display, y growing upward (screen frames
 //   handed to the placement geometry).
 // Live code converts once, here, when it reads from or writes to the X server.

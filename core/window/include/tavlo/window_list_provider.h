@@ -73,6 +73,13 @@ class BundleIdentifierProvider {
 public:
     virtual ~BundleIdentifierProvider() = default;
     virtual std::optional<QString> bundleIdentifier(qint32 processIdentifier) const = 0;
+    // The application of one window of that process (`windowNumber` when the list gives one). By default the
+    // process decides; a provider that knows windows answers for a window whose process is unknown (0) as well.
+    virtual std::optional<QString> bundleIdentifierOfWindow(qint32 processIdentifier,
+                                                            std::optional<quint32> windowNumber) const {
+        Q_UNUSED(windowNumber);
+        return bundleIdentifier(processIdentifier);
+    }
 };
 
 // Knows no application.

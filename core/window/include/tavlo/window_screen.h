@@ -19,6 +19,11 @@ struct WindowScreen {
     friend bool operator==(const WindowScreen &, const WindowScreen &) = default;
 };
 
+// The display identifier of the monitor with this name (its connector, "HDMI-1", or the name it was declared
+// under). Every provider of screens names a monitor this way, so an identifier stored with a placement keeps
+// naming the same monitor wherever the screens come from and across restarts.
+quint32 displayIdentifierForMonitorName(const QString &name);
+
 // Which screen a window request means.
 class WindowScreenRef {
 public:

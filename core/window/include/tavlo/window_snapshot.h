@@ -9,8 +9,8 @@
 
 namespace tavlo {
 
-// One window of the window list, captured as a value. `bounds` stay in the window list's space: origin at the
-// top-left corner of the main display, y growing downward (the space of pointer locations).
+// One window of the window list, captured as a value. `bounds` stay in the window list's space: the root's, origin
+// at the top-left corner of the desktop, y growing downward (the space of pointer locations).
 struct WindowSnapshot {
     qint32 ownerPID = 0;
     std::optional<quint32> id;

@@ -29,16 +29,6 @@ QRect rootAvailableGeometry(const QScreen &screen) {
     return nativeRect(screen.availableGeometry(), screen.geometry().topLeft(), screen.devicePixelRatio());
 }
 
-// A stable number for a connector name, so a stored display identifier keeps naming the same monitor.
-quint32 identifierOf(const QString &name) {
-    quint32 hash = 2166136261u;
-    for (const char byte : name.toUtf8()) {
-        hash ^= static_cast<quint8>(byte);
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
 bool guiAvailable() {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
@@ -63,7 +53,7 @@ QList<WindowScreen> SystemScreenProvider::screens() const {
         const QRect frame = rootGeometry(*screen);
         const QRect visible = rootAvailableGeometry(*screen);
         WindowScreen value;
-        value.displayIdentifier = identifierOf(screen->name());
+        value.displayIdentifier = displayIdentifierForMonitorName(screen->name());
         value.isMain = screen == primary;
         if (m_space == WindowScreenSpace::placement) {
             value.frame = space.placementFromRoot(frame);

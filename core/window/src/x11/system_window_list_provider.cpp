@@ -83,9 +83,10 @@ std::optional<QList<WindowListEntry>> SystemWindowListProvider::list(WindowListO
             entry.insert(WindowListKeys::layer(), layer);
             entry.insert(WindowListKeys::bounds(), rectDictionary(space.windowListFromRoot(*frame)));
             entry.insert(WindowListKeys::number(), static_cast<qlonglong>(window));
-            if (const auto pid = session.properties.processId(window)) {
-                entry.insert(WindowListKeys::ownerPID(), static_cast<qlonglong>(*pid));
-            }
+            // Many X clients never say their process. Such a window is still someone's: it is listed as owned by
+            // process 0 and named through its window number and class, never dropped as ownerless.
+            entry.insert(WindowListKeys::ownerPID(),
+                         static_cast<qlonglong>(session.properties.processId(window).value_or(0)));
             if (const auto windowClass = session.properties.windowClass(window)) {
                 entry.insert(WindowListKeys::ownerName(), windowClass->second);
             }

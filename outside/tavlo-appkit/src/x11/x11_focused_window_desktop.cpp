@@ -102,8 +102,8 @@ QList<WindowScreen> X11FocusedWindowDesktop::screens() {
         if (workArea && workArea->intersects(monitor.geometry)) {
             visible = workArea->intersected(monitor.geometry);
         }
-        screens.append({std::nullopt, space.placementFromRoot(monitor.geometry), space.placementFromRoot(visible),
-                        anyPrimary ? monitor.isPrimary : index == 0});
+        screens.append({displayIdentifierForMonitorName(monitor.name), space.placementFromRoot(monitor.geometry),
+                        space.placementFromRoot(visible), anyPrimary ? monitor.isPrimary : index == 0});
     }
     return screens;
 }

@@ -35,6 +35,9 @@ public:
     std::optional<DesktopEntry> entryForFile(const QString &filePath) const;
     // The id whose file name equals `name` ignoring letter case, if exactly that id exists.
     std::optional<QString> idMatchingCaseInsensitively(const QString &name) const;
+    // The one id of reverse-DNS form ("org.xfce.mousepad") whose last part equals `name` ignoring letter case; none
+    // when no id or more than one id ends that way.
+    std::optional<QString> idWithReverseDnsTail(const QString &name) const;
     // Ids whose StartupWMClass equals `windowClass` (exact match first, then ignoring case), in id order.
     QStringList idsWithStartupWMClass(const QString &windowClass) const;
     // All visible (not hidden) entries ordered by id.
@@ -48,6 +51,8 @@ private:
     QString m_locale;
     QHash<QString, DesktopEntry> m_byId;
     QHash<QString, QString> m_idByLowerId;
+    // Lower-cased last part of every dotted id, to the ids that end in it.
+    QHash<QString, QStringList> m_idsByLowerTail;
     QHash<QString, QString> m_idByPath;
     QList<Problem> m_problems;
     QHash<QString, qint64> m_folderStamps;

@@ -14,14 +14,18 @@ struct WindowIdentity {
     // WM_CLASS: the instance name and the class name.
     QString instanceName;
     QString className;
+    // _GTK_APPLICATION_ID: GTK applications name themselves with the id of their desktop entry.
+    QString gtkApplicationId{};
 
     friend bool operator==(const WindowIdentity &, const WindowIdentity &) = default;
 };
 
-// Finds the desktop-entry id of the application that owns a window. In order: an entry whose StartupWMClass names
-// the window's class (or instance); an entry whose id equals the class or instance ignoring case; the entry the
-// process was launched from (GIO_LAUNCHED_DESKTOP_FILE, trusted only when GIO_LAUNCHED_DESKTOP_FILE_PID names the
-// process itself, since children inherit the variable); and last the window class itself.
+// Finds the desktop-entry id of the application that owns a window. In order: the entry the window names as its
+// GTK application id; an entry whose StartupWMClass names the window's class (or instance); an entry whose id
+// equals the class or instance ignoring case; the entry the process was launched from (GIO_LAUNCHED_DESKTOP_FILE,
+// trusted only when GIO_LAUNCHED_DESKTOP_FILE_PID names the process itself, since children inherit the variable);
+// the one entry whose reverse-DNS id ends in the class or instance (org.xfce.mousepad for "Mousepad"); and last the
+// GTK application id or the window class itself.
 class DesktopEntryResolver {
 public:
     // `processRoot` is where per-process folders live ("/proc"); tests point it at a folder of their own.

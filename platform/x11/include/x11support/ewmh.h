@@ -27,6 +27,12 @@ public:
     std::optional<QRect> workArea();
     // True while the client is mapped and viewable.
     bool isViewable(WindowId window);
+    // Asks the window manager to raise and focus `window` (_NET_ACTIVE_WINDOW) as a tool acting for the user would
+    // (source indication 2), for the user action at `userTime`. False when the request could not be sent.
+    bool requestActivation(WindowId window, unsigned long userTime);
+    // The server's time now: a timestamp no older than the user action that led here, as window managers want with
+    // a request (CurrentTime lets them refuse it as focus stealing). 0 (CurrentTime) when it cannot be read.
+    unsigned long serverTime();
 
 private:
     Display *m_display;

@@ -23,6 +23,8 @@ class WindowProperties {
 public:
     WindowProperties(Display *display, Atoms &atoms) : m_display(display), m_atoms(atoms) {}
 
+    Atoms &atoms() { return m_atoms; }
+
     std::optional<QList<unsigned long>> cardinals(WindowId window, const char *property, const char *type = "CARDINAL");
     std::optional<unsigned long> cardinal(WindowId window, const char *property);
     std::optional<QList<WindowId>> windows(WindowId window, const char *property);
@@ -35,6 +37,8 @@ public:
     // WM_CLASS as (instance, class).
     std::optional<std::pair<QString, QString>> windowClass(WindowId window);
     std::optional<qint64> processId(WindowId window);
+    // _GTK_APPLICATION_ID: the desktop-entry id a GTK application gives its windows; none when unset or empty.
+    std::optional<QString> gtkApplicationId(WindowId window);
     bool hasState(WindowId window, const char *stateAtom);
     // _NET_WM_WINDOW_TYPE atoms as names.
     QList<QByteArray> windowTypes(WindowId window);

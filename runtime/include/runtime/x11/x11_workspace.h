@@ -37,6 +37,7 @@ public:
     QList<ApplicationInfo> runningApplications() const override;
     std::optional<ApplicationInfo> frontmostApplication() const override;
     std::optional<QUrl> applicationURL(const QString &bundleIdentifier) const override;
+    std::optional<ApplicationInfo> applicationOfWindow(quint64 window) const override;
 
     // Handles whatever the server has sent; the socket watch calls this by itself.
     void processPendingEvents();

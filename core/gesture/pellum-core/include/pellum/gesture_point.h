@@ -7,7 +7,7 @@
 
 namespace pellum {
 
-// A point in global screen coordinates, origin at the top-left of the main display, y growing downward.
+// A point in global screen coordinates, origin at the top-left of the desktop, y growing downward.
 struct GesturePoint {
     double x = 0;
     double y = 0;

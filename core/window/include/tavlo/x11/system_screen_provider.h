@@ -7,8 +7,8 @@ namespace tavlo {
 
 // Which space screen frames are reported in.
 enum class WindowScreenSpace {
-    // Top-left origin of the main display, y downward: the window list's space (what the rule engine compares
-    // window bounds with).
+    // The root's top-left origin, y downward: the window list's space (what the rule engine compares window
+    // bounds with).
     windowList,
     // Bottom-left origin of the main display, y upward: what the placement geometry takes.
     placement,

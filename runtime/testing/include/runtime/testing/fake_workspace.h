@@ -19,7 +19,17 @@ public:
         return std::nullopt;
     }
 
+    std::optional<ApplicationInfo> applicationOfWindow(quint64 window) const override {
+        if (const auto it = m_windows.constFind(window); it != m_windows.cend()) {
+            return *it;
+        }
+        return std::nullopt;
+    }
+
     void setRunningApplications(QList<ApplicationInfo> applications) { m_running = std::move(applications); }
+    void setWindowApplication(quint64 window, const ApplicationInfo &application) {
+        m_windows.insert(window, application);
+    }
     void setApplicationURL(const QString &bundleIdentifier, const QUrl &url) { m_urls.insert(bundleIdentifier, url); }
 
     void launch(const ApplicationInfo &application) {
@@ -43,6 +53,7 @@ private:
     QList<ApplicationInfo> m_running;
     std::optional<ApplicationInfo> m_frontmost;
     QHash<QString, QUrl> m_urls;
+    QHash<quint64, ApplicationInfo> m_windows;
 };
 
 inline ApplicationInfo makeApplication(std::int32_t pid, std::optional<QString> bundleIdentifier,
