@@ -123,6 +123,14 @@ idle_ns=$(( $(cpu_ns "$sorvel") - idle_ns0 ))
 idle_wakeups=$(( $(voluntary_switches "$sorvel") - idle_sw0 ))
 idle_wall=$(( $(now_ns) - idle_t0 ))
 
+# A few strokes first: the overlay's window surfaces and the first gesture run are made once, not per stroke.
+warm_up=(mousemove 1000 500 mousedown 3)
+for ((i = 1; i <= steps; i++)); do warm_up+=(mousemove $((1000 - 8 * i)) 500); done
+warm_up+=(mouseup 3 sleep 0.1)
+xdotool "${warm_up[@]}" "${warm_up[@]}" "${warm_up[@]}" >/dev/null 2>&1
+sleep 1
+rss_warm=$(memory_kb "$sorvel" Rss)
+
 keys0=$(keys_received)
 ticks0=$(cpu_ticks "$sorvel"); ns0=$(cpu_ns "$sorvel"); sw0=$(voluntary_switches "$sorvel"); t0=$(now_ns)
 draw_strokes >/dev/null 2>&1
@@ -138,17 +146,18 @@ pss_end=$(memory_kb "$sorvel" Pss)
 awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$ticks" -v ns="$ns" -v wall="$wall" \
     -v idle_ns="$idle_ns" -v idle_wall="$idle_wall" -v switches="$switches" -v baseline="$baseline_ms" \
     -v idle_ticks="$idle_ticks" -v idle_wakeups="$idle_wakeups" -v idle_s="$idle_seconds" \
-    -v rss0="$rss_start" -v pss0="$pss_start" -v rss1="$rss_end" -v pss1="$pss_end" -v startup="$startup_ms" \
+     -v rss0="$rss_start" -v pss0="$pss_start" -v rssw="$rss_warm" -v rss1="$rss_end" -v pss1="$pss_end" -v startup="$startup_ms" \
     -v recognised="$recognised" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
     per_stroke_ticks = (ticks * 1000 / hz - idle_rate * wall / 1e6) / strokes
     printf "strokes                         %d of %d motion steps, %d recognised\n", strokes, steps, recognised
     printf "CPU per stroke                  %.3f ms (utime+stime: %.2f ms)\n", per_stroke, per_stroke_ticks
-    printf "xdotool alone per stroke        %.3f ms (ratio %.2f)\n", baseline, baseline > 0 ? per_stroke / baseline : 0
+    ratio = baseline > 0 ? per_stroke / baseline : 0
+    printf "xdotool alone per stroke        %.3f ms (ratio %.2f)\n", baseline, ratio
     printf "voluntary switches per stroke   %.1f\n", switches / strokes
     printf "idle over %d s, windows closed  %d CPU ticks, %d wake-ups, %.3f ms CPU\n", idle_s, idle_ticks, idle_wakeups, idle_ns / 1e6
     printf "RSS after start                 %.1f MB (PSS %.1f MB)\n", rss0 / 1024, pss0 / 1024
-    printf "RSS after the strokes           %.1f MB (PSS %.1f MB, %+.2f kB per stroke)\n", rss1 / 1024, pss1 / 1024, (rss1 - rss0) / strokes
+    printf "RSS after the strokes           %.1f MB (PSS %.1f MB; %+.2f kB per stroke after 3 warm-up strokes)\n", rss1 / 1024, pss1 / 1024, (rss1 - rssw) / strokes
     printf "start-up to button grab         %d ms\n", startup
 }'
