@@ -55,6 +55,7 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
 
 GestureOverlayWindow::~GestureOverlayWindow() {
     m_observation.cancel();
+    m_shapeFrame.cancel();
 }
 
 std::unique_ptr<GestureOverlayWindowing>
@@ -87,6 +88,7 @@ void GestureOverlayWindow::orderFrontRegardless() {
 
 void GestureOverlayWindow::orderOut() {
     m_ordered = false;
+    m_shapeFrame.cancel();
     hide();
 }
 
@@ -144,21 +146,40 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
         m_strokeShown = state.isOverlayVisible;
         return;
     }
+    m_pendingState = state;
+    // The stroke appears and goes at once; while it is shown, the moves of one frame interval are shaped together.
+    if (!state.isOverlayVisible || !m_strokeShown) {
+        applyShape();
+    } else if (!m_shapeFrame.isPending()) {
+        const auto interval = std::chrono::duration_cast<foundation::Duration>(
+            std::chrono::duration<double>(m_dependencies.timelineInterval()));
+        m_shapeFrame = m_dependencies.scheduler().schedule(interval, [this] { applyShape(); });
+    }
+}
+
+void GestureOverlayWindow::applyShape() {
+    m_shapeFrame.cancel();
     const pellum::GestureOverlayStyle style = currentStyle();
-    const QRegion region = strokeRegion(state, style);
-    m_strokeShown = !region.isEmpty();
-    if (!m_strokeShown) {
-        hide();
+    const QRegion region = strokeRegion(m_pendingState, style);
+    if (region.isEmpty()) {
+        m_strokeShown = false;
+        if (isVisible()) {
+            hide();
+        }
         return;
     }
-    QPalette fill = palette();
-    fill.setColor(QPalette::Window, style.color);
-    setPalette(fill);
+    if (palette().color(QPalette::Window) != style.color) {
+        QPalette fill = palette();
+        fill.setColor(QPalette::Window, style.color);
+        setPalette(fill);
+    }
     setMask(region);
-    if (m_ordered) {
+    // Shown and raised when the stroke appears, not at every move: each raise is a request every client hears of.
+    if (!m_strokeShown && m_ordered) {
         show();
         raise();
     }
+    m_strokeShown = true;
 }
 
 } // namespace sorvel

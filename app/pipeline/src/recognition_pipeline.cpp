@@ -4,11 +4,12 @@
 #include "pipeline/gesture_overlay_coordinator.h"
 #include "pipeline/matched_gesture_dispatch.h"
 #include "pipeline/pipeline_policy.h"
+#include "pipeline/window_change_watching.h"
+#include "pipeline/window_list_cache.h"
 #include "pipeline/workspace_bundle_identifier_provider.h"
 
 #include "foundation/notification_center.h"
 #include "grantel/permission_checking.h"
-#include "grantel/permission_status_observer.h"
 #include "grantel/system_permission_coordinator.h"
 #include "pellum/gesture_recognizer_box.h"
 #include "runtime/application_event_stream.h"
@@ -54,15 +55,30 @@ RecognitionPipeline::RecognitionPipeline(Services services)
           }
       }) {
     assertGuiThread();
-    startObservingAccessibility();
+    askAccessibilityStatus();
 
     m_applicationQuery = std::make_shared<runtime::WorkspaceApplicationQuery>(m_services.workspace);
     m_frontmostQuery = std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(m_services.workspace);
+    // The press waits for the hit test with the pointer frozen: the list comes from memory, kept current by the
+    // desktop's change reports.
+    constexpr tavlo::WindowListOptions hitTestOptions =
+        tavlo::WindowListOption::onScreenOnly | tavlo::WindowListOption::excludeDesktopElements;
+    m_windowList = std::make_shared<WindowListCache>(m_services.windowListProvider, m_services.scheduler);
+    m_windowList->keep(hitTestOptions, 0);
+    const std::weak_ptr<WindowListCache> windowList = m_windowList;
+    if (m_services.windowChanges && m_services.windowChanges->start([windowList](bool watching) {
+            if (const auto cache = windowList.lock()) {
+                watching ? cache->windowsChanged() : cache->stopTrusting();
+            }
+        })) {
+        m_windowList->startTrusting();
+        // The first reading, before the first press.
+        m_windowList->windowsChanged();
+    }
     // On-screen windows without desktop elements, of the normal layer, frontmost first; the owner named by its
     // running application.
     m_hitTestProvider = std::make_shared<tavlo::WindowListHitTestProvider>(
-        tavlo::WindowListOption::onScreenOnly | tavlo::WindowListOption::excludeDesktopElements,
-        QSet<qint64>{tavlo::WindowLayer::normal}, m_services.windowListProvider,
+        hitTestOptions, QSet<qint64>{tavlo::WindowLayer::normal}, m_windowList,
         [](tavlo::Point point) { return point; }, tavlo::WindowListHitTestProvider::firstWindow,
         std::make_shared<WorkspaceBundleIdentifierProvider>(
             WorkspaceProcessBundleIdentifierResolver(*m_applicationQuery)),
@@ -130,7 +146,6 @@ RecognitionPipeline::~RecognitionPipeline() {
     m_pendingStart.cancel();
     m_captureLostTask.cancel();
     m_storeChangeReset.cancel();
-    m_accessibilityObservation.cancel();
     m_recognizerBox.reset();
     if (m_recognizer) {
         m_recognizer->stop();
@@ -219,33 +234,26 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
     return configuration;
 }
 
-void RecognitionPipeline::startObservingAccessibility() {
+void RecognitionPipeline::askAccessibilityStatus() {
+    // Asked now and whenever capture is lost, never on a timer: what it stands for on this desktop (the input
+    // extensions of the display) cannot change while the display runs, and an idle program must not wake up.
     const std::weak_ptr<AccessibilityStatusBox> status = m_accessibilityStatus;
     const std::weak_ptr<char> alive = m_alive;
-    const auto accessibility = grantel::PermissionType::accessibility();
-    m_services.permissionChecker->status(accessibility, [status, alive, this](const auto &result) {
-        const auto box = status.lock();
-        if (!box) {
-            return;
-        }
-        box->value = rawStatus(result);
-        const bool first = !box->answered;
-        box->answered = true;
-        // The answer may come before the recogniser exists; the constructor then finishes the job.
-        if (first && !alive.expired() && m_recognizer) {
-            firstAccessibilityStatusArrived();
-        }
-    });
-    m_accessibilityObservation = grantel::PermissionStatusObserver::observe(
-        m_services.permissionChecker, {accessibility},
-        grantel::PermissionObservationConfiguration(accessibilityPollingInterval),
-        [](const grantel::PermissionType &) { return grantel::PermissionRequestOptions::standard(); },
-        m_services.scheduler,
-        [status](const grantel::PermissionStatusObserver::Change &change) {
-            if (const auto box = status.lock()) {
-                box->value = rawStatus(change.result);
-            }
-        });
+    m_services.permissionChecker->status(grantel::PermissionType::accessibility(),
+                                         [status, alive, this](const auto &result) {
+                                             const auto box = status.lock();
+                                             if (!box) {
+                                                 return;
+                                             }
+                                             box->value = rawStatus(result);
+                                             const bool first = !box->answered;
+                                             box->answered = true;
+                                             // The answer may come before the recogniser exists; the constructor
+                                             // then finishes the job.
+                                             if (first && !alive.expired() && m_recognizer) {
+                                                 firstAccessibilityStatusArrived();
+                                             }
+                                         });
 }
 
 void RecognitionPipeline::firstAccessibilityStatusArrived() {
@@ -260,6 +268,7 @@ void RecognitionPipeline::onCaptureLost() {
     // Stop, then start again: the grab is taken anew when the display is still there, and otherwise the
     // recogniser reports capture as unavailable and keeps retrying.
     m_captureLostTask = m_services.scheduler.post([this] {
+        askAccessibilityStatus();
         m_recognizer->stop();
         m_recognizer->start();
     });

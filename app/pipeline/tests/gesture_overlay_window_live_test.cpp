@@ -121,6 +121,10 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     const long area = boundingArea(id);
     EXPECT_GT(area, 0);
     EXPECT_LT(area, long(screen.width()) * screen.height() / 20);
+    // Moves are shaped together a frame later, the newest of them included.
+    source->drag({double(x - 150), double(y)});
+    source->drag({double(x - 200), double(y)});
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(id) >= area + 70 * 4; }));
 
     // A click on the stroke reaches the window below.
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(x - 60), QString::number(y)}));

@@ -1,6 +1,7 @@
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/under_cursor_activation.h"
 #include "pipeline/x11/x11_input_event_source.h"
+#include "pipeline/x11/x11_window_change_watcher.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
 #include "foundation/notification_center.h"
@@ -14,6 +15,7 @@
 #include "runtime/x11/x11_workspace.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/gesture_action_executing.h"
+#include "sorvel/core/notification_names.h"
 #include "sorvel/infrastructure/defaults_gesture_preferences.h"
 #include "sorvel/infrastructure/gesture_action_executor.h"
 #include "sorvel/infrastructure/gestures_store.h"
@@ -24,8 +26,11 @@
 #include "x11_event_recorder.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +38,8 @@
 #include <X11/keysym.h>
 
 #include <unistd.h>
+
+#include <array>
 
 namespace sorvel {
 namespace {
@@ -95,7 +102,7 @@ protected:
             scheduler, notifications, defaults, gestures, apps, actions, *workspace,
             std::make_shared<X11InputEventSource>(scheduler), std::make_shared<tavlo::SystemWindowListProvider>(),
             checker, coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), nullptr,
-            QProcessEnvironment(), makeX11WindowActivation()});
+            QProcessEnvironment(), makeX11WindowActivation(), std::make_shared<X11WindowChangeWatcher>()});
         ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
     }
 
@@ -334,6 +341,44 @@ TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancel
     pumpFor(clientRecorder, 200ms);
     EXPECT_EQ(actionExecutorsMade, 0);
     expectPlainClickWorks();
+}
+
+// The seeded five-direction gesture (right, down, left, up, right: it opens the main window) drawn as one quick
+// flick: a press and 300 moves sent at once. The press must be answered before the server merges the moves held
+// behind it; merged, the flick would reach the recogniser as one long move right (the Forward gesture).
+TEST_F(RecognitionPipelineLiveTest, AQuickFiveDirectionFlickIsRecognisedEveryTime) {
+    int opened = 0;
+    const auto observation =
+        notifications.observe(NotificationNames::openMainWindow, [&](const foundation::Notification &) { ++opened; });
+    QStringList flick{QStringLiteral("mousemove"), number(centerX), number(centerY), QStringLiteral("mousedown"),
+                      QStringLiteral("3")};
+    int x = centerX;
+    int y = centerY;
+    for (const auto &[dx, dy] : std::array<std::pair<int, int>, 5>{{{2, 0}, {0, 2}, {-2, 0}, {0, -2}, {2, 0}}}) {
+        for (int step = 0; step < 60; ++step) {
+            x += dx;
+            y += dy;
+            flick << QStringLiteral("mousemove") << number(x) << number(y);
+        }
+    }
+    flick << QStringLiteral("mouseup") << QStringLiteral("3");
+
+    for (int round = 0; round < 20; ++round) {
+        // The event loop sleeps until the connection has something, as the program's does: no polling delay.
+        QProcess process;
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        process.start(QStringLiteral("xdotool"), flick);
+        loop.exec();
+        ASSERT_EQ(process.state(), QProcess::NotRunning) << "round " << round;
+        ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return opened == round + 1; })) << "round " << round;
+    }
+    pumpFor(clientRecorder, 100ms);
+    EXPECT_EQ(opened, 20);
+    EXPECT_EQ(keyPresses(clientRecorder, bracketRight, ControlMask), 0);
+    EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask), 0);
+    EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
 }
 
 TEST_F(RecognitionPipelineLiveTest, TwentyAlternatingClicksAndGesturesAllBehave) {

@@ -1,6 +1,7 @@
 #include "pipeline/recognition_pipeline.h"
 
 #include "fake_input_event_source.h"
+#include "fake_window_change_watcher.h"
 #include "foundation/manual_scheduler.h"
 #include "foundation/notification_center.h"
 #include "grantel/system_permission_coordinator.h"
@@ -43,9 +44,9 @@ class RecognitionPipelineTest : public ::testing::Test {
 protected:
     void build(QProcessEnvironment environment = {}) {
         pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
-            scheduler, notifications, defaults, gestures, apps, *actions, workspace, source,
-            std::make_shared<tavlo::testing::FakeWindowListProvider>(), checker, coordinator,
-            std::make_shared<DefaultsGesturePreferences>(defaults), overlay, std::move(environment)});
+            scheduler, notifications, defaults, gestures, apps, *actions, workspace, source, windowList, checker,
+            coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), overlay, std::move(environment),
+            nullptr, windowChanges});
         scheduler.runPending();
     }
 
@@ -93,6 +94,9 @@ protected:
                                             LogChannel::disabled()});
     std::shared_ptr<pellum::testing::RecordingOverlayManager> overlay =
         std::make_shared<pellum::testing::RecordingOverlayManager>();
+    std::shared_ptr<tavlo::testing::FakeWindowListProvider> windowList =
+        std::make_shared<tavlo::testing::FakeWindowListProvider>();
+    std::shared_ptr<sorvel::testing::FakeWindowChangeWatcher> windowChanges;
     std::unique_ptr<RecognitionPipeline> pipeline;
 };
 
@@ -125,6 +129,20 @@ TEST_F(RecognitionPipelineTest, StartsItselfOnceAccessibilityIsKnownToBeGranted)
     EXPECT_TRUE(pipeline->recognizer()->isEnabled());
     EXPECT_TRUE(source->isRunning());
     EXPECT_EQ(overlay->attachCount, 1);
+}
+
+TEST_F(RecognitionPipelineTest, AccessibilityIsAskedAtStartAndAfterACaptureLossNeverOnATimer) {
+    build();
+    const auto asked = [&] { return checker->statusRequests.count(grantel::PermissionType::accessibility()); };
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(scheduler.advance(1min), 0);
+    EXPECT_EQ(asked(), 1);
+
+    checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::denied);
+    source->loseCapture();
+    scheduler.runPending();
+    EXPECT_EQ(asked(), 2);
+    EXPECT_NE(pipeline->accessibilityStatus(), 0);
 }
 
 TEST_F(RecognitionPipelineTest, TheSwitchKeepsItOff) {
@@ -175,6 +193,29 @@ TEST_F(RecognitionPipelineTest, ADrawnStrokeAsksForALoneReleaseAndTellsOnboardin
     EXPECT_EQ(onboarding, 1);
     // Both strokes ran the seeded "back" gesture: its shortcut was posted twice.
     EXPECT_EQ(desktop.keys->strokes.size(), 2);
+}
+
+TEST_F(RecognitionPipelineTest, PressesAreDecidedFromTheWindowListReadWhenWindowsLastChanged) {
+    windowChanges = std::make_shared<sorvel::testing::FakeWindowChangeWatcher>();
+    build();
+    scheduler.advance(1s);
+    const int readAhead = windowList->calls();
+    EXPECT_EQ(readAhead, 1);
+    for (int stroke = 0; stroke < 3; ++stroke) {
+        beginStrokeLeft();
+        send(Kind::rightMouseUp(), 20, 100);
+        scheduler.runPending();
+    }
+    EXPECT_EQ(windowList->calls(), readAhead);
+    EXPECT_EQ(desktop.keys->strokes.size(), 3);
+
+    // A change is read ahead of the next press; once the watcher gives up, every press reads the list.
+    windowChanges->report();
+    scheduler.advance(1s);
+    EXPECT_EQ(windowList->calls(), readAhead + 1);
+    windowChanges->report(false);
+    send(Kind::rightMouseDown(), 100, 100);
+    EXPECT_GT(windowList->calls(), readAhead + 1);
 }
 
 TEST_F(RecognitionPipelineTest, AMatchedGestureRunsItsActionsThroughTheExecutor) {

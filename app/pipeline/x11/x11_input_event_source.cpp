@@ -128,7 +128,7 @@ bool X11InputEventSource::start(Handler handler) {
     // into Xlib's queue, where the socket watcher never sees them; with the pointer frozen no more data would come to
     // wake us. Before the event loop sleeps, take whatever Xlib already holds.
     if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context, [this] {
+        m_beforeBlocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context, [this] {
             if (m_connection && !m_connection->isBroken() &&
                 XEventsQueued(m_connection->display(), QueuedAlready) > 0) {
                 drain();
@@ -184,6 +184,9 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
             }
             XSync(display, False);
         }
+        // The context goes later, and the dispatcher may block (and call this) before then, when this source may be
+        // gone: the connection ends now.
+        QObject::disconnect(m_beforeBlocking);
         // Deleting them later: this may run inside the socket watcher's own signal.
         if (m_notifier) {
             m_notifier->setEnabled(false);

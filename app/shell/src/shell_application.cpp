@@ -35,6 +35,7 @@
 #include "grantel/permission_checker.h"
 #include "ordane/live_desktop_services.h"
 #include "pipeline/x11/x11_input_event_source.h"
+#include "pipeline/x11/x11_window_change_watcher.h"
 #include "runtime/application_querying.h"
 #include "runtime/application_single_instance_enforcer.h"
 #include "runtime/process_launching.h"
@@ -167,7 +168,8 @@ int runSorvel(int argc, char **argv) {
                               return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
                           },
                           [&] { return std::make_shared<X11InputEventSource>(scheduler); },
-                          [] { return std::make_shared<tavlo::SystemWindowListProvider>(); }},
+                          [] { return std::make_shared<tavlo::SystemWindowListProvider>(); },
+                          [] { return std::make_shared<X11WindowChangeWatcher>(); }},
             environment);
     };
     steps.makeUpdaterController = [&] {

@@ -2,6 +2,7 @@
 
 #include "pipeline/gesture_overlay_coordinator.h"
 
+#include "foundation/scheduler.h"
 #include "pellum/gesture_observation_token.h"
 #include "pellum/gesture_overlay_dependencies.h"
 #include "pellum/gesture_overlay_style.h"
@@ -47,6 +48,8 @@ public:
 
 private:
     void follow(const pellum::GestureOverlayState &state);
+    // Shapes the window to the newest stroke.
+    void applyShape();
     pellum::GestureOverlayStyle currentStyle() const;
 
     QRect m_screen;
@@ -57,6 +60,9 @@ private:
     pellum::GestureObservationToken m_observation;
     bool m_ordered = false;
     bool m_strokeShown = false;
+    // Shaped windows: the newest stroke, and the frame that will shape the window to it.
+    pellum::GestureOverlayState m_pendingState;
+    foundation::ScheduledTask m_shapeFrame;
 };
 
 } // namespace sorvel

@@ -39,6 +39,8 @@ class GestureMatchingTreeBuilder;
 class GesturesStore;
 class RegisteredAppsStore;
 class UserDefaults;
+class WindowChangeWatching;
+class WindowListCache;
 
 namespace runtime {
 class ApplicationEventStream;
@@ -82,12 +84,13 @@ public:
         // Brings the window under the pointer forward before a gesture drawn over it runs (live:
         // makeX11WindowActivation()). Null: nothing is brought forward and gestures run where the focus is.
         std::shared_ptr<WindowActivating> windowActivation = nullptr;
+        // Live: an X11WindowChangeWatcher. Null: the window list is read at every press.
+        std::shared_ptr<WindowChangeWatching> windowChanges;
     };
 
     // The value of the accessibility status before the first answer, and after a failed one.
     static constexpr std::uint8_t statusNotDetermined = 4;
     static constexpr std::chrono::milliseconds storeChangeDebounce{50};
-    static constexpr std::chrono::seconds accessibilityPollingInterval{2};
 
     explicit RecognitionPipeline(Services services);
     ~RecognitionPipeline();
@@ -111,7 +114,7 @@ private:
     };
 
     pellum::GestureRecognizerConfiguration<QUuid> makeConfiguration();
-    void startObservingAccessibility();
+    void askAccessibilityStatus();
     void firstAccessibilityStatusArrived();
     bool isAccessibilityGranted() const;
     void onCaptureLost();
@@ -119,9 +122,9 @@ private:
     Services m_services;
     const bool m_switchedOff;
     std::shared_ptr<AccessibilityStatusBox> m_accessibilityStatus;
-    foundation::ObservationToken m_accessibilityObservation;
     std::shared_ptr<runtime::ApplicationQuerying> m_applicationQuery;
     std::shared_ptr<runtime::FrontmostApplicationQuerying> m_frontmostQuery;
+    std::shared_ptr<WindowListCache> m_windowList;
     std::shared_ptr<tavlo::WindowHitTestProvider> m_hitTestProvider;
     std::shared_ptr<GestureEventTapManager> m_tapManager;
     std::shared_ptr<GestureMatchingTreeBuilder> m_treeBuilder;

@@ -33,6 +33,7 @@ class WindowListProvider;
 
 namespace sorvel {
 class InputEventSource;
+class WindowChangeWatching;
 class RecognitionPipeline;
 } // namespace sorvel
 
@@ -55,6 +56,8 @@ struct ShellPlatform {
     // Used outside test mode only.
     std::function<std::shared_ptr<InputEventSource>()> makeInputEventSource;
     std::function<std::shared_ptr<const tavlo::WindowListProvider>()> makeWindowListProvider;
+    // Null: the window list is read at every press.
+    std::function<std::shared_ptr<WindowChangeWatching>()> makeWindowChangeWatcher = {};
 };
 
 // Everything the screens and menus share, made once. Copies share the same objects.

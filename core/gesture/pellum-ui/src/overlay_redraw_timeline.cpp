@@ -6,7 +6,7 @@ namespace pellum {
 
 OverlayRedrawTimeline::OverlayRedrawTimeline(foundation::Scheduler &scheduler, foundation::Duration interval,
                                              std::function<void()> redraw)
-    // A zero interval would reschedule itself on every turn of the event loop; one millisecond is the floor.
+    // A zero interval would redraw on every turn of the event loop; one millisecond is the floor.
     : m_scheduler(scheduler), m_interval(std::max<foundation::Duration>(interval, std::chrono::milliseconds(1))),
       m_redraw(std::move(redraw)) {}
 
@@ -17,19 +17,14 @@ void OverlayRedrawTimeline::setPaused(bool paused) {
     m_paused = paused;
     if (paused) {
         m_tick.cancel();
-    } else {
-        scheduleTick();
     }
 }
 
-void OverlayRedrawTimeline::scheduleTick() {
-    m_tick = m_scheduler.schedule(m_interval, [this] {
-        // The redraw may pause the timeline; the next tick is only asked for when it still runs.
-        m_redraw();
-        if (!m_paused) {
-            scheduleTick();
-        }
-    });
+void OverlayRedrawTimeline::requestFrame() {
+    if (m_paused || m_tick.isPending()) {
+        return;
+    }
+    m_tick = m_scheduler.schedule(m_interval, [this] { m_redraw(); });
 }
 
 } // namespace pellum

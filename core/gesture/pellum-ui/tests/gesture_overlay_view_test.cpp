@@ -61,21 +61,22 @@ TEST_F(GestureOverlayViewTest, HiddenOverlayDrawsNothingAndItsTimelineWaits) {
     EXPECT_TRUE(isBlank(frame(*view)));
 }
 
-TEST_F(GestureOverlayViewTest, VisibleStrokeRunsTheTimelineAtItsIntervalUntilHidden) {
+TEST_F(GestureOverlayViewTest, AShownStrokeIsRedrawnOncePerIntervalAtMostAndOnlyWhenItChanged) {
     auto view = makeView();
     recognizer.publish(visibleStroke({D::right}, {{50, 100}, {350, 100}}));
     EXPECT_FALSE(view->isTimelinePaused());
-    EXPECT_EQ(scheduler.nextDelay(),
-              std::chrono::duration_cast<foundation::Duration>(std::chrono::duration<double>(1.0 / 60)));
+    // The first frame is drawn at once; a stroke held still asks for nothing.
+    EXPECT_EQ(scheduler.pendingCount(), 0);
 
-    // One tick per interval, for as long as the stroke is shown.
-    EXPECT_EQ(scheduler.advance(100ms), 6);
-    EXPECT_EQ(scheduler.pendingCount(), 1);
-
-    // Further changes while visible leave the schedule alone: the next tick draws the newest state.
+    // The changes of one interval are drawn together, one interval after the first of them.
+    recognizer.publish(visibleStroke({D::right}, {{50, 100}, {360, 100}}));
     recognizer.publish(visibleStroke({D::right, D::down}, {{50, 100}, {350, 100}, {350, 250}}));
     EXPECT_EQ(scheduler.pendingCount(), 1);
+    EXPECT_EQ(scheduler.nextDelay(),
+              std::chrono::duration_cast<foundation::Duration>(std::chrono::duration<double>(1.0 / 60)));
+    EXPECT_EQ(scheduler.advance(1s), 1);
 
+    recognizer.publish(visibleStroke({D::right, D::down}, {{50, 100}, {350, 100}, {350, 260}}));
     GestureOverlayState hidden;
     recognizer.publish(hidden);
     EXPECT_TRUE(view->isTimelinePaused());
@@ -146,6 +147,7 @@ TEST_F(GestureOverlayViewTest, PlacesTheStrokeByTheWindowsGeometry) {
 TEST_F(GestureOverlayViewTest, ReleasingTheViewEndsItsSubscriptionAndItsTimeline) {
     auto view = makeView();
     recognizer.publish(visibleStroke({D::right}, {{50, 100}, {350, 100}}));
+    recognizer.publish(visibleStroke({D::right}, {{50, 100}, {360, 100}}));
     EXPECT_EQ(recognizer.observerCount(), 1u);
     EXPECT_EQ(scheduler.pendingCount(), 1);
     view.reset();

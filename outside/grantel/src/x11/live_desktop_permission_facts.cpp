@@ -12,6 +12,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <optional>
+
 namespace grantel {
 
 namespace {
@@ -26,18 +28,17 @@ bool hasExtension(Display *display, const char *name) {
 class LiveDesktopPermissionFacts final : public DesktopPermissionFacts {
 public:
     bool hasInputControl() override {
-        auto *display = connection();
-        return display && hasExtension(display, "XTEST") && hasExtension(display, "XInputExtension");
+        if (!connection()) {
+            return false;
+        }
+        return extensions().inputControl;
     }
 
     bool hasInputMonitoring() override {
-        auto *display = connection();
-        if (!display || !hasExtension(display, "XInputExtension")) {
+        if (!connection()) {
             return false;
         }
-        int major = 2;
-        int minor = 0;
-        return XIQueryVersion(display, &major, &minor) == Success && major >= 2;
+        return extensions().inputMonitoring;
     }
 
     bool hasDesktopAutomation() override {
@@ -88,9 +89,31 @@ private:
                          });
     }
 
+    struct Extensions {
+        bool inputControl = false;
+        bool inputMonitoring = false;
+    };
+
+    // A server's extensions never change while it runs: they are asked once per connection, not at every check
+    // (the checks are polled while a window shows them).
+    const Extensions &extensions() {
+        if (!m_extensions) {
+            Display *display = m_connection->display();
+            Extensions found;
+            const bool input = hasExtension(display, "XInputExtension");
+            found.inputControl = input && hasExtension(display, "XTEST");
+            int major = 2;
+            int minor = 0;
+            found.inputMonitoring = input && XIQueryVersion(display, &major, &minor) == Success && major >= 2;
+            m_extensions = found;
+        }
+        return *m_extensions;
+    }
+
     Display *connection() {
         if (m_connection && m_connection->isBroken()) {
             m_connection.reset();
+            m_extensions.reset();
         }
         if (!m_connection) {
             m_connection = x11support::DisplayConnection::open();
@@ -99,6 +122,7 @@ private:
     }
 
     std::unique_ptr<x11support::DisplayConnection> m_connection;
+    std::optional<Extensions> m_extensions;
 };
 
 } // namespace

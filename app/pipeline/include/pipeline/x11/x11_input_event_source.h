@@ -3,6 +3,7 @@
 #include "pipeline/input_event_source.h"
 
 #include <QByteArray>
+#include <QMetaObject>
 
 #include <chrono>
 #include <memory>
@@ -95,6 +96,7 @@ private:
     // Lives on the GUI thread; the socket watcher and the watchdog's wake-ups are delivered through it.
     QObject *m_context = nullptr;
     QSocketNotifier *m_notifier = nullptr;
+    QMetaObject::Connection m_beforeBlocking;
     std::shared_ptr<int> m_alive;
 
     std::vector<unsigned int> m_lockMaskCombinations;

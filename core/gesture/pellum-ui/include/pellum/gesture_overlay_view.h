@@ -13,8 +13,9 @@
 namespace pellum {
 
 // Draws the stroke the user is drawing, for one overlay window. It follows the recogniser's overlay state, redraws
-// once per timeline interval while the stroke is shown and not at all while it is hidden, moves the stroke's
-// corners from desktop coordinates into its own, and strokes the rounded path with the style of the moment.
+// what changed at most once per timeline interval while the stroke is shown and not at all while it is hidden or
+// still, moves the stroke's corners from desktop coordinates into its own, and strokes the rounded path with the
+// style of the moment.
 //
 // The view ignores the mouse; it paints only the stroke and leaves the rest of the window as the window has it
 // (transparent in the overlay windows). It fills whatever geometry its window gives it.
@@ -50,13 +51,18 @@ protected:
 private:
     void followSnapshot();
     void redraw();
+    // The stroke's corners in the view's coordinates; empty when nothing can be drawn.
+    QList<QPointF> drawableCorners() const;
+    // The box of corners[from...], widened by the line, within the view.
+    QRect cornersBox(const QList<QPointF> &corners, qsizetype from) const;
 
     QPointF m_windowOrigin;
     qreal m_maxScreenBottom;
     GestureOverlayDependencies m_dependencies;
     OverlayRedrawTimeline m_timeline;
-    // What the last redraw asked to be painted: the next one must wipe it.
-    QRect m_requestedBounds;
+    // What the last redraw asked to be painted: the next one repaints where it differs.
+    QList<QPointF> m_drawnCorners;
+    QList<GestureDirection> m_drawnDirections;
     // Last, so that its subscription ends first when the view goes.
     std::unique_ptr<GestureOverlayRecognizerBox> m_gestureRecognizer;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pipeline/window_change_watching.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <unordered_set>
+
+class QSocketNotifier;
+
+namespace x11support {
+class DisplayConnection;
+}
+
+namespace sorvel {
+
+// Watches the root window on a connection of its own: the structure of its children (the managed windows' frames,
+// or the windows themselves under a manager that does not reparent), the root's own size, and the window manager's
+// stacking, client list and workspace properties. Windows that bypass the manager (menus, tooltips, our own stroke
+// overlay) are never in a window list, so their comings and goings are not reported.
+class X11WindowChangeWatcher final : public WindowChangeWatching {
+public:
+    // Empty: $DISPLAY.
+    explicit X11WindowChangeWatcher(QByteArray displayName = {});
+    ~X11WindowChangeWatcher() override;
+    X11WindowChangeWatcher(const X11WindowChangeWatcher &) = delete;
+    X11WindowChangeWatcher &operator=(const X11WindowChangeWatcher &) = delete;
+
+    bool start(Handler handler) override;
+
+private:
+    void drain();
+
+    QByteArray m_displayName;
+    std::unique_ptr<x11support::DisplayConnection> m_connection;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    Handler m_handler;
+    // Root properties whose change means the list changed.
+    std::unordered_set<unsigned long> m_listProperties;
+    // Windows seen with override-redirect set.
+    std::unordered_set<unsigned long> m_unmanaged;
+};
+
+} // namespace sorvel

@@ -1,0 +1,84 @@
+#include "pipeline/window_list_cache.h"
+
+#include "foundation/manual_scheduler.h"
+#include "tavlo/testing/window_list_doubles.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvel {
+namespace {
+
+using tavlo::testing::FakeWindowListProvider;
+using tavlo::testing::WindowEntrySpec;
+
+constexpr tavlo::WindowListOptions onScreen = tavlo::WindowListOption::onScreenOnly;
+
+QList<tavlo::WindowListEntry> windows(quint32 number) {
+    WindowEntrySpec spec;
+    spec.bounds = tavlo::Rect{0, 0, 100, 100};
+    spec.number = number;
+    return {spec.entry()};
+}
+
+struct WindowListCacheTest : ::testing::Test {
+    foundation::ManualScheduler scheduler;
+    std::shared_ptr<FakeWindowListProvider> source = std::make_shared<FakeWindowListProvider>(windows(1));
+    WindowListCache cache{source, scheduler};
+};
+
+TEST_F(WindowListCacheTest, WithoutChangeReportsEveryCallReadsTheSource) {
+    cache.list(onScreen, 0);
+    source->setEntries(windows(2));
+    EXPECT_EQ(cache.list(onScreen, 0), windows(2));
+    EXPECT_EQ(source->calls(), 2);
+}
+
+TEST_F(WindowListCacheTest, ATrustedListIsReadAheadAndAnsweredFromMemoryUntilWindowsChange) {
+    cache.keep(onScreen, 0);
+    cache.startTrusting();
+    cache.windowsChanged();
+    scheduler.advance(WindowListCache::refreshDelay);
+    ASSERT_EQ(source->calls(), 1);
+
+    source->setEntries(windows(2));
+    EXPECT_EQ(cache.list(onScreen, 0), windows(1));
+    EXPECT_EQ(source->calls(), 1);
+
+    // A change reported: the list asked for before the refresh is read live, the refresh reads it again.
+    cache.windowsChanged();
+    EXPECT_EQ(cache.list(onScreen, 0), windows(2));
+    source->setEntries(windows(3));
+    scheduler.advance(WindowListCache::refreshDelay);
+    EXPECT_EQ(cache.list(onScreen, 0), windows(3));
+    EXPECT_EQ(source->calls(), 3);
+
+    // Other options are a list of their own.
+    EXPECT_EQ(cache.list(tavlo::WindowListOption::all, 0), windows(3));
+    EXPECT_EQ(source->calls(), 4);
+}
+
+TEST_F(WindowListCacheTest, AnUnavailableListIsKeptAsUnavailableUntilTheNextChange) {
+    source->setEntries(std::nullopt);
+    cache.startTrusting();
+    EXPECT_EQ(cache.list(onScreen, 0), std::nullopt);
+    source->setEntries(windows(1));
+    EXPECT_EQ(cache.list(onScreen, 0), std::nullopt);
+    cache.windowsChanged();
+    EXPECT_EQ(cache.list(onScreen, 0), windows(1));
+}
+
+TEST_F(WindowListCacheTest, OnceChangesAreNoLongerReportedNothingIsAnsweredFromMemory) {
+    cache.startTrusting();
+    cache.list(onScreen, 0);
+    cache.windowsChanged();
+    cache.stopTrusting();
+    scheduler.advance(WindowListCache::refreshDelay);
+    EXPECT_EQ(source->calls(), 1);
+    source->setEntries(windows(2));
+    EXPECT_EQ(cache.list(onScreen, 0), windows(2));
+    EXPECT_EQ(cache.list(onScreen, 0), windows(2));
+    EXPECT_EQ(source->calls(), 3);
+}
+
+} // namespace
+} // namespace sorvel

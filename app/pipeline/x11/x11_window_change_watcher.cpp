@@ -1,0 +1,98 @@
+#include "pipeline/x11/x11_window_change_watcher.h"
+
+#include "x11support/display_connection.h"
+
+// Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
+#include <QSocketNotifier>
+
+#include <X11/Xlib.h>
+
+#include <array>
+
+namespace sorvel {
+
+X11WindowChangeWatcher::X11WindowChangeWatcher(QByteArray displayName) : m_displayName(std::move(displayName)) {}
+
+X11WindowChangeWatcher::~X11WindowChangeWatcher() = default;
+
+bool X11WindowChangeWatcher::start(Handler handler) {
+    m_notifier.reset();
+    m_connection = x11support::DisplayConnection::open(m_displayName);
+    if (!m_connection) {
+        return false;
+    }
+    Display *display = m_connection->display();
+    std::array<char *, 5> names{const_cast<char *>("_NET_CLIENT_LIST_STACKING"), const_cast<char *>("_NET_CLIENT_LIST"),
+                                const_cast<char *>("_NET_CURRENT_DESKTOP"), const_cast<char *>("_NET_DESKTOP_VIEWPORT"),
+                                const_cast<char *>("_NET_DESKTOP_GEOMETRY")};
+    std::array<Atom, names.size()> atoms{};
+    // One round trip for all of them.
+    XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
+    m_listProperties.insert(atoms.begin(), atoms.end());
+    m_handler = std::move(handler);
+    // Our own event mask on the root: other clients' masks are not affected.
+    XSelectInput(display, m_connection->rootWindow(),
+                 SubstructureNotifyMask | StructureNotifyMask | PropertyChangeMask);
+    m_connection->flush();
+    m_notifier = std::make_unique<QSocketNotifier>(m_connection->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
+    drain();
+    return true;
+}
+
+void X11WindowChangeWatcher::drain() {
+    Display *display = m_connection->display();
+    bool changed = false;
+    while (!m_connection->isBroken() && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case CreateNotify:
+            if (event.xcreatewindow.override_redirect) {
+                m_unmanaged.insert(event.xcreatewindow.window);
+            }
+            break;
+        case DestroyNotify:
+            changed = m_unmanaged.erase(event.xdestroywindow.window) == 0 || changed;
+            break;
+        case UnmapNotify:
+            changed = !m_unmanaged.contains(event.xunmap.window) || changed;
+            break;
+        case MapNotify:
+        case ConfigureNotify: {
+            const bool bypass =
+                event.type == MapNotify ? event.xmap.override_redirect : event.xconfigure.override_redirect;
+            const unsigned long window = event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
+            if (bypass) {
+                m_unmanaged.insert(window);
+            } else {
+                m_unmanaged.erase(window);
+                changed = true;
+            }
+            break;
+        }
+        case ReparentNotify:
+        case GravityNotify:
+        case CirculateNotify:
+            changed = true;
+            break;
+        case PropertyNotify:
+            changed = m_listProperties.contains(event.xproperty.atom) || changed;
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_connection->isBroken()) {
+        m_notifier->setEnabled(false);
+        if (const Handler handler = std::exchange(m_handler, {})) {
+            handler(false);
+        }
+        return;
+    }
+    if (changed && m_handler) {
+        m_handler(true);
+    }
+}
+
+} // namespace sorvel

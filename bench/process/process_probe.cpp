@@ -1,0 +1,158 @@
+// A small X client for the whole-process benchmark (bench/process/run.sh). It does what xdotool cannot:
+//   wait-grab <timeout-ms>   prints the wall-clock time (ns) at which another client holds the right button on the root
+//   target                   maps a large window, prints its id, and counts the Control+[ presses it receives; prints
+//                            the count on every line read from standard input (and once more at its end)
+//   close-windows <pid>      asks the window manager to close every client window of that process
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+bool grabRefused = false;
+
+int recordError(Display *, XErrorEvent *error) {
+    if (error->error_code == BadAccess) {
+        grabRefused = true;
+    }
+    return 0;
+}
+
+long long wallNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int waitGrab(Display *display, long timeoutMs) {
+    XSetErrorHandler(recordError);
+    const Window root = DefaultRootWindow(display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        grabRefused = false;
+        // Grab and let go in one batch: the window in which the program's own grab could be refused is tiny.
+        XGrabButton(display, Button3, AnyModifier, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                    None);
+        XUngrabButton(display, Button3, AnyModifier, root);
+        XSync(display, False);
+        if (grabRefused) {
+            std::printf("%lld\n", wallNanoseconds());
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return 1;
+}
+
+int target(Display *display) {
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 40, 40, 1200, 900, 0,
+                                              BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, "sorvel-benchmark-target");
+    XClassHint hint{const_cast<char *>("sorvel-benchmark-target"), const_cast<char *>("SorvelBenchmarkTarget")};
+    XSetClassHint(display, window, &hint);
+    XSelectInput(display, window, KeyPressMask);
+    XMapWindow(display, window);
+    XFlush(display);
+    std::printf("%lu\n", window);
+    std::fflush(stdout);
+    const KeyCode bracket = XKeysymToKeycode(display, XK_bracketleft);
+    long count = 0;
+    bool inputOpen = true;
+    while (inputOpen) {
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        if (XPending(display) == 0) {
+            poll(fds, 2, -1);
+        }
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == KeyPress && event.xkey.keycode == bracket && (event.xkey.state & ControlMask)) {
+                ++count;
+            }
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char buffer[256];
+            const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            inputOpen = read > 0;
+            std::printf("%ld\n", count);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+int closeWindows(Display *display, unsigned long pid) {
+    const Window root = DefaultRootWindow(display);
+    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    const Atom wmPid = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom closeWindow = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    Atom type;
+    int format;
+    unsigned long count = 0;
+    unsigned long after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, root, clientList, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data) {
+        return 0;
+    }
+    const auto *windows = reinterpret_cast<Window *>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+        unsigned char *pidData = nullptr;
+        unsigned long pidCount = 0;
+        if (XGetWindowProperty(display, windows[i], wmPid, 0, 1, False, XA_CARDINAL, &type, &format, &pidCount, &after,
+                               &pidData) == Success &&
+            pidData && pidCount == 1 && *reinterpret_cast<unsigned long *>(pidData) == pid) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = windows[i];
+            event.xclient.message_type = closeWindow;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = CurrentTime;
+            event.xclient.data.l[1] = 2;
+            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        }
+        if (pidData) {
+            XFree(pidData);
+        }
+    }
+    XFree(data);
+    XSync(display, False);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s wait-grab <timeout-ms> | target | close-windows <pid>\n", argv[0]);
+        return 2;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 2;
+    }
+    const std::string command = argv[1];
+    int result = 2;
+    if (command == "wait-grab" && argc == 3) {
+        result = waitGrab(display, std::strtol(argv[2], nullptr, 10));
+    } else if (command == "target") {
+        result = target(display);
+    } else if (command == "close-windows" && argc == 3) {
+        result = closeWindows(display, std::strtoul(argv[2], nullptr, 10));
+    }
+    XCloseDisplay(display);
+    return result;
+}

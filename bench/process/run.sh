@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Whole-process benchmark: the release program on a private desktop (Xvfb + openbox, a fresh home, recognition on),
+# driven with xdotool. Prints CPU and voluntary context switches per stroke, idle CPU ticks and wake-ups with the
+# windows closed, RSS and PSS, and the time from start to the right-button grab.
+#   bench/process/run.sh <release-build-dir> [strokes (50)] [motion steps per stroke (30)]
+# SORVEL_BENCH_IDLE_SECONDS sets the idle window (20 s). Needs only Xvfb, openbox and xdotool.
+#
+# CPU is read from /proc: utime+stime of the whole process, and the scheduler's nanosecond counts of its threads;
+# the idle rate measured first is taken off the stroke window. Each stroke is a press, <steps> moves of 8 px to the
+# left and a release over a window of the probe's; the stroke runs the preset Back gesture, whose Control+[ the
+# probe counts, so the recognised figure is what reached a window. The same strokes drawn before the program starts
+# give xdotool's own cost, the baseline the program's figure is divided by.
+set -euo pipefail
+build=$(cd "${1:?release build directory}" && pwd)
+strokes=${2:-50}
+steps=${3:-30}
+idle_seconds=${SORVEL_BENCH_IDLE_SECONDS:-20}
+program=$build/app/sorvel
+probe=$build/bench-tools/sorvel_process_probe
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+done
+[[ -x $program && -x $probe ]] || { echo "build the targets sorvel and sorvel_process_probe in $build" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A fresh home: the program starts as on a new account, with the preset gestures and recognition on.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_CACHE_HOME=$work/home/.cache XDG_STATE_HOME=$work/home/.local/state XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp +extension XTEST +extension XInputExtension \
+    >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+exec 3>&-
+[[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+coproc TARGET { "$probe" target; }
+pids+=("$TARGET_PID")
+read -r target_window <&"${TARGET[0]}"
+keys_received() {
+    echo >&"${TARGET[1]}"
+    local count
+    read -r count <&"${TARGET[0]}"
+    echo "$count"
+}
+xdotool windowactivate --sync "$target_window" >/dev/null 2>&1 || true
+
+# One xdotool process draws every stroke, so that its own start-up is paid once.
+stroke_arguments=()
+for ((s = 0; s < strokes; s++)); do
+    stroke_arguments+=(mousemove 1000 500 mousedown 3)
+    for ((i = 1; i <= steps; i++)); do
+        stroke_arguments+=(mousemove $((1000 - 8 * i)) 500)
+    done
+    # Time for the matched gesture's key to be posted before the next press.
+    stroke_arguments+=(mouseup 3 sleep 0.1)
+done
+draw_strokes() { xdotool "${stroke_arguments[@]}"; }
+
+clock_ticks=$(getconf CLK_TCK)
+cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'; }
+voluntary_switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { sum += $2 } END { print sum + 0 }'
+}
+memory_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/smaps_rollup"; }
+now_ns() { date +%s%N; }
+
+# xdotool alone: the same strokes with nothing listening.
+TIMEFORMAT='%U %S'
+baseline=$({ time draw_strokes >/dev/null 2>&1; } 2>&1 | tail -n1)
+baseline_ms=$(awk -v t="$baseline" -v n="$strokes" 'BEGIN { split(t, p, " "); printf "%.3f", (p[1] + p[2]) * 1000 / n }')
+
+"$probe" wait-grab 30000 >"$work/grab" &
+probe_pid=$!
+started=$(now_ns)
+"$program" >"$work/sorvel.log" 2>&1 &
+sorvel=$!
+pids+=("$sorvel")
+wait "$probe_pid" || { echo "the program did not grab the right button within 30 s" >&2; cat "$work/sorvel.log" >&2; exit 1; }
+startup_ms=$(( ($(cat "$work/grab") - started) / 1000000 ))
+
+# The main window opens at start: close it, as a user would, and let the program settle.
+sleep 3
+"$probe" close-windows "$sorvel"
+sleep 2
+xdotool windowactivate --sync "$target_window" >/dev/null 2>&1 || true
+sleep 1
+
+rss_start=$(memory_kb "$sorvel" Rss)
+pss_start=$(memory_kb "$sorvel" Pss)
+idle_ticks0=$(cpu_ticks "$sorvel"); idle_ns0=$(cpu_ns "$sorvel"); idle_sw0=$(voluntary_switches "$sorvel")
+idle_t0=$(now_ns)
+sleep "$idle_seconds"
+idle_ticks=$(( $(cpu_ticks "$sorvel") - idle_ticks0 ))
+idle_ns=$(( $(cpu_ns "$sorvel") - idle_ns0 ))
+idle_wakeups=$(( $(voluntary_switches "$sorvel") - idle_sw0 ))
+idle_wall=$(( $(now_ns) - idle_t0 ))
+
+# A few strokes first: the overlay's window surfaces and the first gesture run are made once, not per stroke.
+warm_up=(mousemove 1000 500 mousedown 3)
+for ((i = 1; i <= steps; i++)); do warm_up+=(mousemove $((1000 - 8 * i)) 500); done
+warm_up+=(mouseup 3 sleep 0.1)
+xdotool "${warm_up[@]}" "${warm_up[@]}" "${warm_up[@]}" >/dev/null 2>&1
+sleep 1
+rss_warm=$(memory_kb "$sorvel" Rss)
+
+keys0=$(keys_received)
+ticks0=$(cpu_ticks "$sorvel"); ns0=$(cpu_ns "$sorvel"); sw0=$(voluntary_switches "$sorvel"); t0=$(now_ns)
+draw_strokes >/dev/null 2>&1
+ticks=$(( $(cpu_ticks "$sorvel") - ticks0 ))
+ns=$(( $(cpu_ns "$sorvel") - ns0 ))
+switches=$(( $(voluntary_switches "$sorvel") - sw0 ))
+wall=$(( $(now_ns) - t0 ))
+sleep 1
+recognised=$(( $(keys_received) - keys0 ))
+rss_end=$(memory_kb "$sorvel" Rss)
+pss_end=$(memory_kb "$sorvel" Pss)
+
+awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$ticks" -v ns="$ns" -v wall="$wall" \
+    -v idle_ns="$idle_ns" -v idle_wall="$idle_wall" -v switches="$switches" -v baseline="$baseline_ms" \
+    -v idle_ticks="$idle_ticks" -v idle_wakeups="$idle_wakeups" -v idle_s="$idle_seconds" \
+     -v rss0="$rss_start" -v pss0="$pss_start" -v rssw="$rss_warm" -v rss1="$rss_end" -v pss1="$pss_end" -v startup="$startup_ms" \
+    -v recognised="$recognised" 'BEGIN {
+    idle_rate = idle_ns / idle_wall
+    per_stroke = (ns - idle_rate * wall) / strokes / 1e6
+    per_stroke_ticks = (ticks * 1000 / hz - idle_rate * wall / 1e6) / strokes
+    printf "strokes                         %d of %d motion steps, %d recognised\n", strokes, steps, recognised
+    printf "CPU per stroke                  %.3f ms (utime+stime: %.2f ms)\n", per_stroke, per_stroke_ticks
+    ratio = baseline > 0 ? per_stroke / baseline : 0
+    printf "xdotool alone per stroke        %.3f ms (ratio %.2f)\n", baseline, ratio
+    printf "voluntary switches per stroke   %.1f\n", switches / strokes
+    printf "idle over %d s, windows closed  %d CPU ticks, %d wake-ups, %.3f ms CPU\n", idle_s, idle_ticks, idle_wakeups, idle_ns / 1e6
+    printf "RSS after start                 %.1f MB (PSS %.1f MB)\n", rss0 / 1024, pss0 / 1024
+    printf "RSS after the strokes           %.1f MB (PSS %.1f MB; %+.2f kB per stroke after 3 warm-up strokes)\n", rss1 / 1024, pss1 / 1024, (rss1 - rssw) / strokes
+    printf "start-up to button grab         %d ms\n", startup
+}'
