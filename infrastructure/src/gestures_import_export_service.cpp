@@ -2,6 +2,8 @@
 
 #include "run_in_background.h"
 
+#include "foundation/bounded_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -58,28 +60,24 @@ QByteArray GesturesImportExportService::readData(const QUrl &fileUrl) {
 }
 
 QByteArray GesturesImportExportService::readImportData(const QUrl &fileUrl, const StringLookup &strings) {
-    const QFileInfo info(fileUrl.toLocalFile());
-    if (!info.exists()) {
-        throw LocalizedError(QStringLiteral("The file \"%1\" doesn't exist.").arg(fileUrl.fileName()));
-    }
     // Devices, pipes and folders are refused before anything is opened: reading one could block or never end.
-    if (!info.isFile()) {
+    const auto read = foundation::readBoundedRegularFile(fileUrl.toLocalFile(), maximumImportSizeBytes);
+    if (const auto *data = std::get_if<QByteArray>(&read)) {
+        return *data;
+    }
+    const auto &error = std::get<foundation::BoundedFileError>(read);
+    switch (error.kind) {
+    case foundation::BoundedFileError::Kind::missing:
+        throw LocalizedError(QStringLiteral("The file \"%1\" doesn't exist.").arg(fileUrl.fileName()));
+    case foundation::BoundedFileError::Kind::notRegularFile:
         throw ImportDataError(ImportDataError::Case::invalidFormat, strings);
-    }
-    if (info.size() > maximumImportSizeBytes) {
+    case foundation::BoundedFileError::Kind::tooLarge:
         throw ImportDataError(ImportDataError::Case::contentTooLarge, strings);
+    case foundation::BoundedFileError::Kind::unreadable:
+        break;
     }
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw LocalizedError(
-            QStringLiteral("The file \"%1\" couldn't be opened: %2").arg(fileUrl.fileName(), file.errorString()));
-    }
-    // One byte past the limit tells a file that grew after it was looked at.
-    auto data = file.read(maximumImportSizeBytes + 1);
-    if (data.size() > maximumImportSizeBytes) {
-        throw ImportDataError(ImportDataError::Case::contentTooLarge, strings);
-    }
-    return data;
+    throw LocalizedError(
+        QStringLiteral("The file \"%1\" couldn't be opened: %2").arg(fileUrl.fileName(), error.description));
 }
 
 void GesturesImportExportService::writeData(const QByteArray &data, const QUrl &fileUrl) {

@@ -39,7 +39,20 @@ std::variant<QString, RuntimeFolderProblem> locateUserRuntimeFolder(const QProce
         }
         return QDir::cleanPath(runtime);
     }
-    const QString own = QDir::tempPath() + QStringLiteral("/sorvel-runtime-") + QString::number(user);
+    // Without a runtime folder the lock goes below the user's own home: a shared folder such as /tmp would let
+    // another user take the name first and so keep the program from starting, or from being kept to one copy.
+    QString cache = environment.value(QStringLiteral("XDG_CACHE_HOME"));
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
+        const QString home = environment.value(QStringLiteral("HOME"));
+        if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+            return RuntimeFolderProblem{QStringLiteral("neither XDG_RUNTIME_DIR nor an absolute HOME is set")};
+        }
+        cache = home + QStringLiteral("/.cache");
+    }
+    if (!QDir().mkpath(cache)) {
+        return RuntimeFolderProblem{QStringLiteral("the folder %1 cannot be created").arg(cache)};
+    }
+    const QString own = QDir::cleanPath(cache + QStringLiteral("/sorvel-runtime"));
     // mkdir either creates it owner-only or fails because something is there already; the check then decides
     // whether that something may be used.
     if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST) {

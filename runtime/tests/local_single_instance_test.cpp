@@ -249,6 +249,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"relative", [](const QString &) { return QStringLiteral("run/user"); }, "absolute"}),
     labelName);
 
+// Without XDG_RUNTIME_DIR the folder is made below the user's home, never in a folder where another user could
+// take its name first.
+TEST(RuntimeFolderFallback, IsCreatedOwnerOnlyInTheUsersCacheFolderAndCheckedWhenFound) {
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), home.path());
+    const auto created = locateUserRuntimeFolder(environment);
+    ASSERT_TRUE(std::holds_alternative<QString>(created));
+    EXPECT_EQ(std::get<QString>(created), home.filePath(QStringLiteral(".cache/sorvel-runtime")));
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(std::get<QString>(created)).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    const QString opened = home.filePath(QStringLiteral("cache/sorvel-runtime"));
+    ASSERT_TRUE(QDir().mkpath(opened));
+    ::chmod(QFile::encodeName(opened).constData(), 0755);
+    const auto refused = locateUserRuntimeFolder(environment);
+    ASSERT_TRUE(std::holds_alternative<RuntimeFolderProblem>(refused));
+    EXPECT_TRUE(std::get<RuntimeFolderProblem>(refused).description.contains(u"open to"));
+
+    EXPECT_TRUE(std::holds_alternative<RuntimeFolderProblem>(locateUserRuntimeFolder(QProcessEnvironment())));
+}
+
 TEST(RuntimeFileStem, KeepsOnlySafeCharacters) {
     EXPECT_EQ(runtimeFileStem(QStringLiteral("com.brenlowe.Sorvel")), u"com.brenlowe.Sorvel");
     EXPECT_EQ(runtimeFileStem(QStringLiteral("../../etc/passwd")), u"_.._.._etc_passwd");

@@ -23,6 +23,7 @@
 #include "sorvel/infrastructure/testing/in_memory_persistence.h"
 #include "sorvel/infrastructure/testing/table_string_lookup.h"
 #include "tavlo/x11/system_window_list_provider.h"
+#include "testing/held_input.h"
 #include "x11_event_recorder.h"
 
 #include <QDir>
@@ -106,7 +107,10 @@ protected:
         ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
     }
 
-    void TearDown() override { pipeline.reset(); }
+    void TearDown() override {
+        pipeline.reset();
+        testing_support::releaseHeldInput(client.display());
+    }
 
     void focus(testing_support::X11TestWindow &window) {
         ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), number(int(window.id()))}));
@@ -320,9 +324,16 @@ TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
 
 TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
     defaults.set(DefaultsKeys::GestureRecognition::gestureTimeoutSeconds, 0.3);
-    ASSERT_TRUE(beginStrokeLeft());
-    ASSERT_TRUE(
-        pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
+    // The stroke is only begun, not watched: on a busy machine the time-out may end it before its overlay was ever
+    // seen, and the end itself (the recorded failure) is what counts.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 30 * step), number(centerY)}));
+    }
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] {
+        return pipeline->recognizer()->lastFailure() == pellum::GestureRecognitionFailure::gestureTimedOut;
+    }));
+    EXPECT_FALSE(pipeline->recognizer()->snapshot().overlay.isOverlayVisible);
     ASSERT_TRUE(release());
     pumpFor(clientRecorder, 200ms);
     EXPECT_EQ(actionExecutorsMade, 0);

@@ -2,6 +2,7 @@
 #include "pipeline/x11/x11_input_event_source.h"
 
 #include "foundation/qt_scheduler.h"
+#include "testing/held_input.h"
 #include "x11_event_recorder.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,10 @@ protected:
         escapeKeycode = XKeysymToKeycode(window.display(), XK_Escape);
     }
 
-    void TearDown() override { manager.stopCapture(); }
+    void TearDown() override {
+        manager.stopCapture();
+        testing_support::releaseHeldInput(window.display());
+    }
 
     bool startStandIn() {
         return manager.startCapture([this](const GestureInputEvent &event) {

@@ -1,5 +1,6 @@
 #include "shell/crash_reporting.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace sorvel::shell {
@@ -38,7 +39,9 @@ void configureCrashReporter(CrashReporterOptions &options, const QString &dsn, c
     options.appHangTracking = false;
     options.captureFailedRequests = false;
     options.attachAllThreads = false;
-    options.beforeSend = scrubEvent;
+    // The home folder as this process sees it: it may lie anywhere (/root, /var/lib/someone, a network mount).
+    const QString homeFolder = environment.value(QStringLiteral("HOME"));
+    options.beforeSend = [homeFolder](CrashEvent event) { return scrubEvent(std::move(event), homeFolder); };
 }
 
 namespace {
@@ -63,15 +66,22 @@ const QRegularExpression &homeFolderPattern() {
 
 } // namespace
 
-QString scrubSensitiveText(const QString &text) {
+QString scrubSensitiveText(const QString &text, const QString &homeFolder) {
     QString result = text;
     result.replace(credentialPattern(), QStringLiteral("\\1=[Filtered]"));
     result.replace(emailPattern(), QStringLiteral("[Filtered email]"));
+    const QString home = QDir::cleanPath(homeFolder);
+    // "/" would match every path; a relative text is no folder at all.
+    if (home.size() > 1 && QDir::isAbsolutePath(home)) {
+        // The folder itself, only as a whole path component, and what follows it up to the error text.
+        const QRegularExpression ownHome(QRegularExpression::escape(home) + QStringLiteral("(?=$|[/:\\s])[^:\\n\\r]*"));
+        result.replace(ownHome, QStringLiteral("[Filtered home]"));
+    }
     result.replace(homeFolderPattern(), QStringLiteral("/\\1/[Filtered]"));
     return result;
 }
 
-CrashEvent scrubEvent(CrashEvent event) {
+CrashEvent scrubEvent(CrashEvent event, const QString &homeFolder) {
     event.user.reset();
     event.request.reset();
     event.serverName.reset();
@@ -79,12 +89,12 @@ CrashEvent scrubEvent(CrashEvent event) {
     event.tags.clear();
     event.breadcrumbs.clear();
     if (event.message) {
-        event.message = scrubSensitiveText(*event.message);
+        event.message = scrubSensitiveText(*event.message, homeFolder);
         event.messageParameters.clear();
     }
     for (auto &exception : event.exceptions) {
         if (exception.value) {
-            exception.value = scrubSensitiveText(*exception.value);
+            exception.value = scrubSensitiveText(*exception.value, homeFolder);
         }
     }
     return event;

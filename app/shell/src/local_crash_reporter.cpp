@@ -151,7 +151,22 @@ void LocalCrashReporter::installSignalHandlers() {
     }
 }
 
+void LocalCrashReporter::pruneOldReports() const {
+    // Oldest first; the files are ours and named by us, so a name that does not fit is left alone.
+    QFileInfoList reports =
+        QDir(m_folder).entryInfoList({QStringLiteral("report-*.json")}, QDir::Files, QDir::Time | QDir::Reversed);
+    while (reports.size() >= maximumStoredReports) {
+        QFile::remove(reports.takeFirst().filePath());
+    }
+}
+
 QString LocalCrashReporter::capture(CrashEvent event) {
+    // One fault tends to log its complaint many times over; the first reports say all there is to say.
+    if (m_reportsWritten >= maximumReportsPerRun) {
+        return {};
+    }
+    ++m_reportsWritten;
+    pruneOldReports();
     if (m_options.beforeSend) {
         event = m_options.beforeSend(std::move(event));
     }

@@ -58,9 +58,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace sorvel::shell {
 
 namespace {
+
+// Told apart from a crash by whatever started the program.
+constexpr int singleInstanceUnavailableExitCode = 3;
 
 // What the main window's panes use besides the shared boxes: the window's own running-applications box (over a
 // running-application centre of its own) and the sidebar's services. Kept by the window for its lifetime.
@@ -131,8 +136,14 @@ int runSorvel(int argc, char **argv) {
             return application.exec();
         }
         if (result == runtime::ApplicationSingleInstanceEnforcer::Result::unavailable) {
-            SorvelLogger::storage().warning(QStringLiteral("Single-instance check unavailable: ") +
-                                            enforcer->problem());
+            // Running on without the lock could put two copies on the right button at once; the reason is told
+            // where a person starting the program looks, so that they can mend the folder or the file.
+            const QString reason = QStringLiteral("Sorvel cannot make sure that it runs only once (%1), so it does "
+                                                  "not start. Remove what is named there or fix its owner and rights.")
+                                       .arg(enforcer->problem());
+            SorvelLogger::storage().error(reason);
+            std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());
+            return singleInstanceUnavailableExitCode;
         }
     }
 

@@ -1,6 +1,7 @@
 #include "shell/crash_reporting.h"
 #include "shell/local_crash_reporter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -11,6 +12,12 @@
 
 namespace sorvel::shell {
 namespace {
+
+CrashEvent eventSaying(const QString &message) {
+    CrashEvent event;
+    event.message = message;
+    return event;
+}
 
 struct ScrubCase {
     const char *name;
@@ -40,6 +47,31 @@ INSTANTIATE_TEST_SUITE_P(
         ScrubCase{"PathEndsAtLineBreak", "at /home/jane/x\nnext line", "at /home/[Filtered]\nnext line"},
         ScrubCase{"NothingSensitive", "Loaded 13 gestures", "Loaded 13 gestures"},
         ScrubCase{"DataSourceNameInAQuery", "url?dsn=https://k@host/1", "url?dsn=[Filtered]"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct HomeCase {
+    const char *name;
+    const char *home;
+    const char *input;
+    const char *expected;
+};
+
+class ScrubOwnHomeTest : public ::testing::TestWithParam<HomeCase> {};
+
+// Homes outside /home (root's, a service account's) name the user just as well.
+TEST_P(ScrubOwnHomeTest, MasksTheUsersOwnHomeWhereverItIs) {
+    EXPECT_EQ(scrubSensitiveText(QString::fromUtf8(GetParam().input), QString::fromUtf8(GetParam().home)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrubOwnHomeTest,
+    ::testing::Values(
+        HomeCase{"Root", "/root", "cannot read /root/.config/x.conf: denied", "cannot read [Filtered home]: denied"},
+        HomeCase{"TrailingSlashAndLineBreak", "/srv/jane/", "at /srv/jane\nnext", "at [Filtered home]\nnext"},
+        HomeCase{"OnlyWholeComponents", "/root", "mounted /rootfs/etc", "mounted /rootfs/etc"},
+        HomeCase{"SlashIsNoHome", "/", "read /etc/passwd", "read /etc/passwd"},
+        HomeCase{"HomeBelowHome", "/home/jane", "/home/jane/a: gone", "[Filtered home]: gone"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CrashReporterDSNTest, EnvironmentWinsEvenWhenBlankAndBuildValueIsTrimmed) {
@@ -138,9 +170,40 @@ TEST(LocalCrashReporterTest, WritesOnlyScrubbedReportsIntoItsPrivateFolder) {
     EXPECT_EQ(report.value(QStringLiteral("release")).toString(), u"com.brenlowe.Sorvel@1.0+7");
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
+    QProcessEnvironment rootEnvironment;
+    rootEnvironment.insert(QStringLiteral("HOME"), QStringLiteral("/root"));
+    configureCrashReporter(options, QStringLiteral("dsn"), rootEnvironment, {});
+    EXPECT_EQ(options.beforeSend(eventSaying(QStringLiteral("no /root/x"))).message, u"no [Filtered home]");
+
     reporter.reset();
     qCritical("after stopping");
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("report-*.json")}, QDir::Files).size(), 1);
+}
+
+// One failing gesture logs its complaint several times; neither one run nor many runs fill the disk with reports.
+TEST(LocalCrashReporterTest, BoundsTheReportsOfOneRunAndOfTheFolder) {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int index = 0; index < LocalCrashReporter::maximumStoredReports + 5; ++index) {
+        QFile old(QDir(folder).filePath(QStringLiteral("report-old-%1.json").arg(index)));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime);
+    }
+    auto reporter = LocalCrashReporter::start({}, folder);
+    ASSERT_TRUE(reporter);
+
+    QStringList written;
+    for (int attempt = 0; attempt < 7; ++attempt) {
+        written << reporter->capture(eventSaying(QStringLiteral("the same failure")));
+    }
+    written.removeAll(QString());
+    EXPECT_EQ(written.size(), LocalCrashReporter::maximumReportsPerRun);
+    const auto kept = QDir(folder).entryList({QStringLiteral("report-*.json")}, QDir::Files);
+    EXPECT_EQ(kept.size(), LocalCrashReporter::maximumStoredReports);
+    for (const auto &path : written) {
+        EXPECT_TRUE(kept.contains(QFileInfo(path).fileName())) << "the newest reports are the ones kept";
+    }
 }
 
 } // namespace

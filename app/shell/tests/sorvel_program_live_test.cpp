@@ -21,6 +21,8 @@
 #include <chrono>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -163,6 +165,40 @@ protected:
     QProcess first;
     QProcess second;
 };
+
+// Anyone can drop files into the applications folders: a pipe there, or one an entry names as its icon, must not
+// stall the start (a stalled copy would also keep the instance lock, so no later copy could start either).
+TEST_F(SorvelProgramLiveTest, PipesAmongTheDesktopEntriesDoNotStallTheStart) {
+    const QString applications = home.filePath(QStringLiteral("data/applications"));
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const QString pipe = applications + QStringLiteral("/pipe.desktop");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, applications + QStringLiteral("/linked.desktop")));
+    const QString icon = home.filePath(QStringLiteral("icon.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(icon).constData(), 0600), 0);
+    QFile entry(applications + QStringLiteral("/org.gnome.Nautilus.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Files\nExec=true\nIcon=" + icon.toUtf8() + "\n");
+    entry.close();
+
+    start(first);
+    EXPECT_NE(waitForMainWindow(), Window(0)) << "the main window appears";
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// A lock that cannot be trusted would let two copies run side by side, both on the right button: the copy says why
+// and does not start.
+TEST_F(SorvelProgramLiveTest, AnUnusableInstanceLockIsToldAndKeepsTheCopyFromStarting) {
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(elsewhere, home.filePath(QStringLiteral("run/com.brenlowe.Sorvel.lock"))));
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(SORVEL_PROGRAM_PATH), QStringList());
+    ASSERT_TRUE(first.waitForFinished(15000)) << "the copy leaves at once";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(first.exitCode(), 0);
+    EXPECT_TRUE(first.readAllStandardError().contains("runs only once"));
+    EXPECT_FALSE(QFile::exists(elsewhere)) << "the link's target is never created";
+}
 
 TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhenItQuits) {
     start(first);

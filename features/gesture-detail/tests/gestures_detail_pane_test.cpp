@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -280,7 +281,7 @@ TEST_F(PaneTest, TheColumnIsHeadedByTheShownGesturesNameCutToFit) {
     renamed.name = QStringLiteral("Go back one page in the browser and then some more words that cannot fit");
     ASSERT_TRUE(fixture.gesturesBox.update(renamed));
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(pane.titleLabel()->toolTip(), renamed.name);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(pane.titleLabel()->toolTip()).toPlainText(), renamed.name);
     EXPECT_NE(pane.titleLabel()->text(), renamed.name);
     EXPECT_TRUE(pane.titleLabel()->text().endsWith(QChar(0x2026)));
     EXPECT_LE(pane.titleLabel()->geometry().right(), pane.toolBar()->geometry().left());

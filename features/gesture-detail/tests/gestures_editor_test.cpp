@@ -227,6 +227,33 @@ TEST_F(EditorTest, SheetDisablesItsButtonsWhileAStrokeIsDrawnAndShowsTheRecorded
     EXPECT_EQ(fixture.gestures->gestures(GestureScope::global()).last().name, QStringLiteral("Up right up"));
 }
 
+TEST_F(EditorTest, SheetTellsWhyNoStrokeCanArriveAndWaitsAsUsualOnceOneCan) {
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    sheet.resize(480, 460);
+    sheet.show();
+    auto *section = sheet.form()->patternSection();
+    auto control = fixture.recognizer->state.control;
+    control.isEnabled = true;
+    fixture.recognizer->publish(control);
+    section->recordButton()->click();
+    EXPECT_TRUE(section->shownObstacle().isEmpty());
+
+    control.isEnabled = false;
+    control.captureUnavailable = true;
+    fixture.recognizer->publish(control);
+    EXPECT_EQ(section->state(), GesturePatternEditorSection::State::recording);
+    EXPECT_EQ(section->shownObstacle(), sheet.model().recordingObstacleText());
+    EXPECT_FALSE(section->shownObstacle().isEmpty());
+    EXPECT_TRUE(section->cancelButton()->isEnabled());
+    sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-recording-blocked"));
+
+    control.isEnabled = true;
+    control.captureUnavailable = false;
+    fixture.recognizer->publish(control);
+    EXPECT_TRUE(section->shownObstacle().isEmpty());
+    EXPECT_EQ(section->state(), GesturePatternEditorSection::State::recording);
+}
+
 TEST_F(EditorTest, AnEditedGestureIsSeededOncePerPresentationSoShowingAgainKeepsTheEdits) {
     const auto stored = fixture.addGesture(QStringLiteral("Back"), {D::left});
     GesturesEditorView sheet(GesturesEditorMode::edit(stored), GestureScope::global(), fixture.editorServices());

@@ -24,9 +24,10 @@ struct RealRecognizer {
     std::shared_ptr<pellum::GestureRecognizer<QUuid>> recognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> box;
 
-    RealRecognizer() {
+    explicit RealRecognizer(bool permitted = true) {
         pellum::GestureRecognizerConfiguration<QUuid> configuration(
-            [] { return true; }, [] { return true; }, std::make_shared<pellum::testing::RecordingOverlayManager>());
+            [permitted] { return permitted; }, [permitted] { return permitted; },
+            std::make_shared<pellum::testing::RecordingOverlayManager>());
         configuration.autoStartEnabled = false;
         recognizer =
             std::make_shared<pellum::GestureRecognizer<QUuid>>(scheduler, source, trees.provider(), configuration);
@@ -70,4 +71,42 @@ TEST(PatternRecordingTest, TheRealRecogniserInRegistrationModeRecordsAnyStrokeAs
     EXPECT_FALSE(real.recognizer->isRegistrationMode());
     // It was off before the recording and is off again.
     EXPECT_FALSE(real.recognizer->isEnabled());
+}
+
+// Without a stroke source the recorder must not wait in silence: it says why and what to do, and recovers by itself
+// once capture works again.
+TEST(PatternRecordingTest, TellsWhyNoStrokeCanArriveWhileRecognitionCannotRun) {
+    sorvel::features::testing::GestureDetailFixture fixture;
+    RealRecognizer refused(false);
+    GestureEditorServices services{fixture.gesturesBox, fixture.appsBox, *refused.box, fixture.defaults,
+                                   fixture.strings};
+    GesturesEditorViewModel editor(GesturesEditorMode::add(), GestureScope::global(), services);
+    EXPECT_EQ(editor.recordingObstacle(), std::nullopt) << "nothing to tell before recording";
+    editor.startRecording();
+    refused.scheduler.runPending();
+    EXPECT_TRUE(editor.isWaitingForGesture());
+    EXPECT_EQ(editor.recordingObstacle(), GesturesEditorViewModel::RecordingObstacle::recognitionOff);
+    EXPECT_FALSE(editor.recordingObstacleText().isEmpty());
+    editor.cancelRecording();
+    EXPECT_EQ(editor.recordingObstacle(), std::nullopt);
+
+    RealRecognizer failing;
+    failing.source->startSucceeds = false;
+    GestureEditorServices failingServices{fixture.gesturesBox, fixture.appsBox, *failing.box, fixture.defaults,
+                                          fixture.strings};
+    GesturesEditorViewModel recorder(GesturesEditorMode::add(), GestureScope::global(), failingServices);
+    int changes = 0;
+    QObject::connect(&recorder, &GesturesEditorViewModel::changed, [&changes] { ++changes; });
+    recorder.startRecording();
+    failing.scheduler.runPending();
+    EXPECT_EQ(recorder.recordingObstacle(), GesturesEditorViewModel::RecordingObstacle::captureUnavailable);
+    EXPECT_NE(recorder.recordingObstacleText(), editor.recordingObstacleText()) << "each obstacle has its own advice";
+
+    failing.source->startSucceeds = true;
+    changes = 0;
+    failing.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_EQ(recorder.recordingObstacle(), std::nullopt);
+    EXPECT_GT(changes, 0) << "the form is told that the obstacle is gone";
+    failing.stroke({{100, 100}, {160, 100}, {160, 101}});
+    EXPECT_EQ(recorder.pattern(), (GesturePattern{D::right}));
 }

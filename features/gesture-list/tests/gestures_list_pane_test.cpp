@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ TEST_F(GesturesListPaneTest, ALongApplicationNameIsCutInTheTitleAndTheToolbarKee
     auto *title = pane->findChild<QLabel *>(QStringLiteral("gestures-list-title"));
     ASSERT_NE(title, nullptr);
     EXPECT_NE(title->text(), name);
-    EXPECT_EQ(title->toolTip(), name);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(title->toolTip()).toPlainText(), name);
     auto *import = pane->findChild<QToolButton *>(QStringLiteral("gestures-list-import-menu"));
     ASSERT_NE(import, nullptr);
     EXPECT_TRUE(import->isVisible());

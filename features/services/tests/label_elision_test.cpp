@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QWidget>
 
@@ -28,7 +30,9 @@ TEST(LabelElisionTest, ALongTextIsCutToTheLabelAndWholeAgainWhenThereIsRoom) {
 
     EXPECT_NE(label->text(), name);
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
-    EXPECT_EQ(label->toolTip(), name);
+    // Shown as the name reads, not as the markup it resembles.
+    EXPECT_TRUE(Qt::mightBeRichText(label->toolTip()));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(label->toolTip()).toPlainText(), name);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_LE(button->geometry().right(), row.contentsRect().right());
 

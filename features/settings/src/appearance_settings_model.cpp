@@ -1,4 +1,5 @@
 #include "features/settings/appearance_settings_model.h"
+#include "features/settings/settings_form.h"
 
 #include "sorvel/core/defaults_keys.h"
 
@@ -52,9 +53,8 @@ void AppearanceSettingsModel::reset() {
 }
 
 QString AppearanceSettingsModel::lineWidthText(double width, const StringLookup &strings) {
-    const auto number =
-        std::isfinite(width) ? QString::number(static_cast<qint64>(std::trunc(width))) : QString::number(width);
-    return strings.string(QStringLiteral("%@ px"), QStringLiteral("Localizable")).replace(QStringLiteral("%1"), number);
+    return strings.string(QStringLiteral("%@ px"), QStringLiteral("Localizable"))
+        .replace(QStringLiteral("%1"), wholeNumberText(std::trunc(width)));
 }
 
 QString AppearanceSettingsModel::roundnessText(double roundness) {

@@ -172,10 +172,10 @@ void AppearanceSettingsSection::refresh() {
     const auto width = m_model.gestureLineWidth();
     const auto roundness = m_model.gestureCornerRoundness();
     if (std::isfinite(width)) {
-        m_lineWidth->setValue(static_cast<int>(std::trunc(width)));
+        m_lineWidth->setValue(clampedSliderPosition(*m_lineWidth, std::trunc(width)));
     }
     if (std::isfinite(roundness)) {
-        m_roundness->setValue(roundnessPosition(roundness));
+        m_roundness->setValue(clampedSliderPosition(*m_roundness, roundness / AppearanceSettingsModel::roundnessStep));
     }
     m_lineWidthText->setText(AppearanceSettingsModel::lineWidthText(width, m_strings));
     m_roundnessText->setText(AppearanceSettingsModel::roundnessText(roundness));

@@ -1,4 +1,5 @@
 #include "features/settings/gesture_settings_model.h"
+#include "features/settings/settings_form.h"
 
 #include "sorvel/core/defaults_keys.h"
 
@@ -72,15 +73,15 @@ void GestureSettingsModel::resetGestureThresholds() {
 
 QString GestureSettingsModel::formattedTimeout(double seconds, const StringLookup &strings) {
     // A value that is no number (written from outside) is shown as it is rather than as a made-up figure.
+    const bool ordinary = std::isfinite(seconds) && std::abs(seconds) < 1e9;
     const auto number =
-        std::isfinite(seconds) ? QString::number(std::round(seconds * 10.0) / 10.0, 'f', 1) : QString::number(seconds);
+        ordinary ? QString::number(std::round(seconds * 10.0) / 10.0, 'f', 1) : QString::number(seconds);
     return strings.string(QStringLiteral("%@ s"), QStringLiteral("Localizable")).replace(QStringLiteral("%1"), number);
 }
 
 QString GestureSettingsModel::pixelText(double value, const StringLookup &strings) {
-    const auto number =
-        std::isfinite(value) ? QString::number(static_cast<qint64>(std::round(value))) : QString::number(value);
-    return strings.string(QStringLiteral("%@ px"), QStringLiteral("Localizable")).replace(QStringLiteral("%1"), number);
+    return strings.string(QStringLiteral("%@ px"), QStringLiteral("Localizable"))
+        .replace(QStringLiteral("%1"), wholeNumberText(std::round(value)));
 }
 
 } // namespace sorvel::features

@@ -109,10 +109,8 @@ void AdvancedGestureSensitivitySection::refresh() {
     const auto movement = m_model.gestureMinMovementThreshold();
     const auto direction = m_model.gestureDirectionChangeThreshold();
     // A stored value outside the slider's range leaves the knob at the end but the text shows the real value.
-    m_movement->setValue(std::isfinite(movement) ? static_cast<int>(std::lround(movement / step))
-                                                 : m_movement->minimum());
-    m_direction->setValue(std::isfinite(direction) ? static_cast<int>(std::lround(direction / step))
-                                                   : m_direction->minimum());
+    m_movement->setValue(clampedSliderPosition(*m_movement, movement / step));
+    m_direction->setValue(clampedSliderPosition(*m_direction, direction / step));
     m_movementText->setText(GestureSettingsModel::pixelText(movement, m_strings));
     m_directionText->setText(GestureSettingsModel::pixelText(direction, m_strings));
     m_movement->setAccessibleDescription(m_movementText->text());

@@ -1,5 +1,7 @@
 #include "features/settings/login_item_service.h"
 
+#include "foundation/bounded_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,11 @@
 #include <QStandardPaths>
 
 namespace sorvel::features {
+
+namespace {
+// Ours is a few hundred bytes; anything far larger is not an autostart entry of ours.
+constexpr qint64 maximumEntrySize = 64 * 1024;
+} // namespace
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString autostartDirectory, QString desktopId, QString executablePath,
                                              QString name)
@@ -39,11 +46,13 @@ QString XdgAutostartLoginItem::execLine(const QString &executablePath) {
 }
 
 LoginItemStatus XdgAutostartLoginItem::status() const {
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The settings page asks on the GUI thread: a pipe or a huge file in the entry's place must not stall it.
+    const auto read = foundation::readBoundedRegularFile(entryPath(), maximumEntrySize);
+    const auto *content = std::get_if<QByteArray>(&read);
+    if (!content) {
         return LoginItemStatus::notRegistered;
     }
-    const auto lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const auto lines = QString::fromUtf8(*content).split(QLatin1Char('\n'));
     for (const auto &line : lines) {
         const auto trimmed = line.trimmed();
         if (trimmed.compare(QStringLiteral("Hidden=true"), Qt::CaseInsensitive) == 0 ||

@@ -2,11 +2,15 @@
 
 #include "sorvel/ui/section_header.h"
 
+#include <QAbstractSlider>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sorvel::features {
 
@@ -19,6 +23,23 @@ QFont captionFont(const QFont &base) {
 }
 
 } // namespace
+
+int clampedSliderPosition(const QAbstractSlider &slider, double position) {
+    if (std::isnan(position)) {
+        return slider.minimum();
+    }
+    // Clamped while still a double: converting a value beyond int's range is undefined.
+    return static_cast<int>(std::lround(std::clamp(position, double(slider.minimum()), double(slider.maximum()))));
+}
+
+QString wholeNumberText(double value) {
+    // Beyond 2^53 doubles no longer hold every whole number, and far beyond it no integer type holds them at all.
+    constexpr double largestExactWholeNumber = 9007199254740992.0;
+    if (!std::isfinite(value) || std::abs(value) > largestExactWholeNumber) {
+        return QString::number(value);
+    }
+    return QString::number(static_cast<qint64>(value));
+}
 
 QLabel *makeCaptionLabel(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);

@@ -161,13 +161,21 @@ TEST(GestureSettingsModelTest, ValueTexts) {
         double value;
         const char *timeout;
         const char *pixels;
-    } cases[] = {{1.0, "1.0 s", "1 px"},    {2.25, "2.3 s", "2 px"},   {7.5, "7.5 s", "8 px"},
-                 {10.5, "10.5 s", "11 px"}, {10.4, "10.4 s", "10 px"}, {-2.5, "-2.5 s", "-3 px"}};
+    } cases[] = {{1.0, "1.0 s", "1 px"},
+                 {2.25, "2.3 s", "2 px"},
+                 {7.5, "7.5 s", "8 px"},
+                 {10.5, "10.5 s", "11 px"},
+                 {10.4, "10.4 s", "10 px"},
+                 {-2.5, "-2.5 s", "-3 px"},
+                 // Written from outside: shown as stored, never as an overflowed integer.
+                 {1e300, "1e+300 s", "1e+300 px"},
+                 {-1e300, "-1e+300 s", "-1e+300 px"}};
     for (const auto &c : cases) {
         EXPECT_EQ(GestureSettingsModel::formattedTimeout(c.value, strings), QString::fromUtf8(c.timeout)) << c.value;
         EXPECT_EQ(GestureSettingsModel::pixelText(c.value, strings), QString::fromUtf8(c.pixels)) << c.value;
     }
     EXPECT_EQ(AppearanceSettingsModel::lineWidthText(4.7, strings), QStringLiteral("4 px"));
+    EXPECT_EQ(AppearanceSettingsModel::lineWidthText(1e300, strings), QStringLiteral("1e+300 px"));
     EXPECT_EQ(AppearanceSettingsModel::roundnessText(0.5), QStringLiteral("0.50×"));
     EXPECT_EQ(AppearanceSettingsModel::roundnessText(1.5), QStringLiteral("1.50×"));
 }

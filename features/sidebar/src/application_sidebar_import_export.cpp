@@ -27,10 +27,18 @@ QString ApplicationSidebarViewModel::applicationExportFileName(const QString &na
 }
 
 QString ApplicationSidebarViewModel::exportFileNamePart(const QString &displayName) {
-    QString name = displayName;
-    name.replace(u'/', u'-');
-    name.replace(u':', u'-');
-    return name;
+    QString name;
+    for (const QChar c : displayName) {
+        // Line breaks and other control characters come with names read from desktop entries; in a file name
+        // they break listings and shell scripts, and a save dialog shows them as nothing at all.
+        const auto category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
+            continue;
+        }
+        name.append(c == u'/' || c == u':' ? QChar(u'-') : c);
+    }
+    return name.trimmed();
 }
 
 void ApplicationSidebarViewModel::startGlobalImport() {

@@ -66,6 +66,24 @@ TEST_F(SidebarImportExportTest, ExportsOnlyTheApplicationsOwnGesturesUnderAClean
     EXPECT_FALSE(written.includeGlobalModifiers);
 }
 
+TEST(SidebarExportFileName, KeepsNoPathSeparatorsLineBreaksOrControlCharacters) {
+    const struct {
+        QString displayName;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("Files"), QStringLiteral("Files")},
+        {QStringLiteral("A/B: C"), QStringLiteral("A-B- C")},
+        {QStringLiteral("Two\nLines\r"), QStringLiteral("TwoLines")},
+        {QStringLiteral("Tab\tBell\aEscape\x1b[31mDel\x7f"), QStringLiteral("TabBellEscape[31mDel")},
+        {QStringLiteral(" Para\u2029graph\u2028 "), QStringLiteral("Paragraph")},
+        {QStringLiteral("Caf\u00e9 \u00c9diteur"), QStringLiteral("Caf\u00e9 \u00c9diteur")},
+    };
+    for (const auto &test : cases) {
+        EXPECT_EQ(ApplicationSidebarViewModel::exportFileNamePart(test.displayName), test.expected)
+            << test.displayName.toStdString();
+    }
+}
+
 TEST_F(SidebarImportExportTest, ACancelledPanelWritesNothingAndAFailedExportShowsOneAlert) {
     model->exportGlobalGestures();
     EXPECT_TRUE(importExport->exports.isEmpty());

@@ -3,6 +3,9 @@
 #include "tavlo/window_placement_formula.h"
 #include "tavlo/window_screen_selection.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tavlo {
 
 namespace {
@@ -25,6 +28,28 @@ QString describe(WindowFocusedFrameError::Kind kind) {
 
 Rect areaOf(const WindowScreen &screen, WindowScreenBounds bounds) {
     return bounds == WindowScreenBounds::full ? screen.frame : screen.visibleFrame;
+}
+
+// Custom frames come from stored and imported gestures as they were written, and may lie anywhere. A frame whose
+// middle is on no screen is fitted into `area`, so the window never ends up where nobody can reach it; one that
+// only reaches across to another screen, or past an edge, is left as it was asked for.
+Rect keptOnScreen(const Rect &frame, const Rect &area, const QList<WindowScreen> &screens) {
+    const Rect placed = frame.standardized();
+    for (const auto &screen : screens) {
+        if (screen.frame.contains(placed.center())) {
+            return placed;
+        }
+    }
+    const double width = std::min(placed.width(), area.width());
+    const double height = std::min(placed.height(), area.height());
+    const double x = std::clamp(placed.minX(), area.minX(), area.maxX() - width);
+    const double y = std::clamp(placed.minY(), area.minY(), area.maxY() - height);
+    return Rect(x, y, width, height);
+}
+
+bool isFinite(const Rect &frame) {
+    return std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y) && std::isfinite(frame.size.width) &&
+           std::isfinite(frame.size.height);
 }
 
 } // namespace
@@ -53,11 +78,12 @@ void WindowFocusedPlacer::apply(const WindowPlacement &placement, const WindowSc
     const auto window = requireFocusedWindow();
     const auto screens = requireScreens();
     const auto chosen = WindowScreenSelection::selectScreen(screen, window.frame, screens);
-    const Rect frame = WindowPlacementFormula().frame(placement, areaOf(*chosen, bounds), inset);
-    if (frame.isNull()) {
+    const Rect area = areaOf(*chosen, bounds);
+    const Rect frame = WindowPlacementFormula().frame(placement, area, inset);
+    if (frame.isNull() || !isFinite(frame) || !isFinite(area)) {
         throw WindowFocusedFrameError(WindowFocusedFrameError::Kind::requestFailed);
     }
-    m_desktop.setFrame(window, frame);
+    m_desktop.setFrame(window, keptOnScreen(frame, area, screens));
 }
 
 void WindowFocusedPlacer::moveToScreen(WindowScreenCycle direction, bool keepRelativePosition) {

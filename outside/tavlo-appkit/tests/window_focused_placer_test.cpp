@@ -36,6 +36,28 @@ TEST(WindowFocusedPlacer, placesOnTheVisibleFrameOfTheFocusedScreen) {
     EXPECT_EQ(desktop.frames[2], Rect(1290, 10, 1260, 1004));
 }
 
+// A custom frame is taken as written while its middle is on a screen (even the other one); one that would put the
+// window out of reach is fitted into the chosen screen's area instead.
+TEST(WindowFocusedPlacer, keepsCustomFramesOnAScreen) {
+    const struct {
+        Rect custom;
+        Rect expected;
+    } cases[] = {
+        {Rect(100, 100, 500, 400), Rect(100, 100, 500, 400)},     {Rect(1300, 20, 600, 500), Rect(1300, 20, 600, 500)},
+        {Rect(90000, 90000, 500, 400), Rect(780, 600, 500, 400)}, {Rect(-5000, -7000, 500, 400), Rect(0, 0, 500, 400)},
+        {Rect(1000, 100, 500, 400), Rect(1000, 100, 500, 400)},   {Rect(-400, 100, 500, 400), Rect(0, 100, 500, 400)},
+        {Rect(-10, -10, 99999, 99999), Rect(0, 0, 1280, 1000)},
+    };
+    for (const auto &test : cases) {
+        FakeDesktop desktop;
+        WindowFocusedPlacer placer(desktop);
+        placer.apply(WindowPlacement::custom(test.custom), WindowScreenRef::focused(), WindowScreenBounds::visible, 0);
+        ASSERT_EQ(desktop.frames.size(), 1);
+        EXPECT_EQ(desktop.frames.first(), test.expected)
+            << test.custom.origin.x << "," << test.custom.origin.y << " " << test.custom.size.width;
+    }
+}
+
 TEST(WindowFocusedPlacer, movesBetweenScreensInDisplayOrder) {
     FakeDesktop desktop;
     WindowFocusedPlacer placer(desktop);

@@ -1,5 +1,7 @@
 #include "desktopentries/desktop_entry.h"
 
+#include "foundation/bounded_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -201,16 +203,19 @@ DesktopEntryResult parseDesktopEntry(const QByteArray &content, const QString &l
 }
 
 DesktopEntryResult readDesktopEntryFile(const QString &filePath, const QString &locale) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return DesktopEntryError{QStringLiteral("cannot read the file: %1").arg(file.errorString())};
+    // Anyone may drop a file (or a pipe) into an applications folder; a pipe must not stall start-up.
+    const auto read = foundation::readBoundedRegularFile(filePath, maximumDesktopEntrySize);
+    if (const auto *error = std::get_if<foundation::BoundedFileError>(&read)) {
+        return DesktopEntryError{QStringLiteral("cannot read the file: %1").arg(error->description)};
     }
-    // Read one byte past the limit so an oversized file is recognised without reading all of it.
-    const QByteArray content = file.read(maximumDesktopEntrySize + 1);
-    auto result = parseDesktopEntry(content, locale);
+    auto result = parseDesktopEntry(std::get<QByteArray>(read), locale);
     if (auto *entry = std::get_if<DesktopEntry>(&result)) {
         entry->filePath = QFileInfo(filePath).absoluteFilePath();
         entry->id = desktopFileIdFromFileName(filePath);
+        // A file called just ".desktop" would register an application without a name to find it by.
+        if (entry->id.trimmed().isEmpty()) {
+            return DesktopEntryError{QStringLiteral("the file name gives no application id")};
+        }
     }
     return result;
 }

@@ -66,7 +66,7 @@ void DesktopEntryCatalog::reload() {
             QString id = rootDir.relativeFilePath(file);
             id.chop(8);
             id.replace(u'/', u'-');
-            if (seen.contains(id)) {
+            if (id.isEmpty() || seen.contains(id)) {
                 continue;
             }
             auto result = readDesktopEntryFile(file, m_locale);

@@ -217,4 +217,19 @@ std::variant<QList<ExecCommand>, ExecError> expandExec(const QString &exec, cons
     return commands;
 }
 
+std::variant<QList<ExecCommand>, ExecError> launchCommands(const DesktopEntry &entry, QList<QUrl> targets,
+                                                           const QString &terminal) {
+    if (entry.exec.isEmpty()) {
+        return ExecError{QStringLiteral("the entry has no Exec line")};
+    }
+    auto expanded = expandExec(entry.exec, {std::move(targets), entry.icon, entry.name, entry.filePath});
+    auto *commands = std::get_if<QList<ExecCommand>>(&expanded);
+    if (commands && entry.terminal) {
+        for (auto &command : *commands) {
+            command = {terminal, QStringList{QStringLiteral("-e"), command.program} + command.arguments};
+        }
+    }
+    return expanded;
+}
+
 } // namespace desktopentries

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace desktopentries;
 
 namespace {
@@ -64,6 +66,34 @@ TEST_F(CatalogFixture, BrokenFilesAreListedAsProblemsAndDoNotHideReadableCopies)
     EXPECT_EQ(catalog.entry(QStringLiteral("broken"))->name, u"System Copy");
     ASSERT_EQ(catalog.problems().size(), 1);
     EXPECT_TRUE(catalog.problems().first().filePath.endsWith(u"broken.desktop"));
+}
+
+// Anyone's pipe in an applications folder would otherwise block the first read of the catalogue for ever.
+TEST_F(CatalogFixture, PipesAndLinksToPipesAreProblemsNotEntries) {
+    write(QStringLiteral("home/applications/good.desktop"), app("Good"));
+    const QString pipe = m_root.filePath(QStringLiteral("home/applications/pipe.desktop"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, m_root.filePath(QStringLiteral("home/applications/linked.desktop"))));
+    // A file called just ".desktop" names no application.
+    write(QStringLiteral("sys1/applications/.desktop"), app("Nameless"));
+
+    const DesktopEntryCatalog catalog(directories(), QStringLiteral("C"));
+    EXPECT_TRUE(catalog.entry(QStringLiteral("good")));
+    EXPECT_FALSE(catalog.entry(QStringLiteral("pipe")));
+    EXPECT_FALSE(catalog.entry(QStringLiteral("linked")));
+    EXPECT_FALSE(catalog.entry(QString()));
+    EXPECT_EQ(catalog.entries().size(), 1);
+}
+
+TEST(DesktopEntryFile, AFileCalledOnlyDotDesktopIsRefused) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral(".desktop")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Nameless\nExec=true\n");
+    file.close();
+    const auto result = readDesktopEntryFile(file.fileName(), QStringLiteral("C"));
+    ASSERT_TRUE(std::holds_alternative<DesktopEntryError>(result));
+    EXPECT_TRUE(std::get<DesktopEntryError>(result).description.contains(u"no application id"));
 }
 
 TEST_F(CatalogFixture, ReloadsWhenAFolderChanged) {

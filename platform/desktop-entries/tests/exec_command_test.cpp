@@ -156,3 +156,36 @@ INSTANTIATE_TEST_SUITE_P(Table, BadExec,
                                            BadExecCase{"%k --flag", "field code"},
                                            BadExecCase{"\"\" arg", "no program"}),
                          caseName);
+
+struct LaunchCase {
+    bool terminal;
+    QList<QUrl> targets;
+    QStringList expected;
+};
+
+class LaunchCommands : public ::testing::TestWithParam<LaunchCase> {};
+
+// Terminal=true programs (editors, top) need a terminal window, or they start with nowhere to show themselves.
+TEST_P(LaunchCommands, RunInsideTheTerminalWhenTheEntryAsksForOne) {
+    DesktopEntry entry;
+    entry.exec = QStringLiteral("htop --tree %F");
+    entry.name = QStringLiteral("Process viewer");
+    entry.terminal = GetParam().terminal;
+    const auto result = launchCommands(entry, GetParam().targets, QStringLiteral("term"));
+    ASSERT_TRUE(std::holds_alternative<QList<ExecCommand>>(result));
+    EXPECT_EQ(flatten(std::get<QList<ExecCommand>>(result)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LaunchCommands,
+                         ::testing::Values(LaunchCase{false, {}, words({"[htop", "--tree"})},
+                                           LaunchCase{true, {}, words({"[term", "-e", "htop", "--tree"})},
+                                           LaunchCase{true,
+                                                      {QUrl(QStringLiteral("file:///tmp/a b"))},
+                                                      words({"[term", "-e", "htop", "--tree", "/tmp/a b"})}),
+                         caseName);
+
+TEST(LaunchCommands, AnEntryWithoutExecIsRefused) {
+    DesktopEntry entry;
+    entry.terminal = true;
+    EXPECT_TRUE(std::holds_alternative<ExecError>(launchCommands(entry)));
+}

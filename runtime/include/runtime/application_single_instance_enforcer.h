@@ -22,8 +22,9 @@ namespace sorvel::runtime {
 //     case ApplicationSingleInstanceEnforcer::Result::duplicate:
 //         enforcer.whenNotificationPosted([](bool) { QCoreApplication::quit(); });
 //         return application.exec();
+//     case ApplicationSingleInstanceEnforcer::Result::unavailable: // problem() says why; the copy must not run
+//         return 3;
 //     case ApplicationSingleInstanceEnforcer::Result::unique:
-//     case ApplicationSingleInstanceEnforcer::Result::unavailable: // runs on, unreachable; problem() says why
 //         break;
 //     }
 //

@@ -16,9 +16,9 @@ struct RuntimeFolderProblem {
     QString description;
 };
 
-// The user's private folder for sockets and locks: XDG_RUNTIME_DIR when set, otherwise a folder of our own in
-// the temporary folder, created owner-only. Either way it must be a real folder (not a symbolic link) owned by
-// `user` and closed to everyone else; anything else is refused rather than used.
+// The user's private folder for sockets and locks: XDG_RUNTIME_DIR when set, otherwise a folder of our own in the
+// user's cache folder (XDG_CACHE_HOME, or ~/.cache), created owner-only. Either way it must be a real folder (not a
+// symbolic link) owned by `user` and closed to everyone else; anything else is refused rather than used.
 std::variant<QString, RuntimeFolderProblem> locateUserRuntimeFolder(const QProcessEnvironment &environment,
                                                                     uid_t user = ::geteuid());
 

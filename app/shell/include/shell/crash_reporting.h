@@ -69,11 +69,11 @@ void configureCrashReporter(CrashReporterOptions &options, const QString &dsn, c
 // "<bundle identifier>@<short version>+<build number>", or none when a part is missing.
 std::optional<QString> telemetryReleaseName(const BuildInformation &build);
 
-// Masks credential values in query-like text, e-mail addresses and the part of a home-folder path that names the
-// user.
-QString scrubSensitiveText(const QString &text);
+// Masks credential values in query-like text, e-mail addresses, paths inside `homeFolder` (the user's own home,
+// wherever it is) and the part of any /home or /Users path that names a user.
+QString scrubSensitiveText(const QString &text, const QString &homeFolder = {});
 
 // The before-send hook: never drops an event, only strips it.
-CrashEvent scrubEvent(CrashEvent event);
+CrashEvent scrubEvent(CrashEvent event, const QString &homeFolder = {});
 
 } // namespace sorvel::shell

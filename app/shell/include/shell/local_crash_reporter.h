@@ -21,7 +21,13 @@ public:
     // Null when the folder cannot be made or another reporter runs.
     static std::unique_ptr<LocalCrashReporter> start(CrashReporterOptions options, const QString &reportsFolder);
 
-    // Writes one event through the hook; answers the file written, or an empty text.
+    // At most this many reports are written by one run of the program, and at most this many are kept in the folder
+    // (the oldest make room for new ones).
+    static constexpr int maximumReportsPerRun = 3;
+    static constexpr int maximumStoredReports = 20;
+
+    // Writes one event through the hook; answers the file written, or an empty text (also once this run has written
+    // its maximum).
     QString capture(CrashEvent event);
 
     const CrashReporterOptions &options() const { return m_options; }
@@ -33,9 +39,11 @@ public:
 private:
     LocalCrashReporter(CrashReporterOptions options, QString folder);
     void installSignalHandlers();
+    void pruneOldReports() const;
 
     CrashReporterOptions m_options;
     QString m_folder;
+    int m_reportsWritten = 0;
 };
 
 } // namespace sorvel::shell

@@ -88,7 +88,8 @@ void LiveWorkspace::openApplication(const QUrl &url, bool activates,
                 return;
             }
         }
-        const auto expanded = desktopentries::expandExec(entry->exec, {{}, entry->icon, entry->name, path});
+        entry->filePath = path;
+        const auto expanded = desktopentries::launchCommands(*entry);
         const auto *commands = std::get_if<QList<desktopentries::ExecCommand>>(&expanded);
         if (!commands || commands->isEmpty()) {
             reply(QStringLiteral("The desktop entry's command line cannot be read"));

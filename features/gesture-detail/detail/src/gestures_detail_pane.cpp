@@ -1,5 +1,6 @@
 #include "features/gesture_detail/gestures_detail_pane.h"
 
+#include "features/services/label_elision.h"
 #include "features/services/plain_message_box.h"
 
 #include "features/gesture_actions/gesture_action_add_menu.h"
@@ -228,7 +229,7 @@ void GesturesDetailPane::setNavigationTitle(const QString &title) {
         return;
     }
     m_navigationTitle = title;
-    m_titleLabel->setToolTip(title);
+    m_titleLabel->setToolTip(plainTextToolTip(title));
     showTitle();
     Q_EMIT navigationTitleChanged(title);
 }

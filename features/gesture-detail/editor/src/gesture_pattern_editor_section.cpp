@@ -99,11 +99,21 @@ QWidget *GesturePatternEditorSection::makeRecordingState() {
                             ui::TextStyle::headline, QFont::DemiBold, ui::AppColor::SystemRole::primary));
     status->addStretch();
     column->addLayout(status);
-    column->addWidget(hintLabel(m_strings.string(QStringLiteral("gestures.editor.recording.hint"), gesturesTable)));
+    m_recordingHint = hintLabel(m_strings.string(QStringLiteral("gestures.editor.recording.hint"), gesturesTable));
+    column->addWidget(m_recordingHint);
+    m_obstacleLabel =
+        new ui::StyledLabel(QString(), ui::TextStyle::caption, QFont::Normal, ui::AppColor::SystemRole::primary);
+    m_obstacleLabel->setObjectName(QStringLiteral("gestures-editor-recording-obstacle"));
+    m_obstacleLabel->setTextFormat(Qt::PlainText);
+    m_obstacleLabel->setAlignment(Qt::AlignCenter);
+    m_obstacleLabel->setWordWrap(true);
+    m_obstacleLabel->hide();
+    column->addWidget(m_obstacleLabel);
     auto *busy = new QProgressBar;
     busy->setRange(0, 0);
     busy->setTextVisible(false);
     busy->setMaximumWidth(160);
+    m_busyIndicator = busy;
     column->addWidget(busy, 0, Qt::AlignHCenter);
     column->addWidget(makeEditorDivider());
     m_cancelButton =
@@ -183,7 +193,12 @@ void GesturePatternEditorSection::rebuildRecorded(const GesturePattern &pattern,
 }
 
 void GesturePatternEditorSection::update(const GesturePattern &pattern, bool isWaitingForGesture,
-                                         const QColor &gestureColor) {
+                                         const QColor &gestureColor, const QString &obstacle) {
+    const bool blocked = isWaitingForGesture && !obstacle.isEmpty();
+    m_obstacleLabel->setText(blocked ? obstacle : QString());
+    m_obstacleLabel->setVisible(blocked);
+    m_recordingHint->setVisible(!blocked);
+    m_busyIndicator->setVisible(!blocked);
     if (isWaitingForGesture) {
         m_state = State::recording;
         m_stack->setCurrentWidget(m_recording);
@@ -199,6 +214,10 @@ void GesturePatternEditorSection::update(const GesturePattern &pattern, bool isW
     m_emptyRecordButton->setEnabled(m_state == State::empty);
     m_recordedRecordButton->setEnabled(m_state == State::recorded);
     m_cancelButton->setEnabled(m_state == State::recording);
+}
+
+QString GesturePatternEditorSection::shownObstacle() const {
+    return m_state == State::recording ? m_obstacleLabel->text() : QString();
 }
 
 QStringList GesturePatternEditorSection::directionSymbols() const {

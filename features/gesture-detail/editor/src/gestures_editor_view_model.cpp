@@ -30,6 +30,8 @@ GesturesEditorViewModel::~GesturesEditorViewModel() {
     // registration mode.
     if (m_isWaitingForGesture) {
         disconnect(m_recognizerConnection);
+        // The view that listens may be half torn down already (the model is its child): it hears nothing more.
+        blockSignals(true);
         cancelRecording();
     }
 }
@@ -163,6 +165,33 @@ void GesturesEditorViewModel::cancelRecording() {
     Q_EMIT changed();
 }
 
+std::optional<GesturesEditorViewModel::RecordingObstacle> GesturesEditorViewModel::recordingObstacle() const {
+    if (!m_isWaitingForGesture) {
+        return std::nullopt;
+    }
+    if (m_gestureRecognizer.captureUnavailable()) {
+        return RecordingObstacle::captureUnavailable;
+    }
+    if (m_gestureRecognizer.isEnabled() || m_gestureRecognizer.isStarting()) {
+        return std::nullopt;
+    }
+    // A failure is only the reason while recognition is still off; one left over from before a recovery is not.
+    return m_gestureRecognizer.lastFailure() == pellum::GestureRecognitionFailure::captureUnavailable
+               ? RecordingObstacle::captureUnavailable
+               : RecordingObstacle::recognitionOff;
+}
+
+QString GesturesEditorViewModel::recordingObstacleText() const {
+    const auto obstacle = recordingObstacle();
+    if (!obstacle) {
+        return {};
+    }
+    return m_strings.string(*obstacle == RecordingObstacle::recognitionOff
+                                ? QStringLiteral("gestures.editor.recording.blocked.off")
+                                : QStringLiteral("gestures.editor.recording.blocked.capture"),
+                            QStringLiteral("Gestures"));
+}
+
 void GesturesEditorViewModel::clearPattern() {
     m_pattern.clear();
     m_isDuplicatePattern = false;
@@ -184,9 +213,8 @@ void GesturesEditorViewModel::recognizerStateChanged() {
         finishRecording();
         return;
     }
-    if (changedValue) {
-        Q_EMIT changed();
-    }
+    // Whatever else changed may start or end an obstacle to the recording, which the form shows.
+    Q_EMIT changed();
 }
 
 } // namespace sorvel::features

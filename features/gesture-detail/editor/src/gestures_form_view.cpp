@@ -61,7 +61,8 @@ void GesturesFormView::refresh() {
                                                       QStringLiteral("Gestures")))
             : std::nullopt);
     m_patternSection->update(m_model.pattern(), m_model.isWaitingForGesture(),
-                             m_model.gestureColor(palette().color(QPalette::Highlight)));
+                             m_model.gestureColor(palette().color(QPalette::Highlight)),
+                             m_model.recordingObstacleText());
     updateGeometry();
 }
 

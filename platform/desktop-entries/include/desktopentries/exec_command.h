@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktopentries/desktop_entry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,5 +44,14 @@ struct ExecError {
 // interpreter, where a file name would become code); the program itself must come from the line, never from a
 // field code.
 std::variant<QList<ExecCommand>, ExecError> expandExec(const QString &exec, const ExecContext &context);
+
+// The desktop's chosen terminal on Debian; every one of them takes "-e program arguments...".
+inline constexpr auto defaultTerminalProgram = "x-terminal-emulator";
+
+// What launching `entry` starts: its Exec line expanded (%i, %c and %k from the entry itself), each command inside
+// `terminal` when the entry sets Terminal=true, so that a program that talks to its user has a window to do it in.
+std::variant<QList<ExecCommand>, ExecError>
+launchCommands(const DesktopEntry &entry, QList<QUrl> targets = {},
+               const QString &terminal = QString::fromLatin1(defaultTerminalProgram));
 
 } // namespace desktopentries

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractSlider;
 class QLabel;
 class QVBoxLayout;
 
@@ -26,6 +27,14 @@ private:
     QVBoxLayout *m_rows;
     QLabel *m_footer;
 };
+
+// The slider position nearest to `position` (in slider units), within the slider's range; the minimum for a value
+// that is no number. Stored values come from outside and may be anything, such as 1e300.
+int clampedSliderPosition(const QAbstractSlider &slider, double position);
+
+// The digits of a whole number, or for a value too large to be held exactly (or no number at all) the value as it
+// is ("1e+300"), rather than a made-up figure.
+QString wholeNumberText(double value);
 
 // A small secondary text: help lines, footers, value texts.
 QLabel *makeCaptionLabel(const QString &text, QWidget *parent = nullptr);

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QLabel;
 class QStackedLayout;
 
 namespace sorvel::features {
@@ -48,8 +49,10 @@ public:
 
     GesturePatternEditorSection(const StringLookup &strings, Actions actions, QWidget *parent = nullptr);
 
-    // Shows the state for these values: waiting first, then a non-empty pattern, else empty.
-    void update(const GesturePattern &pattern, bool isWaitingForGesture, const QColor &gestureColor);
+    // Shows the state for these values: waiting first, then a non-empty pattern, else empty. While waiting, a
+    // non-empty `obstacle` replaces the hint and the busy indicator: it tells why no stroke can arrive.
+    void update(const GesturePattern &pattern, bool isWaitingForGesture, const QColor &gestureColor,
+                const QString &obstacle = {});
 
     State state() const { return m_state; }
     // The symbol names of the arrows shown in the recorded state, in pattern order.
@@ -60,6 +63,8 @@ public:
     GesturePatternRecordButton *recordButton() const;
     QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *clearButton() const { return m_clearButton; }
+    // The obstacle shown while waiting; empty when the section waits for a stroke as usual.
+    QString shownObstacle() const;
 
 private:
     QWidget *makeEmptyState();
@@ -77,6 +82,9 @@ private:
     GesturePatternRecordButton *m_emptyRecordButton = nullptr;
     GesturePatternRecordButton *m_recordedRecordButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    QWidget *m_recordingHint = nullptr;
+    QWidget *m_busyIndicator = nullptr;
+    QLabel *m_obstacleLabel = nullptr;
     QPushButton *m_clearButton = nullptr;
     QWidget *m_thumbnailHost = nullptr;
     QWidget *m_iconRow = nullptr;

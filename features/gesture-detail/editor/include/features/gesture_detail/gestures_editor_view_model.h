@@ -53,6 +53,13 @@ public:
 
     // Pattern recording.
     bool isWaitingForGesture() const { return m_isWaitingForGesture; }
+
+    // Why a stroke cannot arrive while waiting: recognition stayed off after the start (a permission the display
+    // lacks), or capture of the right button failed and is being retried.
+    enum class RecordingObstacle { recognitionOff, captureUnavailable };
+    std::optional<RecordingObstacle> recordingObstacle() const;
+    // The obstacle told to the user with what to do about it; empty when there is none.
+    QString recordingObstacleText() const;
     void startRecording();
     void finishRecording();
     void cancelRecording();
