@@ -75,7 +75,8 @@ protected:
         centerX = clientRecorder.rootX() + 200;
         centerY = clientRecorder.rootY() + 150;
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}));
-        bracketLeft = XKeysymToKeycode(client.display(), XK_bracketleft);
+        // The seeded Back gesture posts Alt+Left.
+        backKey = XKeysymToKeycode(client.display(), XK_Left);
         bracketRight = XKeysymToKeycode(client.display(), XK_bracketright);
         escape = XKeysymToKeycode(client.display(), XK_Escape);
 
@@ -184,7 +185,7 @@ protected:
 
     int centerX = 0;
     int centerY = 0;
-    unsigned int bracketLeft = 0;
+    unsigned int backKey = 0;
     unsigned int bracketRight = 0;
     unsigned int escape = 0;
 };
@@ -202,7 +203,7 @@ TEST_F(RecognitionPipelineLiveTest, PlainRightClickReachesTheClientAsOnePressAnd
 TEST_F(RecognitionPipelineLiveTest, AStrokeDrawnLeftRunsTheSeededBackGesture) {
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
-    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == 1; }));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == 1; }));
     pumpFor(clientRecorder, 100ms);
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
     EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), 0);
@@ -221,13 +222,13 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerDecidesAndItsOw
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketRight, ControlMask) == 1; }));
     pumpFor(otherRecorder, 100ms);
-    EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 0);
+    EXPECT_EQ(keyPresses(otherRecorder, backKey, Mod1Mask), 0);
 
     // With the preference off, the frontmost application (unregistered: the global gestures) decides.
     defaults.set(DefaultsKeys::GestureRecognition::activateAppUnderCursorOnRightClick, false);
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
-    ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
+    ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, backKey, Mod1Mask) == 1; }));
 }
 
 TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouched) {
@@ -239,7 +240,7 @@ TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouch
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == 2; }));
     pumpFor(clientRecorder, 100ms);
-    EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask), 0);
+    EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask), 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::appDisabled);
 }
 
@@ -252,7 +253,7 @@ TEST_F(RecognitionPipelineLiveTest, MissingRequiredModifierKeysLetTheRightClickT
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
-    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == 1; }));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == 1; }));
 }
 
 TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
@@ -298,8 +299,8 @@ TEST_F(RecognitionPipelineLiveTest, TwentyAlternatingClicksAndGesturesAllBehave)
         ASSERT_NO_FATAL_FAILURE(expectPlainClickWorks()) << "round " << round;
         ASSERT_TRUE(beginStrokeLeft()) << "round " << round;
         ASSERT_TRUE(release());
-        ASSERT_TRUE(pumpUntil(clientRecorder,
-                              [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == round + 1; }))
+        ASSERT_TRUE(
+            pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == round + 1; }))
             << "round " << round;
     }
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 10);
