@@ -47,6 +47,8 @@ if(SORVEL_BUILD_TESTS)
             ${services_dir}/tests/modifier_icon_strip_test.cpp
             ${services_dir}/tests/plain_message_box_test.cpp
             ${services_dir}/tests/label_elision_test.cpp
+            ${services_dir}/tests/shown_key_names_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting
         GUI)
+    target_compile_definitions(features_services_tests PRIVATE SORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()

@@ -61,13 +61,39 @@ unsigned int x11StateFromModifierKeys(ModifierKeySet keys) {
     return state;
 }
 
-unsigned int x11StateForPostingModifierKeys(ModifierKeySet keys) {
-    constexpr unsigned int controlMask = 1u << 2;
-    unsigned int state = x11StateFromModifierKeys(keys & ~bit(ModifierKey::control));
-    if (contains(keys, ModifierKey::control)) {
-        state |= controlMask;
+QString modifierKeyName(ModifierKey key) {
+    switch (key) {
+    case ModifierKey::command:
+        return QStringLiteral("Ctrl");
+    case ModifierKey::option:
+        return QStringLiteral("Alt");
+    case ModifierKey::control:
+        return QStringLiteral("Super");
+    case ModifierKey::shift:
+        return QStringLiteral("Shift");
     }
-    return state;
+    return {};
+}
+
+QString modifierKeysDisplayPrefix(ModifierKeySet keys) {
+    // The order Linux programs print their accelerators in, Super last.
+    QString prefix;
+    for (const auto key : {ModifierKey::command, ModifierKey::option, ModifierKey::shift, ModifierKey::control}) {
+        if (contains(keys, key)) {
+            prefix += modifierKeyName(key) + QLatin1Char('+');
+        }
+    }
+    return prefix;
+}
+
+QString modifierKeysDisplayName(ModifierKeySet keys) {
+    QString name = modifierKeysDisplayPrefix(keys);
+    name.chop(name.isEmpty() ? 0 : 1);
+    return name;
+}
+
+QString shortcutDisplayText(ModifierKeySet keys, const QString &keyName) {
+    return modifierKeysDisplayPrefix(keys) + keyName;
 }
 
 } // namespace foundation

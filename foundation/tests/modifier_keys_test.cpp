@@ -31,9 +31,24 @@ TEST(ModifierMapping, IgnoresLocksAndButtonsInX11State) {
     EXPECT_EQ(modifierKeysFromX11State(lockAndNumLockAndButton3 | 4u), bit(ModifierKey::command));
 }
 
-TEST(ModifierMapping, PostingPressesControlForBothCommandAndControl) {
-    EXPECT_EQ(x11StateForPostingModifierKeys(bit(ModifierKey::command)), 4u);
-    EXPECT_EQ(x11StateForPostingModifierKeys(bit(ModifierKey::control)), 4u);
-    EXPECT_EQ(x11StateForPostingModifierKeys(bit(ModifierKey::control) | bit(ModifierKey::shift)), 5u);
-    EXPECT_EQ(x11StateForPostingModifierKeys(bit(ModifierKey::option)), 8u);
+TEST(ModifierMapping, ReadingAndPostingAreOneTable) {
+    // What the recorder reads from the desktop is what the poster presses: Super stays Super.
+    for (unsigned int state = 0; state < 128; ++state) {
+        const auto keys = modifierKeysFromX11State(state);
+        EXPECT_EQ(modifierKeysFromX11State(x11StateFromModifierKeys(keys)), keys);
+        EXPECT_EQ(modifierKeysFromQt(qtModifiersFromKeys(keys)), keys);
+    }
+    EXPECT_EQ(x11StateFromModifierKeys(modifierKeysFromQt(Qt::MetaModifier)), 64u);
+}
+
+TEST(ModifierMapping, NamesTheKeysAsThisDesktopDoes) {
+    const ModifierKeySet all =
+        bit(ModifierKey::shift) | bit(ModifierKey::control) | bit(ModifierKey::option) | bit(ModifierKey::command);
+    EXPECT_EQ(modifierKeysDisplayName(all), QStringLiteral("Ctrl+Alt+Shift+Super"));
+    EXPECT_EQ(modifierKeysDisplayName(bit(ModifierKey::control)), QStringLiteral("Super"));
+    EXPECT_EQ(modifierKeysDisplayName(0), QString());
+    EXPECT_EQ(shortcutDisplayText(bit(ModifierKey::command), QStringLiteral("S")), QStringLiteral("Ctrl+S"));
+    EXPECT_EQ(shortcutDisplayText(bit(ModifierKey::control), QStringLiteral("L")), QStringLiteral("Super+L"));
+    EXPECT_EQ(shortcutDisplayText(bit(ModifierKey::option) | bit(ModifierKey::shift), QStringLiteral("Left")),
+              QStringLiteral("Alt+Shift+Left"));
 }

@@ -8,6 +8,9 @@ namespace sorvel {
 namespace {
 using pellum::GestureDirection;
 
+// The presets post what the seeded file manager and browser bind on Linux: Alt+Left and Alt+Right for history,
+// Ctrl+Page Down and Ctrl+Page Up for the next and previous tab (Ctrl+Tab may cycle tabs in recently used order),
+// Ctrl+T, Ctrl+W, Ctrl+Shift+T and Ctrl+R. Only the seed carries them: gestures a user already has keep theirs.
 GestureAction shortcut(const QString &text) {
     return GestureAction::core(ordane::Action::keyboardShortcut(text));
 }
@@ -18,9 +21,9 @@ QList<GestureInfo> defaultGlobalGestures(const StringLookup &strings) {
     const auto global = GestureScope::global();
     return {
         GestureInfo::make(name(QStringLiteral("gestures.presets.global.back")), {GestureDirection::left},
-                          {shortcut(QStringLiteral("⌘["))}, global),
+                          {shortcut(QStringLiteral("Alt+Left"))}, global),
         GestureInfo::make(name(QStringLiteral("gestures.presets.global.forward")), {GestureDirection::right},
-                          {shortcut(QStringLiteral("⌘]"))}, global),
+                          {shortcut(QStringLiteral("Alt+Right"))}, global),
         GestureInfo::make(name(QStringLiteral("gestures.actions.title.sorvel")),
                           {GestureDirection::right, GestureDirection::down, GestureDirection::left,
                            GestureDirection::up, GestureDirection::right},
@@ -37,16 +40,16 @@ const QList<DefaultAppSeed> &defaultAppSeeds() {
             {
                 {QStringLiteral("gestures.presets.finder.new.tab"),
                  {GestureDirection::up},
-                 shortcut(QStringLiteral("⌘T"))},
+                 shortcut(QStringLiteral("Ctrl+T"))},
                 {QStringLiteral("gestures.presets.finder.close.tab"),
                  {GestureDirection::down},
-                 shortcut(QStringLiteral("⌘W"))},
+                 shortcut(QStringLiteral("Ctrl+W"))},
                 {QStringLiteral("gestures.presets.finder.next.tab"),
                  {GestureDirection::up, GestureDirection::right},
-                 shortcut(QStringLiteral("⌘⇧]"))},
+                 shortcut(QStringLiteral("Ctrl+Page Down"))},
                 {QStringLiteral("gestures.presets.finder.previous.tab"),
                  {GestureDirection::up, GestureDirection::left},
-                 shortcut(QStringLiteral("⌘⇧["))},
+                 shortcut(QStringLiteral("Ctrl+Page Up"))},
             },
         },
         DefaultAppSeed{
@@ -55,22 +58,22 @@ const QList<DefaultAppSeed> &defaultAppSeeds() {
             {
                 {QStringLiteral("gestures.presets.safari.new.tab"),
                  {GestureDirection::up},
-                 shortcut(QStringLiteral("⌘T"))},
+                 shortcut(QStringLiteral("Ctrl+T"))},
                 {QStringLiteral("gestures.presets.safari.close.tab"),
                  {GestureDirection::down, GestureDirection::right},
-                 shortcut(QStringLiteral("⌘W"))},
+                 shortcut(QStringLiteral("Ctrl+W"))},
                 {QStringLiteral("gestures.presets.safari.reopen.last.closed.tab"),
                  {GestureDirection::left, GestureDirection::up},
-                 shortcut(QStringLiteral("⇧⌘T"))},
+                 shortcut(QStringLiteral("Ctrl+Shift+T"))},
                 {QStringLiteral("gestures.presets.safari.next.tab"),
                  {GestureDirection::up, GestureDirection::right},
-                 shortcut(QStringLiteral("⌃⇥"))},
+                 shortcut(QStringLiteral("Ctrl+Page Down"))},
                 {QStringLiteral("gestures.presets.safari.previous.tab"),
                  {GestureDirection::up, GestureDirection::left},
-                 shortcut(QStringLiteral("⌃⇧⇥"))},
+                 shortcut(QStringLiteral("Ctrl+Page Up"))},
                 {QStringLiteral("gestures.presets.safari.reload.page"),
                  {GestureDirection::up, GestureDirection::down},
-                 shortcut(QStringLiteral("⌘R"))},
+                 shortcut(QStringLiteral("Ctrl+R"))},
             },
         },
     };

@@ -75,7 +75,7 @@ TEST_F(GesturesStoreTest, FirstStartInstallsTheThreeGlobalDefaultsAndSavesThemAf
     const auto all = store->allGestures();
     EXPECT_EQ(all.at(0).pattern, GesturePattern{left});
     EXPECT_EQ(all.at(0).actions,
-              QList<GestureAction>{GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))});
+              QList<GestureAction>{GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("Alt+Left")))});
     EXPECT_EQ(all.at(2).pattern, (GesturePattern{right, down, left, up, right}));
     EXPECT_EQ(all.at(2).actions,
               QList<GestureAction>{GestureAction::custom(AppConfiguration::GestureActions::openMainWindow)});

@@ -70,10 +70,10 @@ TEST_F(RegisteredAppsStoreTest, FirstRunSeedsTheFileManagerAndBrowserWithTheirPr
     ASSERT_EQ(files.size(), 4);
     ASSERT_EQ(browser.size(), 6);
     EXPECT_EQ(files.at(0).name, QStringLiteral("Gestures:gestures.presets.finder.new.tab"));
-    EXPECT_EQ(browser.at(2).actions,
-              QList<GestureAction>{GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⇧⌘T")))});
-    EXPECT_EQ(browser.at(4).actions,
-              QList<GestureAction>{GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌃⇧⇥")))});
+    EXPECT_EQ(browser.at(2).actions, QList<GestureAction>{GestureAction::core(
+                                         ordane::Action::keyboardShortcut(QStringLiteral("Ctrl+Shift+T")))});
+    EXPECT_EQ(browser.at(4).actions, QList<GestureAction>{GestureAction::core(
+                                         ordane::Action::keyboardShortcut(QStringLiteral("Ctrl+Page Up")))});
     EXPECT_TRUE(fileDefaults->get(DefaultsKeys::Stores::didSeedDefaultApps));
     EXPECT_EQ(QJsonDocument::fromJson(*fileDefaults->get(DefaultsKeys::Stores::registeredApps)).array().size(), 2);
     EXPECT_TRUE(log.sink->messages(LogLevel::debug).contains(QStringLiteral("Successfully seeded 2 default apps")));

@@ -84,7 +84,8 @@ protected:
         centerX = clientRecorder.rootX() + 200;
         centerY = clientRecorder.rootY() + 150;
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}));
-        bracketLeft = XKeysymToKeycode(client.display(), XK_bracketleft);
+        // The seeded Back gesture posts Alt+Left.
+        backKey = XKeysymToKeycode(client.display(), XK_Left);
         bracketRight = XKeysymToKeycode(client.display(), XK_bracketright);
         escape = XKeysymToKeycode(client.display(), XK_Escape);
 
@@ -196,7 +197,7 @@ protected:
 
     int centerX = 0;
     int centerY = 0;
-    unsigned int bracketLeft = 0;
+    unsigned int backKey = 0;
     unsigned int bracketRight = 0;
     unsigned int escape = 0;
 };
@@ -214,7 +215,7 @@ TEST_F(RecognitionPipelineLiveTest, PlainRightClickReachesTheClientAsOnePressAnd
 TEST_F(RecognitionPipelineLiveTest, AStrokeDrawnLeftRunsTheSeededBackGesture) {
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
-    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == 1; }));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == 1; }));
     pumpFor(clientRecorder, 100ms);
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
     EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), 0);
@@ -293,7 +294,7 @@ TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouch
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == 2; }));
     pumpFor(clientRecorder, 100ms);
-    EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask), 0);
+    EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask), 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::appDisabled);
 }
 
@@ -306,7 +307,7 @@ TEST_F(RecognitionPipelineLiveTest, MissingRequiredModifierKeysLetTheRightClickT
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
-    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == 1; }));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == 1; }));
 }
 
 TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
@@ -397,8 +398,8 @@ TEST_F(RecognitionPipelineLiveTest, TwentyAlternatingClicksAndGesturesAllBehave)
         ASSERT_NO_FATAL_FAILURE(expectPlainClickWorks()) << "round " << round;
         ASSERT_TRUE(beginStrokeLeft()) << "round " << round;
         ASSERT_TRUE(release());
-        ASSERT_TRUE(pumpUntil(clientRecorder,
-                              [&] { return keyPresses(clientRecorder, bracketLeft, ControlMask) == round + 1; }))
+        ASSERT_TRUE(
+            pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == round + 1; }))
             << "round " << round;
     }
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 10);

@@ -18,15 +18,6 @@ namespace {
 // Caps Lock and Num Lock change nothing about a shortcut, so every combination of them is grabbed too.
 const unsigned int ignoredModifierSets[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
-foundation::ModifierKeySet modifierKeys(ordane::ActionModifiers modifiers) {
-    foundation::ModifierKeySet keys = 0;
-    keys |= modifiers.contains(ordane::ActionModifiers::command()) ? bit(foundation::ModifierKey::command) : 0;
-    keys |= modifiers.contains(ordane::ActionModifiers::option()) ? bit(foundation::ModifierKey::option) : 0;
-    keys |= modifiers.contains(ordane::ActionModifiers::control()) ? bit(foundation::ModifierKey::control) : 0;
-    keys |= modifiers.contains(ordane::ActionModifiers::shift()) ? bit(foundation::ModifierKey::shift) : 0;
-    return keys;
-}
-
 } // namespace
 
 X11GlobalShortcuts::X11GlobalShortcuts(UserDefaults &defaults, foundation::Scheduler &scheduler)
@@ -75,7 +66,7 @@ std::optional<X11GlobalShortcuts::Grab> X11GlobalShortcuts::grabFor(const QStrin
     if (keycode == 0) {
         return std::nullopt;
     }
-    return Grab{keycode, foundation::x11StateFromModifierKeys(modifierKeys(stroke->modifiers))};
+    return Grab{keycode, foundation::x11StateFromModifierKeys(ordane::modifierKeys(stroke->modifiers))};
 }
 
 bool X11GlobalShortcuts::isGrabbed(const QString &name) const {

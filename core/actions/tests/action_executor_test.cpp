@@ -60,15 +60,22 @@ TEST_F(ActionExecutorTest, primarySuccessEndsTheRun) {
     EXPECT_FALSE(outcome.didUseFallback());
 }
 
-TEST_F(ActionExecutorTest, aFailedScriptFallsBackToTheKeyStroke) {
-    services.bridge->failure = AppleScriptFailure{QStringLiteral("not a desktop function"), std::nullopt};
-    const auto outcome = run(Action(K::showDesktop));
-    EXPECT_EQ(outcome.result, ActionResult::success());
-    EXPECT_EQ(outcome.attempts.size(), 2);
-    EXPECT_TRUE(outcome.didUseFallback());
-    EXPECT_EQ(services.keys->strokes, (QList<ActionKeyStroke>{{103, ActionModifiers::secondaryFn()}}));
-    EXPECT_EQ(hooks.calls, (QStringList{QStringLiteral("automation"), QStringLiteral("accessibility")}));
-    EXPECT_TRUE(logsMention(QStringLiteral("showDesktop: AppleScript execution failed: not a desktop function")));
+// A desktop function the desktop has no method for fails as unavailable and nothing stands in for it: no key
+// stroke that would mean something else in the focused program.
+TEST_F(ActionExecutorTest, anUnavailableDesktopFunctionFailsAndPostsNothing) {
+    for (const auto kind : {K::lockScreen, K::missionControl, K::missionControlAppExpose, K::missionControlNextSpace,
+                            K::missionControlPreviousSpace, K::showNotificationCenter, K::showDesktop}) {
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        services.bridge->failure =
+            AppleScriptFailure{QStringLiteral("Not available on this desktop"), std::nullopt, true};
+        const auto outcome = run(Action(kind));
+        EXPECT_EQ(errorOf(outcome), ActionError::unavailable(QStringLiteral("Not available on this desktop")));
+        EXPECT_EQ(outcome.attempts.size(), 1);
+        EXPECT_FALSE(outcome.didUseFallback());
+        EXPECT_TRUE(services.keys->strokes.isEmpty());
+    }
+    EXPECT_EQ(hooks.calls.count(QStringLiteral("accessibility")), 0);
+    EXPECT_TRUE(logsMention(QStringLiteral("lockScreen: AppleScript execution failed: Not available on this desktop")));
 }
 
 TEST_F(ActionExecutorTest, missionControlRunsItsScriptWithoutTheLauncher) {
@@ -95,23 +102,6 @@ TEST_F(ActionExecutorTest, bridgeErrorNumbersOfRefusalBecomePermissionDenied) {
     }
     services.bridge->failure = AppleScriptFailure{QStringLiteral("other"), -1};
     EXPECT_EQ(errorOf(run(Action(K::sleepMac))), ActionError::appleScriptFailed(QStringLiteral("other"), -1));
-}
-
-TEST_F(ActionExecutorTest, anAccessibilityRefusalAfterAnAutomationRefusalSkipsTheGuidance) {
-    hooks.automationGranted = false;
-    hooks.accessibilityGranted = false;
-    const auto outcome = run(Action(K::lockScreen));
-    EXPECT_EQ(errorOf(outcome), ActionError::permissionDenied(ActionPermission::accessibility));
-    EXPECT_TRUE(hooks.automationDenied.isEmpty());
-    EXPECT_TRUE(services.keys->strokes.isEmpty());
-}
-
-TEST_F(ActionExecutorTest, aLaterFailureStillCallsTheGuidanceWithoutNumber) {
-    hooks.automationGranted = false;
-    services.keys->answer = false;
-    const auto outcome = run(Action(K::missionControlNextSpace));
-    EXPECT_EQ(errorOf(outcome), ActionError::internalError(QStringLiteral("Failed to post key press event")));
-    EXPECT_EQ(hooks.automationDenied, (QList<std::optional<std::int64_t>>{std::nullopt}));
 }
 
 TEST_F(ActionExecutorTest, shortcutTextIsReadBeforeAnyPermissionIsAsked) {

@@ -14,7 +14,6 @@ const ActionPermissions accessibility{ActionPermission::accessibility};
 const ActionPermissions automation{ActionPermission::automation};
 const ActionPermissions screenRecording{ActionPermission::screenRecording};
 const auto command = ActionModifiers::command();
-const auto control = ActionModifiers::control();
 
 ActionStep key(quint16 code, ActionModifiers modifiers = {}, bool fallback = false) {
     return {ActionMethod::keyEvent(code, modifiers), accessibility, fallback};
@@ -67,29 +66,23 @@ QList<PlanRow> planningTable() {
          {open(ActionMethod::workspaceLaunchApplication(QStringLiteral("a")))}},
         {Action::runShortcut(QStringLiteral("s")), {open(ActionMethod::workspaceRunShortcut(QStringLiteral("s")))}},
         {Action::openFolder(QStringLiteral("~")), {open(ActionMethod::workspaceOpenFolderPath(QStringLiteral("~")))}},
-        {Action(K::missionControl),
-         {script(QStringLiteral("tell application \"Mission Control\" to launch"), false), key(126, control, true)}},
-        {Action(K::showDesktop),
-         {script(QStringLiteral("tell application \"System Events\" to key code 103")),
-          key(103, ActionModifiers::secondaryFn(), true)}},
+        // The desktop functions run only through the desktop's own methods: no key stroke stands in for them.
+        {Action(K::missionControl), {script(QStringLiteral("tell application \"Mission Control\" to launch"), false)}},
+        {Action(K::showDesktop), {script(QStringLiteral("tell application \"System Events\" to key code 103"))}},
         {Action(K::lockScreen),
          {script(QStringLiteral(
-              "tell application \"System Events\" to keystroke \"q\" using {control down, command down}")),
-          key(12, {command, control}, true)}},
+             "tell application \"System Events\" to keystroke \"q\" using {control down, command down}"))}},
         {Action(K::sleepMac), {script(QStringLiteral("tell application \"System Events\" to sleep"))}},
         {Action(K::missionControlNextSpace),
-         {script(QStringLiteral("tell application \"System Events\" to key code 124 using control down")),
-          key(124, control, true)}},
+         {script(QStringLiteral("tell application \"System Events\" to key code 124 using control down"))}},
         {Action(K::missionControlPreviousSpace),
-         {script(QStringLiteral("tell application \"System Events\" to key code 123 using control down")),
-          key(123, control, true)}},
+         {script(QStringLiteral("tell application \"System Events\" to key code 123 using control down"))}},
         {Action(K::missionControlAppExpose),
-         {script(QStringLiteral("tell application \"System Events\" to key code 125 using control down")),
-          key(125, control, true)}},
+         {script(QStringLiteral("tell application \"System Events\" to key code 125 using control down"))}},
         {Action(K::brightnessUp), {key(VirtualKey::brightnessUp)}},
         {Action(K::brightnessDown), {key(VirtualKey::brightnessDown)}},
         {Action(K::toggleAppearance), {script(DesktopScripts::toggleAppearance())}},
-        {Action(K::showNotificationCenter), {script(DesktopScripts::showNotificationCenter()), key(100, {}, true)}},
+        {Action(K::showNotificationCenter), {script(DesktopScripts::showNotificationCenter())}},
         {Action(K::captureScreenFull), {capture({QStringLiteral("-x")})}},
         {Action(K::captureScreenSelection), {capture({QStringLiteral("-i")})}},
         {Action(K::captureScreenWindow), {capture({QStringLiteral("-i"), QStringLiteral("-W")})}},
@@ -121,6 +114,17 @@ TEST_P(PlanningTable, plansEachActionAsDesigned) {
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, PlanningTable, ::testing::Range(0, actionKindCount));
 
+TEST(ActionPreflight, desktopFunctionsWithoutACounterpartAreKnownByKind) {
+    QList<ActionKind> without;
+    for (const auto kind : allActionKinds()) {
+        if (!ActionPreflight::hasDesktopCounterpart(kind)) {
+            without.append(kind);
+        }
+    }
+    EXPECT_EQ(without, (QList<ActionKind>{K::missionControl, K::missionControlAppExpose, K::toggleAppearance,
+                                          K::showNotificationCenter}));
+}
+
 TEST(ActionPreflight, mediaAndBrightnessKeysAreNeverTypingKeys) {
     for (auto kind : {K::mediaPlayPause, K::mediaNext, K::mediaPrevious, K::brightnessUp, K::brightnessDown}) {
         const auto plan = ActionPreflight::plan(Action(kind));
@@ -134,7 +138,7 @@ TEST(ActionPreflight, mediaAndBrightnessKeysAreNeverTypingKeys) {
 TEST(ActionPreflight, permissionSets) {
     const auto showDesktop = ActionPreflight::permissions(Action(K::showDesktop));
     EXPECT_EQ(showDesktop.required(), automation);
-    EXPECT_EQ(showDesktop.optional(), accessibility);
+    EXPECT_EQ(showDesktop.optional(), none);
     EXPECT_EQ(ActionPreflight::permissions(Action::openURL(QStringLiteral("x"))), (ActionPermissionSet{{}, {}}));
     EXPECT_EQ(ActionPreflight::permissions(Action(K::captureScreenWindow)).primary, screenRecording);
 }
@@ -154,7 +158,6 @@ TEST(ActionPreflight, permissionHintsNameTheReasonOfEachPermission) {
     const QString keyEvent = QStringLiteral("permission.accessibility.key_event");
     const QString appleEvents = QStringLiteral("permission.automation.apple_events");
     const Hints keyOnly{{ActionPermission::accessibility, keyEvent}};
-    const Hints scriptAndKey{{ActionPermission::automation, appleEvents}, {ActionPermission::accessibility, keyEvent}};
     const Hints scriptOnly{{ActionPermission::automation, appleEvents}};
     const Hints captureHint{{ActionPermission::screenRecording, QStringLiteral("permission.screen_recording.capture")}};
     const Hints windowing{{ActionPermission::accessibility, QStringLiteral("permission.accessibility.windowing")}};
@@ -186,8 +189,6 @@ TEST(ActionPreflight, permissionHintsNameTheReasonOfEachPermission) {
         case K::missionControlPreviousSpace:
         case K::missionControlAppExpose:
         case K::showNotificationCenter:
-            expected = scriptAndKey;
-            break;
         case K::sleepMac:
         case K::toggleAppearance:
             expected = scriptOnly;

@@ -189,17 +189,22 @@ protected:
     std::unique_ptr<ActionExecutor> m_executor;
 };
 
-TEST_F(LiveDesktopTest, thePresetShortcutsArriveAsTheirLinuxKeys) {
+TEST_F(LiveDesktopTest, shortcutsArriveAsTheKeysTheirTextsName) {
     struct Case {
         const char *text;
         KeySym key;
         unsigned int modifiers;
     };
-    // ⌘ and ⌃ both post Control: "⌘T" opens a tab, "⌃⇥" and "⌃⇧⇥" switch tabs in a Linux browser.
+    // One mapping for reading and posting: Ctrl and ⌘ are the Control key, Super and ⌃ the Super key.
     const Case cases[] = {
+        {"Ctrl+T", XK_t, ControlMask},
+        {"Ctrl+Page Down", XK_Next, ControlMask},
+        {"Ctrl+Page Up", XK_Prior, ControlMask},
+        {"Alt+Left", XK_Left, Mod1Mask},
+        {"Ctrl+Shift+T", XK_t, ControlMask | ShiftMask},
+        {"Super+L", XK_l, Mod4Mask},
         {"⌘T", XK_t, ControlMask},
-        {"⌃⇥", XK_Tab, ControlMask},
-        {"⌃⇧⇥", XK_Tab, ControlMask | ShiftMask},
+        {"⌃⇥", XK_Tab, Mod4Mask},
         {"⌥⌘I", XK_i, ControlMask | Mod1Mask},
     };
     auto client = focusedClient(QRect(100, 100, 300, 200));
@@ -219,6 +224,94 @@ TEST_F(LiveDesktopTest, thePresetShortcutsArriveAsTheirLinuxKeys) {
             return press.has_value();
         }));
         EXPECT_EQ(press->state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask), testCase.modifiers);
+    }
+}
+
+// Replaces the window manager's list of what it supports for the length of a test, as a window manager without
+// workspaces or a show-desktop mode announces it.
+class SupportedWithout {
+public:
+    SupportedWithout(Display *display, unsigned long root, x11support::WindowProperties &properties,
+                     x11support::Atoms &atoms, const QList<const char *> &names)
+        : m_display(display), m_root(root), m_atom(atoms["_NET_SUPPORTED"]),
+          m_saved(properties.atomList(root, "_NET_SUPPORTED").value_or(QList<unsigned long>{})) {
+        QList<unsigned long> reduced = m_saved;
+        for (const char *name : names) {
+            reduced.removeAll(atoms[name]);
+        }
+        write(reduced);
+    }
+    ~SupportedWithout() { write(m_saved); }
+    SupportedWithout(const SupportedWithout &) = delete;
+    SupportedWithout &operator=(const SupportedWithout &) = delete;
+
+private:
+    void write(const QList<unsigned long> &atoms) {
+        XChangeProperty(m_display, m_root, m_atom, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(atoms.constData()), static_cast<int>(atoms.size()));
+        XSync(m_display, False);
+    }
+
+    Display *m_display;
+    unsigned long m_root;
+    unsigned long m_atom;
+    QList<unsigned long> m_saved;
+};
+
+// Runs with a search path that finds no program, as on a desktop without logind and the screen saver tools.
+class NoPrograms {
+public:
+    NoPrograms() : m_saved(qgetenv("PATH")) { qputenv("PATH", m_empty.path().toLocal8Bit()); }
+    ~NoPrograms() { qputenv("PATH", m_saved); }
+    NoPrograms(const NoPrograms &) = delete;
+    NoPrograms &operator=(const NoPrograms &) = delete;
+
+private:
+    QByteArray m_saved;
+    QTemporaryDir m_empty;
+};
+
+// Without the desktop's own method each desktop function fails as unavailable and posts nothing in its place: no
+// Control+Q (quit) for lock, no Control+arrows (caret moves) for the workspaces, no bare F8.
+TEST_F(LiveDesktopTest, desktopFunctionsWithoutTheirMethodFailAsUnavailableAndPostNothing) {
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    const auto currentDesktop = [&] {
+        XSync(m_connection->display(), False);
+        return m_properties->cardinal(m_connection->rootWindow(), "_NET_CURRENT_DESKTOP");
+    };
+    const auto desktopBefore = currentDesktop();
+    {
+        const NoPrograms noPrograms;
+        const SupportedWithout supported(m_connection->display(), m_connection->rootWindow(), *m_properties, *m_atoms,
+                                         {"_NET_CURRENT_DESKTOP", "_NET_SHOWING_DESKTOP"});
+        for (const auto kind :
+             {K::lockScreen, K::missionControl, K::missionControlAppExpose, K::missionControlNextSpace,
+              K::missionControlPreviousSpace, K::showNotificationCenter, K::showDesktop}) {
+            SCOPED_TRACE(rawValue(kind).toStdString());
+            const auto outcome = execute(Action(kind));
+            const auto *error = outcome.result.error();
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), ActionErrorCode::unavailable);
+            EXPECT_TRUE(error->description().startsWith(QStringLiteral("Not available on this desktop")));
+            EXPECT_FALSE(outcome.didUseFallback());
+        }
+    }
+    EXPECT_EQ(currentDesktop(), desktopBefore);
+    // A stroke posted afterwards arrives alone: no other key was posted before it.
+    ASSERT_EQ(execute(Action::keyboardShortcut(QStringLiteral("Ctrl+A"))).result, ActionResult::success());
+    QList<KeySym> pressed;
+    ASSERT_TRUE(waitFor([&] {
+        while (XPending(client->display()) > 0) {
+            XEvent event;
+            XNextEvent(client->display(), &event);
+            if (event.type == KeyPress) {
+                pressed.append(XLookupKeysym(&event.xkey, 0));
+            }
+        }
+        return pressed.contains(XK_a);
+    }));
+    for (const KeySym key : pressed) {
+        EXPECT_TRUE(key == XK_Control_L || key == XK_Control_R || key == XK_a) << XKeysymToString(key);
     }
 }
 
@@ -248,8 +341,10 @@ TEST_F(LiveDesktopTest, aModifierStillHeldDoesNotJoinTheStroke) {
 
 TEST_F(LiveDesktopTest, aKeyStrokeLeavesNothingHeld) {
     auto client = focusedClient(QRect(100, 100, 300, 200));
-    for (const auto &action : {Action::keyboardShortcut(QStringLiteral("⌃ + ⌥ + ⇧ + ⌘ + F5")), Action::redo(),
-                               Action::keyboardShortcut(QStringLiteral("shift+tab"))}) {
+    for (const auto &action :
+         {Action::keyboardShortcut(QStringLiteral("⌃ + ⌥ + ⇧ + ⌘ + F5")), Action::redo(),
+          Action::keyboardShortcut(QStringLiteral("Super+L")), Action::keyboardShortcut(QStringLiteral("Alt+Left")),
+          Action::keyboardShortcut(QStringLiteral("shift+tab"))}) {
         EXPECT_EQ(execute(action).result, ActionResult::success());
         XSync(m_connection->display(), False);
         char keys[32] = {};
@@ -353,8 +448,8 @@ TEST_F(LiveDesktopTest, showDesktopTogglesTheWindowManagersState) {
     EXPECT_TRUE(waitFor([&] { return showing() == before; }));
 }
 
-// Show desktop falls back to fn+F11 where the window manager cannot show the desktop; posted without fn, F11 would
-// put the focused program into full screen instead.
+// The fn key has no key on this keyboard: a stroke that needs it is refused whole rather than posted without fn,
+// where F11 would put the focused program into full screen.
 TEST_F(LiveDesktopTest, aStrokeThatNeedsTheFnKeyIsRefusedAndNothingArrives) {
     auto client = focusedClient(QRect(100, 100, 300, 200));
     const auto dependencies = makeLiveActionExecutorDependencies(m_scheduler, m_clock, m_pictures.path());

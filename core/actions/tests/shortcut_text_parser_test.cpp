@@ -45,10 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{u"cmd+shift+a", Stroke{0, cmd | shift}}, Case{u"⌘⇧A", Stroke{0, cmd | shift}},
         Case{u"Cmd+Shift+A", Stroke{0, cmd | shift}}, Case{u"shift + cmd + a", Stroke{0, cmd | shift}},
         Case{u"command+t", Stroke{17, cmd}}, Case{u"option+a", Stroke{0, opt}}, Case{u"opt+a", Stroke{0, opt}},
-        Case{u"alt+a", Stroke{0, opt}}, Case{u"super+a", Stroke{0, ctrl}}, Case{u"control+a", Stroke{0, ctrl}},
-        Case{u"ctrl-left", Stroke{123, ctrl}}, Case{u"F10", Stroke{109, 0}}, Case{u"f5", Stroke{96, 0}},
+        Case{u"alt+a", Stroke{0, opt}}, Case{u"F10", Stroke{109, 0}}, Case{u"f5", Stroke{96, 0}},
         Case{u"cmd+=", Stroke{24, cmd}}, Case{u"cmd+space", Stroke{49, cmd}}, Case{u"tab", Stroke{48, 0}},
-        // Presets written without separators.
+        // Key words name this desktop's keys: ctrl and control the Control key (⌘), super the Super key (⌃).
+        Case{u"ctrl+a", Stroke{0, cmd}}, Case{u"control+a", Stroke{0, cmd}}, Case{u"ctrl-left", Stroke{123, cmd}},
+        Case{u"super+l", Stroke{37, ctrl}}, Case{u"Super+Ctrl+Alt+Shift+F5", Stroke{96, cmd | shift | opt | ctrl}},
+        // As texts are shown and the recorder writes them.
+        Case{u"Ctrl+Shift+T", Stroke{17, cmd | shift}}, Case{u"Alt+Left", Stroke{123, opt}},
+        Case{u"Alt+Right", Stroke{124, opt}}, Case{u"Ctrl+Page Down", Stroke{121, cmd}},
+        Case{u"Ctrl+Page Up", Stroke{116, cmd}}, Case{u"Ctrl+Enter", Stroke{36, cmd}},
+        Case{u"Ctrl+Esc", Stroke{53, cmd}}, Case{u"Ctrl+Backspace", Stroke{51, cmd}},
+        Case{u"Ctrl+Del", Stroke{117, cmd}}, Case{u"Ctrl+-", Stroke{27, cmd}}, Case{u"Ctrl+Home", Stroke{115, cmd}},
+        // Presets of older versions, written without separators.
         Case{u"⌘T", Stroke{17, cmd}}, Case{u"⌘[", Stroke{33, cmd}}, Case{u"⌘]", Stroke{30, cmd}},
         Case{u"⌃⇧⇥", Stroke{48, ctrl | shift}}, Case{u"⌃⇥", Stroke{48, ctrl}}, Case{u"⌘W", Stroke{13, cmd}},
         // What the shortcut recorder writes.
@@ -62,7 +70,41 @@ INSTANTIATE_TEST_SUITE_P(
         Case{u"cmd+spacebar", std::nullopt}, Case{u"cmd+shift", std::nullopt}, Case{u"", std::nullopt},
         Case{u"   ", std::nullopt}, Case{u"cmd++", std::nullopt}, Case{u"⏎", std::nullopt}, Case{u"§", std::nullopt},
         Case{u"hyper+a", std::nullopt}, Case{u"cmd+a+b", std::nullopt}, Case{u"quit", std::nullopt},
-        Case{u"F21", std::nullopt}, Case{u"⌘", std::nullopt}));
+        Case{u"F21", std::nullopt}, Case{u"⌘", std::nullopt}, Case{u"ctrl+page", std::nullopt},
+        Case{u"ctrl+page+down", std::nullopt}));
+
+// Every key the parser reads is shown by a name that reads back to the same stroke, and the modifiers are named
+// as this desktop's keyboards name them.
+TEST(ShortcutDisplayText, namesTheKeysAsThisDesktopDoesAndReadsBack) {
+    const struct {
+        const char16_t *stored;
+        const char16_t *shown;
+    } rows[] = {
+        {u"⌘S", u"Ctrl+S"},
+        {u"⌘ + S", u"Ctrl+S"},
+        {u"⇧⌘T", u"Ctrl+Shift+T"},
+        {u"⌃ + ⌥ + ⇧ + ⌘ + F5", u"Ctrl+Alt+Shift+Super+F5"},
+        {u"super+l", u"Super+L"},
+        {u"⌥ + →", u"Alt+Right"},
+        {u"ctrl+pagedown", u"Ctrl+Page Down"},
+        {u"⌘ + ↩\uFE0E", u"Ctrl+Enter"},
+        {u"⌘[", u"Ctrl+["},
+        {u"  Ctrl+W ", u"Ctrl+W"},
+        // A text the parser cannot read is shown as written, not as some other key.
+        {u"cmd+spacebar", u"cmd+spacebar"},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(shortcutDisplayText(QString::fromUtf16(row.stored)), QString::fromUtf16(row.shown))
+            << QString::fromUtf16(row.stored).toStdString();
+    }
+    for (quint16 code = 0; code < 128; ++code) {
+        const ActionKeyStroke stroke{code, {ActionModifiers::command(), ActionModifiers::control()}};
+        if (const auto shown = shortcutDisplayText(stroke)) {
+            EXPECT_EQ(parseShortcutText(*shown), stroke) << shown->toStdString();
+        }
+    }
+    EXPECT_FALSE(shortcutDisplayText(ActionKeyStroke{96, ActionModifiers::secondaryFn()}));
+}
 
 TEST(ShortcutKeyCode, looksUpCharactersOfTheUsLayout) {
     EXPECT_EQ(keyCode(u'Z'), 6);

@@ -26,8 +26,13 @@ void GestureActionAddMenuItems::populate(QMenu &menu, const StringLookup &string
         // Names the submenu for lookups without giving it one of the "actions-add-…" identifiers.
         submenu->setProperty("categoryID", GestureActionCatalog::rawValue(category.id));
         for (const auto &entry : category.templates) {
-            auto *item =
-                submenu->addAction(ui::symbolIcon(entry.systemImage), strings.string(entry.titleKey, entry.titleTable));
+            auto *item = submenu->addAction(ui::symbolIcon(entry.systemImage),
+                                            GestureActionCatalog::localizedOfferTitle(entry.action, strings));
+            if (!GestureActionCatalog::isAvailableOnThisDesktop(entry.action)) {
+                const QString message = GestureActionCatalog::localizedUnavailableMessage(strings);
+                item->setToolTip(message);
+                item->setStatusTip(message);
+            }
             // Symbols repeat across templates, and so do these identifiers.
             item->setObjectName(QStringLiteral("actions-add-") + entry.systemImage);
             item->setProperty("templateID", entry.id);

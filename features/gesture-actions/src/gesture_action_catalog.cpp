@@ -2,7 +2,11 @@
 
 #include "features/gesture_actions/gesture_action_configuration.h"
 
+#include "features/services/localizer.h"
 #include "sorvel/core/app_configuration.h"
+
+#include <ordane/action_preflight.h>
+#include <ordane/shortcut_text_parser.h>
 
 #include <QHash>
 
@@ -258,8 +262,11 @@ QString GestureActionCatalog::localizedTitle(const GestureAction &action, const 
 
 QString GestureActionCatalog::localizedSummary(const GestureAction &action, const StringLookup &strings) {
     const QString title = localizedTitle(action, strings);
-    const auto parameter = GestureActionConfiguration::parameterValue(action);
+    auto parameter = GestureActionConfiguration::parameterValue(action);
     if (parameter && !parameter->isEmpty()) {
+        if (action.coreAction()->kind() == ActionKind::keyboardShortcut) {
+            parameter = ordane::shortcutDisplayText(*parameter);
+        }
         return title + QStringLiteral(" (") + *parameter + QLatin1Char(')');
     }
     return title;
@@ -272,6 +279,24 @@ QString GestureActionCatalog::localizedSummaryList(const QList<GestureAction> &a
         summaries.append(localizedSummary(action, strings));
     }
     return summaries.join(QStringLiteral(", "));
+}
+
+bool GestureActionCatalog::isAvailableOnThisDesktop(const GestureAction &action) {
+    const auto *core = action.coreAction();
+    return !core || ordane::ActionPreflight::hasDesktopCounterpart(core->kind());
+}
+
+QString GestureActionCatalog::localizedOfferTitle(const GestureAction &action, const StringLookup &strings) {
+    const QString title = localizedTitle(action, strings);
+    if (isAvailableOnThisDesktop(action)) {
+        return title;
+    }
+    return fillPlaceholders(strings.string(QStringLiteral("gestures.actions.unavailable.title"), gesturesTable),
+                            QLocale(), {title});
+}
+
+QString GestureActionCatalog::localizedUnavailableMessage(const StringLookup &strings) {
+    return strings.string(QStringLiteral("gestures.actions.unavailable.message"), gesturesTable);
 }
 
 } // namespace sorvel::features

@@ -65,7 +65,9 @@ TEST_F(AddMenuFixture, ADirectShortcutItemASeparatorAndOneSubmenuPerCategory) {
         for (qsizetype j = 0; j < menus.at(i)->actions().size(); ++j) {
             const auto *action = menus.at(i)->actions().at(j);
             const auto &entry = categories.at(i).templates.at(j);
-            EXPECT_EQ(action->text(), entry.titleKey);
+            if (GestureActionCatalog::isAvailableOnThisDesktop(entry.action)) {
+                EXPECT_EQ(action->text(), entry.titleKey);
+            }
             EXPECT_EQ(action->objectName(), u"actions-add-"_s + entry.systemImage);
             ++items;
         }
@@ -92,4 +94,44 @@ TEST_F(AddMenuFixture, ChoosingAnItemHandsOverItsActionUnchanged) {
     EXPECT_EQ(added, (QList<GestureAction>{emptyShortcut, emptyShortcut,
                                            GestureAction::custom(AppConfiguration::GestureActions::openMainWindow),
                                            GestureAction::core(ordane::Action(ordane::ActionKind::volumeUp))}));
+}
+
+namespace {
+class FewTexts final : public StringLookup {
+public:
+    QString string(const QString &key, const QString &) const override {
+        static const QHash<QString, QString> texts{
+            {u"gestures.actions.title.mission.control"_s, u"Show All Windows"_s},
+            {u"gestures.actions.title.show.desktop"_s, u"Show Desktop"_s},
+            {u"gestures.actions.unavailable.title"_s, u"%1 (not available on this desktop)"_s},
+            {u"gestures.actions.unavailable.message"_s, u"Not available on this desktop."_s},
+        };
+        return texts.value(key, key);
+    }
+};
+} // namespace
+
+TEST(AddMenu, ActionsWithoutACounterpartHereStayOfferedAndSaySo) {
+    const FewTexts strings;
+    QMenu menu;
+    QList<GestureAction> added;
+    GestureActionAddMenuItems::populate(menu, strings, [&](const GestureAction &action) { added.append(action); });
+    QHash<QString, QAction *> items;
+    for (auto *category : menu.actions()) {
+        for (auto *action : category->menu() ? category->menu()->actions() : QList<QAction *>{}) {
+            items.insert(action->property("templateID").toString(), action);
+        }
+    }
+    for (const auto &id : {u"core.missionControl"_s, u"core.missionControlAppExpose"_s, u"core.toggleAppearance"_s,
+                           u"core.showNotificationCenter"_s}) {
+        ASSERT_TRUE(items.contains(id)) << id.toStdString();
+        EXPECT_TRUE(items.value(id)->text().endsWith(u" (not available on this desktop)"_s)) << id.toStdString();
+        EXPECT_EQ(items.value(id)->statusTip(), u"Not available on this desktop."_s);
+    }
+    EXPECT_EQ(items.value(u"core.missionControl"_s)->text(), u"Show All Windows (not available on this desktop)"_s);
+    EXPECT_EQ(items.value(u"core.showDesktop"_s)->text(), u"Show Desktop"_s);
+    EXPECT_TRUE(items.value(u"core.showDesktop"_s)->statusTip().isEmpty());
+
+    items.value(u"core.missionControl"_s)->trigger();
+    EXPECT_EQ(added, QList<GestureAction>{GestureAction::core(ordane::Action(ordane::ActionKind::missionControl))});
 }

@@ -174,6 +174,8 @@ TEST(GestureActionCatalogTest, SummariesAddANonEmptyParameterInParentheses) {
               u"gestures.actions.title.url"_s);
     EXPECT_EQ(GestureActionCatalog::localizedSummary(core(ActionKind::copy), strings),
               u"gestures.actions.title.copy"_s);
+    EXPECT_EQ(GestureActionCatalog::localizedSummary(GestureAction::core(Action::keyboardShortcut(u"⇧⌘T"_s)), strings),
+              u"gestures.actions.title.keyboard.shortcut (Ctrl+Shift+T)"_s);
     EXPECT_EQ(GestureActionCatalog::localizedSummaryList(
                   {core(ActionKind::copy), GestureAction::core(Action::runShortcut(u"Tea"_s))}, strings),
               u"gestures.actions.title.copy, gestures.actions.title.shortcut (Tea)"_s);

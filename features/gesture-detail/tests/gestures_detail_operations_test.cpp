@@ -179,6 +179,16 @@ TEST_F(OperationsTest, SingleTestsRunOnlyRunnableActionsAndRowsNameRegisteredApp
                   GestureAction::core(ordane::Action::openURL(QStringLiteral("https://example.org")))),
               QStringLiteral("https://example.org"));
     EXPECT_EQ(callbacks.parameterDescription(core(ordane::ActionKind::copy)), std::nullopt);
+    // Shortcuts read as this desktop names its keys, whichever form they were stored in; an action the desktop
+    // has no counterpart for says so in its row.
+    EXPECT_EQ(
+        callbacks.parameterDescription(GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⇧⌘T")))),
+        QStringLiteral("Ctrl+Shift+T"));
+    EXPECT_EQ(callbacks.parameterDescription(
+                  GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("Super+L")))),
+              QStringLiteral("Super+L"));
+    EXPECT_EQ(callbacks.parameterDescription(core(ordane::ActionKind::missionControl)),
+              QStringLiteral("Not available on this desktop."));
     EXPECT_TRUE(callbacks.canEditAction(GestureAction::core(ordane::Action::openURL(QString()))));
     EXPECT_FALSE(callbacks.canEditAction(GestureAction::custom(AppConfiguration::GestureActions::openMainWindow)));
     EXPECT_FALSE(callbacks.isDeleteEnabled(3));

@@ -61,24 +61,7 @@ QString requiredModifierKeysDisplayName(RequiredModifierKeys keys, const StringL
     if (keys.isEmpty()) {
         return strings.string(QStringLiteral("shared.common.value.none"), sharedTable);
     }
-    QStringList names;
-    for (const auto key : keys.keys()) {
-        switch (key) {
-        case RequiredModifierKeys::Key::command:
-            names.append(QStringLiteral("Command"));
-            break;
-        case RequiredModifierKeys::Key::option:
-            names.append(QStringLiteral("Option"));
-            break;
-        case RequiredModifierKeys::Key::control:
-            names.append(QStringLiteral("Control"));
-            break;
-        case RequiredModifierKeys::Key::shift:
-            names.append(QStringLiteral("Shift"));
-            break;
-        }
-    }
-    return names.join(QStringLiteral(" + "));
+    return foundation::modifierKeysDisplayName(keys.toModifierKeySet());
 }
 
 QString gestureScopeDisplayName(const GestureScope &scope, const std::optional<AppInfo> &app,

@@ -103,9 +103,9 @@ TEST(GestureImportSummaryTest, ModifierKeysGiveSymbolsInOrderAndAReadableName) {
     const RequiredModifierKeys all{Key::shift, Key::control, Key::option, Key::command};
     EXPECT_EQ(requiredModifierKeyIcons(all), (QStringList{QStringLiteral("command"), QStringLiteral("option"),
                                                           QStringLiteral("control"), QStringLiteral("shift")}));
-    EXPECT_EQ(requiredModifierKeysDisplayName(all, strings), QStringLiteral("Command + Option + Control + Shift"));
+    EXPECT_EQ(requiredModifierKeysDisplayName(all, strings), QStringLiteral("Ctrl+Alt+Shift+Super"));
     EXPECT_EQ(requiredModifierKeysDisplayName(RequiredModifierKeys{Key::command, Key::shift}, strings),
-              QStringLiteral("Command + Shift"));
+              QStringLiteral("Ctrl+Shift"));
 }
 
 TEST(GestureImportSummaryTest, ScopeEntryAndConflictTexts) {

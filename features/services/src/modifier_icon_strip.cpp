@@ -2,9 +2,13 @@
 
 #include "sorvel/ui/symbol_icons.h"
 
+#include <foundation/modifier_keys.h>
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <optional>
 
 namespace sorvel::features {
 
@@ -45,30 +49,36 @@ QStringList modifierSymbolNames(RequiredModifierKeys keys) {
     return names;
 }
 
-QString modifierAccessibilityLabel(const QString &symbolName, const StringLookup &strings) {
-    if (symbolName == QStringLiteral("command") || symbolName == QStringLiteral("option") ||
-        symbolName == QStringLiteral("shift") || symbolName == QStringLiteral("control")) {
-        return strings.string(QStringLiteral("shared.keyboard.modifier.symbol.") + symbolName,
-                              QStringLiteral("Localizable"));
+namespace {
+
+std::optional<foundation::ModifierKey> modifierKeyOf(const QString &symbolName) {
+    if (symbolName == u"command") {
+        return foundation::ModifierKey::command;
     }
+    if (symbolName == u"option") {
+        return foundation::ModifierKey::option;
+    }
+    if (symbolName == u"control") {
+        return foundation::ModifierKey::control;
+    }
+    if (symbolName == u"shift") {
+        return foundation::ModifierKey::shift;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString modifierAccessibilityLabel(const QString &symbolName, const StringLookup &strings) {
     if (symbolName == QStringLiteral("minus")) {
         return strings.string(QStringLiteral("shared.common.value.none"), QStringLiteral("Shared"));
     }
-    return symbolName;
+    return modifierGlyph(symbolName);
 }
 
 QString modifierGlyph(const QString &symbolName) {
-    if (symbolName == QStringLiteral("command")) {
-        return QStringLiteral("⌘");
-    }
-    if (symbolName == QStringLiteral("option")) {
-        return QStringLiteral("⌥");
-    }
-    if (symbolName == QStringLiteral("control")) {
-        return QStringLiteral("⌃");
-    }
-    if (symbolName == QStringLiteral("shift")) {
-        return QStringLiteral("⇧");
+    if (const auto key = modifierKeyOf(symbolName)) {
+        return foundation::modifierKeyName(*key);
     }
     if (symbolName == QStringLiteral("minus")) {
         return QStringLiteral("−");
@@ -150,10 +160,12 @@ void ModifierIconStrip::paintEvent(QPaintEvent *) {
         painter.fillPath(capsule, fill);
         painter.setPen(QPen(outlineColor(dark), 1));
         painter.drawPath(capsule);
-        // Known symbols come from the shared table (which draws the modifier keys itself); a name it does not know
-        // is written out.
+        // Known symbols come from the shared table; a name it does not know is written out.
         const int symbolSize = std::min(size.width(), size.height()) - 2 * (verticalInset + 2);
-        const auto pixmap = ui::tintedSymbolPixmap(name, symbolSize, m_symbolColor, devicePixelRatioF());
+        // A modifier key is written out by its name: this desktop's keyboards carry no symbols for them.
+        const auto pixmap = modifierKeyOf(name)
+                                ? QPixmap()
+                                : ui::tintedSymbolPixmap(name, symbolSize, m_symbolColor, devicePixelRatioF());
         if (!pixmap.isNull()) {
             const QSizeF logical = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
             painter.drawPixmap(

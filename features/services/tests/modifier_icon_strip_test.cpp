@@ -15,8 +15,8 @@ TEST(ModifierIconStripTest, SymbolNamesFollowKeyOrder) {
 
 TEST(ModifierIconStripTest, AccessibilityLabels) {
     KeyStringLookup strings;
-    EXPECT_EQ(modifierAccessibilityLabel(QStringLiteral("option"), strings),
-              QStringLiteral("shared.keyboard.modifier.symbol.option"));
+    EXPECT_EQ(modifierAccessibilityLabel(QStringLiteral("option"), strings), QStringLiteral("Alt"));
+    EXPECT_EQ(modifierAccessibilityLabel(QStringLiteral("control"), strings), QStringLiteral("Super"));
     EXPECT_EQ(modifierAccessibilityLabel(QStringLiteral("minus"), strings), QStringLiteral("shared.common.value.none"));
     EXPECT_EQ(modifierAccessibilityLabel(QStringLiteral("fn"), strings), QStringLiteral("fn"));
 }
@@ -47,6 +47,5 @@ TEST(ModifierIconStripTest, DrawsOneBadgePerKey) {
     strip.resize(strip.sizeHint());
     const auto image = strip.grab().toImage();
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(strip.accessibleName(), QStringLiteral("shared.keyboard.modifier.symbol.command, "
-                                                     "shared.keyboard.modifier.symbol.shift, fn"));
+    EXPECT_EQ(strip.accessibleName(), QStringLiteral("Ctrl, Shift, fn"));
 }

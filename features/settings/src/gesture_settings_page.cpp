@@ -1,3 +1,4 @@
+#include "features/gesture-list/gesture_import_summary.h"
 #include "features/services/modifier_icon_strip.h"
 #include "features/settings/settings_form.h"
 #include "features/settings/settings_pages.h"
@@ -135,17 +136,8 @@ GestureSettingsPage::GestureSettingsPage(GestureSettingsModel &model, const Stri
     auto *modifiers = new SettingsFormSection(text(strings, "settings.general.modifiers.header"), this);
     m_modifiers = new QComboBox(modifiers);
     m_modifiers->setObjectName(QStringLiteral("settings-global-modifiers"));
-    const auto shared = QStringLiteral("Shared");
-    const QStringList names{strings.string(QStringLiteral("shared.common.value.none"), shared),
-                            strings.string(QStringLiteral("shared.keyboard.modifier.command"), shared),
-                            strings.string(QStringLiteral("shared.keyboard.modifier.option"), shared),
-                            strings.string(QStringLiteral("shared.keyboard.modifier.control"), shared),
-                            strings.string(QStringLiteral("shared.keyboard.modifier.shift"), shared)};
-    const auto choices = GestureSettingsModel::modifierChoices();
-    for (qsizetype index = 0; index < choices.size(); ++index) {
-        const auto symbols = modifierSymbolNames(choices.at(index));
-        const auto glyph = symbols.isEmpty() ? QString() : modifierGlyph(symbols.first()) + QLatin1Char(' ');
-        m_modifiers->addItem(glyph + names.at(index), static_cast<uint>(choices.at(index).rawValue()));
+    for (const auto choice : GestureSettingsModel::modifierChoices()) {
+        m_modifiers->addItem(requiredModifierKeysDisplayName(choice, strings), static_cast<uint>(choice.rawValue()));
     }
     connect(m_modifiers, &QComboBox::activated, this, [this](int index) {
         m_model.setGlobalRequiredModifierKeys(GestureSettingsModel::modifierChoices().at(index));

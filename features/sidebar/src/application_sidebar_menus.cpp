@@ -88,15 +88,15 @@ SidebarMenuItem ApplicationSidebarViewModel::modifierMenu(RequiredModifierKeys c
     menu.kind = SidebarMenuItem::Kind::submenu;
     menu.identifier = QStringLiteral("sidebar-modifier-menu");
     menu.title = text(QStringLiteral("shared.sidebar.modifiers.title"));
-    menu.symbolName = QStringLiteral("command");
+    menu.symbolName = QStringLiteral("keyboard");
     menu.detail = requiredModifierKeysDisplayName(current, m_services.strings);
     auto shared = std::make_shared<std::function<void(RequiredModifierKeys)>>(std::move(choose));
     for (const auto option : modifierOptions()) {
-        const auto icons = requiredModifierKeyIcons(option);
         SidebarMenuItem item;
         item.identifier = QStringLiteral("sidebar-modifier-option-") + QString::number(option.rawValue());
+        // The key's own name says it all: this desktop's keyboards carry no ⌘ ⌥ ⌃ symbols to show beside it.
         item.title = requiredModifierKeysDisplayName(option, m_services.strings);
-        item.symbolName = icons.isEmpty() ? QStringLiteral("minus") : icons.first();
+        item.symbolName = option.isEmpty() ? QStringLiteral("minus") : QString();
         item.checkable = true;
         // Sets of several keys mark no option.
         item.checked = option == current;

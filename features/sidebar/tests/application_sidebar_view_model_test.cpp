@@ -64,7 +64,7 @@ TEST_F(ApplicationSidebarViewModelTest, RowsCarryIdentityOpacityAndHints) {
     auto withKeys = files;
     withKeys.requiredModifierKeys =
         RequiredModifierKeys({RequiredModifierKeys::Key::command, RequiredModifierKeys::Key::shift});
-    EXPECT_EQ(model->applicationRow(withKeys).accessibilityHint, QStringLiteral("Command + Shift"));
+    EXPECT_EQ(model->applicationRow(withKeys).accessibilityHint, QStringLiteral("Ctrl+Shift"));
 }
 
 TEST_F(ApplicationSidebarViewModelTest, GlobalRowFollowsTheGlobalKeysAndTheSelection) {
@@ -81,7 +81,7 @@ TEST_F(ApplicationSidebarViewModelTest, GlobalRowFollowsTheGlobalKeysAndTheSelec
     EXPECT_EQ(announcements, 1);
     row = model->globalRow();
     EXPECT_EQ(row.requiredModifiers, QStringList{QStringLiteral("option")});
-    EXPECT_EQ(row.modifierDescription, QStringLiteral("Option"));
+    EXPECT_EQ(row.modifierDescription, QStringLiteral("Alt"));
 
     selection.setSelection(std::nullopt);
     EXPECT_FALSE(model->globalRow().isSelected);
@@ -233,8 +233,13 @@ TEST_F(ApplicationSidebarViewModelTest, ModifierMenuReadsTheStoredKeysAndStoresT
         symbols.append(option.symbolName);
         marks.append(option.checked);
     }
-    EXPECT_EQ(symbols, (QStringList{QStringLiteral("minus"), QStringLiteral("command"), QStringLiteral("option"),
-                                    QStringLiteral("control"), QStringLiteral("shift")}));
+    QStringList titles;
+    for (const auto &option : menu.children) {
+        titles.append(option.title);
+    }
+    EXPECT_EQ(titles.mid(1), (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("Super"),
+                                          QStringLiteral("Shift")}));
+    EXPECT_EQ(symbols, (QStringList{QStringLiteral("minus"), QString(), QString(), QString(), QString()}));
     EXPECT_EQ(marks, (QList<bool>{false, false, false, true, false}));
     EXPECT_EQ(menu.children.first().title, text(QStringLiteral("shared.common.value.none")));
 

@@ -2,6 +2,8 @@
 
 #include "sorvel/ui/shortcut_text.h"
 
+#include <ordane/shortcut_text_parser.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -28,16 +30,20 @@ KeyboardShortcutRecorder::KeyboardShortcutRecorder(const StringLookup &strings, 
 KeyboardShortcutRecorder::~KeyboardShortcutRecorder() = default;
 
 void KeyboardShortcutRecorder::setShortcut(const QString &shortcut) {
-    if (text() != shortcut) {
-        setText(shortcut);
+    m_shortcut = shortcut;
+    // Texts stored in older forms ("⌘T", "cmd+t") are shown as this desktop names the keys.
+    const QString shown = ordane::shortcutDisplayText(shortcut);
+    if (text() != shown) {
+        setText(shown);
     }
 }
 
 void KeyboardShortcutRecorder::clearShortcut() {
     clearInvalidHighlight();
-    if (text().isEmpty()) {
+    if (m_shortcut.isEmpty() && text().isEmpty()) {
         return;
     }
+    m_shortcut.clear();
     clear();
     Q_EMIT shortcutChanged(QString());
 }
@@ -57,6 +63,7 @@ bool KeyboardShortcutRecorder::record(int qtKey, Qt::KeyboardModifiers modifiers
         showInvalidHighlight();
         return false;
     case RecordedKeyPress::Kind::recorded:
+        m_shortcut = press.text;
         setText(press.text);
         clearInvalidHighlight();
         Q_EMIT shortcutChanged(press.text);

@@ -3,7 +3,6 @@
 #include <foundation/modifier_keys.h>
 
 #include <QHash>
-#include <QStringList>
 
 namespace sorvel::ui {
 
@@ -11,20 +10,25 @@ namespace {
 
 const QHash<int, QString> &specialKeyNames() {
     static const QHash<int, QString> names = [] {
+        // The names this desktop's keycaps carry; the shortcut parser reads each of them back.
         QHash<int, QString> table{
-            {Qt::Key_Left, QStringLiteral("←")},
-            {Qt::Key_Right, QStringLiteral("→")},
-            {Qt::Key_Down, QStringLiteral("↓")},
-            {Qt::Key_Up, QStringLiteral("↑")},
-            // The arrow with the text-presentation selector, so that no font draws it as an emoji.
-            {Qt::Key_Return, QStringLiteral("↩\uFE0E")},
-            {Qt::Key_Enter, QStringLiteral("↩\uFE0E")},
-            {Qt::Key_Tab, QStringLiteral("⇥")},
+            {Qt::Key_Left, QStringLiteral("Left")},
+            {Qt::Key_Right, QStringLiteral("Right")},
+            {Qt::Key_Down, QStringLiteral("Down")},
+            {Qt::Key_Up, QStringLiteral("Up")},
+            {Qt::Key_Return, QStringLiteral("Enter")},
+            {Qt::Key_Enter, QStringLiteral("Enter")},
+            {Qt::Key_Tab, QStringLiteral("Tab")},
             // Shift with Tab arrives as its own key here.
-            {Qt::Key_Backtab, QStringLiteral("⇥")},
+            {Qt::Key_Backtab, QStringLiteral("Tab")},
             {Qt::Key_Space, QStringLiteral("Space")},
-            {Qt::Key_Backspace, QStringLiteral("⌫")},
-            {Qt::Key_Escape, QStringLiteral("⎋")},
+            {Qt::Key_Backspace, QStringLiteral("Backspace")},
+            {Qt::Key_Delete, QStringLiteral("Del")},
+            {Qt::Key_Escape, QStringLiteral("Esc")},
+            {Qt::Key_Home, QStringLiteral("Home")},
+            {Qt::Key_End, QStringLiteral("End")},
+            {Qt::Key_PageUp, QStringLiteral("Page Up")},
+            {Qt::Key_PageDown, QStringLiteral("Page Down")},
         };
         for (int index = 0; index < 20; ++index) {
             table.insert(Qt::Key_F1 + index, QStringLiteral("F%1").arg(index + 1));
@@ -75,25 +79,6 @@ bool isModifierKey(int qtKey) {
 
 } // namespace
 
-QStringList shortcutModifierSymbols(Qt::KeyboardModifiers modifiers) {
-    using foundation::ModifierKey;
-    const foundation::ModifierKeySet keys = foundation::modifierKeysFromQt(modifiers);
-    QStringList symbols;
-    if (foundation::contains(keys, ModifierKey::control)) {
-        symbols.append(QStringLiteral("⌃"));
-    }
-    if (foundation::contains(keys, ModifierKey::option)) {
-        symbols.append(QStringLiteral("⌥"));
-    }
-    if (foundation::contains(keys, ModifierKey::shift)) {
-        symbols.append(QStringLiteral("⇧"));
-    }
-    if (foundation::contains(keys, ModifierKey::command)) {
-        symbols.append(QStringLiteral("⌘"));
-    }
-    return symbols;
-}
-
 std::optional<QString> shortcutKeyName(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (const auto named = specialKeyNames().constFind(qtKey); named != specialKeyNames().constEnd()) {
         return *named;
@@ -120,13 +105,13 @@ RecordedKeyPress recordKeyPress(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (isModifierKey(qtKey)) {
         return {RecordedKeyPress::Kind::modifierOnly, {}};
     }
-    QStringList parts = shortcutModifierSymbols(modifiers);
+    // Read through the one modifier mapping, so the text names exactly the keys the poster will press.
+    const foundation::ModifierKeySet keys = foundation::modifierKeysFromQt(modifiers);
     const std::optional<QString> key = shortcutKeyName(qtKey, modifiers);
-    if (parts.isEmpty() || !key) {
+    if (keys == 0 || !key) {
         return {RecordedKeyPress::Kind::refused, {}};
     }
-    parts.append(*key);
-    return {RecordedKeyPress::Kind::recorded, parts.join(QStringView(shortcutSeparator))};
+    return {RecordedKeyPress::Kind::recorded, foundation::shortcutDisplayText(keys, *key)};
 }
 
 } // namespace sorvel::ui

@@ -58,9 +58,9 @@ TEST_F(KeyboardShortcutRecorderTest, ShowsItsPlaceholderAndAccessibilityTextsFro
 TEST_F(KeyboardShortcutRecorderTest, RecordsACombinationIntoTheFieldAndTheBinding) {
     QSignalSpy changes(recorder, &KeyboardShortcutRecorder::shortcutChanged);
     press(Qt::Key_K, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(recorder->shortcut(), u"⇧ + ⌘ + K");
+    EXPECT_EQ(recorder->shortcut(), u"Ctrl+Shift+K");
     ASSERT_EQ(changes.count(), 1);
-    EXPECT_EQ(changes.at(0).at(0).toString(), u"⇧ + ⌘ + K");
+    EXPECT_EQ(changes.at(0).at(0).toString(), u"Ctrl+Shift+K");
     EXPECT_EQ(alerts, 0);
 }
 
@@ -97,7 +97,7 @@ TEST_F(KeyboardShortcutRecorderTest, AValidCombinationOrLosingFocusRemovesTheHig
     press(Qt::Key_K);
     press(Qt::Key_F5, Qt::MetaModifier);
     EXPECT_FALSE(recorder->isShowingInvalidHighlight());
-    EXPECT_EQ(recorder->shortcut(), u"⌃ + F5");
+    EXPECT_EQ(recorder->shortcut(), u"Super+F5");
     EXPECT_EQ(scheduler.pendingCount(), 0);
 
     press(Qt::Key_K);
@@ -123,8 +123,10 @@ TEST_F(KeyboardShortcutRecorderTest, ModifierKeysOnTheirOwnAreNeitherRecordedNor
 
 TEST_F(KeyboardShortcutRecorderTest, TheScreensTextIsShownWithoutBeingReportedBack) {
     QSignalSpy changes(recorder, &KeyboardShortcutRecorder::shortcutChanged);
+    // A text stored in an older form is kept as it is and shown as every shortcut is shown.
     recorder->setShortcut(QStringLiteral("⌥ + A"));
-    EXPECT_EQ(recorder->text(), u"⌥ + A");
+    EXPECT_EQ(recorder->text(), u"Alt+A");
+    EXPECT_EQ(recorder->shortcut(), u"⌥ + A");
     recorder->setShortcut(QStringLiteral("⌥ + A"));
     recorder->setShortcut(QString());
     EXPECT_TRUE(recorder->text().isEmpty());
@@ -160,12 +162,12 @@ TEST_F(KeyboardShortcutRecorderTest, KeysAreRecordedOrRefusedInsteadOfTriggering
     EXPECT_EQ(triggered.count(), 0);
     EXPECT_EQ(removed.count(), 0) << "a plain key is refused, not passed to a shortcut";
     EXPECT_EQ(alerts, 1);
-    EXPECT_EQ(recorder->shortcut(), u"⌘ + W");
+    EXPECT_EQ(recorder->shortcut(), u"Ctrl+W");
 }
 
 TEST_F(KeyboardShortcutRecorderTest, PlainTabLeavesTheFieldWhileShiftTabIsRecorded) {
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(recorder->shortcut(), u"⇧ + ⇥");
+    EXPECT_EQ(recorder->shortcut(), u"Shift+Tab");
     EXPECT_TRUE(recorder->hasFocus());
 
     press(Qt::Key_Tab);
@@ -178,9 +180,9 @@ TEST_F(KeyboardShortcutRecorderTest, EscapeAndDeleteAreOrdinaryKeys) {
     press(Qt::Key_Backspace);
     EXPECT_EQ(alerts, 2);
     press(Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_EQ(recorder->shortcut(), u"⌘ + ⌫");
+    EXPECT_EQ(recorder->shortcut(), u"Ctrl+Backspace");
     press(Qt::Key_Escape, Qt::ControlModifier);
-    EXPECT_EQ(recorder->shortcut(), u"⌘ + ⎋");
+    EXPECT_EQ(recorder->shortcut(), u"Ctrl+Esc");
 }
 
 TEST_F(KeyboardShortcutRecorderTest, Screenshot) {

@@ -62,6 +62,9 @@ TEST(RecordedShortcutParsing, TheParserPressesTheKeyThatWasRecorded) {
         {Qt::Key_F20, Qt::ControlModifier, 90},
         {Qt::Key_BracketLeft, Qt::ControlModifier, 33},
         {Qt::Key_Exclam, Qt::ShiftModifier | Qt::ControlModifier, 18},
+        {Qt::Key_L, Qt::MetaModifier, 37},
+        {Qt::Key_PageDown, Qt::ControlModifier, 121},
+        {Qt::Key_Delete, Qt::ControlModifier, 117},
     };
     for (const ParsedCase &parsedCase : cases) {
         const RecordedKeyPress press = recordKeyPress(parsedCase.key, parsedCase.modifiers);
@@ -105,6 +108,8 @@ TEST(RecordedShortcutParsing, EveryRecordableTextIsReadBack) {
             const auto stroke = ordane::parseShortcutText(press.text);
             ASSERT_TRUE(stroke.has_value()) << "unreadable: " << press.text.toStdString();
             EXPECT_EQ(stroke->modifiers, expectedModifiers(modifiers)) << press.text.toStdString();
+            // Recorded and stored shortcuts are shown alike: the recording already is the shown text.
+            EXPECT_EQ(ordane::shortcutDisplayText(press.text), press.text);
         }
     }
     EXPECT_GT(recorded, 0);

@@ -9,7 +9,7 @@
 
 namespace sorvel::shell {
 
-// The recorded key combination of a named global shortcut, as the shortcut recorder writes it ("⌥ + ⌘ + G");
+// The recorded key combination of a named global shortcut, as the shortcut recorder writes it ("Ctrl+Alt+G");
 // empty: none. No shortcut is recorded by default, so nothing is taken from other programs until the user asks.
 inline DefaultsKey<QString> globalShortcutKey(const QString &name) {
     return DefaultsKey<QString>{QStringLiteral("shortcuts.") + name, QString()};

@@ -281,7 +281,9 @@ private:
                 }
                 state->log(ActionLogLevel::error, kind,
                            QStringLiteral("AppleScript execution failed: ") + failure->message);
-                if (!failure->errorNumber) {
+                if (failure->unavailable) {
+                    reply(ActionResult::failure(ActionError::unavailable(failure->message)));
+                } else if (!failure->errorNumber) {
                     reply(ActionResult::failure(ActionError::appleScriptFailed(failure->message, std::nullopt)));
                 } else if (ActionExecutor::automationDeniedErrorNumbers().contains(*failure->errorNumber)) {
                     reply(ActionResult::failure(

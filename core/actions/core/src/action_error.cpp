@@ -30,6 +30,8 @@ QString rawValue(ActionErrorCode code) {
         return QStringLiteral("commandFailed");
     case ActionErrorCode::internalError:
         return QStringLiteral("internalError");
+    case ActionErrorCode::unavailable:
+        return QStringLiteral("unavailable");
     }
     return {};
 }
@@ -76,6 +78,10 @@ ActionError ActionError::commandFailed(const QString &path, std::int32_t status)
 
 ActionError ActionError::internalError(const QString &message) {
     return {ActionErrorCode::internalError, message, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+}
+
+ActionError ActionError::unavailable(const QString &message) {
+    return {ActionErrorCode::unavailable, message, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
 }
 
 bool operator==(const ActionError &left, const ActionError &right) {

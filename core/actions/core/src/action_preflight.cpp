@@ -67,16 +67,8 @@ ActionPlan keyPlan(quint16 keyCode, ActionModifiers modifiers = {}) {
     return {{{ActionMethod::keyEvent(keyCode, modifiers), accessibility, false}}};
 }
 
-ActionPlan scriptWithKeyFallback(const QString &source, bool requiresSystemEvents, quint16 keyCode,
-                                 ActionModifiers modifiers) {
-    return {{
-        {ActionMethod::appleScript(source, requiresSystemEvents), automation, false},
-        {ActionMethod::keyEvent(keyCode, modifiers), accessibility, true},
-    }};
-}
-
-ActionPlan scriptOnly(const QString &source) {
-    return {{{ActionMethod::appleScript(source, true), automation, false}}};
+ActionPlan scriptOnly(const QString &source, bool requiresSystemEvents = true) {
+    return {{{ActionMethod::appleScript(source, requiresSystemEvents), automation, false}}};
 }
 
 ActionPlan placePlan(WindowPlacementRequest request) {
@@ -156,28 +148,30 @@ std::optional<ActionPlan> planApplicationAction(const Action &action) {
     }
 }
 
+// The desktop functions go through the desktop's own methods (EWMH, logind, the screen saver) and nothing else.
+// None of them has a key stroke that means the same on every desktop here: the stroke a system function is bound
+// to elsewhere (Control+arrows for workspaces, Control+Q for lock, F8, F11) reaches the focused program and does
+// something else in it, so where the method is missing the action fails and posts nothing.
 std::optional<ActionPlan> planSystemAction(const Action &action) {
-    const auto control = ActionModifiers::control();
     switch (action.kind()) {
     case K::missionControl:
-        return scriptWithKeyFallback(DesktopScripts::missionControl(), false, VirtualKey::upArrow, control);
+        return scriptOnly(DesktopScripts::missionControl(), false);
     case K::showDesktop:
-        return scriptWithKeyFallback(DesktopScripts::keyCode(103, false), true, 103, ActionModifiers::secondaryFn());
+        return scriptOnly(DesktopScripts::keyCode(103, false));
     case K::lockScreen:
-        return scriptWithKeyFallback(DesktopScripts::lockScreen(), true, 12,
-                                     {ActionModifiers::command(), ActionModifiers::control()});
+        return scriptOnly(DesktopScripts::lockScreen());
     case K::sleepMac:
         return scriptOnly(DesktopScripts::sleep());
     case K::missionControlNextSpace:
-        return scriptWithKeyFallback(DesktopScripts::keyCode(124, true), true, VirtualKey::rightArrow, control);
+        return scriptOnly(DesktopScripts::keyCode(124, true));
     case K::missionControlPreviousSpace:
-        return scriptWithKeyFallback(DesktopScripts::keyCode(123, true), true, VirtualKey::leftArrow, control);
+        return scriptOnly(DesktopScripts::keyCode(123, true));
     case K::missionControlAppExpose:
-        return scriptWithKeyFallback(DesktopScripts::keyCode(125, true), true, VirtualKey::downArrow, control);
+        return scriptOnly(DesktopScripts::keyCode(125, true));
     case K::toggleAppearance:
         return scriptOnly(DesktopScripts::toggleAppearance());
     case K::showNotificationCenter:
-        return scriptWithKeyFallback(DesktopScripts::showNotificationCenter(), true, 100, {});
+        return scriptOnly(DesktopScripts::showNotificationCenter());
     case K::captureScreenFull:
         return ActionPlan{{{ActionMethod::screenCapture({QStringLiteral("-x")}), screenRecording, false}}};
     case K::captureScreenSelection:
@@ -251,6 +245,18 @@ ActionPlan plan(const Action &action) {
         }
     }
     return {};
+}
+
+bool hasDesktopCounterpart(ActionKind kind) {
+    switch (kind) {
+    case K::missionControl:
+    case K::missionControlAppExpose:
+    case K::toggleAppearance:
+    case K::showNotificationCenter:
+        return false;
+    default:
+        return true;
+    }
 }
 
 ActionPermissionSet permissions(const Action &action) {

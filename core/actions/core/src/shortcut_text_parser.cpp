@@ -23,9 +23,11 @@ const QHash<QString, ActionModifiers> &modifierNames() {
         {QStringLiteral("opt"), ActionModifiers::option()},
         {QStringLiteral("alt"), ActionModifiers::option()},
         {QStringLiteral("⌃"), ActionModifiers::control()},
-        {QStringLiteral("control"), ActionModifiers::control()},
-        {QStringLiteral("ctrl"), ActionModifiers::control()},
-        // The control modifier is the one that presses Super on this desktop.
+        // Key words name the keys of this desktop's keyboards: Ctrl is the Control key, which the command
+        // modifier presses, and Super the one the control modifier presses. "cmd" and "command" stay aliases of
+        // the Control key, so texts written for them keep their meaning.
+        {QStringLiteral("ctrl"), ActionModifiers::command()},
+        {QStringLiteral("control"), ActionModifiers::command()},
         {QStringLiteral("super"), ActionModifiers::control()},
     };
     return names;
@@ -46,6 +48,7 @@ const QHash<QString, quint16> &namedKeys() {
             {QStringLiteral("backspace"), VirtualKey::deleteBackward},
             {QStringLiteral("⌫"), VirtualKey::deleteBackward},
             {QStringLiteral("forwarddelete"), VirtualKey::deleteForward},
+            {QStringLiteral("del"), VirtualKey::deleteForward},
             {QStringLiteral("⌦"), VirtualKey::deleteForward},
             {QStringLiteral("escape"), VirtualKey::escape},
             {QStringLiteral("esc"), VirtualKey::escape},
@@ -88,6 +91,35 @@ const QHash<char16_t, quint16> &characterKeys() {
         {u';', 41}, {u'\'', 39}, {u',', 43}, {u'.', 47}, {u'/', 44}, {u'\\', 42}, {u'`', 50},
     };
     return keys;
+}
+
+// The names shown for the keys that are not characters, as the keycaps of this desktop's keyboards name them.
+// Each reads back to its own key.
+const QHash<quint16, QString> &keyDisplayNames() {
+    static const QHash<quint16, QString> names = [] {
+        QHash<quint16, QString> table{
+            {VirtualKey::returnKey, QStringLiteral("Enter")},
+            {VirtualKey::tab, QStringLiteral("Tab")},
+            {VirtualKey::space, QStringLiteral("Space")},
+            {VirtualKey::deleteBackward, QStringLiteral("Backspace")},
+            {VirtualKey::deleteForward, QStringLiteral("Del")},
+            {VirtualKey::escape, QStringLiteral("Esc")},
+            {VirtualKey::leftArrow, QStringLiteral("Left")},
+            {VirtualKey::rightArrow, QStringLiteral("Right")},
+            {VirtualKey::upArrow, QStringLiteral("Up")},
+            {VirtualKey::downArrow, QStringLiteral("Down")},
+            {VirtualKey::home, QStringLiteral("Home")},
+            {VirtualKey::end, QStringLiteral("End")},
+            {VirtualKey::pageUp, QStringLiteral("Page Up")},
+            {VirtualKey::pageDown, QStringLiteral("Page Down")},
+        };
+        for (int index = 1; index <= 20; ++index) {
+            const QString name = QStringLiteral("f%1").arg(index);
+            table.insert(namedKeys().value(name), name.toUpper());
+        }
+        return table;
+    }();
+    return names;
 }
 
 bool isSeparator(const QString &token) {
@@ -144,7 +176,13 @@ std::optional<quint16> keyCode(QChar character) {
 }
 
 std::optional<ActionKeyStroke> parseShortcutText(const QString &text) {
-    const QList<QString> parts = tokens(text.toLower());
+    QList<QString> parts = tokens(text.toLower());
+    // "Page Up" and "Page Down" are written as two words, as the keys are labelled.
+    if (parts.size() >= 2 && parts.at(parts.size() - 2) == u"page" &&
+        (parts.last() == u"up" || parts.last() == u"down")) {
+        parts.last().prepend(QStringLiteral("page"));
+        parts.removeAt(parts.size() - 2);
+    }
     if (parts.isEmpty()) {
         return std::nullopt;
     }
@@ -174,6 +212,45 @@ std::optional<ActionKeyStroke> parseShortcutText(const QString &text) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> keyDisplayName(quint16 keyCode) {
+    if (const auto named = keyDisplayNames().constFind(keyCode); named != keyDisplayNames().constEnd()) {
+        return *named;
+    }
+    for (auto it = characterKeys().constBegin(); it != characterKeys().constEnd(); ++it) {
+        if (it.value() == keyCode) {
+            return QString(QChar(it.key())).toUpper();
+        }
+    }
+    return std::nullopt;
+}
+
+foundation::ModifierKeySet modifierKeys(ActionModifiers modifiers) {
+    using foundation::ModifierKey;
+    foundation::ModifierKeySet keys = 0;
+    keys |= modifiers.contains(ActionModifiers::command()) ? foundation::bit(ModifierKey::command) : 0;
+    keys |= modifiers.contains(ActionModifiers::option()) ? foundation::bit(ModifierKey::option) : 0;
+    keys |= modifiers.contains(ActionModifiers::control()) ? foundation::bit(ModifierKey::control) : 0;
+    keys |= modifiers.contains(ActionModifiers::shift()) ? foundation::bit(ModifierKey::shift) : 0;
+    return keys;
+}
+
+std::optional<QString> shortcutDisplayText(const ActionKeyStroke &stroke) {
+    const auto key = keyDisplayName(stroke.keyCode);
+    if (!key || stroke.modifiers.contains(ActionModifiers::secondaryFn())) {
+        return std::nullopt;
+    }
+    return foundation::shortcutDisplayText(modifierKeys(stroke.modifiers), *key);
+}
+
+QString shortcutDisplayText(const QString &text) {
+    if (const auto stroke = parseShortcutText(text)) {
+        if (auto shown = shortcutDisplayText(*stroke)) {
+            return *shown;
+        }
+    }
+    return text.trimmed();
 }
 
 } // namespace ordane

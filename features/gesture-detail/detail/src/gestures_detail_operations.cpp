@@ -6,6 +6,8 @@
 #include "features/services/localizer.h"
 #include "sorvel/core/app_configuration.h"
 
+#include <ordane/shortcut_text_parser.h>
+
 #include <QLocale>
 #include <QPointer>
 
@@ -122,6 +124,13 @@ std::optional<QString> GesturesDetailOperations::parameterDescription(const Gest
     if (core && core->kind() == ordane::ActionKind::launchApplication && !core->text().isEmpty() &&
         m_model.registeredAppsStore() && m_services.applicationDisplayName) {
         return m_services.applicationDisplayName(core->text());
+    }
+    if (core && core->kind() == ordane::ActionKind::keyboardShortcut && !core->text().isEmpty()) {
+        // Stored and recorded shortcuts alike read as this desktop names its keys ("Ctrl+T", not "⌘T").
+        return ordane::shortcutDisplayText(core->text());
+    }
+    if (!GestureActionCatalog::isAvailableOnThisDesktop(action)) {
+        return GestureActionCatalog::localizedUnavailableMessage(m_services.strings);
     }
     return GestureActionConfiguration::parameterValue(action);
 }

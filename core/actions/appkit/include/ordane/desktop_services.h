@@ -48,12 +48,15 @@ public:
 struct AppleScriptFailure {
     QString message;
     std::optional<std::int64_t> errorNumber;
+    // The desktop has no method for the function the script asks for.
+    bool unavailable = false;
 
     friend bool operator==(const AppleScriptFailure &, const AppleScriptFailure &) = default;
 };
 
 // Runs the script texts the planner emits. Here that is the desktop bridge: it knows the texts of the desktop
-// functions it can carry out and reports every other text as a failure, so that the plan falls back.
+// functions it can carry out and reports every other text, and every function the desktop lacks a method for, as
+// unavailable.
 class AppleScriptExecuting {
 public:
     virtual ~AppleScriptExecuting() = default;

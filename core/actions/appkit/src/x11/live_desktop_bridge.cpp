@@ -19,6 +19,11 @@ AppleScriptFailure failure(const char16_t *message) {
     return {QString::fromUtf16(message), std::nullopt};
 }
 
+// The desktop has no method for the function: the action reports so and nothing else is tried.
+AppleScriptFailure unavailable(const char16_t *message) {
+    return {QString::fromUtf16(message), std::nullopt, true};
+}
+
 void sendToRoot(Display *display, Window root, Atom type, long value) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -47,7 +52,7 @@ void LiveDesktopBridge::execute(const QString &source, std::function<void(std::o
                 reply(failed ? std::optional(failure(u"The session could not be suspended")) : std::nullopt);
             });
     } else {
-        reply(failure(u"This desktop has no counterpart for the script"));
+        reply(unavailable(u"Not available on this desktop: it has no counterpart here"));
     }
 }
 
@@ -61,7 +66,7 @@ std::optional<AppleScriptFailure> LiveDesktopBridge::toggleShowingDesktop() {
     x11support::WindowProperties properties(display, atoms);
     const auto supported = properties.atomList(root, "_NET_SUPPORTED").value_or(QList<unsigned long>{});
     if (!supported.contains(atoms["_NET_SHOWING_DESKTOP"])) {
-        return failure(u"The window manager cannot show the desktop");
+        return unavailable(u"Not available on this desktop: the window manager cannot show the desktop");
     }
     const bool showing = properties.cardinal(root, "_NET_SHOWING_DESKTOP").value_or(0) != 0;
     x11support::ErrorTrap trap(display);
@@ -81,10 +86,11 @@ std::optional<AppleScriptFailure> LiveDesktopBridge::stepWorkspace(int step) {
     x11support::Atoms atoms(display);
     x11support::WindowProperties properties(display, atoms);
     x11support::Ewmh ewmh(display, root, properties);
+    const auto supported = properties.atomList(root, "_NET_SUPPORTED").value_or(QList<unsigned long>{});
     const auto count = properties.cardinal(root, "_NET_NUMBER_OF_DESKTOPS");
     const auto current = ewmh.currentDesktop();
-    if (!count || !current) {
-        return failure(u"The window manager has no workspaces");
+    if (!supported.contains(atoms["_NET_CURRENT_DESKTOP"]) || !count || !current) {
+        return unavailable(u"Not available on this desktop: the window manager has no workspaces");
     }
     // Like the system's own shortcut, the first and last workspaces do not wrap around.
     const long target = static_cast<long>(*current) + step;
@@ -109,7 +115,11 @@ void LiveDesktopBridge::lock(std::function<void(std::optional<AppleScriptFailure
                     }
                     runner->run(QStringLiteral("xdg-screensaver"), {QStringLiteral("lock")},
                                 [reply](std::optional<CommandFailure> failedAgain) {
-                                    reply(failedAgain ? std::optional(failure(u"The screen could not be locked"))
+                                    // Neither logind nor the screen saver can lock this session; no key stroke
+                                    // stands in for them.
+                                    reply(failedAgain ? std::optional(unavailable(
+                                                            u"Not available on this desktop: neither logind nor the "
+                                                            u"screen saver can lock the screen"))
                                                       : std::nullopt);
                                 });
                 });

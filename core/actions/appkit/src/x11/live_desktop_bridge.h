@@ -12,8 +12,8 @@ namespace ordane {
 
 // Carries out the desktop scripts the planner emits with what this desktop offers: show desktop toggles
 // _NET_SHOWING_DESKTOP, the next and previous workspace step _NET_CURRENT_DESKTOP, lock runs
-// "loginctl lock-session" (then "xdg-screensaver lock"), sleep runs "systemctl suspend". Any other script is
-// reported as a failure, so that the plan falls back to its key stroke.
+// "loginctl lock-session" (then "xdg-screensaver lock"), sleep runs "systemctl suspend". Any other script, and a
+// function the window manager, logind and the screen saver cannot carry out, is reported as unavailable.
 class LiveDesktopBridge final : public AppleScriptExecuting {
 public:
     LiveDesktopBridge(std::shared_ptr<x11support::DisplayConnection> connection,

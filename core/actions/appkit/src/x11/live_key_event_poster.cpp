@@ -1,6 +1,7 @@
 #include "live_key_event_poster.h"
 
 #include "foundation/modifier_keys.h"
+#include "ordane/shortcut_text_parser.h"
 
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "x11support/display_connection.h"
@@ -15,23 +16,6 @@
 namespace ordane {
 
 namespace {
-
-foundation::ModifierKeySet modifierKeys(ActionModifiers modifiers) {
-    foundation::ModifierKeySet keys = 0;
-    if (modifiers.contains(ActionModifiers::command())) {
-        keys |= foundation::bit(foundation::ModifierKey::command);
-    }
-    if (modifiers.contains(ActionModifiers::option())) {
-        keys |= foundation::bit(foundation::ModifierKey::option);
-    }
-    if (modifiers.contains(ActionModifiers::control())) {
-        keys |= foundation::bit(foundation::ModifierKey::control);
-    }
-    if (modifiers.contains(ActionModifiers::shift())) {
-        keys |= foundation::bit(foundation::ModifierKey::shift);
-    }
-    return keys;
-}
 
 // The keys that produce each modifier mask, from the server's modifier map: the map, not a guess at keysyms,
 // says which key gives Control or Super on this keyboard.
@@ -116,15 +100,14 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (key == 0) {
         return false;
     }
-    const auto modifierKeyCodes =
-        keysForMasks(display, foundation::x11StateForPostingModifierKeys(modifierKeys(modifiers)));
+    const auto modifierKeyCodes = keysForMasks(display, foundation::x11StateFromModifierKeys(modifierKeys(modifiers)));
     if (!modifierKeyCodes) {
         return false;
     }
 
     x11support::ErrorTrap trap(display);
     // A modifier the user still holds (the one a gesture required, say) would join the stroke and change what it
-    // does: "⌘T" must not arrive as Control+Alt+T. Such keys are let go first; they are never pressed again, so
+    // does: Ctrl+T must not arrive as Ctrl+Alt+T. Such keys are let go first; they are never pressed again, so
     // nothing can stay stuck.
     for (const KeyCode held : heldModifierKeys(display)) {
         if (!modifierKeyCodes->contains(held)) {

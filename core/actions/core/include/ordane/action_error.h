@@ -23,6 +23,9 @@ enum class ActionErrorCode {
     appleScriptFailed,
     commandFailed,
     internalError,
+    // The desktop has no method for the action (no counterpart at all, or its window manager, logind or screen
+    // saver cannot do it); nothing was posted in its place.
+    unavailable,
 };
 
 QString rawValue(ActionErrorCode code);
@@ -42,6 +45,7 @@ public:
     static ActionError appleScriptFailed(const QString &message, std::optional<std::int64_t> errorNumber);
     static ActionError commandFailed(const QString &path, std::int32_t status);
     static ActionError internalError(const QString &message);
+    static ActionError unavailable(const QString &message);
 
     ActionErrorCode code() const { return m_code; }
     const QString &debugDescription() const { return m_debugDescription; }

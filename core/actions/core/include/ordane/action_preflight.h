@@ -18,8 +18,8 @@ struct ActionPermissionHint {
 
 // Planning: how each action is carried out on the desktop. Pure functions of the action, safe on any thread.
 //
-// Keys the desktop already understands are posted as key strokes (accessibility); desktop functions with a
-// script route go through the desktop bridge first (automation) with a key stroke as fallback (accessibility);
+// Keys the desktop already understands are posted as key strokes (accessibility); desktop functions go through
+// the desktop bridge (automation) and nothing else: no key stroke stands in for them where the bridge cannot;
 // captures run the capture program (screen recording); opening and launching go through the workspace; window
 // actions become requests to the focused-window placer (accessibility).
 namespace ActionPreflight {
@@ -28,6 +28,11 @@ ActionPlan plan(const Action &action);
 ActionPermissionSet permissions(const Action &action);
 // One hint per distinct permission of the plan; the order is not defined.
 QList<ActionPermissionHint> permissionHints(const Action &action);
+
+// False for the desktop functions this desktop has no counterpart for at all (the window overview, one
+// application's windows, the appearance switch, the notification list): they stay in the catalogue, run as
+// unavailable, and the screens that offer them say so.
+bool hasDesktopCounterpart(ActionKind kind);
 
 } // namespace ActionPreflight
 

@@ -79,6 +79,14 @@ public:
     static QString localizedSummary(const GestureAction &action, const StringLookup &strings);
     // The summaries joined with ", ".
     static QString localizedSummaryList(const QList<GestureAction> &actions, const StringLookup &strings);
+
+    // False for an action this desktop has no counterpart for: it stays listed, runs as unavailable, and every
+    // place that offers it says so.
+    static bool isAvailableOnThisDesktop(const GestureAction &action);
+    // The title as the add menus offer it: with the note that the desktop lacks it where it does.
+    static QString localizedOfferTitle(const GestureAction &action, const StringLookup &strings);
+    // The sentence that says an action is not available here ("Gestures" table).
+    static QString localizedUnavailableMessage(const StringLookup &strings);
 };
 
 } // namespace sorvel::features

@@ -46,7 +46,7 @@ ImportExportAlertMessage importOutcomeAlert(const ImportReport &report, const st
 
 // Symbol names of the keys in the set, in the set's order ("command", "option", "control", "shift").
 QStringList requiredModifierKeyIcons(RequiredModifierKeys keys);
-// "Command + Shift" and the like; the "none" text for the empty set.
+// The keys as every text shown to the user names them ("Ctrl+Shift", "Super"); the "none" text for the empty set.
 QString requiredModifierKeysDisplayName(RequiredModifierKeys keys, const StringLookup &strings);
 
 // The name of a scope: the "all applications" text for the global scope, else the given application's name (empty

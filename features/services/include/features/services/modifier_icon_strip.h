@@ -13,10 +13,12 @@ namespace sorvel::features {
 // "shift".
 QStringList modifierSymbolNames(RequiredModifierKeys keys);
 
-// The spoken label of a badge: the modifier's name, "None" for "minus", and the symbol name itself for any other.
+// The spoken label of a badge: the key's name ("Ctrl", "Alt", "Super", "Shift"), "None" for "minus", and the symbol
+// name itself for any other.
 QString modifierAccessibilityLabel(const QString &symbolName, const StringLookup &strings);
 
-// The glyph drawn for a symbol name (⌘ ⌥ ⌃ ⇧, − for "minus"); the name itself for any other.
+// The text drawn for a symbol name: a modifier key's name as this desktop's keyboards print it ("Ctrl", "Alt",
+// "Super", "Shift"), − for "minus", the name itself for any other.
 QString modifierGlyph(const QString &symbolName);
 
 // A row of capsule badges, one per modifier key, each read aloud by its key's name. The fill and outline follow

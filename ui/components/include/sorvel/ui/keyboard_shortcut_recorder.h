@@ -9,8 +9,8 @@
 
 namespace sorvel::ui {
 
-// The field in which the user presses a key combination instead of typing it. It shows the combination as modifier
-// symbols and a key name ("⇧ + ⌘ + K") and hands the same text to the screen that owns it: `shortcut()` /
+// The field in which the user presses a key combination instead of typing it. It shows the combination as this
+// desktop names its keys ("Ctrl+Shift+K") and hands the same text to the screen that owns it: `shortcut()` /
 // `setShortcut()` and `shortcutChanged` form the two-way binding (a recorded combination emits the signal; text the
 // screen sets does not). A press without a modifier, or of a key without a name, is refused: the alert sound, the
 // `onInvalidAttempt` callback and a red border that goes away 0.8 s after the last refused press, when a valid
@@ -31,8 +31,9 @@ public:
     KeyboardShortcutRecorder(const StringLookup &strings, foundation::Scheduler &scheduler, QWidget *parent = nullptr);
     ~KeyboardShortcutRecorder() override;
 
-    QString shortcut() const { return text(); }
-    // Shows the screen's text; writing the text already shown changes nothing.
+    QString shortcut() const { return m_shortcut; }
+    // Keeps the screen's text and shows it as every shortcut is shown (a stored "⌘T" reads "Ctrl+T"); writing the
+    // text already shown changes nothing.
     void setShortcut(const QString &shortcut);
 
     // Runs on each refused press, after the alert sound.
@@ -69,6 +70,7 @@ private:
     std::function<void()> m_onInvalidAttempt;
     std::function<void()> m_alertSound;
     foundation::ScheduledTask m_highlightReset;
+    QString m_shortcut;
 };
 
 } // namespace sorvel::ui

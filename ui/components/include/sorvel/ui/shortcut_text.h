@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <Qt>
 
 #include <optional>
@@ -24,20 +23,14 @@ struct RecordedKeyPress {
     friend bool operator==(const RecordedKeyPress &, const RecordedKeyPress &) = default;
 };
 
-// The separator between the parts of a recorded shortcut.
-inline constexpr char16_t shortcutSeparator[] = u" + ";
-
-// The symbols of the held modifiers in the order "⌃", "⌥", "⇧", "⌘" (through the project's one modifier mapping:
-// the Control key is ⌘, Alt ⌥, Super ⌃, Shift ⇧). Every other modifier, the keypad one included, is ignored.
-QStringList shortcutModifierSymbols(Qt::KeyboardModifiers modifiers);
-
-// The name shown for a key: the arrows, Return, Tab, Space, Delete, Escape and F1 to F20 by their own names, any
-// other key by the character of its key on the US layout, upper-cased. Shifted punctuation names the key it sits
-// on ("!" is the 1 key), so that the text always names a key the shortcut parser knows. Nothing for keys without
-// such a name.
+// The name shown for a key: the arrows, Enter, Tab, Space, Backspace, Del, Esc, Home, End, Page Up, Page Down and F1
+// to F20 by their keycap names, any other key by the character of its key on the US layout, upper-cased. Shifted
+// punctuation names the key it sits on ("!" is the 1 key), so that the text always names a key the shortcut parser
+// knows. Nothing for keys without such a name.
 std::optional<QString> shortcutKeyName(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// Turns one key press into the recorder's answer: the modifier symbols and the key name joined by " + ".
+// Turns one key press into the recorder's answer: the shortcut as every text shown to the user writes it
+// ("Ctrl+Shift+K", "Super+L"), which is also the text stored and read back by the shortcut parser.
 RecordedKeyPress recordKeyPress(int qtKey, Qt::KeyboardModifiers modifiers);
 
 } // namespace sorvel::ui
