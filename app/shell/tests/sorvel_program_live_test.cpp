@@ -263,7 +263,7 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     start(first);
     const Window main = waitForMainWindow();
     ASSERT_NE(main, Window(0));
-    // Put away, and another program in front: the gesture must bring it back, not open it behind.
+    // Put away, and another program in front: the gesture must bring it back in front, not behind.
     XIconifyWindow(display, main, DefaultScreen(display));
     XFlush(display);
     ASSERT_TRUE(testing_support::waitForDesktop(
@@ -298,7 +298,8 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     ASSERT_TRUE(draw());
     EXPECT_TRUE(testing_support::waitForDesktop(
         display, [&] { return activeWindow() == main; }, 5000ms))
-        << "the active window is " << activeWindow() << ", not the main window " << main;
+        << "the active window is " << activeWindow() << ", not the main window " << main
+        << (isViewable(main) ? " (shown)" : " (not shown)") << " windows " << windowsOf(first.processId()).size();
 }
 
 TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
