@@ -164,6 +164,14 @@ protected:
         return active;
     }
 
+    // The program's main window has the focus. Closing the window may give it a new X window when it comes back,
+    // so it is recognised by its owner and title.
+    bool mainWindowIsActive() const {
+        const Window active = activeWindow();
+        return active != 0 && windowsOf(first.processId()).contains(active) && windowTitle(active) == u"Sorvel" &&
+               isViewable(active);
+    }
+
     // Another program's window in front with the focus, as the user's browser would be.
     void focusOtherProgram(testing_support::X11TestWindow &other) {
         ASSERT_TRUE(other.showAndWaitUntilManaged());
@@ -263,8 +271,16 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     start(first);
     const Window main = waitForMainWindow();
     ASSERT_NE(main, Window(0));
-    // Put away, and another program in front: the gesture must bring it back in front, not behind.
-    XIconifyWindow(display, main, DefaultScreen(display));
+    // Closed (the program lives on without it), and another program in front: the gesture must bring the window
+    // back in front, not open it behind.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = main;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, main, False, NoEventMask, &close);
     XFlush(display);
     ASSERT_TRUE(testing_support::waitForDesktop(
         display, [&] { return !isViewable(main); }, 5000ms));
@@ -297,9 +313,8 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     };
     ASSERT_TRUE(draw());
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return activeWindow() == main; }, 5000ms))
-        << "the active window is " << activeWindow() << ", not the main window " << main
-        << (isViewable(main) ? " (shown)" : " (not shown)") << " windows " << windowsOf(first.processId()).size();
+        display, [&] { return mainWindowIsActive(); }, 5000ms))
+        << "the active window is " << activeWindow() << " (" << windowTitle(activeWindow()).toStdString() << ")";
 }
 
 TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
