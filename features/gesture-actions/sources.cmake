@@ -51,7 +51,7 @@ if(SORVEL_BUILD_TESTS)
             ${gesture_actions_dir}/tests/gesture_action_parameter_sheet_test.cpp
             ${gesture_actions_dir}/tests/gestures_action_empty_state_test.cpp
             ${gesture_actions_dir}/tests/string_tables_test.cpp
-        LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelRuntimeTesting SorvelCoreTesting
+        LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelRuntimeTesting SorvelCoreTesting Qt6::Test
         GUI)
     # The tests reach the private layout helper of the list's empty state through src/.
     target_include_directories(features_gesture_actions_tests PRIVATE

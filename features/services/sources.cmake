@@ -8,9 +8,11 @@ target_sources(SorvelFeatures PRIVATE
     ${services_dir}/include/features/services/system_permissions_store_box.h
     ${services_dir}/include/features/services/modifier_icon_strip.h
     ${services_dir}/include/features/services/open_panel_provider.h
+    ${services_dir}/include/features/services/application_list_panel.h
     ${services_dir}/include/features/services/dialog_focus.h
     ${services_dir}/include/features/services/label_elision.h
     ${services_dir}/include/features/services/plain_message_box.h
+    ${services_dir}/src/application_list_panel.cpp
     ${services_dir}/src/content_type.cpp
     ${services_dir}/src/dialog_focus.cpp
     ${services_dir}/src/label_elision.cpp
@@ -48,7 +50,8 @@ if(SORVEL_BUILD_TESTS)
             ${services_dir}/tests/plain_message_box_test.cpp
             ${services_dir}/tests/label_elision_test.cpp
             ${services_dir}/tests/shown_key_names_test.cpp
-        LIBRARIES SorvelFeatures SorvelFeaturesTesting
+            ${services_dir}/tests/application_list_panel_test.cpp
+        LIBRARIES SorvelFeatures SorvelFeaturesTesting Qt6::Test
         GUI)
     target_compile_definitions(features_services_tests PRIVATE SORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()

@@ -6,10 +6,12 @@
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/ui/window_fitting.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <chrono>
 
@@ -104,13 +106,23 @@ void SorvelAppDelegate::showMainWindow() {
         m_mainWindow = m_ownedMainWindow.get();
         configureMainWindow(*m_mainWindow);
     }
+    const bool appearing = !m_mainWindow->isVisible();
+    if (appearing) {
+        ui::fitWindowToScreen(*m_mainWindow);
+    }
     m_mainWindow->show();
     if (m_mainWindow->isMinimized()) {
         m_mainWindow->showNormal();
     }
-    m_mainWindow->raise();
-    m_mainWindow->activateWindow();
+    if (appearing) {
+        // Now with the frame the window manager gave it.
+        ui::fitWindowToScreen(*m_mainWindow);
+    }
     runtime::activateCurrentApp(m_dependencies.presentation);
+    // Last, so that the main window ends in front with the focus whichever other window of ours was in front.
+    if (QWindow *handle = m_mainWindow->windowHandle()) {
+        m_dependencies.presentation.bringToFront(*handle);
+    }
     runtime::setDockIconVisible(m_dependencies.presentation, setting);
 }
 
@@ -127,6 +139,8 @@ void SorvelAppDelegate::configureMainWindow(QWidget &window) {
             window.move(frame.topLeft());
         }
     }
+    // A frame saved on a larger screen, or at a smaller scale, would put the title bar out of reach.
+    ui::fitWindowToScreen(window);
     window.installEventFilter(this);
 }
 

@@ -100,6 +100,7 @@ void MainWindow::buildMenus() {
     showMain->setObjectName(QStringLiteral("command-show-main"));
     showMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(showMain, &QAction::triggered, this, [this] { post(NotificationNames::openMainWindow); });
+    m_applicationActions = {settings, quit, m_toggle, showMain};
 
     QMenu *help = menuBar()->addMenu(text(QStringLiteral("shared.menu.help"), QStringLiteral("Help")));
     QAction *support =

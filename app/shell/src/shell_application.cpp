@@ -19,6 +19,7 @@
 #include "features/gesture_detail/action_pasteboard.h"
 #include "features/gesture_detail/gesture_detail_services.h"
 #include "features/gesture_detail/gestures_detail_pane.h"
+#include "features/services/application_list_panel.h"
 #include "features/services/localizer.h"
 #include "features/services/open_panel_provider.h"
 #include "features/services/running_apps_store_box.h"
@@ -56,7 +57,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -250,6 +253,7 @@ int runSorvel(int argc, char **argv) {
                                                 build.buildNumber,
                                                 SorvelLogger::storage()};
     settingsServices.checkForUpdates = checkForUpdates;
+    settingsServices.isTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     if (app.hasGlobalShortcut()) {
         settingsServices.makeShortcutRecorder = [&]() -> QWidget * {
             auto *recorder = new ui::KeyboardShortcutRecorder(*strings, scheduler);
@@ -262,6 +266,11 @@ int runSorvel(int argc, char **argv) {
     }
 
     WindowRegistry windows;
+    windows.setActivator([&presentation](QWidget &window) {
+        if (QWindow *handle = window.windowHandle()) {
+            presentation.bringToFront(*handle);
+        }
+    });
     windows.registerWindow(AppConfiguration::Windows::settingsIdentifier, [&]() -> std::unique_ptr<QWidget> {
         if (testMode) {
             return std::make_unique<QWidget>();
@@ -283,7 +292,13 @@ int runSorvel(int argc, char **argv) {
     SorvelAppDelegate delegate(SorvelAppDelegate::Dependencies{presentation, *defaults, notifications, scheduler,
                                                                permissionChecker, environment});
     delegatePointer = &delegate;
-    windows.setWindowMadeHandler([&delegate](QWidget *window) { delegate.watchWindow(*window); });
+    windows.setWindowMadeHandler([&delegate](QWidget *window) {
+        delegate.watchWindow(*window);
+        // The program's commands and their shortcuts (Ctrl+, and the Gestures menu's) work from every window.
+        if (const auto *main = qobject_cast<MainWindow *>(delegate.mainWindow())) {
+            window->addActions(main->applicationActions());
+        }
+    });
     if (enforcer) {
         delegate.setSingleInstanceEnforcer(enforcer.get());
     }
@@ -293,17 +308,31 @@ int runSorvel(int argc, char **argv) {
     };
     ui::DesktopEntryIconLookup iconLookup(environment);
     ui::AppIconProvider appIcons(iconLookup);
+    // Choosing an application lists the installed ones by name and icon instead of a folder of desktop files.
+    features::ApplicationListOpenPanelProvider applicationPanel(
+        openPanel,
+        [&]() {
+            QList<features::ApplicationListEntry> entries;
+            for (const auto &entry : catalog.entries()) {
+                if (entry.isApplication() && !entry.noDisplay && !entry.hidden && !entry.name.isEmpty() &&
+                    !entry.filePath.isEmpty()) {
+                    entries.append({entry.name, entry.filePath, appIcons.icon(entry.id)});
+                }
+            }
+            return entries;
+        },
+        *strings);
     delegate.makeMainWindow = [&]() -> std::unique_ptr<QWidget> {
         auto context = std::make_shared<MainWindowContext>(*workspace, scheduler);
         context->applicationSelector =
-            std::make_unique<features::ApplicationSelectionServiceAdapter>(openPanel, *strings);
+            std::make_unique<features::ApplicationSelectionServiceAdapter>(applicationPanel, *strings);
         context->sidebarServices = std::make_unique<features::SidebarServices>(features::SidebarServices{
             *bootstrap.registeredAppsStore, *context->runningAppsStore, *bootstrap.gesturesStore, *defaults, *strings,
             notifications, scheduler, *bootstrap.environmentValues, openPanel, savePanel, *bootstrap.settingsNavigator,
             openWindow, context->applicationSelector.get(), &appIcons});
         context->detailServices = std::make_unique<features::GestureDetailServices>(features::GestureDetailServices{
             *bootstrap.gesturesStore, *bootstrap.registeredAppsStore, *context->runningAppsStore,
-            *bootstrap.gestureActionExecuting, *bootstrap.environmentValues, applicationQuery, openPanel,
+            *bootstrap.gestureActionExecuting, *bootstrap.environmentValues, applicationQuery, applicationPanel,
             context->actionPasteboard, *defaults, *strings, scheduler, &appIcons});
         auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
             &notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,

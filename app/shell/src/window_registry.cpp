@@ -1,5 +1,8 @@
 #include "shell/window_registry.h"
 
+#include "sorvel/ui/window_fitting.h"
+
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -31,10 +34,19 @@ QWidget *WindowRegistry::open(const QString &identifier) {
             return nullptr;
         }
         made->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Settings and permissions are small windows of a fixed content, like dialogs: a title and a close button,
+        // nothing to minimise or maximise.
+        made->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint);
         made->setObjectName(identifier + QStringLiteral("-window"));
         existing = made.get();
         m_windows.insert(identifier, existing);
         m_owned.push_back(std::move(made));
+        auto *close = new QAction(existing);
+        close->setObjectName(QStringLiteral("command-close-window"));
+        close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+        QObject::connect(close, &QAction::triggered, existing, &QWidget::close);
+        existing->addAction(close);
         if (m_windowMade) {
             m_windowMade(existing);
         }
@@ -45,12 +57,24 @@ QWidget *WindowRegistry::open(const QString &identifier) {
             existing->move(frame.topLeft());
         }
     }
+    const bool appearing = !existing->isVisible();
+    if (appearing) {
+        ui::fitWindowToScreen(*existing);
+    }
     existing->show();
     if (existing->isMinimized()) {
         existing->showNormal();
     }
-    existing->raise();
-    existing->activateWindow();
+    if (appearing) {
+        // Now with the frame the window manager gave it.
+        ui::fitWindowToScreen(*existing);
+    }
+    if (m_activate) {
+        m_activate(*existing);
+    } else {
+        existing->raise();
+        existing->activateWindow();
+    }
     return existing;
 }
 

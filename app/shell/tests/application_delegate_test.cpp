@@ -5,7 +5,10 @@
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +90,7 @@ TEST_F(ApplicationDelegateTest, TheMainWindowsFrameIsSavedAndRestored) {
     {
         auto delegate = makeDelegate();
         delegate->showMainWindow();
-        delegate->mainWindow()->setGeometry(100, 120, 1000, 700);
+        delegate->mainWindow()->setGeometry(100, 120, 500, 300);
         delegate->mainWindow()->close();
     }
     const DefaultsKey<std::optional<QByteArray>> frameKey{AppConfiguration::Windows::mainAutosaveName, std::nullopt};
@@ -95,7 +98,38 @@ TEST_F(ApplicationDelegateTest, TheMainWindowsFrameIsSavedAndRestored) {
 
     auto delegate = makeDelegate();
     delegate->showMainWindow();
-    EXPECT_EQ(delegate->mainWindow()->size(), QSize(1000, 700));
+    EXPECT_EQ(delegate->mainWindow()->size(), QSize(500, 300));
+}
+
+TEST_F(ApplicationDelegateTest, ARestoredFrameThatNoLongerFitsTheScreenIsClampedToIt) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        auto delegate = makeDelegate();
+        delegate->showMainWindow();
+        // Saved on a larger screen: wider and taller than this one, and partly beyond its right edge.
+        delegate->mainWindow()->setGeometry(available.width() / 2, 40, available.width() + 300,
+                                            available.height() + 200);
+        delegate->mainWindow()->close();
+    }
+    auto delegate = makeDelegate();
+    delegate->showMainWindow();
+    const QWidget *window = delegate->mainWindow();
+    EXPECT_LE(window->width(), available.width());
+    EXPECT_LT(window->height(), available.height());
+    EXPECT_TRUE(available.contains(window->frameGeometry().topLeft()));
+    EXPECT_LE(window->geometry().right(), available.right());
+}
+
+TEST_F(ApplicationDelegateTest, EveryRequestBringsTheMainWindowItselfToTheFront) {
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    delegate->mainWindow()->close();
+    doubles.notifications.post(NotificationNames::openMainWindow);
+    delegate->showMainWindow();
+    const QWindow *handle = delegate->mainWindow()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(doubles.presentation.broughtToFront, (QList<QWindow *>(3, delegate->mainWindow()->windowHandle())))
+        << "at launch, from the notification and on a direct request";
 }
 
 } // namespace

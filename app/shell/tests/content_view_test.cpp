@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(ContentViewTest, ThreeColumnsThatNeverShrinkBelowTheirMinimums) {
     panes.makeSidebar = [](ContentViewModel &, QWidget *parent) { return new QLabel(QStringLiteral("apps"), parent); };
     ContentView view(*model, doubles.strings, panes);
 
-    EXPECT_EQ(view.minimumSize(), QSize(900, 560));
+    EXPECT_EQ(view.minimumSize(), QSize(900, 440)) << "short enough for a 1080-line screen at scale 2";
     ASSERT_EQ(view.splitter()->count(), 3);
     EXPECT_FALSE(view.splitter()->childrenCollapsible());
     EXPECT_EQ(view.splitter()->widget(0)->minimumWidth(), 200);
@@ -201,6 +202,34 @@ TEST_F(ContentViewTest, TheMenuCommandsPostTheirNotificationsAndOpenTheirPages) 
               QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(window.findChild<QAction *>(QStringLiteral("command-show-main"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_0));
+}
+
+TEST_F(ContentViewTest, TheProgramsCommandsWorkFromAnotherWindowWhileTheMainWindowIsHidden) {
+    QStringList pages;
+    MainWindow window(makeModel(), doubles.strings, {},
+                      MainWindow::Commands{&doubles.notifications,
+                                           root->bootstrap().gestureRecognizer,
+                                           [&](const QString &page) { pages.append(page); },
+                                           {},
+                                           {}});
+    int settingsOpened = 0;
+    auto token =
+        doubles.notifications.observe(NotificationNames::openSettingsWindow, [&](const auto &) { ++settingsOpened; });
+    QWidget settings;
+    settings.addActions(window.applicationActions());
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    ASSERT_FALSE(window.isVisible());
+
+    QTest::keyClick(&settings, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(pages, QStringList{QStringLiteral("general")});
+    int toggles = 0;
+    QObject::connect(window.toggleRecognitionAction(), &QAction::triggered, [&] { ++toggles; });
+    QTest::keyClick(&settings, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(toggles, 1) << "the Gestures menu's toggle";
+    EXPECT_FALSE(window.applicationActions().contains(window.deleteSelectedAppAction()))
+        << "deleting acts on the main window's own selection";
 }
 
 TEST_F(ContentViewTest, Screenshot) {

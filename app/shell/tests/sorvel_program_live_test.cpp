@@ -49,6 +49,9 @@ protected:
     }
 
     void TearDown() override {
+        if (rightButtonHeld) {
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
+        }
         for (auto *process : {&first, &second}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -147,6 +150,39 @@ protected:
         return process.waitForFinished(5000) && process.exitCode() == 0;
     }
 
+    Window activeWindow() const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        Window active = 0;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                               0, 1, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+            data && count == 1) {
+            active = *reinterpret_cast<Window *>(data);
+        }
+        if (data) {
+            XFree(data);
+        }
+        return active;
+    }
+
+    // The program's main window has the focus. Closing the window may give it a new X window when it comes back,
+    // so it is recognised by its owner and title.
+    bool mainWindowIsActive() const {
+        const Window active = activeWindow();
+        return active != 0 && windowsOf(first.processId()).contains(active) && windowTitle(active) == u"Sorvel" &&
+               isViewable(active);
+    }
+
+    // Another program's window in front with the focus, as the user's browser would be.
+    void focusOtherProgram(testing_support::X11TestWindow &other) {
+        ASSERT_TRUE(other.showAndWaitUntilManaged());
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other.id())}));
+        ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return activeWindow() == other.id(); }));
+    }
+
     Window waitForMainWindow() {
         QList<Window> windows;
         const bool shown = testing_support::waitForDesktop(
@@ -160,6 +196,7 @@ protected:
     }
 
     Display *display = nullptr;
+    bool rightButtonHeld = false;
     QTemporaryDir home;
     QProcessEnvironment environment;
     QProcess first;
@@ -250,6 +287,72 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     EXPECT_TRUE(settings.contains(QStringLiteral("registeredGestures"))) << settings.left(400).toStdString();
     EXPECT_TRUE(settings.contains(QStringLiteral("registeredApps")));
     EXPECT_TRUE(settings.contains(QStringLiteral("didSeedDefaultApps=true")));
+}
+
+TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFocus) {
+    start(first);
+    const Window main = waitForMainWindow();
+    ASSERT_NE(main, Window(0));
+    testing_support::X11TestWindow browser(QRect(100, 100, 600, 400), "browser", "SorvelBrowser",
+                                           QStringLiteral("Browser"), 0);
+    focusOtherProgram(browser);
+
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return activeWindow() == main; }, 5000ms))
+        << "the active window is " << activeWindow() << ", not the main window " << main;
+}
+
+TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithTheFocus) {
+    environment.remove(QStringLiteral("DISABLE_GESTURE_RECOGNIZER"));
+    start(first);
+    const Window main = waitForMainWindow();
+    ASSERT_NE(main, Window(0));
+    // Closed (the program lives on without it), and another program in front: the gesture must bring the window
+    // back in front, not open it behind.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = main;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, main, False, NoEventMask, &close);
+    XFlush(display);
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return !isViewable(main); }, 5000ms));
+    testing_support::X11TestWindow browser(QRect(100, 100, 700, 500), "browser", "SorvelBrowser",
+                                           QStringLiteral("Browser"), 0);
+    focusOtherProgram(browser);
+
+    // The seeded "Sorvel" gesture: right, down, left, up, right, drawn over the other program.
+    const int x = 300;
+    const int y = 250;
+    const QList<QPoint> corners{{x, y}, {x + 150, y}, {x + 150, y + 150}, {x, y + 150}, {x, y}, {x + 150, y}};
+    const auto draw = [&] {
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}) ||
+            !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")})) {
+            return false;
+        }
+        rightButtonHeld = true;
+        for (qsizetype corner = 1; corner < corners.size(); ++corner) {
+            const QPoint from = corners.at(corner - 1);
+            const QPoint to = corners.at(corner);
+            for (int step = 1; step <= 5; ++step) {
+                const QPoint point = from + (to - from) * step / 5;
+                if (!xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())})) {
+                    return false;
+                }
+            }
+        }
+        rightButtonHeld = !xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
+        return !rightButtonHeld;
+    };
+    ASSERT_TRUE(draw());
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return mainWindowIsActive(); }, 5000ms))
+        << "the active window is " << activeWindow() << " (" << windowTitle(activeWindow()).toStdString() << ")";
 }
 
 TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {

@@ -118,11 +118,12 @@ GestureActionParameterSheet::GestureActionParameterSheet(GestureActionParameterS
     m_cancel->setObjectName(QStringLiteral("action-parameter-cancel"));
     m_confirm = new QPushButton(this);
     m_confirm->setObjectName(QStringLiteral("action-parameter-confirm"));
-    // Return inside a field must not confirm or cancel behind the user's back.
+    // Return confirms, as in every dialog, but only what can be confirmed: a disabled default button ignores it.
+    // No button takes the default over by having the focus, so Return never cancels.
     for (auto *button : {m_cancel, m_confirm}) {
         button->setAutoDefault(false);
-        button->setDefault(false);
     }
+    m_confirm->setDefault(true);
     makeProminent(m_confirm);
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace sorvel;
@@ -50,6 +51,24 @@ TEST_F(SheetFixture, TypingAURLShowsTheMessageUntilItIsValidAndConfirmSendsItTri
     EXPECT_TRUE(sheet->confirmButton()->isEnabled());
     sheet->confirmButton()->click();
     sheet->cancelButton()->click();
+    EXPECT_EQ(calls, (QStringList{u"confirm https://example.com"_s, u"cancel"_s}));
+}
+
+TEST_F(SheetFixture, ReturnInTheURLFieldConfirmsOnlyAValidURLAndEscapeCancels) {
+    auto sheet = makeSheet(Kind::openURL);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    QLineEdit *field = sheet->valueField();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, u"not a url"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(calls.isEmpty()) << "nothing valid to confirm yet";
+
+    field->clear();
+    QTest::keyClicks(field, u"https://example.com"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(calls, QStringList{u"confirm https://example.com"_s});
+    QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(calls, (QStringList{u"confirm https://example.com"_s, u"cancel"_s}));
 }
 

@@ -10,7 +10,9 @@
 #include "sorvel/ui/empty_state_card.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -218,6 +220,59 @@ TEST_F(PaneTest, TheConfirmationsShowTheirTitleAboveTheirMessage) {
     QTest::keyClick(view->deleteConfirmation(), Qt::Key_Return);
     EXPECT_EQ(view->viewModel().editedActions(), before);
     EXPECT_EQ(view->viewModel().pendingDeletionIndex(), std::nullopt);
+}
+
+TEST_F(PaneTest, TheKeyboardGoesOnInTheActionListAfterEachOfThePanesDialogs) {
+    GesturesDetailPane pane(withActions.id, services);
+    pane.resize(420, 520);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+    QListView *list = view->actionList()->listView();
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    ASSERT_TRUE(list->hasFocus());
+
+    // Delete asks, the answer deletes, and the next Delete asks again: the focus came back to the list.
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(list, Qt::Key_Delete);
+        auto *confirmation = view->deleteConfirmation();
+        ASSERT_TRUE(confirmation) << "round " << round;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(confirmation));
+        for (auto *button : confirmation->buttons()) {
+            if (confirmation->buttonRole(button) == QMessageBox::DestructiveRole) {
+                button->click();
+                break;
+            }
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&pane));
+        if (!fixture.gestures->gesture(withActions.id)->actions.isEmpty()) {
+            EXPECT_TRUE(list->hasFocus()) << "round " << round;
+        }
+    }
+    EXPECT_TRUE(fixture.gestures->gesture(withActions.id)->actions.isEmpty());
+
+    // The test confirmation defaults to Cancel, and gives the focus back as well.
+    pane.model().toolbarState().addAction(core(ordane::ActionKind::redo));
+    list->setFocus();
+    pane.testButton()->click();
+    auto *test = pane.testConfirmation();
+    ASSERT_TRUE(test);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(test));
+    QTest::keyClick(test, Qt::Key_Return);
+    EXPECT_TRUE(fixture.executor.executed.isEmpty()) << "Return runs nothing";
+    QApplication::processEvents();
+    EXPECT_TRUE(list->hasFocus());
+
+    // The parameter sheet is put away by its owner, not answered: the focus comes back all the same.
+    pane.model().toolbarState().addAction(GestureAction::core(ordane::Action::keyboardShortcut(QString())));
+    ASSERT_TRUE(view->parameterSheet());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->parameterSheet()));
+    view->viewModel().setPendingAction(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_TRUE(list->hasFocus());
 }
 
 TEST_F(PaneTest, TheToastEntersFromTheTopEdgeAndLeavesToIt) {

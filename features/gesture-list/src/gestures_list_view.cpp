@@ -269,6 +269,19 @@ void GesturesListView::syncSelectionFromModel() {
         }
     }
     m_list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The arrow keys move from the current row. Rebuilding the rows loses it, and a selection made elsewhere (a new
+    // gesture, the main window revealing one) is not where it points: it follows the selected gesture then, and
+    // only then, so that a Shift-extended range keeps its anchor.
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!current.isValid() || !m_list->selectionModel()->isSelected(current)) {
+        for (int row = 0; row < m_items->rowCount(); ++row) {
+            if (m_items->rows().at(row).gesture.id == m_model.selectedGestureID()) {
+                m_list->selectionModel()->setCurrentIndex(m_items->index(row), QItemSelectionModel::NoUpdate);
+                m_list->scrollTo(m_items->index(row));
+                break;
+            }
+        }
+    }
     m_syncing = false;
 }
 
@@ -355,6 +368,9 @@ void GesturesListView::showEditor() {
     editor->setAttribute(Qt::WA_DeleteOnClose);
     m_editor = editor;
     connect(editor, &QDialog::finished, this, [this] { m_model.setEditorMode(std::nullopt); });
+    // What was just added or edited is what the user works on next.
+    connect(&editor->model(), &GesturesEditorViewModel::gestureSaved, this,
+            [this](const QUuid &identifier) { m_model.setSelectedGestureIDs({identifier}); });
     giveFocusBackOnClose(*editor);
     editor->open();
 }

@@ -254,3 +254,44 @@ TEST(GesturesListItemModelTest, DroppingDraggedRowsAsksForAMoveAndLeavesTheRowsT
     EXPECT_EQ(moves.size(), 1u);
     EXPECT_EQ(items.rowCount(), 3);
 }
+
+TEST_F(GesturesListPaneTest, ArrowKeysWalkThroughTheGesturesOneRowAtATime) {
+    auto pane = make();
+    auto *list = pane->listView()->list();
+    const auto &rows = pane->listView()->items()->rows();
+    ASSERT_EQ(rows.size(), 3);
+    list->setFocus();
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(selectedGesture, rows.at(0).gesture.id);
+
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &event);
+    };
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedGesture, pane->listView()->items()->rows().at(1).gesture.id);
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedGesture, pane->listView()->items()->rows().at(2).gesture.id) << "from the row selected last";
+    press(Qt::Key_Up);
+    EXPECT_EQ(selectedGesture, pane->listView()->items()->rows().at(1).gesture.id);
+}
+
+TEST_F(GesturesListPaneTest, AGestureAddedThroughTheEditorIsSelected) {
+    auto pane = make();
+    auto *list = pane->listView()->list();
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    pane->listModel()->createGesture();
+    auto *editor = pane->listView()->editorSheet();
+    ASSERT_NE(editor, nullptr);
+    editor->model().setName(QStringLiteral("Forward"));
+    editor->model().setPattern({GestureDirection::right});
+    ASSERT_TRUE(editor->model().save());
+
+    const auto stored = gesturesStore->gestures(GestureScope::app(browser.bundleIdentifier));
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_EQ(selectedGesture, stored.last().id);
+    EXPECT_EQ(pane->listModel()->selectedGestureIDs(), QSet<QUuid>{stored.last().id});
+    const auto selectedRows = list->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selectedRows.size(), 1);
+    EXPECT_EQ(selectedRows.first().row(), 3) << "the list shows it selected";
+}

@@ -22,7 +22,7 @@ QString text(const StringLookup &strings, const char *key) {
 } // namespace
 
 GeneralSettingsPage::GeneralSettingsPage(GeneralSettingsModel &model, const StringLookup &strings,
-                                         QWidget *shortcutRecorder, QWidget *parent)
+                                         QWidget *shortcutRecorder, QWidget *parent, bool trayAvailable)
     : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("settings-general-page"));
     auto *layout = new QVBoxLayout(this);
@@ -38,7 +38,9 @@ GeneralSettingsPage::GeneralSettingsPage(GeneralSettingsModel &model, const Stri
     m_showDock->setObjectName(QStringLiteral("settings-show-dock-icon"));
     connect(m_showDock, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowDockIcon(on); });
     startup->addRow(m_showDock);
-    startup->setFooter(text(strings, "settings.general.showdock.description"));
+    if (trayAvailable) {
+        startup->setFooter(text(strings, "settings.general.showdock.description"));
+    }
     layout->addWidget(startup);
 
     auto *recognition = new SettingsFormSection(text(strings, "gesture.controls"), this);

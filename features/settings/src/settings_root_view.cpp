@@ -110,7 +110,8 @@ void SettingsRootView::showCategory(SettingsCategory category) {
     switch (category) {
     case SettingsCategory::general: {
         QWidget *recorder = m_services.makeShortcutRecorder ? m_services.makeShortcutRecorder() : nullptr;
-        page = new GeneralSettingsPage(m_general, m_services.strings, recorder);
+        page = new GeneralSettingsPage(m_general, m_services.strings, recorder, nullptr,
+                                       !m_services.isTrayAvailable || m_services.isTrayAvailable());
         break;
     }
     case SettingsCategory::gestures:

@@ -332,3 +332,17 @@ TEST(SettingsRootViewTest, TheRecognitionSwitchFollowsRecognitionTurnedOnOrOffEl
 }
 
 #include "settings_root_view_test.moc"
+
+TEST(SettingsRootViewTest, TheTrayHintIsShownOnlyWhereThereIsATray) {
+    for (const bool tray : {true, false}) {
+        SettingsFixture fixture;
+        fixture.services.isTrayAvailable = [tray] { return tray; };
+        fixture.navigator.navigate(SettingsCategory::general);
+        SettingsRootView view(fixture.services);
+        bool hintShown = false;
+        for (const auto *label : view.currentPage()->findChildren<QLabel *>()) {
+            hintShown = hintShown || label->text() == u"settings.general.showdock.description";
+        }
+        EXPECT_EQ(hintShown, tray) << "tray " << tray;
+    }
+}

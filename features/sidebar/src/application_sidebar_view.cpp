@@ -119,7 +119,8 @@ QListWidgetItem *ApplicationSidebarView::addRow(QWidget *row, const QString &key
     auto *item = new QListWidgetItem(m_list);
     item->setData(rowKeyRole, key);
     if (!selectable) {
-        item->setFlags(Qt::ItemIsEnabled);
+        // Not an item of the list to the keyboard either: the arrow keys pass over the section header and the card.
+        item->setFlags(Qt::NoItemFlags);
     }
     item->setSizeHint(row->sizeHint().expandedTo(QSize(0, row->minimumHeight())));
     m_list->setItemWidget(item, row);

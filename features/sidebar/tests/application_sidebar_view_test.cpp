@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -248,6 +249,41 @@ TEST_F(ApplicationSidebarViewTest, TheGearOpensTheGeneralSettingsPage) {
     view.footer()->settingsButton()->click();
     EXPECT_EQ(navigator.destination(), SettingsCategory::general);
     EXPECT_EQ(openedWindows, QStringList{AppConfiguration::Windows::settingsIdentifier});
+}
+
+} // namespace
+} // namespace sorvel::features
+
+namespace sorvel::features {
+namespace {
+
+TEST_F(ApplicationSidebarViewTest, ArrowKeysMoveTheSelectionOverTheRowsThatCanBeSelected) {
+    addSampleApps();
+    model.reset();
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    view.list()->setFocus();
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view.list(), &event);
+    };
+    const auto selectedKey = [&] {
+        const auto current = selection.selection();
+        return !current              ? QStringLiteral("none")
+               : current->isGlobal() ? QStringLiteral("global")
+                                     : current->appInfo()->bundleIdentifier;
+    };
+    ASSERT_EQ(selectedKey(), u"global");
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedKey(), u"org.gnome.Nautilus") << "the section header is passed over";
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedKey(), u"firefox-esr");
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(selectedKey(), u"global");
+    press(Qt::Key_End);
+    EXPECT_EQ(selectedKey(), u"org.gnome.Terminal");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "runtime/application_info.h"
 
+class QWindow;
+
 namespace sorvel::runtime {
 
 // The program's own presence on the desktop. `regular` shows it in the taskbar (this desktop's Dock icon),
@@ -14,6 +16,10 @@ public:
     // Raises every visible window of the program and asks the window manager to focus the front one. Other
     // applications are not asked to step aside.
     virtual void activateAllWindows() = 0;
+    // Brings one window of the program to the front with the keyboard focus, because the user asked for it (a
+    // gesture, the tray, a second start) while working in another program. A window not yet on screen comes
+    // forward as soon as it is.
+    virtual void bringToFront(QWindow &window) = 0;
 };
 
 // Shows or hides the Dock icon: `regular` when visible, `accessory` when not. GUI thread.

@@ -5,6 +5,11 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+// Named before Xlib's headers, which define Expose as a macro.
+namespace {
+constexpr QEvent::Type exposeEvent = QEvent::Expose;
+}
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -76,6 +81,21 @@ void setSkipStates(Display *display, ::Window window, bool skip) {
     XFlush(display);
 }
 
+// What a pager or taskbar sends when the user picks a window: the window manager raises it, shows it (from another
+// desktop or minimized) and focuses it.
+void requestActiveWindow(Display *display, ::Window window) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 2; // source indication: a pager, on the user's behalf
+    message.xclient.data.l[1] = CurrentTime;
+    message.xclient.data.l[2] = 0;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XFlush(display);
+}
+
 } // namespace
 
 X11ApplicationPresentation::X11ApplicationPresentation(QObject *parent) : QObject(parent) {
@@ -125,7 +145,33 @@ void X11ApplicationPresentation::activateAllWindows() {
     }
 }
 
+void X11ApplicationPresentation::bringToFront(QWindow &window) {
+    window.raise();
+    Display *display = qtDisplay();
+    if (!display || !isTopLevelAppWindow(&window)) {
+        window.requestActivate();
+        return;
+    }
+    // The window manager ignores a window it does not manage yet: one that is still being mapped is asked once it
+    // is exposed.
+    if (!window.isExposed()) {
+        m_pendingFront = &window;
+        return;
+    }
+    m_pendingFront = nullptr;
+    requestActiveWindow(display, static_cast<::Window>(window.winId()));
+}
+
 bool X11ApplicationPresentation::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == exposeEvent && m_pendingFront && watched == m_pendingFront.data()) {
+        QWindow *window = m_pendingFront.data();
+        if (window->isExposed()) {
+            m_pendingFront = nullptr;
+            if (Display *display = qtDisplay()) {
+                requestActiveWindow(display, static_cast<::Window>(window->winId()));
+            }
+        }
+    }
     // A window created while the program hides from the taskbar gets the state before it is first mapped.
     if (event->type() == QEvent::PlatformSurface && hidesFromTaskbar()) {
         auto *surfaceEvent = static_cast<QPlatformSurfaceEvent *>(event);

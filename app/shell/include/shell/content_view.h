@@ -33,7 +33,7 @@ class ContentView final : public QWidget {
 
 public:
     static constexpr int minimumWidth = 900;
-    static constexpr int minimumHeight = 560;
+    static constexpr int minimumHeight = 440;
 
     ContentView(ContentViewModel &model, std::shared_ptr<const StringLookup> strings, MainWindowPanes panes,
                 QWidget *parent = nullptr);

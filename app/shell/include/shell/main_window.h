@@ -41,6 +41,10 @@ public:
     ContentView &content() const { return *m_content; }
     QAction *deleteSelectedAppAction() const { return m_deleteApp; }
     QAction *toggleRecognitionAction() const { return m_toggle; }
+    // The commands that belong to the whole program rather than to this window (settings, quitting, toggling
+    // recognition, showing the main window). Adding them to another window of the program makes their shortcuts
+    // work there too.
+    QList<QAction *> applicationActions() const { return m_applicationActions; }
 
     // Only an application (not the global scope, not nothing) can be deleted from the menu.
     static bool canDeleteSelection(const std::optional<SidebarSelection> &selection);
@@ -57,6 +61,7 @@ private:
     ContentView *m_content = nullptr;
     QAction *m_deleteApp = nullptr;
     QAction *m_toggle = nullptr;
+    QList<QAction *> m_applicationActions;
     std::shared_ptr<void> m_keepAlive;
 };
 

@@ -1,5 +1,6 @@
 #include "features/gesture_detail/gestures_detail_pane.h"
 
+#include "features/services/dialog_focus.h"
 #include "features/services/label_elision.h"
 #include "features/services/plain_message_box.h"
 
@@ -192,8 +193,11 @@ void GesturesDetailPane::syncTestConfirmation() {
                                    QMessageBox::AcceptRole);
     auto *always = dialog->addButton(strings.string(QStringLiteral("gestures.detail.run.action.always"), gesturesTable),
                                      QMessageBox::AcceptRole);
-    dialog->addButton(strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared")),
-                      QMessageBox::RejectRole);
+    auto *cancel =
+        dialog->addButton(strings.string(QStringLiteral("shared.common.button.cancel"), QStringLiteral("Shared")),
+                          QMessageBox::RejectRole);
+    // Return must not run every action: the safe answer is the default, as in the delete confirmations.
+    dialog->setDefaultButton(cancel);
     QPointer<GesturesDetailPaneModel> model(m_model);
     connect(dialog, &QMessageBox::finished, this, [model, dialog, once, always] {
         if (!model) {
@@ -208,6 +212,7 @@ void GesturesDetailPane::syncTestConfirmation() {
         }
     });
     m_testConfirmation = dialog;
+    giveFocusBackOnClose(*dialog);
     dialog->open();
 }
 

@@ -85,17 +85,22 @@ bool GesturesEditorViewModel::save() {
         name = defaultName();
     }
     bool stored = false;
+    QUuid identifier;
     if (const auto &edited = m_mode.editedGesture()) {
         GestureInfo gesture{edited->id, name, m_pattern, edited->actions, m_scope};
+        identifier = gesture.id;
         stored = m_gesturesStore.update(gesture);
     } else {
-        stored = m_gesturesStore.add(GestureInfo::make(name, m_pattern, {}, m_scope));
+        const auto gesture = GestureInfo::make(name, m_pattern, {}, m_scope);
+        identifier = gesture.id;
+        stored = m_gesturesStore.add(gesture);
     }
     if (!stored) {
         Q_EMIT duplicateErrorRequested();
         return false;
     }
     m_defaults.set(DefaultsKeys::Onboarding::onboardingGesturePerformed, true);
+    Q_EMIT gestureSaved(identifier);
     Q_EMIT dismissRequested();
     return true;
 }

@@ -3,14 +3,17 @@
 #include "runtime/application_presentation.h"
 
 #include <QObject>
-
-class QWindow;
+#include <QPointer>
+#include <QWindow>
 
 namespace sorvel::runtime {
 
 // The program's taskbar presence on X11. `accessory` (and `prohibited`) put _NET_WM_STATE_SKIP_TASKBAR and
 // _NET_WM_STATE_SKIP_PAGER on every top-level window of the program, including windows created later;
-// `regular` takes them off. Needs the QGuiApplication on the xcb platform; elsewhere it only records the policy.
+// `regular` takes them off. Windows brought to the front are asked for as a pager asks (_NET_ACTIVE_WINDOW from a
+// user's request), which window managers honour even when the program had no input of late; an application's own
+// request is refused by their focus-stealing prevention and the window opens behind the program in front.
+// Needs the QGuiApplication on the xcb platform; elsewhere it only records the policy and uses Qt's activation.
 class X11ApplicationPresentation final : public QObject, public ApplicationPresenting {
 public:
     explicit X11ApplicationPresentation(QObject *parent = nullptr);
@@ -19,6 +22,7 @@ public:
     void setActivationPolicy(ApplicationActivationPolicy policy) override;
     ApplicationActivationPolicy activationPolicy() const override { return m_policy; }
     void activateAllWindows() override;
+    void bringToFront(QWindow &window) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,6 +32,8 @@ private:
     void apply(QWindow *window) const;
 
     ApplicationActivationPolicy m_policy = ApplicationActivationPolicy::regular;
+    // Waiting to be exposed before the window manager can be asked to focus it.
+    QPointer<QWindow> m_pendingFront;
 };
 
 } // namespace sorvel::runtime

@@ -22,8 +22,9 @@ class GeneralSettingsPage final : public QWidget {
     Q_OBJECT
 
 public:
+    // `trayAvailable`: the desktop shows the tray icon, so the page may say the program stays reachable there.
     GeneralSettingsPage(GeneralSettingsModel &model, const StringLookup &strings, QWidget *shortcutRecorder = nullptr,
-                        QWidget *parent = nullptr);
+                        QWidget *parent = nullptr, bool trayAvailable = true);
 
 private:
     void refresh();

@@ -73,6 +73,8 @@ struct SettingsServices {
     QString version;
     QString build;
     LogChannel storageLog;
+    // Whether the desktop shows the program's tray icon; without one no text may send the user looking for it.
+    std::function<bool()> isTrayAvailable = [] { return true; };
 };
 
 } // namespace sorvel::features

@@ -14,10 +14,12 @@ public:
     }
     ApplicationActivationPolicy activationPolicy() const override { return current; }
     void activateAllWindows() override { ++activations; }
+    void bringToFront(QWindow &window) override { broughtToFront.append(&window); }
 
     QList<ApplicationActivationPolicy> policies;
     ApplicationActivationPolicy current = ApplicationActivationPolicy::regular;
     int activations = 0;
+    QList<QWindow *> broughtToFront;
 };
 
 } // namespace sorvel::runtime::testing

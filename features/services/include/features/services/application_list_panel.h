@@ -1,0 +1,76 @@
+#pragma once
+
+#include "features/services/open_panel_provider.h"
+
+#include "sorvel/core/string_lookup.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace sorvel::features {
+
+// One installed application as the picker shows it.
+struct ApplicationListEntry {
+    QString name;
+    // The desktop entry's file: what the panel answers with.
+    QString filePath;
+    QIcon icon;
+};
+
+// A window-modal list of installed applications by name and icon, with a search field. Typing filters by name
+// (ignoring case and accents); the arrow keys move through the list from the field; Return or a double click
+// chooses, Escape cancels.
+class ApplicationListDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    ApplicationListDialog(QList<ApplicationListEntry> entries, const QString &title, const QString &prompt,
+                          const QString &searchPlaceholder, QWidget *parent = nullptr);
+
+    QLineEdit *searchField() const { return m_search; }
+    QListWidget *list() const { return m_list; }
+    QPushButton *chooseButton() const { return m_choose; }
+    // The chosen entry's file, or empty.
+    QString chosenFilePath() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void filter(const QString &text);
+
+    QLineEdit *m_search;
+    QListWidget *m_list;
+    QPushButton *m_choose;
+};
+
+// The open panel of the program: a request for an application (the only allowed type is
+// ContentType::application()) shows the list of installed applications; every other request goes to `files`.
+class ApplicationListOpenPanelProvider final : public OpenPanelProvider {
+public:
+    using Catalogue = std::function<QList<ApplicationListEntry>()>;
+
+    ApplicationListOpenPanelProvider(OpenPanelProvider &files, Catalogue catalogue, const StringLookup &strings,
+                                     QWidget *parent = nullptr)
+        : m_files(files), m_catalogue(std::move(catalogue)), m_strings(strings), m_parent(parent) {}
+    void present(const Configuration &configuration, Reply reply) override;
+    using OpenPanelProvider::present;
+
+    static bool asksForAnApplication(const Configuration &configuration);
+
+private:
+    OpenPanelProvider &m_files;
+    Catalogue m_catalogue;
+    const StringLookup &m_strings;
+    QWidget *m_parent;
+};
+
+} // namespace sorvel::features

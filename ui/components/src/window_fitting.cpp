@@ -1,0 +1,82 @@
+#include "sorvel/ui/window_fitting.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace sorvel::ui {
+
+namespace {
+
+// The first position from `low` on where a span of `length` ends by `high`; the low end wins when nothing fits.
+int clampStart(int start, int length, int low, int high) {
+    return std::max(low, std::min(start, high - length + 1));
+}
+
+QMargins decorationOf(const QWidget &window) {
+    if (window.testAttribute(Qt::WA_WState_Created) && window.isVisible()) {
+        const QRect frame = window.frameGeometry();
+        const QRect client = window.geometry();
+        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                frame.bottom() - client.bottom()};
+    }
+    const int titleBar = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    // Borders as thin window managers draw them; the real ones replace the guess once the window is shown.
+    constexpr int border = 4;
+    return {border, std::max(titleBar, 24), border, border};
+}
+
+const QScreen *screenOf(const QWidget &window) {
+    if (window.testAttribute(Qt::WA_Moved) || window.isVisible()) {
+        if (const QScreen *screen = QGuiApplication::screenAt(window.frameGeometry().center())) {
+            return screen;
+        }
+    }
+    if (const QScreen *screen = window.screen()) {
+        return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+WindowFit fitWindow(const QRect &geometry, const QSize &minimumSize, const QMargins &decoration,
+                    const QRect &available) {
+    const QRect room = available.marginsRemoved(decoration);
+    const QSize minimum = minimumSize.boundedTo(room.size()).expandedTo(QSize(0, 0));
+    const QSize size = geometry.size().expandedTo(minimum).boundedTo(room.size());
+    const QPoint topLeft(clampStart(geometry.left(), size.width(), room.left(), room.right()),
+                         clampStart(geometry.top(), size.height(), room.top(), room.bottom()));
+    return {QRect(topLeft, size), minimum};
+}
+
+void fitWindowToScreen(QWidget &window) {
+    const QScreen *screen = screenOf(window);
+    if (!screen) {
+        return;
+    }
+    const QMargins decoration = decorationOf(window);
+    // pos() is the frame's corner whether or not the window manager framed the window yet; geometry() only says
+    // where the client area is once it has.
+    const QRect client(window.pos() + QPoint(decoration.left(), decoration.top()), window.size());
+    // Before the first show the layout has not set the minimum yet; what it will ask for counts as well.
+    QSize minimum = window.minimumSize();
+    if (window.minimumSizeHint().isValid()) {
+        minimum = minimum.expandedTo(window.minimumSizeHint());
+    }
+    const WindowFit fit = fitWindow(client, minimum, decoration, screen->availableGeometry());
+    if (fit.minimumSize != minimum) {
+        window.setMinimumSize(fit.minimumSize);
+    }
+    if (fit.geometry.size() != client.size()) {
+        window.resize(fit.geometry.size());
+    }
+    if (fit.geometry.topLeft() != client.topLeft()) {
+        window.move(fit.geometry.topLeft() - QPoint(decoration.left(), decoration.top()));
+    }
+}
+
+} // namespace sorvel::ui
