@@ -185,8 +185,9 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
     per_stroke_ticks = (ticks * 1000 / hz - idle_rate * wall / 1e6) / strokes
     printf "strokes                         %d of %d motion steps, %d recognised (%d presses given back late)\n", strokes, steps, recognised, given_back
-    printf "CPU per stroke                  %.3f ms (utime+stime: %.2f ms)\n", per_stroke, per_stroke_ticks
-    ratio = baseline > 0 ? per_stroke / baseline : 0
+    # utime+stime counts threads that ended too (those of the action pool); the scheduler counts are finer but miss them.
+    printf "CPU per stroke                  %.2f ms utime+stime (threads alive throughout: %.3f ms)\n", per_stroke_ticks, per_stroke
+    ratio = baseline > 0 ? per_stroke_ticks / baseline : 0
     printf "xdotool alone per stroke        %.3f ms (ratio %.2f)\n", baseline, ratio
     printf "voluntary switches per stroke   %.1f\n", switches / strokes
     printf "idle over %d s, windows closed  %d CPU ticks, %d wake-ups, %.3f ms CPU\n", idle_s, idle_ticks, idle_wakeups, idle_ns / 1e6
