@@ -42,6 +42,9 @@ public:
     QAction *deleteSelectedAppAction() const { return m_deleteApp; }
     QAction *toggleRecognitionAction() const { return m_toggle; }
 
+    // Puts `banner` (a notice for the user) above the content; the window takes it over.
+    void showAboveContent(QWidget *banner);
+
     // Only an application (not the global scope, not nothing) can be deleted from the menu.
     static bool canDeleteSelection(const std::optional<SidebarSelection> &selection);
 
