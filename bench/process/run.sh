@@ -13,6 +13,7 @@
 set -euo pipefail
 build=$(cd "${1:?release build directory}" && pwd)
 strokes=${2:-50}
+strokes=$(( (strokes + 1) / 2 * 2 ))
 steps=${3:-30}
 idle_seconds=${SORVEL_BENCH_IDLE_SECONDS:-20}
 program=$build/app/sorvel
@@ -71,9 +72,11 @@ keys_received() {
 }
 xdotool windowactivate --sync "$target_window" >/dev/null 2>&1 || true
 
-# One xdotool process draws every stroke, so that its own start-up is paid once.
+# One xdotool process draws each half of the strokes, so that its own start-up is paid twice only; memory is read
+# between the halves, so that growth per stroke is measured after everything made once has been made.
+half=$((strokes / 2))
 stroke_arguments=()
-for ((s = 0; s < strokes; s++)); do
+for ((s = 0; s < half; s++)); do
     stroke_arguments+=(mousemove 1000 500 mousedown 3)
     for ((i = 1; i <= steps; i++)); do
         stroke_arguments+=(mousemove $((1000 - 8 * i)) 500)
@@ -81,13 +84,39 @@ for ((s = 0; s < strokes; s++)); do
     # Time for the matched gesture's key to be posted before the next press.
     stroke_arguments+=(mouseup 3 sleep 0.1)
 done
-draw_strokes() { xdotool "${stroke_arguments[@]}"; }
+draw_half() { xdotool "${stroke_arguments[@]}"; }
+draw_strokes() {
+    draw_half
+    [[ -z ${1:-} ]] || memory_kb "$sorvel" Rss >"$1"
+    draw_half
+}
 
 clock_ticks=$(getconf CLK_TCK)
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'; }
-voluntary_switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { sum += $2 } END { print sum + 0 }'
+# Per thread, "tid nanoseconds on a CPU"; as with the switches, the difference counts threads alive at both readings
+# and those started in between (utime+stime, printed beside it, also counts threads that ended).
+thread_cpu() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" '{ print tid, $1 }' "$task/schedstat" 2>/dev/null
+    done
+}
+cpu_between() {
+    awk 'NR == FNR { before[$1] = $2; next } { after[$1] = $2 }
+         END { for (t in after) sum += after[t] - before[t]; printf "%d\n", sum }' "$1" "$2"
+}
+# Per thread, "tid switches"; the difference of two readings counts the switches of threads alive at both, plus
+# every switch of a thread started in between (a thread that ended in between counts as one wake-up).
+thread_switches() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" '/^voluntary_ctxt_switches/ { print tid, $2 }' "$task/status" 2>/dev/null
+    done
+}
+switches_between() {
+    awk 'NR == FNR { before[$1] = $2; next } { after[$1] = $2 }
+         END { for (t in after) sum += after[t] - before[t]; for (t in before) if (!(t in after)) sum += 1; print sum + 0 }' \
+        "$1" "$2"
 }
 memory_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/smaps_rollup"; }
 now_ns() { date +%s%N; }
@@ -95,7 +124,7 @@ now_ns() { date +%s%N; }
 # xdotool alone: the same strokes with nothing listening.
 TIMEFORMAT='%U %S'
 baseline=$({ time draw_strokes >/dev/null 2>&1; } 2>&1 | tail -n1)
-baseline_ms=$(awk -v t="$baseline" -v n="$strokes" 'BEGIN { split(t, p, " "); printf "%.3f", (p[1] + p[2]) * 1000 / n }')
+baseline_ms=$(awk -v t="$baseline" -v n="$((2 * half))" 'BEGIN { split(t, p, " "); printf "%.3f", (p[1] + p[2]) * 1000 / n }')
 
 "$probe" wait-grab 30000 >"$work/grab" &
 probe_pid=$!
@@ -115,12 +144,14 @@ sleep 1
 
 rss_start=$(memory_kb "$sorvel" Rss)
 pss_start=$(memory_kb "$sorvel" Pss)
-idle_ticks0=$(cpu_ticks "$sorvel"); idle_ns0=$(cpu_ns "$sorvel"); idle_sw0=$(voluntary_switches "$sorvel")
+idle_ticks0=$(cpu_ticks "$sorvel"); thread_cpu "$sorvel" >"$work/idlecpu0"; thread_switches "$sorvel" >"$work/idle0"
 idle_t0=$(now_ns)
 sleep "$idle_seconds"
 idle_ticks=$(( $(cpu_ticks "$sorvel") - idle_ticks0 ))
-idle_ns=$(( $(cpu_ns "$sorvel") - idle_ns0 ))
-idle_wakeups=$(( $(voluntary_switches "$sorvel") - idle_sw0 ))
+thread_cpu "$sorvel" >"$work/idlecpu1"
+idle_ns=$(cpu_between "$work/idlecpu0" "$work/idlecpu1")
+thread_switches "$sorvel" >"$work/idle1"
+idle_wakeups=$(switches_between "$work/idle0" "$work/idle1")
 idle_wall=$(( $(now_ns) - idle_t0 ))
 
 # A few strokes first: the overlay's window surfaces and the first gesture run are made once, not per stroke.
@@ -129,35 +160,38 @@ for ((i = 1; i <= steps; i++)); do warm_up+=(mousemove $((1000 - 8 * i)) 500); d
 warm_up+=(mouseup 3 sleep 0.1)
 xdotool "${warm_up[@]}" "${warm_up[@]}" "${warm_up[@]}" >/dev/null 2>&1
 sleep 1
-rss_warm=$(memory_kb "$sorvel" Rss)
 
 keys0=$(keys_received)
-ticks0=$(cpu_ticks "$sorvel"); ns0=$(cpu_ns "$sorvel"); sw0=$(voluntary_switches "$sorvel"); t0=$(now_ns)
-draw_strokes >/dev/null 2>&1
+ticks0=$(cpu_ticks "$sorvel"); thread_cpu "$sorvel" >"$work/strokecpu0"; thread_switches "$sorvel" >"$work/strokes0"; t0=$(now_ns)
+draw_strokes "$work/rss_half" >/dev/null 2>&1
 ticks=$(( $(cpu_ticks "$sorvel") - ticks0 ))
-ns=$(( $(cpu_ns "$sorvel") - ns0 ))
-switches=$(( $(voluntary_switches "$sorvel") - sw0 ))
+thread_cpu "$sorvel" >"$work/strokecpu1"
+ns=$(cpu_between "$work/strokecpu0" "$work/strokecpu1")
+thread_switches "$sorvel" >"$work/strokes1"
+switches=$(switches_between "$work/strokes0" "$work/strokes1")
 wall=$(( $(now_ns) - t0 ))
 sleep 1
 recognised=$(( $(keys_received) - keys0 ))
+given_back=$(grep -c "waited too long" "$work/sorvel.log" || true)
 rss_end=$(memory_kb "$sorvel" Rss)
 pss_end=$(memory_kb "$sorvel" Pss)
 
 awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$ticks" -v ns="$ns" -v wall="$wall" \
     -v idle_ns="$idle_ns" -v idle_wall="$idle_wall" -v switches="$switches" -v baseline="$baseline_ms" \
     -v idle_ticks="$idle_ticks" -v idle_wakeups="$idle_wakeups" -v idle_s="$idle_seconds" \
-     -v rss0="$rss_start" -v pss0="$pss_start" -v rssw="$rss_warm" -v rss1="$rss_end" -v pss1="$pss_end" -v startup="$startup_ms" \
-    -v recognised="$recognised" 'BEGIN {
+     -v rss0="$rss_start" -v pss0="$pss_start" -v rssw="$(cat "$work/rss_half")" -v rss1="$rss_end" -v pss1="$pss_end" -v startup="$startup_ms" \
+    -v recognised="$recognised" -v given_back="$given_back" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
     per_stroke_ticks = (ticks * 1000 / hz - idle_rate * wall / 1e6) / strokes
-    printf "strokes                         %d of %d motion steps, %d recognised\n", strokes, steps, recognised
-    printf "CPU per stroke                  %.3f ms (utime+stime: %.2f ms)\n", per_stroke, per_stroke_ticks
-    ratio = baseline > 0 ? per_stroke / baseline : 0
+    printf "strokes                         %d of %d motion steps, %d recognised (%d presses given back late)\n", strokes, steps, recognised, given_back
+    # utime+stime counts threads that ended too (those of the action pool); the scheduler counts are finer but miss them.
+    printf "CPU per stroke                  %.2f ms utime+stime (threads alive throughout: %.3f ms)\n", per_stroke_ticks, per_stroke
+    ratio = baseline > 0 ? per_stroke_ticks / baseline : 0
     printf "xdotool alone per stroke        %.3f ms (ratio %.2f)\n", baseline, ratio
     printf "voluntary switches per stroke   %.1f\n", switches / strokes
     printf "idle over %d s, windows closed  %d CPU ticks, %d wake-ups, %.3f ms CPU\n", idle_s, idle_ticks, idle_wakeups, idle_ns / 1e6
     printf "RSS after start                 %.1f MB (PSS %.1f MB)\n", rss0 / 1024, pss0 / 1024
-    printf "RSS after the strokes           %.1f MB (PSS %.1f MB; %+.2f kB per stroke after 3 warm-up strokes)\n", rss1 / 1024, pss1 / 1024, (rss1 - rssw) / strokes
+    printf "RSS after the strokes           %.1f MB (PSS %.1f MB; %+.2f kB per stroke over the second half)\n", rss1 / 1024, pss1 / 1024, (rss1 - rssw) / (strokes / 2)
     printf "start-up to button grab         %d ms\n", startup
 }'

@@ -1,12 +1,24 @@
 #include "foundation/debouncer.h"
 
+#include <algorithm>
+
 namespace foundation {
 
-Debouncer::Debouncer(Scheduler &scheduler, Duration delay, std::function<void()> action)
-    : m_scheduler(scheduler), m_delay(delay), m_action(std::move(action)) {}
+Debouncer::Debouncer(Scheduler &scheduler, Duration delay, std::function<void()> action,
+                     std::optional<Duration> maxWait)
+    : m_scheduler(scheduler), m_delay(delay), m_action(std::move(action)), m_maxWait(maxWait) {}
 
 void Debouncer::trigger() {
-    m_pending = m_scheduler.schedule(m_delay, [this] { m_action(); });
+    const auto now = m_scheduler.now();
+    if (!m_pending.isPending()) {
+        m_burstStart = now;
+    }
+    Duration wait = m_delay;
+    if (m_maxWait && m_burstStart) {
+        const Duration left = *m_burstStart + *m_maxWait - now;
+        wait = std::clamp(left, Duration::zero(), m_delay);
+    }
+    m_pending = m_scheduler.schedule(wait, [this] { run(); });
 }
 
 bool Debouncer::flush() {
@@ -14,8 +26,13 @@ bool Debouncer::flush() {
         return false;
     }
     m_pending.cancel();
-    m_action();
+    run();
     return true;
+}
+
+void Debouncer::run() {
+    m_burstStart.reset();
+    m_action();
 }
 
 } // namespace foundation

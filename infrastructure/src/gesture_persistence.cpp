@@ -3,10 +3,13 @@
 #include "json_document.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/localized_error.h"
+#include "unreadable_data_backup.h"
 
 namespace sorvel {
 
-DefaultsGesturePersistence::DefaultsGesturePersistence(UserDefaults &defaults) : m_defaults(defaults) {}
+DefaultsGesturePersistence::DefaultsGesturePersistence(UserDefaults &defaults,
+                                                       std::shared_ptr<const foundation::WallClock> clock)
+    : m_defaults(defaults), m_clock(clock ? std::move(clock) : std::make_shared<foundation::SystemWallClock>()) {}
 
 QList<GestureInfo> DefaultsGesturePersistence::load() {
     const auto &key = DefaultsKeys::Stores::registeredGestures;
@@ -25,9 +28,9 @@ QList<GestureInfo> DefaultsGesturePersistence::load() {
     } catch (const DecodingError &error) {
         // Keep the unreadable value aside, as it was stored, before the entry goes, so nothing the user had is
         // lost for good.
-        m_defaults.setValue(backupKey.name, stored);
+        const QString kept = keepUnreadableData(m_defaults, backupKey.name, stored, m_clock->now());
         m_defaults.reset(key);
-        throw GesturePersistenceError(error, backupKey.name);
+        throw GesturePersistenceError(error, kept);
     }
 }
 

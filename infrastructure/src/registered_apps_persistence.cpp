@@ -3,10 +3,13 @@
 #include "json_document.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/localized_error.h"
+#include "unreadable_data_backup.h"
 
 namespace sorvel {
 
-DefaultsRegisteredAppsPersistence::DefaultsRegisteredAppsPersistence(UserDefaults &defaults) : m_defaults(defaults) {}
+DefaultsRegisteredAppsPersistence::DefaultsRegisteredAppsPersistence(UserDefaults &defaults,
+                                                                     std::shared_ptr<const foundation::WallClock> clock)
+    : m_defaults(defaults), m_clock(clock ? std::move(clock) : std::make_shared<foundation::SystemWallClock>()) {}
 
 QList<AppInfo> DefaultsRegisteredAppsPersistence::load() {
     const auto &key = DefaultsKeys::Stores::registeredApps;
@@ -23,8 +26,8 @@ QList<AppInfo> DefaultsRegisteredAppsPersistence::load() {
         }
         return json::decodeList<AppInfo>(*data);
     } catch (const DecodingError &error) {
-        m_defaults.setValue(backupKey.name, stored);
-        throw RegisteredAppsPersistenceError(error, backupKey.name);
+        const QString kept = keepUnreadableData(m_defaults, backupKey.name, stored, m_clock->now());
+        throw RegisteredAppsPersistenceError(error, kept);
     }
 }
 

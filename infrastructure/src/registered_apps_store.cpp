@@ -180,10 +180,12 @@ bool RegisteredAppsStore::saveSeededApps() {
     try {
         m_persistence->save(m_apps.elements());
         m_logger.debug(QStringLiteral("Successfully seeded %1 default apps").arg(m_apps.size()));
+        m_saveScheduler.reportOutcome(std::nullopt);
         return true;
     } catch (const std::exception &error) {
         m_logger.error(QStringLiteral("Failed to save default apps: ") + describeError(error));
         m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, false);
+        m_saveScheduler.reportOutcome(describeError(error));
         return false;
     }
 }

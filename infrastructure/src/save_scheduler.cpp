@@ -2,12 +2,15 @@
 
 #include "sorvel/core/localized_error.h"
 
+#include <algorithm>
+
 namespace sorvel {
 
 SaveScheduler::SaveScheduler(foundation::Scheduler &scheduler, foundation::Duration delay, LogChannel logger)
     : m_delay(delay), m_logger(std::move(logger)) {
     if (m_delay > foundation::Duration::zero()) {
-        m_debouncer.emplace(scheduler, m_delay, [this] { runPending(); });
+        m_debouncer.emplace(
+            scheduler, m_delay, [this] { runPending(); }, std::max(m_delay, longestWait));
     }
 }
 
@@ -37,12 +40,23 @@ void SaveScheduler::runPending() {
 }
 
 void SaveScheduler::run(const Job &job, const QString &failurePrefix) const {
+    std::optional<QString> failure;
     try {
         job();
     } catch (const std::exception &error) {
-        m_logger.error(failurePrefix + describeError(error));
+        failure = describeError(error);
     } catch (...) {
-        m_logger.error(failurePrefix + QStringLiteral("An unknown error occurred."));
+        failure = QStringLiteral("An unknown error occurred.");
+    }
+    if (failure) {
+        m_logger.error(failurePrefix + *failure);
+    }
+    reportOutcome(failure);
+}
+
+void SaveScheduler::reportOutcome(const std::optional<QString> &failure) const {
+    if (m_outcomeHandler) {
+        m_outcomeHandler(failure);
     }
 }
 

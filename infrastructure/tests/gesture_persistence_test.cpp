@@ -64,14 +64,17 @@ TEST_F(PersistenceTest, UndecodableGesturesAreKeptAsideThenRemovedAndReported) {
         auto defaults = open();
         defaults->set(DefaultsKeys::Stores::registeredGestures, std::optional(stored));
         DefaultsGesturePersistence persistence(*defaults);
+        QString backup;
         try {
             persistence.load();
             FAIL() << "loaded " << stored.constData();
         } catch (const GesturePersistenceError &error) {
-            EXPECT_EQ(error.backupKey(), DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name);
+            ASSERT_TRUE(error.backupKey());
+            backup = *error.backupKey();
         }
+        EXPECT_TRUE(backup.startsWith(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name + u'.'));
         EXPECT_FALSE(defaults->has(DefaultsKeys::Stores::registeredGestures));
-        EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredGesturesUnreadableBackup), stored);
+        EXPECT_EQ(defaults->value(backup).toByteArray(), stored);
         EXPECT_TRUE(persistence.load().isEmpty());
     }
 }
@@ -92,9 +95,59 @@ TEST_F(PersistenceTest, AppsRoundTripAndUndecodableAppsStayInPlaceWithABackup) {
 
     const QByteArray corrupt("[{\"bundleIdentifier\": 5}]");
     defaults->set(DefaultsKeys::Stores::registeredApps, std::optional(corrupt));
-    EXPECT_THROW(DefaultsRegisteredAppsPersistence(*defaults).load(), RegisteredAppsPersistenceError);
+    std::optional<QString> backup;
+    try {
+        DefaultsRegisteredAppsPersistence(*defaults).load();
+        FAIL() << "loaded";
+    } catch (const RegisteredAppsPersistenceError &error) {
+        backup = error.backupKey();
+    }
     EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredApps), corrupt);
-    EXPECT_EQ(defaults->get(DefaultsKeys::Stores::registeredAppsUnreadableBackup), corrupt);
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(defaults->value(*backup).toByteArray(), corrupt);
+}
+
+TEST_F(PersistenceTest, EveryEpisodeOfUnreadableDataKeepsItsOwnBackupUpToABound) {
+    auto defaults = open();
+    auto clock = std::make_shared<foundation::ManualWallClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 5), Qt::UTC));
+    const auto backups = [&] {
+        QStringList names;
+        for (const auto &name : defaults->names()) {
+            if (name.startsWith(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name + u'.')) {
+                names.append(name);
+            }
+        }
+        names.sort();
+        return names;
+    };
+    const auto episode = [&](const QByteArray &data) {
+        defaults->set(DefaultsKeys::Stores::registeredGestures, std::optional(data));
+        EXPECT_THROW(DefaultsGesturePersistence(*defaults, clock).load(), GesturePersistenceError);
+    };
+    // A backup kept the old way, under the bare name, is never touched.
+    defaults->setValue(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name, QByteArray("older library"));
+
+    episode("first library");
+    episode("second library, same second");
+    clock->advanceSeconds(60);
+    episode("first library"); // the same data again is not kept twice
+    const QString prefix = DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name + u'.';
+    EXPECT_EQ(backups(), (QStringList{prefix + QStringLiteral("20260301T093005Z"),
+                                      prefix + QStringLiteral("20260301T093005Z-2")}));
+    EXPECT_EQ(defaults->value(prefix + QStringLiteral("20260301T093005Z")).toByteArray(), QByteArray("first library"));
+    EXPECT_EQ(defaults->value(prefix + QStringLiteral("20260301T093005Z-2")).toByteArray(),
+              QByteArray("second library, same second"));
+
+    for (int day = 1; day <= 4; ++day) {
+        clock->advanceSeconds(86400);
+        episode("library of day " + QByteArray::number(day));
+    }
+    const auto kept = backups();
+    ASSERT_EQ(kept.size(), 5) << "the oldest goes beyond the bound";
+    EXPECT_EQ(kept.first(), prefix + QStringLiteral("20260301T093005Z-2"));
+    EXPECT_EQ(defaults->value(kept.last()).toByteArray(), QByteArray("library of day 4"));
+    EXPECT_EQ(defaults->value(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name).toByteArray(),
+              QByteArray("older library"));
 }
 
 TEST_F(PersistenceTest, SavesThatCannotReachTheDiskFailInsteadOfPassingForSaved) {
@@ -138,7 +191,15 @@ TEST_F(PersistenceTest, AnEntryStoredAsSomethingOtherThanBytesIsUnreadableNotAbs
         EXPECT_TRUE(defaults->has(DefaultsKeys::Stores::registeredApps));
     }
     auto reopened = open();
-    EXPECT_EQ(reopened->value(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name), list);
-    EXPECT_EQ(reopened->value(DefaultsKeys::Stores::registeredAppsUnreadableBackup.name).toInt(), 42);
+    const auto backupOf = [&](const QString &prefix) {
+        for (const auto &name : reopened->names()) {
+            if (name.startsWith(prefix + u'.')) {
+                return reopened->value(name);
+            }
+        }
+        return QVariant();
+    };
+    EXPECT_EQ(backupOf(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name), list);
+    EXPECT_EQ(backupOf(DefaultsKeys::Stores::registeredAppsUnreadableBackup.name).toInt(), 42);
     EXPECT_TRUE(DefaultsGesturePersistence(*reopened).load().isEmpty());
 }

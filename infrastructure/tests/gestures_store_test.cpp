@@ -114,7 +114,13 @@ TEST_F(GesturesStoreTest, CorruptStoredDataIsKeptAsideAndTheStoreRecoversWithThe
         EXPECT_TRUE(notices.at(1).contains(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name));
     }
     auto reopened = SettingsUserDefaults::iniFile(path);
-    EXPECT_EQ(reopened->get(DefaultsKeys::Stores::registeredGesturesUnreadableBackup), corrupt);
+    QByteArray kept;
+    for (const auto &name : reopened->names()) {
+        if (name.startsWith(DefaultsKeys::Stores::registeredGesturesUnreadableBackup.name + u'.')) {
+            kept = reopened->value(name).toByteArray();
+        }
+    }
+    EXPECT_EQ(kept, corrupt);
     EXPECT_EQ(reopened->get(DefaultsKeys::Stores::registeredApps), QByteArray("[]"));
     EXPECT_EQ(DefaultsGesturePersistence(*reopened).load().size(), 3);
 }

@@ -162,7 +162,13 @@ TEST_F(RegisteredAppsStoreTest, CorruptStoredAppsAreKeptAsideAndTheDefaultsRetur
         EXPECT_EQ(store->apps().size(), 2);
     }
     auto reopened = SettingsUserDefaults::iniFile(path);
-    EXPECT_EQ(reopened->get(DefaultsKeys::Stores::registeredAppsUnreadableBackup), corrupt);
+    QByteArray kept;
+    for (const auto &name : reopened->names()) {
+        if (name.startsWith(DefaultsKeys::Stores::registeredAppsUnreadableBackup.name + u'.')) {
+            kept = reopened->value(name).toByteArray();
+        }
+    }
+    EXPECT_EQ(kept, corrupt);
     EXPECT_EQ(DefaultsRegisteredAppsPersistence(*reopened).load().size(), 2);
     EXPECT_TRUE(reopened->get(DefaultsKeys::Stores::didSeedDefaultApps));
 }

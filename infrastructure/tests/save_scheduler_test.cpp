@@ -79,3 +79,14 @@ TEST_F(SaveSchedulerTest, PendingSaveIsFlushedOnDemandAndOnDestructionNeverDropp
     clock.advance(1s);
     EXPECT_EQ(writes, (QList<int>{1, 2}));
 }
+
+TEST_F(SaveSchedulerTest, ChangesThatNeverPauseAreStillWrittenWithinTheLongestWait) {
+    SaveScheduler saver(clock, 500ms, log.channel());
+    int snapshot = 0;
+    for (auto elapsed = 0ms; elapsed < SaveScheduler::longestWait; elapsed += 5ms) {
+        saver.schedule(writing(++snapshot));
+        clock.advance(5ms);
+    }
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes.first(), snapshot) << "the newest snapshot at that moment";
+}

@@ -13,7 +13,7 @@ constexpr std::size_t maximumKeys = 4;
 
 WindowListCache::WindowListCache(std::shared_ptr<const tavlo::WindowListProvider> source,
                                  foundation::Scheduler &scheduler)
-    : m_source(std::move(source)), m_refresh(scheduler, refreshDelay, [this] { refresh(); }) {}
+    : m_source(std::move(source)), m_scheduler(scheduler) {}
 
 std::optional<QList<tavlo::WindowListEntry>> WindowListCache::list(tavlo::WindowListOptions options, quint32 id) const {
     QMutexLocker lock(&m_mutex);
@@ -62,10 +62,17 @@ void WindowListCache::windowsChanged() {
             entry.fresh = false;
         }
     }
-    m_refresh.trigger();
+    if (m_refresh.isPending()) {
+        return;
+    }
+    const auto now = m_scheduler.now();
+    const auto delay = m_lastRefresh && *m_lastRefresh + refreshInterval > now ? *m_lastRefresh + refreshInterval - now
+                                                                               : foundation::Duration::zero();
+    m_refresh = m_scheduler.schedule(delay, [this] { refresh(); });
 }
 
 void WindowListCache::refresh() {
+    m_lastRefresh = m_scheduler.now();
     QMutexLocker lock(&m_mutex);
     for (auto &entry : m_entries) {
         entry.list = m_source->list(entry.options, entry.id);

@@ -86,6 +86,7 @@ protected:
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}));
         // The seeded Back gesture posts Alt+Left.
         backKey = XKeysymToKeycode(client.display(), XK_Left);
+        bracketLeft = XKeysymToKeycode(client.display(), XK_bracketleft);
         bracketRight = XKeysymToKeycode(client.display(), XK_bracketright);
         escape = XKeysymToKeycode(client.display(), XK_Escape);
 
@@ -198,6 +199,7 @@ protected:
     int centerX = 0;
     int centerY = 0;
     unsigned int backKey = 0;
+    unsigned int bracketLeft = 0;
     unsigned int bracketRight = 0;
     unsigned int escape = 0;
 };

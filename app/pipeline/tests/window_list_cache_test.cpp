@@ -37,7 +37,7 @@ TEST_F(WindowListCacheTest, ATrustedListIsReadAheadAndAnsweredFromMemoryUntilWin
     cache.keep(onScreen, 0);
     cache.startTrusting();
     cache.windowsChanged();
-    scheduler.advance(WindowListCache::refreshDelay);
+    scheduler.runPending();
     ASSERT_EQ(source->calls(), 1);
 
     source->setEntries(windows(2));
@@ -48,13 +48,31 @@ TEST_F(WindowListCacheTest, ATrustedListIsReadAheadAndAnsweredFromMemoryUntilWin
     cache.windowsChanged();
     EXPECT_EQ(cache.list(onScreen, 0), windows(2));
     source->setEntries(windows(3));
-    scheduler.advance(WindowListCache::refreshDelay);
+    scheduler.advance(WindowListCache::refreshInterval);
     EXPECT_EQ(cache.list(onScreen, 0), windows(3));
     EXPECT_EQ(source->calls(), 3);
 
     // Other options are a list of their own.
     EXPECT_EQ(cache.list(tavlo::WindowListOption::all, 0), windows(3));
     EXPECT_EQ(source->calls(), 4);
+}
+
+TEST_F(WindowListCacheTest, ChangesThatKeepComingAreReadAtMostOncePerInterval) {
+    cache.keep(onScreen, 0);
+    cache.startTrusting();
+    // A window dragged across the screen: a change every 10 ms for a second.
+    for (int step = 0; step < 100; ++step) {
+        cache.windowsChanged();
+        scheduler.advance(std::chrono::milliseconds(10));
+    }
+    scheduler.advance(WindowListCache::refreshInterval);
+    EXPECT_GE(source->calls(), 9);
+    EXPECT_LE(source->calls(), 11);
+    // The last change was read.
+    source->setEntries(windows(2));
+    cache.windowsChanged();
+    scheduler.advance(WindowListCache::refreshInterval);
+    EXPECT_EQ(cache.list(onScreen, 0), windows(2));
 }
 
 TEST_F(WindowListCacheTest, AnUnavailableListIsKeptAsUnavailableUntilTheNextChange) {
@@ -72,7 +90,7 @@ TEST_F(WindowListCacheTest, OnceChangesAreNoLongerReportedNothingIsAnsweredFromM
     cache.list(onScreen, 0);
     cache.windowsChanged();
     cache.stopTrusting();
-    scheduler.advance(WindowListCache::refreshDelay);
+    scheduler.advance(WindowListCache::refreshInterval);
     EXPECT_EQ(source->calls(), 1);
     source->setEntries(windows(2));
     EXPECT_EQ(cache.list(onScreen, 0), windows(2));

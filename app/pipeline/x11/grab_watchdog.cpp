@@ -69,11 +69,7 @@ bool GrabWatchdog::start(const QByteArray &displayName) {
 }
 
 void GrabWatchdog::stop() {
-    if (m_thread.joinable()) {
-        m_stopping = true;
-        wake();
-        m_thread.join();
-    }
+    stopThread();
     for (int &fd : m_wakePipe) {
         if (fd >= 0) {
             close(fd);
@@ -81,6 +77,14 @@ void GrabWatchdog::stop() {
         }
     }
     m_connection.reset();
+}
+
+void GrabWatchdog::stopThread() {
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+        m_stopping = true;
+        wake();
+        m_thread.join();
+    }
 }
 
 void GrabWatchdog::watchKey(unsigned int keycode) {

@@ -41,6 +41,9 @@ public:
     // Opens the watchdog's own connection and starts the thread. False when the display or XInput 2.2 is missing.
     bool start(const QByteArray &displayName);
     void stop();
+    // Ends the thread and leaves the connection as it is: for a process that is about to end because the display
+    // went away, where closing a dead connection could block.
+    void stopThread();
 
     // Also watches presses of this key (an X key code; 0: none), while the source grabs it.
     void watchKey(unsigned int keycode);

@@ -163,6 +163,12 @@ void X11InputEventSource::stop() {
     tearDown(true);
 }
 
+void X11InputEventSource::stopThreadsForExit() {
+    if (m_watchdog) {
+        m_watchdog->stopThread();
+    }
+}
+
 void X11InputEventSource::tearDown(bool connectionUsable) {
     // The watchdog may use the grab connection: it goes first.
     m_watchdog.reset();

@@ -35,21 +35,17 @@ public:
     void setCaptureLostHandler(std::function<void()>) override {}
 };
 
-// The recogniser's settings in the user defaults, except that its running state is written as the user's choice:
-// once the program shuts down it is no longer written, and while capture waits for another program to let go of
-// the right button recognition stays recorded as on, as the recogniser keeps trying and the user never switched
-// it off.
+// The recogniser's settings in the user defaults, except that the recogniser's on/off is not written once the
+// program shuts down: stopping capture on the way out is not the user switching recognition off.
 class ShutdownGuardedGesturePreferences final : public pellum::GesturePreferences {
 public:
     ShutdownGuardedGesturePreferences(UserDefaults &defaults, std::shared_ptr<const bool> shuttingDown)
         : m_base(defaults), m_shuttingDown(std::move(shuttingDown)) {}
 
-    void setWaitingForCapture(std::function<bool()> waiting) { m_waitingForCapture = std::move(waiting); }
-
     bool gestureEnabled() const override { return m_base.gestureEnabled(); }
     void setGestureEnabled(bool enabled) override {
         if (!*m_shuttingDown) {
-            m_base.setGestureEnabled(enabled || (m_waitingForCapture && m_waitingForCapture()));
+            m_base.setGestureEnabled(enabled);
         }
     }
     double minMovementThreshold() const override { return m_base.minMovementThreshold(); }
@@ -62,7 +58,6 @@ public:
 private:
     DefaultsGesturePreferences m_base;
     std::shared_ptr<const bool> m_shuttingDown;
-    std::function<bool()> m_waitingForCapture;
 };
 
 class NoGuidancePresenter final : public grantel::PermissionGuidancePresenting {
@@ -170,10 +165,6 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
-        preferences->setWaitingForCapture([pipeline] {
-            const auto live = pipeline.lock();
-            return live && live->recognizer() && live->recognizer()->captureUnavailable();
-        });
         bootstrap.toggleGestureRecognition = [pipeline] {
             if (auto live = pipeline.lock()) {
                 const auto &recognizer = live->recognizer();

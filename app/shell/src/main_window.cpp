@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QVBoxLayout>
 
 namespace sorvel::shell {
 
@@ -32,6 +33,16 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::canDeleteSelection(const std::optional<SidebarSelection> &selection) {
     return selection && !selection->isGlobal();
+}
+
+void MainWindow::showAboveContent(QWidget *banner) {
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(banner);
+    layout->addWidget(takeCentralWidget(), 1);
+    setCentralWidget(column);
 }
 
 QString MainWindow::text(const QString &key, const QString &fallback) const {

@@ -7,9 +7,11 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
+
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 namespace sorvel::shell {
 
@@ -32,6 +34,15 @@ QIcon warningIcon() {
         icon.addPixmap(pixmap, QIcon::Disabled);
     }
     return icon;
+}
+
+// Field by field: the entries nest, and QList's own comparison cannot see through the nesting.
+bool sameEntries(const QList<MenuEntry> &a, const QList<MenuEntry> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MenuEntry &x, const MenuEntry &y) {
+        return x.kind == y.kind && x.identifier == y.identifier && x.titleKey == y.titleKey && x.table == y.table &&
+               x.defaultText == y.defaultText && x.symbol == y.symbol && x.style == y.style &&
+               x.isChecked == y.isChecked && x.isEnabled == y.isEnabled && sameEntries(x.children, y.children);
+    });
 }
 
 } // namespace
@@ -153,16 +164,29 @@ bool MenuBarExtra::isShown() const {
 }
 
 void MenuBarExtra::rebuild() {
-    // The icon follows the recogniser at once, even while the menu is open.
-    if (m_tray) {
-        m_tray->setIcon(menuBarIcon(m_model.iconOpacity()));
+    // The icon follows the recogniser at once, even while the menu is open. It changes far less often than the
+    // recogniser's state (every stroke changes that), so it is drawn only when it looks different.
+    const double opacity = m_model.iconOpacity();
+    if (m_tray && opacity != m_iconOpacity) {
+        m_tray->setIcon(menuBarIcon(opacity));
+        m_iconOpacity = opacity;
     }
     // Rebuilding while the menu is open would close it under the user; it is rebuilt before it opens anyway.
     if (m_menu->isVisible() && sender() != m_menu.get()) {
         return;
     }
+    auto entries = m_model.entries();
+    if (m_builtEntries && sameEntries(*m_builtEntries, entries)) {
+        return;
+    }
+    // clear() deletes the actions but not the submenus behind them, which are the menu's children: without this,
+    // every rebuild would leave a set of menus behind.
+    for (QMenu *submenu : m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
+        delete submenu;
+    }
     m_menu->clear();
-    populateMenu(*m_menu, m_model.entries(), m_model, *m_strings);
+    populateMenu(*m_menu, entries, m_model, *m_strings);
+    m_builtEntries = std::move(entries);
 }
 
 } // namespace sorvel::shell

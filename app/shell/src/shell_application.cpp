@@ -9,6 +9,7 @@
 #include "shell/menu_bar_menu.h"
 #include "shell/permissions_window_factory.h"
 #include "shell/quit_on_termination_signal.h"
+#include "shell/save_on_display_loss.h"
 #include "shell/sorvel_app.h"
 #include "shell/window_registry.h"
 #include "shell/x11/x11_global_shortcuts.h"
@@ -47,15 +48,21 @@
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/core/settings_file.h"
+#include "sorvel/core/storage_status.h"
 #include "sorvel/infrastructure/flush_saves_on_quit.h"
 #include "sorvel/infrastructure/running_apps_store.h"
+#include "sorvel/infrastructure/settings_save_watcher.h"
+#include "sorvel/infrastructure/store_factory.h"
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/application_icon_lookup.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
+#include "sorvel/ui/storage_status_banner.h"
 #include "tavlo/x11/system_window_list_provider.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -152,6 +159,15 @@ int runSorvel(int argc, char **argv) {
 
     std::unique_ptr<LocalCrashReporter> crashReporter;
     foundation::NotificationCenter notifications;
+    // Looked at before anything reads it: a damaged file is kept aside whole before the program can replace it.
+    StorageStatus storageStatus;
+    const auto settingsCheck =
+        prepareSettingsFile(SettingsUserDefaults::standardPath(), QDateTime::currentDateTimeUtc());
+    if (settingsCheck.outcome != SettingsFileCheck::Outcome::fine) {
+        SorvelLogger::storage().error(QStringLiteral("The settings file was kept aside as %1: %2")
+                                          .arg(QFileInfo(settingsCheck.keptAt).fileName(), settingsCheck.reason));
+        storageStatus.reportSettingsFileKeptAside(settingsCheck.keptAt);
+    }
     auto defaults = SettingsUserDefaults::standard();
     auto strings = std::make_shared<features::LocalizedStringLookup>(
         std::make_shared<const features::StringTables>(features::StringTables::load()), *defaults);
@@ -167,6 +183,7 @@ int runSorvel(int argc, char **argv) {
     foundation::SystemWallClock wallClock;
     auto permissionChecker = std::make_shared<grantel::PermissionChecker>();
     std::unique_ptr<X11GlobalShortcuts> shortcuts;
+    std::weak_ptr<X11InputEventSource> inputEventSource;
 
     SorvelApp::Steps steps;
     steps.startCrashReporter = [&](const QString &dsn) {
@@ -181,7 +198,11 @@ int runSorvel(int argc, char **argv) {
                           [&](ordane::ActionExecutorConfig configuration) {
                               return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
                           },
-                          [&] { return std::make_shared<X11InputEventSource>(scheduler); },
+                          [&] {
+                              auto source = std::make_shared<X11InputEventSource>(scheduler);
+                              inputEventSource = source;
+                              return source;
+                          },
                           [] { return std::make_shared<tavlo::SystemWindowListProvider>(); },
                           [] { return std::make_shared<X11WindowChangeWatcher>(); }},
             environment);
@@ -203,9 +224,14 @@ int runSorvel(int argc, char **argv) {
 
     SorvelApp app(environment, build, std::move(steps));
     const Bootstrap &bootstrap = app.bootstrap();
+    std::unique_ptr<SaveOnDisplayLoss> saveOnDisplayLoss;
+    SettingsSaveWatcher saveWatcher(*defaults, scheduler, storageStatus, StoreFactory::saveDebounceDuration);
     if (!testMode) {
+        saveWatcher.watch(*bootstrap.gesturesStoreBase, *bootstrap.registeredAppsStoreBase);
         flushSavesWhenQuitting(application, bootstrap.gesturesStoreBase, bootstrap.registeredAppsStoreBase,
                                defaults.get());
+        saveOnDisplayLoss = std::make_unique<SaveOnDisplayLoss>(saveBeforeExit(
+            inputEventSource, bootstrap.gesturesStoreBase, bootstrap.registeredAppsStoreBase, defaults.get()));
     }
 
     const auto navigateSettings = [&bootstrap](const QString &category) {
@@ -276,6 +302,7 @@ int runSorvel(int argc, char **argv) {
             return std::make_unique<QWidget>();
         }
         auto window = std::make_unique<features::SettingsRootView>(settingsServices);
+        window->showAboveContent(new ui::StorageStatusBanner(storageStatus, strings));
         window->setWindowTitle(
             strings->string(AppConfiguration::Windows::settingsTitleKey, QStringLiteral("Localizable")));
         window->resize(720, 560);
@@ -381,6 +408,7 @@ int runSorvel(int argc, char **argv) {
                                                                         navigateSettings, checkForUpdates,
                                                                         [] { QCoreApplication::quit(); }},
                                                    context);
+        window->showAboveContent(new ui::StorageStatusBanner(storageStatus, strings));
         windows.adopt(AppConfiguration::Windows::mainIdentifier, window.get());
         return window;
     };

@@ -107,6 +107,19 @@ TEST(CompositionRootTest, RecognitionWaitingForTheRightButtonStaysRecordedAsOn) 
         << "quitting while waiting leaves recognition on for the next start";
 }
 
+TEST(CompositionRootTest, ARefusedAccessibilityCheckAtStartKeepsRecognitionRecordedAsOn) {
+    ShellTestPlatform doubles;
+    doubles.checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::denied);
+    auto root = CompositionRoot::make(doubles.platform(), QProcessEnvironment());
+    doubles.scheduler.advance(std::chrono::seconds(3));
+    ASSERT_FALSE(root->pipeline()->recognizer()->isEnabled());
+    EXPECT_TRUE(doubles.defaults.get(DefaultsKeys::GestureRecognition::gestureEnabled))
+        << "the next start, with the permission granted, starts recognition again";
+    root->prepareForShutdown();
+    root.reset();
+    EXPECT_TRUE(doubles.defaults.get(DefaultsKeys::GestureRecognition::gestureEnabled));
+}
+
 TEST(CompositionRootTest, StoppingWhileWaitingForTheRightButtonIsRecordedAsOff) {
     ShellTestPlatform doubles;
     doubles.checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);

@@ -258,5 +258,21 @@ TEST(MenuBarExtraTest, TheMenuFollowsTheRecogniserBox) {
     EXPECT_NE(extra.menu()->findChild<QAction *>(MenuIdentifiers::failure), nullptr);
 }
 
+TEST(MenuBarExtraTest, RebuildingTheMenuLeavesNoMenusBehind) {
+    testing::ShellTestPlatform doubles;
+    auto root = CompositionRoot::make(doubles.platform(), testing::ShellTestPlatform::testModeEnvironment());
+    auto &box = *root->bootstrap().gestureRecognizer;
+    MenuBarExtraMenuModel model(box, *root->bootstrap().permissionsStore, doubles.defaults, doubles.scheduler, {});
+    MenuBarExtra extra(model, box, *root->bootstrap().permissionsStore, std::make_shared<KeyStringLookup>());
+    const auto menus = extra.menu()->findChildren<QMenu *>().size();
+    ASSERT_GT(menus, 0);
+    // Each toggle changes the menu (recognition on with capture unavailable, then off again).
+    for (int round = 0; round < 4; ++round) {
+        box.toggle();
+        doubles.scheduler.advance(std::chrono::seconds(1));
+    }
+    EXPECT_EQ(extra.menu()->findChildren<QMenu *>().size(), menus);
+}
+
 } // namespace
 } // namespace sorvel::shell

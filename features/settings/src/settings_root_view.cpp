@@ -22,8 +22,10 @@ SettingsRootView::SettingsRootView(SettingsServices &services, QWidget *parent)
     const auto settingsTable = QStringLiteral("Settings");
     setWindowTitle(services.strings.string(QStringLiteral("settings.title"), settingsTable));
 
-    auto *layout = new QHBoxLayout(this);
+    // Vertical so that a banner can sit above the content (showAboveContent).
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter);
@@ -145,6 +147,10 @@ void SettingsRootView::refreshRecognizerSnapshot() {
 void SettingsRootView::refreshFromDesktop() {
     m_services.permissionsStore.refreshAll();
     m_viewModel.refreshSnapshot(m_services.gestureRecognizer);
+}
+
+void SettingsRootView::showAboveContent(QWidget *banner) {
+    static_cast<QBoxLayout *>(layout())->insertWidget(0, banner);
 }
 
 } // namespace sorvel::features

@@ -1,6 +1,7 @@
 #include "sorvel/core/user_defaults.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -84,6 +85,12 @@ std::unique_ptr<SettingsUserDefaults> SettingsUserDefaults::standard() {
         QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sorvel"), QStringLiteral("Sorvel")));
 }
 
+QString SettingsUserDefaults::standardPath() {
+    // Where QSettings keeps the user's settings of an organisation and application on this platform.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Sorvel/Sorvel.conf");
+}
+
 std::unique_ptr<SettingsUserDefaults> SettingsUserDefaults::iniFile(const QString &path) {
     return std::make_unique<SettingsUserDefaults>(std::make_unique<QSettings>(path, QSettings::IniFormat));
 }
@@ -105,6 +112,10 @@ bool SettingsUserDefaults::sync() {
 
 QVariant SettingsUserDefaults::storedValue(const QString &name) const {
     return m_settings->value(name);
+}
+
+QStringList SettingsUserDefaults::storedNames() const {
+    return m_settings->allKeys();
 }
 
 void SettingsUserDefaults::writeValue(const QString &name, const QVariant &value) {

@@ -15,10 +15,12 @@ namespace {
 // Per-thread stack of traps: Xlib calls the handler on the thread that made the failing request.
 thread_local ErrorTrap *innermostTrap = nullptr;
 
-QMutex brokenMutex;
+// Never destroyed: when the process ends through exit() (Xlib and Qt do so when the X server goes away), threads
+// that still ask whether their connection broke must not find this state torn down by exit-time destructors.
+QBasicMutex brokenMutex;
 QSet<Display *> &brokenDisplays() {
-    static QSet<Display *> displays;
-    return displays;
+    static auto *displays = new QSet<Display *>;
+    return *displays;
 }
 
 int onProtocolError(Display *display, XErrorEvent *event) {
@@ -44,7 +46,9 @@ void onConnectionExit(Display *display, void *) {
 
 } // namespace
 
-ErrorTrap::ErrorTrap(Display *display) : m_display(display), m_outer(innermostTrap) { innermostTrap = this; }
+ErrorTrap::ErrorTrap(Display *display) : m_display(display), m_outer(innermostTrap) {
+    innermostTrap = this;
+}
 
 ErrorTrap::~ErrorTrap() {
     if (!connectionBroken(m_display)) {
@@ -87,6 +91,8 @@ bool connectionBroken(Display *display) {
     return brokenDisplays().contains(display);
 }
 
-void installConnectionExitHandler(Display *display) { XSetIOErrorExitHandler(display, onConnectionExit, nullptr); }
+void installConnectionExitHandler(Display *display) {
+    XSetIOErrorExitHandler(display, onConnectionExit, nullptr);
+}
 
 } // namespace x11support

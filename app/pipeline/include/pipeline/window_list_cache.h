@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/debouncer.h"
+#include "foundation/scheduler.h"
 #include "tavlo/window_list_provider.h"
 
 #include <QMutex>
@@ -16,11 +16,12 @@ namespace sorvel {
 // A right-button press holds the pointer frozen until it is answered, and every motion event queued meanwhile is
 // merged into one: the hit test that decides the press must not wait for the X server. Reading the list live costs
 // several round trips per window; this cache answers from memory and does the reading when the desktop changes
-// (debounced, off the press path). Until someone reports changes (windowsChanged()), the cache is never trusted and
-// every call reads the source.
+// (on the next turn of the event loop, and at most once per refresh interval while changes keep coming, as when a
+// window is dragged), off the press path. Until someone reports changes (windowsChanged()), the cache is never trusted
+// and every call reads the source.
 class WindowListCache final : public tavlo::WindowListProvider {
 public:
-    static constexpr std::chrono::milliseconds refreshDelay{100};
+    static constexpr std::chrono::milliseconds refreshInterval{100};
 
     WindowListCache(std::shared_ptr<const tavlo::WindowListProvider> source, foundation::Scheduler &scheduler);
 
@@ -46,7 +47,9 @@ private:
     void refresh();
 
     std::shared_ptr<const tavlo::WindowListProvider> m_source;
-    foundation::Debouncer m_refresh;
+    foundation::Scheduler &m_scheduler;
+    foundation::ScheduledTask m_refresh;
+    std::optional<foundation::MonotonicTime> m_lastRefresh;
     mutable QMutex m_mutex;
     mutable std::vector<Entry> m_entries;
     bool m_trusted = false;

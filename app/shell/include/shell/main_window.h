@@ -46,6 +46,9 @@ public:
     // work there too.
     QList<QAction *> applicationActions() const { return m_applicationActions; }
 
+    // Puts `banner` (a notice for the user) above the content; the window takes it over.
+    void showAboveContent(QWidget *banner);
+
     // Only an application (not the global scope, not nothing) can be deleted from the menu.
     static bool canDeleteSelection(const std::optional<SidebarSelection> &selection);
 

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -49,6 +50,9 @@ private:
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     foundation::ObservationToken m_permissionsObservation;
+    // What the menu and the icon were last built from.
+    std::optional<QList<MenuEntry>> m_builtEntries;
+    double m_iconOpacity = -1;
 };
 
 } // namespace sorvel::shell

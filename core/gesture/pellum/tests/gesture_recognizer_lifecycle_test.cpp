@@ -29,7 +29,7 @@ TEST_F(GestureRecognizerLifecycle, StartsItselfWhenEnabledAndAutoStartIsOn) {
     auto &recognizer = h.build();
     EXPECT_TRUE(recognizer.isStarting());
     EXPECT_FALSE(recognizer.isEnabled());
-    EXPECT_FALSE(h.preferences->gestureEnabled());
+    EXPECT_TRUE(h.preferences->gestureEnabled()) << "starting is no reason to record recognition as off";
     EXPECT_EQ(source.startAttempts(), 0); // the start runs on the next turn
 
     h.scheduler.runPending();
@@ -59,6 +59,23 @@ TEST_F(GestureRecognizerLifecycle, StaysIdleWhenRecognitionIsOffOrAutoStartIsOff
     }
 }
 
+TEST_F(GestureRecognizerLifecycle, AnAutomaticStartThatFailsLeavesTheStoredChoiceAlone) {
+    for (const bool permissionGranted : {false, true}) {
+        RecognizerHarness harness;
+        harness.autoStart = true;
+        harness.permissionGranted = permissionGranted;
+        harness.source->startSucceeds = false;
+        harness.preferences->gestureEnabledWrites.clear();
+        auto &recognizer = harness.build();
+        harness.scheduler.advance(seconds(10));
+        EXPECT_FALSE(recognizer.isEnabled());
+        EXPECT_TRUE(harness.preferences->gestureEnabled()) << "permission granted: " << permissionGranted;
+        for (const bool written : harness.preferences->gestureEnabledWrites) {
+            EXPECT_TRUE(written) << "permission granted: " << permissionGranted;
+        }
+    }
+}
+
 TEST_F(GestureRecognizerLifecycle, StopBeforeTheAutomaticStartKeepsItStopped) {
     h.autoStart = true;
     auto &recognizer = h.build();
@@ -73,12 +90,13 @@ TEST_F(GestureRecognizerLifecycle, StopBeforeTheAutomaticStartKeepsItStopped) {
 TEST_F(GestureRecognizerLifecycle, StartWithoutPermissionEndsIdleWithoutRetrying) {
     h.permissionGranted = false;
     auto &recognizer = h.build();
+    h.preferences->gestureEnabledWrites.clear();
     recognizer.start();
     EXPECT_FALSE(recognizer.isEnabled());
     EXPECT_FALSE(recognizer.isStarting());
     EXPECT_FALSE(recognizer.captureUnavailable());
     EXPECT_EQ(recognizer.lastFailure(), std::nullopt);
-    EXPECT_FALSE(h.preferences->gestureEnabled());
+    EXPECT_EQ(h.preferences->gestureEnabledWrites, std::vector<bool>{true}) << "only what was asked for is recorded";
     EXPECT_EQ(source.startAttempts(), 0);
     EXPECT_EQ(h.scheduler.pendingCount(), 0);
 
@@ -121,9 +139,10 @@ TEST_P(GestureRecognizerRetry, RetriesAfterEachDelayThenRepeatsTheLast) {
     for (std::size_t k = 0; k < expected.size(); ++k) {
         EXPECT_NEAR(times[k], expected[k], 1e-9) << "attempt " << k;
     }
-    EXPECT_FALSE(h.preferences->gestureEnabled());
+    EXPECT_TRUE(h.preferences->gestureEnabled()) << "a failing source never records recognition as off";
 
     recognizer.stop();
+    EXPECT_FALSE(h.preferences->gestureEnabled());
     EXPECT_FALSE(recognizer.captureUnavailable());
     EXPECT_EQ(recognizer.lastFailure(), std::nullopt);
     const int attempts = source.startAttempts();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "foundation/wall_clock.h"
 #include "sorvel/core/decoding_error.h"
 #include "sorvel/core/gesture_info.h"
 #include "sorvel/core/user_defaults.h"
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -36,18 +38,22 @@ private:
 
 // Keeps the whole list as one JSON array under DefaultsKeys::Stores::registeredGestures.
 //
-// Data that cannot be decoded is copied under DefaultsKeys::Stores::registeredGesturesUnreadableBackup before the
-// entry is removed, so the user's gestures can still be recovered by hand; then GesturePersistenceError is thrown
-// and the next load answers an empty list.
+// Data that cannot be decoded is copied under a backup entry of its own, named by time after
+// DefaultsKeys::Stores::registeredGesturesUnreadableBackup, before the entry is removed, so the user's gestures can
+// still be recovered by hand and a later episode never replaces an earlier backup; then GesturePersistenceError is
+// thrown and the next load answers an empty list.
 class DefaultsGesturePersistence final : public GesturePersistence {
 public:
-    explicit DefaultsGesturePersistence(UserDefaults &defaults);
+    // `clock` names the backups of unreadable data; none: the system's.
+    explicit DefaultsGesturePersistence(UserDefaults &defaults,
+                                        std::shared_ptr<const foundation::WallClock> clock = nullptr);
 
     QList<GestureInfo> load() override;
     void save(const QList<GestureInfo> &gestures) override;
 
 private:
     UserDefaults &m_defaults;
+    std::shared_ptr<const foundation::WallClock> m_clock;
 };
 
 // Loads nothing and saves nothing: the test mode of the program.

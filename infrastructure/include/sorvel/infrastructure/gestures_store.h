@@ -58,6 +58,10 @@ public:
 
     // Writes a pending save now (the program calls it when it quits); answers whether one was pending.
     bool flushPendingSave() { return m_saveScheduler.flush(); }
+    // Hears whether each save went through (see SaveScheduler::setOutcomeHandler).
+    void setSaveOutcomeHandler(SaveScheduler::OutcomeHandler handler) {
+        m_saveScheduler.setOutcomeHandler(std::move(handler));
+    }
     bool hasPendingSave() const { return m_saveScheduler.hasPendingSave(); }
 
 private:

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "foundation/wall_clock.h"
 #include "sorvel/core/app_info.h"
 #include "sorvel/core/decoding_error.h"
 #include "sorvel/core/user_defaults.h"
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -35,17 +37,21 @@ private:
 
 // Keeps the applications under DefaultsKeys::Stores::registeredApps as one JSON array, in set order.
 //
-// Stored data that cannot be decoded is copied under DefaultsKeys::Stores::registeredAppsUnreadableBackup before
-// RegisteredAppsPersistenceError is thrown, so the next save (which replaces the entry) cannot lose it.
+// Stored data that cannot be decoded is copied under a backup entry of its own, named by time after
+// DefaultsKeys::Stores::registeredAppsUnreadableBackup, before RegisteredAppsPersistenceError is thrown, so neither
+// the next save (which replaces the entry) nor a later episode can lose it.
 class DefaultsRegisteredAppsPersistence final : public RegisteredAppsPersistence {
 public:
-    explicit DefaultsRegisteredAppsPersistence(UserDefaults &defaults);
+    // `clock` names the backups of unreadable data; none: the system's.
+    explicit DefaultsRegisteredAppsPersistence(UserDefaults &defaults,
+                                               std::shared_ptr<const foundation::WallClock> clock = nullptr);
 
     QList<AppInfo> load() override;
     void save(const QList<AppInfo> &apps) override;
 
 private:
     UserDefaults &m_defaults;
+    std::shared_ptr<const foundation::WallClock> m_clock;
 };
 
 // Loads nothing and saves nothing: the test mode of the program.

@@ -56,6 +56,10 @@ public:
     }
 
     bool flushPendingSave() { return m_saveScheduler.flush(); }
+    // Hears whether each save went through (see SaveScheduler::setOutcomeHandler).
+    void setSaveOutcomeHandler(SaveScheduler::OutcomeHandler handler) {
+        m_saveScheduler.setOutcomeHandler(std::move(handler));
+    }
     bool hasPendingSave() const { return m_saveScheduler.hasPendingSave(); }
 
 private:

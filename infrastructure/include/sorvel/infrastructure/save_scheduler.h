@@ -18,6 +18,7 @@ namespace sorvel {
 class SaveScheduler {
 public:
     using Job = std::function<void()>;
+    static constexpr foundation::Duration longestWait = std::chrono::seconds(2);
 
     SaveScheduler(foundation::Scheduler &scheduler, foundation::Duration delay, LogChannel logger);
     ~SaveScheduler();
@@ -30,6 +31,13 @@ public:
     bool hasPendingSave() const { return m_debouncer && m_debouncer->isPending(); }
     foundation::Duration delay() const { return m_delay; }
 
+    // Hears of every job's end: none when it saved, the error's description when it failed. The user must be told
+    // of a failure; the next change saves everything again.
+    using OutcomeHandler = std::function<void(const std::optional<QString> &failure)>;
+    void setOutcomeHandler(OutcomeHandler handler) { m_outcomeHandler = std::move(handler); }
+    // For saves that bypass the scheduler but must be heard of the same way.
+    void reportOutcome(const std::optional<QString> &failure) const;
+
 private:
     void runPending();
     void run(const Job &job, const QString &failurePrefix) const;
@@ -37,6 +45,7 @@ private:
     foundation::Duration m_delay;
     LogChannel m_logger;
     Job m_pendingJob;
+    OutcomeHandler m_outcomeHandler;
     std::optional<foundation::Debouncer> m_debouncer;
 };
 

@@ -67,6 +67,10 @@ public:
     // Handles one event read from the connection: what the socket watcher does for each event. Public for the
     // benchmark, which feeds it events directly.
     void processEvent(XEvent &event);
+    // Ends the source's own threads without a word to the X server: the process is ending because the display went
+    // away, and nothing may still run beside exit-time destructors.
+    void stopThreadsForExit();
+
     // Whether the Escape grab is in place (a kept press is held).
     bool isEscapeGrabbed() const { return m_escapeGrabbed; }
 

@@ -102,13 +102,13 @@ template <typename ID> void GestureRecognizer<ID>::setState(State state) {
     applyState(state);
 }
 
-// Runs on every assignment, also of the state already held, so the stored preference always mirrors whether
-// capture actually runs.
+// Runs on every assignment, also of the state already held. The stored preference is not touched here: it records
+// the user's choice (written by start() and stop()), not whether capture runs at the moment, so a refused
+// permission or a busy right button at one start never switches recognition off for the next.
 template <typename ID> void GestureRecognizer<ID>::applyState(State state) {
     publish(m_isEnabled, state == State::ready);
     publish(m_isStarting, state == State::starting);
     publish(m_captureUnavailable, state == State::retrying);
-    m_preferences->setGestureEnabled(state == State::ready);
 }
 
 template <typename ID> typename GestureRecognizer<ID>::CaptureOutcome GestureRecognizer<ID>::attemptCapture() {
@@ -136,6 +136,7 @@ template <typename ID> void GestureRecognizer<ID>::start() {
         return;
     }
     m_enableRequested = true;
+    m_preferences->setGestureEnabled(true);
     m_autoStartTask.cancel();
     m_tapRetryTask.cancel();
     setState(State::starting);
@@ -144,13 +145,11 @@ template <typename ID> void GestureRecognizer<ID>::start() {
         onCaptureStarted();
         break;
     case CaptureOutcome::permissionMissing:
-        // Nothing is recorded and nothing retries: the host starts again once the permission is granted.
-        m_preferences->setGestureEnabled(false);
+        // Nothing retries: the host starts again once the permission is granted.
         m_enableRequested = false;
         setState(State::idle);
         break;
     case CaptureOutcome::sourceFailed:
-        m_preferences->setGestureEnabled(false);
         setState(State::retrying);
         m_overlayCoordinator->detach();
         recordFailure(GestureRecognitionFailure::captureUnavailable);
@@ -195,14 +194,12 @@ template <typename ID> bool GestureRecognizer<ID>::retryCaptureTick() {
         m_tapRetryTask = {};
         return false;
     case CaptureOutcome::permissionMissing:
-        m_preferences->setGestureEnabled(false);
         m_enableRequested = false;
         publish(m_lastFailure, std::nullopt);
         m_tapRetryTask = {};
         setState(State::idle);
         return false;
     case CaptureOutcome::sourceFailed:
-        m_preferences->setGestureEnabled(false);
         m_overlayCoordinator->detach();
         setState(State::retrying);
         recordFailure(GestureRecognitionFailure::captureUnavailable);
@@ -216,6 +213,7 @@ template <typename ID> void GestureRecognizer<ID>::stop() {
         return;
     }
     m_enableRequested = false;
+    m_preferences->setGestureEnabled(false);
     setState(State::idle);
     // A start still queued from construction must not undo this stop.
     m_autoStartTask.cancel();

@@ -34,6 +34,9 @@ public:
     GeneralSettingsModel &generalModel() { return m_general; }
     GestureSettingsModel &gestureModel() { return m_gestures; }
     AppearanceSettingsModel &appearanceModel() { return m_appearance; }
+
+    // Puts `banner` (a notice for the user) above the settings; the view takes it over.
+    void showAboveContent(QWidget *banner);
     // The page being shown.
     QWidget *currentPage() const { return m_page; }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -90,6 +91,8 @@ public:
     void setValue(const QString &name, const QVariant &value);
     void remove(const QString &name);
     bool contains(const QString &name) const { return storedValue(name).isValid(); }
+    // The names of every stored entry.
+    QStringList names() const { return storedNames(); }
 
     // Writes pending changes to the backing store (no-op for stores without one). Answers false when the backing
     // store could not be written: what was set stays readable here but would be gone at the next start.
@@ -102,6 +105,7 @@ public:
 
 protected:
     virtual QVariant storedValue(const QString &name) const = 0;
+    virtual QStringList storedNames() const = 0;
     virtual void writeValue(const QString &name, const QVariant &value) = 0;
     virtual void removeValue(const QString &name) = 0;
 
@@ -117,6 +121,8 @@ public:
     ~SettingsUserDefaults() override;
 
     static std::unique_ptr<SettingsUserDefaults> standard();
+    // The file standard() reads and writes.
+    static QString standardPath();
     static std::unique_ptr<SettingsUserDefaults> iniFile(const QString &path);
 
     bool sync() override;
@@ -124,6 +130,7 @@ public:
 
 protected:
     QVariant storedValue(const QString &name) const override;
+    QStringList storedNames() const override;
     void writeValue(const QString &name, const QVariant &value) override;
     void removeValue(const QString &name) override;
 
@@ -139,6 +146,7 @@ public:
 
 protected:
     QVariant storedValue(const QString &name) const override { return m_values.value(name); }
+    QStringList storedNames() const override { return m_values.keys(); }
     void writeValue(const QString &name, const QVariant &value) override { m_values.insert(name, value); }
     void removeValue(const QString &name) override { m_values.remove(name); }
 

@@ -1,0 +1,39 @@
+#include "sorvel/infrastructure/settings_save_watcher.h"
+
+namespace sorvel {
+
+namespace {
+
+SaveScheduler::OutcomeHandler reportingTo(StorageStatus &status, const QString &place) {
+    return [&status, place](const std::optional<QString> &failure) {
+        if (failure) {
+            status.reportSaveFailed(place, *failure);
+        } else {
+            status.reportSaved(place);
+        }
+    };
+}
+
+} // namespace
+
+SettingsSaveWatcher::SettingsSaveWatcher(UserDefaults &defaults, foundation::Scheduler &scheduler,
+                                         StorageStatus &status, foundation::Duration delay)
+    : m_defaults(defaults), m_status(status), m_sync(scheduler, delay, [this] { sync(); }) {
+    m_observation = m_defaults.observe([this](const QString &) { m_sync.trigger(); });
+}
+
+void SettingsSaveWatcher::watch(GesturesStore &gestures, RegisteredAppsStore &registeredApps) {
+    gestures.setSaveOutcomeHandler(reportingTo(m_status, QStringLiteral("gestures")));
+    registeredApps.setSaveOutcomeHandler(reportingTo(m_status, QStringLiteral("applications")));
+}
+
+void SettingsSaveWatcher::sync() {
+    if (m_defaults.sync()) {
+        m_status.reportSaved(QStringLiteral("settings"));
+    } else {
+        m_status.reportSaveFailed(QStringLiteral("settings"),
+                                  QStringLiteral("The settings file could not be written."));
+    }
+}
+
+} // namespace sorvel

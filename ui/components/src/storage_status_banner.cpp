@@ -1,0 +1,61 @@
+#include "sorvel/ui/storage_status_banner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace sorvel::ui {
+
+namespace {
+
+QString text(const StringLookup &strings, const QString &key) {
+    return strings.string(key, QStringLiteral("Shared"));
+}
+
+} // namespace
+
+StorageStatusBanner::StorageStatusBanner(StorageStatus &status, std::shared_ptr<const StringLookup> strings,
+                                         QWidget *parent)
+    : QFrame(parent), m_status(status), m_strings(std::move(strings)) {
+    setObjectName(QStringLiteral("storage-status-banner"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    colours.setColor(QPalette::WindowText, QColor(0x5C, 0x40, 0x00));
+    setPalette(colours);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    m_label = new QLabel(this);
+    m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_label, 1);
+    m_dismiss = new QPushButton(ui::text(*m_strings, QStringLiteral("storage.banner.dismiss")), this);
+    m_dismiss->setObjectName(QStringLiteral("storage-status-banner-dismiss"));
+    layout->addWidget(m_dismiss, 0, Qt::AlignTop);
+    connect(m_dismiss, &QPushButton::clicked, this, [this] { m_status.dismissSettingsFileNotice(); });
+
+    m_observation = m_status.observe([this] { refresh(); });
+    refresh();
+}
+
+QString StorageStatusBanner::text() const {
+    return isHidden() ? QString() : m_label->text();
+}
+
+void StorageStatusBanner::refresh() {
+    QStringList lines;
+    if (const auto failure = m_status.saveFailure()) {
+        lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.saveFailed")).arg(*failure));
+    }
+    if (const auto &keptAt = m_status.settingsFileKeptAt()) {
+        lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.settingsKeptAside")).arg(*keptAt));
+    }
+    m_dismiss->setVisible(m_status.settingsFileKeptAt().has_value());
+    m_label->setText(lines.join(QLatin1Char('\n')));
+    setVisible(!lines.isEmpty());
+}
+
+} // namespace sorvel::ui

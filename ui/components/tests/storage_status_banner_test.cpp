@@ -1,0 +1,38 @@
+#include "sorvel/ui/storage_status_banner.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace sorvel;
+
+namespace {
+
+// Answers the key with its one placeholder, so the test sees which text was used for what.
+class KeyLookup final : public StringLookup {
+public:
+    QString string(const QString &key, const QString &) const override { return key + QStringLiteral(" %1"); }
+};
+
+} // namespace
+
+TEST(StorageStatusBanner, SaysWhatWentWrongWhileItMattersAndNothingOtherwise) {
+    StorageStatus status;
+    ui::StorageStatusBanner banner(status, std::make_shared<KeyLookup>());
+    auto *dismiss = banner.findChild<QPushButton *>(QStringLiteral("storage-status-banner-dismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    EXPECT_TRUE(banner.isHidden());
+
+    status.reportSaveFailed(QStringLiteral("gestures"), QStringLiteral("The folder is read-only."));
+    EXPECT_EQ(banner.text(), u"storage.banner.saveFailed The folder is read-only.");
+    EXPECT_TRUE(dismiss->isHidden()) << "a failed save goes only when a save goes through";
+    status.reportSaved(QStringLiteral("gestures"));
+    EXPECT_TRUE(banner.isHidden());
+
+    status.reportSettingsFileKeptAside(QStringLiteral("/home/u/.config/Sorvel/Sorvel.conf.damaged-1"));
+    EXPECT_EQ(banner.text(), u"storage.banner.settingsKeptAside /home/u/.config/Sorvel/Sorvel.conf.damaged-1");
+    EXPECT_FALSE(dismiss->isHidden());
+    dismiss->click();
+    EXPECT_TRUE(banner.isHidden());
+    EXPECT_FALSE(status.settingsFileKeptAt());
+}
