@@ -89,7 +89,7 @@ protected:
             scheduler, notifications, defaults, gestures, apps, actions, *workspace,
             std::make_shared<X11InputEventSource>(scheduler), std::make_shared<tavlo::SystemWindowListProvider>(),
             checker, coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), nullptr,
-            QProcessEnvironment()});
+            QProcessEnvironment(), nullptr, nullptr});
         ASSERT_TRUE(pumpUntil(filesRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
     }
 
