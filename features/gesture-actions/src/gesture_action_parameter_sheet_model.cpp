@@ -123,9 +123,14 @@ std::optional<QString> GestureActionParameterSheetModel::validationMessage() con
     const QString trimmed = trimmedValue();
     switch (m_action.kind) {
     case Kind::openURL: {
-        // The executor refuses a URL without a scheme, so such a text is never accepted here.
+        // The executor refuses a URL without a scheme, so such a text is never accepted here. An empty field is
+        // not yet wrong: it only keeps the confirm button disabled, as for the other kinds, so that a sheet opened
+        // to add a URL does not greet the user with an error.
+        if (trimmed.isEmpty()) {
+            return std::nullopt;
+        }
         const QUrl url(trimmed, QUrl::StrictMode);
-        if (trimmed.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        if (!url.isValid() || url.scheme().isEmpty()) {
             return strings.string(QStringLiteral("gestures.parameters.invalid.urlmessage"), gesturesTable);
         }
         return std::nullopt;

@@ -43,8 +43,8 @@ TEST_F(ParameterSheetFixture, URLsNeedAScheme) {
                             {"other scheme", u"mailto:someone@example.com"_s, std::nullopt, true},
                             {"bare host", u"example.com"_s, invalidURL, false},
                             {"does not parse", u"http://exa mple.com"_s, invalidURL, false},
-                            {"empty", QString(), invalidURL, false},
-                            {"blank", u"   "_s, invalidURL, false},
+                            {"empty: not wrong yet, only not confirmable", QString(), std::nullopt, false},
+                            {"blank", u"   "_s, std::nullopt, false},
                         });
     model->setValue(u"  https://example.com \n"_s);
     EXPECT_TRUE(model->confirm());
