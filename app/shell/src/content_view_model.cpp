@@ -175,7 +175,8 @@ void ContentViewModel::importGesturesFromFile() {
                         text(QStringLiteral("import.error.title"), QStringLiteral("Localizable")),
                         formatWithOneString(
                             text(QStringLiteral("settings.data.import.error.format"), QStringLiteral("Settings")),
-                            result.errorDescription())));
+                            result.errorDescription()),
+                        true));
                     return;
                 }
                 auto preview = service->preparePreview(result.value(), source);

@@ -56,16 +56,20 @@ QList<MenuEntry> MenuBarExtraMenuModel::entries() const {
         button(manageGestures, QStringLiteral("shared.menu.status.managegestures"), QStringLiteral("square.grid.2x2")));
     entries.append(button(settings, QStringLiteral("shared.menu.status.settings"), QStringLiteral("gear")));
 
-    MenuEntry permissionsMenu =
-        button(permissions, QStringLiteral("permissions.menu.open"), QStringLiteral("checkmark.shield"));
-    permissionsMenu.kind = MenuEntry::Kind::submenu;
-    permissionsMenu.children.append(
-        button(openPermissions, QStringLiteral("permissions.menu.open"), QStringLiteral("checkmark.shield")));
+    // A submenu only while it has a second command to offer: a submenu of one item is a detour.
+    const MenuEntry openPermissionsEntry =
+        button(openPermissions, QStringLiteral("permissions.menu.open"), QStringLiteral("checkmark.shield"));
     if (hasMissingPermissions()) {
+        MenuEntry permissionsMenu =
+            button(permissions, QStringLiteral("permissions.menu.open"), QStringLiteral("checkmark.shield"));
+        permissionsMenu.kind = MenuEntry::Kind::submenu;
+        permissionsMenu.children.append(openPermissionsEntry);
         permissionsMenu.children.append(button(refreshPermissions, QStringLiteral("shared.permissions.action.refresh"),
                                                QStringLiteral("arrow.clockwise")));
+        entries.append(permissionsMenu);
+    } else {
+        entries.append(openPermissionsEntry);
     }
-    entries.append(permissionsMenu);
     entries.append(divider());
 
     MenuEntry toggle = button(enableGestures, QStringLiteral("shared.menu.status.enablegestures"), {});

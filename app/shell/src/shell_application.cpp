@@ -58,6 +58,7 @@
 #include "sorvel/ui/application_icon_lookup.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
 #include "sorvel/ui/storage_status_banner.h"
+#include "sorvel/ui/symbol_icons.h"
 #include "tavlo/x11/system_window_list_provider.h"
 
 #include <QApplication>
@@ -120,6 +121,11 @@ int runSorvel(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Sorvel"));
     QApplication::setApplicationVersion(QStringLiteral(SORVEL_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(bundleIdentifier);
+    // A bare window manager names no icon theme: without one, every themed symbol and the generic application icon
+    // would fall back to drawn glyphs.
+    ui::useInstalledIconThemeWhenNoneIsSet();
+    // The program's own stroke, for its windows' title bars, the taskbar and the about panel.
+    QApplication::setWindowIcon(menuBarIcon(1.0));
     // Closing the main window hides it; only the quit commands end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -150,6 +150,7 @@ TEST_F(ContentViewModelTest, AFileThatIsNotJsonShowsTheImportAlertWithTheErrorTe
     model->importGesturesFromFile();
     ASSERT_TRUE(model->importExportAlert());
     EXPECT_EQ(model->importExportAlert()->title, u"Import Failed");
+    EXPECT_TRUE(model->importExportAlert()->isFailure) << "a failed import is shown as a warning";
     EXPECT_TRUE(model->importExportAlert()->message.startsWith(u"The gestures could not be imported: "));
     EXPECT_GT(model->importExportAlert()->message.size(),
               QStringLiteral("The gestures could not be imported: ").size());

@@ -126,7 +126,12 @@ TEST_F(MenuBarMenuModelTest, FailureTextsUseTheirOwnKeys) {
 
 TEST_F(MenuBarMenuModelTest, ThePermissionsSubmenuOffersARefreshOnlyWhileOneIsMissing) {
     grantAll();
-    EXPECT_EQ(find(model().entries(), MenuIdentifiers::permissions)->children.size(), 1);
+    const auto granted = model().entries();
+    EXPECT_EQ(find(granted, MenuIdentifiers::permissions), nullptr) << "no submenu of one item";
+    const auto *open = find(granted, MenuIdentifiers::openPermissions);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->kind, MenuEntry::Kind::button);
+    EXPECT_EQ(identifiers(granted).indexOf(MenuIdentifiers::openPermissions), 2);
     permissions.setFlag(3, false);
     const auto entries = model().entries();
     const auto *submenu = find(entries, MenuIdentifiers::permissions);

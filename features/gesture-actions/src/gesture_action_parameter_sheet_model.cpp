@@ -116,11 +116,9 @@ std::optional<QString> GestureActionParameterSheetModel::validationMessage() con
     const auto &strings = m_services.strings;
     const QString trimmed = trimmedValue();
     if (trimmed.isEmpty()) {
-        // An address is the one value the sheet asks for without a picker: say at once what it needs.
-        return m_action.kind == Kind::openURL
-                   ? std::optional<QString>(
-                         strings.string(QStringLiteral("gestures.parameters.invalid.urlmessage"), gesturesTable))
-                   : std::nullopt;
+        // An empty field is not yet wrong: it only keeps the confirm button disabled, so that a sheet opened to
+        // add a value does not greet the user with an error.
+        return std::nullopt;
     }
     std::optional<ordane::Action> candidate;
     switch (m_action.kind) {

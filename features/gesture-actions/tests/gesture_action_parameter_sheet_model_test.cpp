@@ -45,8 +45,8 @@ TEST_F(ParameterSheetFixture, URLsNeedAScheme) {
                             {"does not parse", u"http://exa mple.com"_s, invalidURL, false},
                             {"local file", u"file:///usr/share/applications/xterm.desktop"_s, invalidURL, false},
                             {"script", u"javascript:alert(1)"_s, invalidURL, false},
-                            {"empty", QString(), invalidURL, false},
-                            {"blank", u"   "_s, invalidURL, false},
+                            {"empty: not wrong yet, only not confirmable", QString(), std::nullopt, false},
+                            {"blank", u"   "_s, std::nullopt, false},
                         });
     model->setValue(u"  https://example.com \n"_s);
     EXPECT_TRUE(model->confirm());

@@ -43,7 +43,12 @@ TEST_F(SheetFixture, TypingAURLShowsTheMessageUntilItIsValidAndConfirmSendsItTri
     EXPECT_EQ(sheet->promptLabel()->text(), u"enter.url"_s);
     EXPECT_EQ(sheet->confirmButton()->text(), u"add"_s);
     EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_TRUE(sheet->validationLabel()->isHidden()) << "nothing typed yet is not an error";
+
+    sheet->valueField()->setText(u"example.com"_s);
+    Q_EMIT sheet->valueField()->textEdited(sheet->valueField()->text());
     EXPECT_FALSE(sheet->validationLabel()->isHidden());
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled());
 
     sheet->valueField()->setText(u" https://example.com "_s);
     Q_EMIT sheet->valueField()->textEdited(sheet->valueField()->text());

@@ -308,6 +308,28 @@ TEST_F(PaneTest, TheToastEntersFromTheTopEdgeAndLeavesToIt) {
     EXPECT_EQ(view->toastView()->toast().message, QStringLiteral("Added again"));
 }
 
+TEST_F(PaneTest, TheToastKeepsClearOfTheRowItAnnounces) {
+    GesturesDetailPane pane(withoutActions.id, services);
+    pane.resize(420, 520);
+    pane.show();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+
+    // The first action of a gesture: its row is the list's top row, where the toast would otherwise rest.
+    pane.model().toolbarState().addAction(core(ordane::ActionKind::redo));
+    QCoreApplication::sendPostedEvents();
+    auto *toast = view->toastView();
+    ASSERT_TRUE(toast);
+    finishTransition(*toast);
+    auto *list = view->actionList()->listView();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const QRect rowInView(list->viewport()->mapTo(view, row.topLeft()), row.size());
+    EXPECT_FALSE(toast->geometry().intersects(rowInView));
+    EXPECT_EQ(toast->edge(), GesturesActionToastView::Edge::bottom);
+    EXPECT_TRUE(view->rect().contains(toast->geometry()));
+}
+
 TEST_F(PaneTest, AToastDoesNotOutliveItsViewLeavingTheScreen) {
     GesturesDetailPane pane(withActions.id, services);
     pane.show();

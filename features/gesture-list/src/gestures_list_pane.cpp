@@ -80,6 +80,12 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_inheritedAction = m_toolbar->addAction(QString());
     m_inheritedAction->setObjectName(QStringLiteral("gestures-list-toggle-inherited"));
+    // A stack symbol alone does not say what it shows: this one button carries a short word beside its symbol, and
+    // stays pressed while the inherited gestures are shown.
+    m_inheritedAction->setCheckable(true);
+    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(m_inheritedAction))) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     connect(m_inheritedAction, &QAction::triggered, m_model, &GesturesListPaneModel::toggleInheritedGestures);
     m_importButton = new QToolButton(m_toolbar);
     m_importButton->setObjectName(QStringLiteral("gestures-list-import-menu"));
@@ -239,8 +245,12 @@ void GesturesListPane::refresh() {
 
     m_inheritedAction->setVisible(model.showsInheritedToggle());
     m_inheritedAction->setIcon(ui::symbolIcon(model.inheritedToggleSymbol()));
-    m_inheritedAction->setText(model.inheritedToggleHelp());
+    m_inheritedAction->setText(model.inheritedToggleLabel());
     m_inheritedAction->setToolTip(model.inheritedToggleHelp());
+    m_inheritedAction->setChecked(model.showInheritedGestures());
+    if (auto *button = m_toolbar->widgetForAction(m_inheritedAction)) {
+        button->setAccessibleName(model.inheritedToggleHelp());
+    }
     m_importButton->setEnabled(model.isImportEnabled());
     m_importButton->setToolTip(model.importHelp());
     m_importButton->setAccessibleName(model.importHelp());

@@ -112,6 +112,10 @@ QString GesturesListPaneModel::inheritedToggleHelp() const {
                                    : text("gestures.list.toolbar.toggle.inherited.show", "Gestures");
 }
 
+QString GesturesListPaneModel::inheritedToggleLabel() const {
+    return text("gestures.list.toolbar.toggle.inherited.label", "Gestures");
+}
+
 QString GesturesListPaneModel::inheritedToggleSymbol() const {
     return m_showInheritedGestures ? QStringLiteral("square.stack.3d.up.fill") : QStringLiteral("square.stack.3d.up");
 }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextDocumentFragment>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -100,8 +101,16 @@ TEST_F(GesturesListPaneTest, ShowsTheScopesGesturesWithInheritedOnesAndTheOnboar
     EXPECT_TRUE(pane->recognitionBanner()->isVisibleTo(pane.get()));
     EXPECT_FALSE(pane->placeholder()->isVisibleTo(pane.get()));
     EXPECT_TRUE(pane->inheritedToggleAction()->isVisible());
+    // Labelled in words, not by its symbol alone, and pressed while the inherited gestures show.
+    auto *toggle =
+        qobject_cast<QToolButton *>(pane->findChild<QToolBar *>()->widgetForAction(pane->inheritedToggleAction()));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_FALSE(toggle->text().isEmpty());
+    EXPECT_FALSE(toggle->isChecked());
 
     pane->inheritedToggleAction()->trigger();
+    EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(pane->listView()->inheritedBlock()->isVisibleTo(pane.get()));
     EXPECT_EQ(pane->listView()->inheritedBlock()->objectName(), QStringLiteral("inherited-block-org.example.Browser"));
     selectedGesture = pane->listView()->items()->rows().at(1).gesture.id;

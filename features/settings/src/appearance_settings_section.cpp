@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvel::features {
@@ -26,10 +27,14 @@ QString text(const StringLookup &strings, const char *key) {
     return strings.string(QString::fromLatin1(key), QStringLiteral("Settings"));
 }
 
+// The reset button of the roundness row; the width row keeps the same room empty so that both sliders line up.
+constexpr int resetButtonSize = 28;
+
 QLabel *makeValueLabel(QWidget *parent) {
     auto *label = makeCaptionLabel(QString(), parent);
     label->setWordWrap(false);
-    label->setMinimumWidth(48);
+    // One width for both value texts, whatever they read, so that the sliders before them end at the same place.
+    label->setFixedWidth(std::max(56, label->fontMetrics().horizontalAdvance(QStringLiteral("00 px")) + 4));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -58,7 +63,8 @@ AppearanceSettingsSection::AppearanceSettingsSection(AppearanceSettingsModel &mo
     setObjectName(QStringLiteral("settings-appearance-page"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *section = new SettingsFormSection(text(strings, "settings.section.display"), this);
+    // Not the page's own name: the window already shows "Appearance" above the page.
+    auto *section = new SettingsFormSection(text(strings, "settings.display.stroke.header"), this);
     layout->addWidget(section);
 
     m_color = new QPushButton(section);
@@ -89,6 +95,8 @@ AppearanceSettingsSection::AppearanceSettingsSection(AppearanceSettingsModel &mo
     widthLayout->addWidget(m_lineWidth, 1);
     m_lineWidthText = makeValueLabel(widthRow);
     widthLayout->addWidget(m_lineWidthText);
+    // Spacing plus button: a layout puts no spacing next to a spacer item.
+    widthLayout->addSpacing(widthLayout->spacing() + resetButtonSize);
     section->addRow(text(strings, "settings.display.line.width"), widthRow);
 
     auto *roundnessBox = new QWidget(section);
@@ -118,7 +126,7 @@ AppearanceSettingsSection::AppearanceSettingsSection(AppearanceSettingsModel &mo
         resetCorner->setText(QStringLiteral("↺"));
     }
     resetCorner->setAutoRaise(true);
-    resetCorner->setFixedSize(28, 28);
+    resetCorner->setFixedSize(resetButtonSize, resetButtonSize);
     resetCorner->setAccessibleName(text(strings, "settings.display.corner.roundness.reset"));
     resetCorner->setToolTip(resetCorner->accessibleName());
     connect(resetCorner, &QToolButton::clicked, this,
@@ -132,6 +140,11 @@ AppearanceSettingsSection::AppearanceSettingsSection(AppearanceSettingsModel &mo
     endsLayout->addStretch(1);
     endsLayout->addWidget(makeCaptionLabel(text(strings, "settings.display.corner.roundness.round"), ends));
     roundnessLayout->addWidget(ends);
+    // Both rows right-aligned at one width, so that the two sliders start and end at the same place whatever the
+    // texts around them measure.
+    const int sliderRowWidth = std::max(widthRow->sizeHint().width(), roundnessBox->sizeHint().width());
+    widthRow->setMinimumWidth(sliderRowWidth);
+    roundnessBox->setMinimumWidth(sliderRowWidth);
     section->addRow(text(strings, "settings.display.corner.roundness"), roundnessBox);
     section->addRow(makeCaptionLabel(text(strings, "settings.display.corner.roundness.help"), section));
 

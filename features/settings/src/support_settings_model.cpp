@@ -82,9 +82,17 @@ void SupportSettingsModel::exportGesturesToFile() {
         });
 }
 
+QString SupportSettingsModel::version() const {
+    return m_services.version.isEmpty() ? QStringLiteral("unknown") : m_services.version;
+}
+
+QString SupportSettingsModel::build() const {
+    return m_services.build.isEmpty() ? QStringLiteral("unknown") : m_services.build;
+}
+
 QString SupportSettingsModel::versionLine() const {
-    const auto version = m_services.version.isEmpty() ? QStringLiteral("unknown") : m_services.version;
-    const auto build = m_services.build.isEmpty() ? QStringLiteral("unknown") : m_services.build;
+    const auto version = this->version();
+    const auto build = this->build();
     return QStringLiteral("Sorvel ") + version + QStringLiteral(" (") + build + QStringLiteral("), ") +
            QSysInfo::prettyProductName() + QStringLiteral(", kernel ") + QSysInfo::kernelVersion();
 }

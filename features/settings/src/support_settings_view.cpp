@@ -101,6 +101,12 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     layout->addWidget(data);
 
     auto *version = new SettingsFormSection(support("settings.support.copy.version.title"), this);
+    // The version in plain sight: support requests start with it, and it should not take the about panel to see it.
+    auto *versionLine =
+        new QLabel(support("settings.support.about.version").arg(m_model.version(), m_model.build()), version);
+    versionLine->setObjectName(QStringLiteral("settings-support-version"));
+    versionLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    version->addRow(versionLine);
     auto *copy = makeButton(QStringLiteral("settings-support-copy-version"), QStringLiteral("doc.on.doc"),
                             support("settings.support.copy.version"), version);
     connect(copy, &QPushButton::clicked, this, [this] { m_model.copyVersionInfo(); });
@@ -127,8 +133,8 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     auto *aboutButton = makeButton(QStringLiteral("settings-support-about"), QStringLiteral("info.circle"),
                                    support("settings.support.about.button"), about);
     connect(aboutButton, &QPushButton::clicked, this, [this] {
-        const auto version = m_services.version.isEmpty() ? QStringLiteral("unknown") : m_services.version;
-        const auto build = m_services.build.isEmpty() ? QStringLiteral("unknown") : m_services.build;
+        const auto version = m_model.version();
+        const auto build = m_model.build();
         // Shown without a nested event loop, like every other dialog of the window. Laid out as a desktop's about
         // panel is: the program's icon and name, then its version; wide enough that the window manager does not cut
         // the title.

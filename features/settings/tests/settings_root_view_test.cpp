@@ -250,6 +250,27 @@ TEST(SettingsRootViewTest, TheAboutPanelNamesTheProgramAndItsVersion) {
               QStringLiteral("Version 1.4 (52)"));
 }
 
+TEST(SettingsRootViewTest, TheAppearancePageNamesItselfOnceAndLinesUpItsSliders) {
+    SettingsFixture fixture;
+    fixture.navigator.navigate(SettingsCategory::appearance);
+    SettingsRootView view(fixture.services);
+    view.resize(900, 640);
+    view.show();
+    QCoreApplication::sendPostedEvents();
+    auto *page = view.findChild<QWidget *>(QStringLiteral("settings-appearance-page"));
+    ASSERT_NE(page, nullptr);
+    const QString title = view.findChild<QLabel *>(QStringLiteral("settings-page-title"))->text();
+    for (auto *label : page->findChildren<QLabel *>()) {
+        EXPECT_NE(label->text(), title) << "the page's name shows once, above it";
+    }
+    auto *width = view.findChild<QSlider *>(QStringLiteral("settings-appearance-line-width"));
+    auto *corner = view.findChild<QSlider *>(QStringLiteral("settings-appearance-corner-slider"));
+    const QRect widthFrame(width->mapTo(&view, QPoint(0, 0)), width->size());
+    const QRect cornerFrame(corner->mapTo(&view, QPoint(0, 0)), corner->size());
+    EXPECT_EQ(widthFrame.left(), cornerFrame.left());
+    EXPECT_EQ(widthFrame.right(), cornerFrame.right());
+}
+
 TEST(SettingsRootViewTest, TheCopyConfirmationDoesNotMoveTheButtonsBelowIt) {
     SettingsFixture fixture;
     fixture.navigator.navigate(SettingsCategory::support);

@@ -151,10 +151,11 @@ QList<SidebarMenuItem> ApplicationSidebarViewModel::applicationContextMenu(const
     }));
     items.append(SidebarMenuItem::separator());
     // The toggle works on the row's copy: its text and the value it writes come from the record the menu was made for.
+    // Its "Enable" symbol is not a tick: menus draw icons in the check column, where a tick reads as "already on".
     items.append(actionItem(QStringLiteral("sidebar-app-toggle-enabled"),
                             text(app.isEnabled ? QStringLiteral("shared.common.button.disable")
                                                : QStringLiteral("shared.common.button.enable")),
-                            app.isEnabled ? QStringLiteral("slash.circle") : QStringLiteral("checkmark.circle"),
+                            app.isEnabled ? QStringLiteral("slash.circle") : QStringLiteral("hand.draw"),
                             withApp(&ApplicationSidebarViewModel::toggleEnabled)));
     items.append(SidebarMenuItem::separator());
     auto importItem =

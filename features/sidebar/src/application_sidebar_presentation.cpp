@@ -29,7 +29,8 @@ void ApplicationSidebarView::showDeleteConfirmation() {
     m_deleteBox->setObjectName(QStringLiteral("sidebar-delete-confirmation"));
     // The title names the application as its desktop entry does; shown as it is, never as markup.
     m_deleteBox->setTextFormat(Qt::PlainText);
-    auto *remove = m_deleteBox->addButton(m_model->text(QStringLiteral("shared.common.button.delete")),
+    // The button says what the question asks: the application leaves the sidebar, its gestures stay stored.
+    auto *remove = m_deleteBox->addButton(m_model->text(QStringLiteral("shared.sidebar.confirm.delete.app.button")),
                                           QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("sidebar-delete-confirmation-delete"));
     auto *cancel =

@@ -97,6 +97,9 @@ ApplicationListRowModel ApplicationSidebarViewModel::applicationRow(const AppInf
     row.accessibilityHint = app.isEnabled
                                 ? requiredModifierKeysDisplayName(app.requiredModifierKeys, m_services.strings)
                                 : text(QStringLiteral("shared.sidebar.row.status.disabled"));
+    if (!app.isEnabled) {
+        row.statusMark = text(QStringLiteral("shared.sidebar.row.status.off"));
+    }
     return row;
 }
 

@@ -80,6 +80,14 @@ ApplicationListRow::ApplicationListRow(const ApplicationListRowModel &model, con
     m_name->setFont(ui::textStyleFont(ui::TextStyle::body, font()));
     setElidedText(*m_name, model.app.displayName);
     layout->addWidget(m_name, 1);
+    if (!model.statusMark.isEmpty()) {
+        m_statusMark = new QLabel(model.statusMark, this);
+        m_statusMark->setObjectName(QStringLiteral("sidebar-app-row-status"));
+        m_statusMark->setFont(ui::textStyleFont(ui::TextStyle::caption, font(), QFont::DemiBold));
+        m_statusMark->setToolTip(model.accessibilityHint);
+        m_statusMark->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(m_statusMark);
+    }
     layout->addSpacing(8);
     if (!model.modifierIcons.isEmpty()) {
         auto *keys = new QHBoxLayout();

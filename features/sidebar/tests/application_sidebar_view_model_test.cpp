@@ -6,6 +6,7 @@
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/ui/symbol_icons.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,13 @@ TEST_F(ApplicationSidebarViewModelTest, RowsCarryIdentityOpacityAndHints) {
     EXPECT_DOUBLE_EQ(row.iconOpacity, 0.5);
     EXPECT_DOUBLE_EQ(row.nameOpacity, 0.55);
     EXPECT_EQ(row.accessibilityHint, text(QStringLiteral("shared.sidebar.row.status.disabled")));
+    EXPECT_EQ(row.statusMark, u"Off") << "a disabled application is marked, not only dimmed";
 
     const auto plain = model->applicationRow(files);
     EXPECT_EQ(plain.identity, QStringLiteral("org.gnome.Nautilus-0-1"));
     EXPECT_TRUE(plain.modifierIcons.isEmpty());
     EXPECT_DOUBLE_EQ(plain.iconOpacity, 1.0);
+    EXPECT_TRUE(plain.statusMark.isEmpty());
     EXPECT_EQ(plain.accessibilityHint, text(QStringLiteral("shared.common.value.none")));
 
     auto withKeys = files;
@@ -215,7 +218,12 @@ TEST_F(ApplicationSidebarViewModelTest, ApplicationMenuItemsInOrderWithTheToggle
     const auto disabled = *apps->app(files.bundleIdentifier);
     items = model->applicationContextMenu(disabled);
     EXPECT_EQ(items.at(2).title, text(QStringLiteral("shared.common.button.enable")));
-    EXPECT_EQ(items.at(2).symbolName, QStringLiteral("checkmark.circle"));
+    EXPECT_FALSE(items.at(2).checkable || items.at(2).checked);
+    // Menus draw an item's icon in the check column: a tick there would read as "already enabled".
+    for (const auto &themeName : ui::symbolThemeIconNames(items.at(2).symbolName)) {
+        EXPECT_FALSE(themeName.startsWith(u"object-select") || themeName.startsWith(u"emblem-ok"))
+            << themeName.toStdString();
+    }
     items.at(2).trigger();
     EXPECT_TRUE(apps->app(files.bundleIdentifier)->isEnabled);
 }

@@ -174,10 +174,13 @@ TEST_F(ApplicationSidebarViewTest, DeletingThroughTheContextMenuAsksFirst) {
     remove->trigger();
     ASSERT_NE(view.deleteConfirmationBox(), nullptr);
     EXPECT_TRUE(view.deleteConfirmationBox()->text().contains(QStringLiteral("Firefox")));
+    auto *confirm =
+        view.deleteConfirmationBox()->findChild<QPushButton *>(QStringLiteral("sidebar-delete-confirmation-delete"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(view.deleteConfirmationBox()->text().startsWith(confirm->text() + u' '))
+        << "the button answers the question with its own verb";
 
-    view.deleteConfirmationBox()
-        ->findChild<QPushButton *>(QStringLiteral("sidebar-delete-confirmation-delete"))
-        ->click();
+    confirm->click();
     QApplication::processEvents();
     EXPECT_FALSE(apps->contains(firefox.bundleIdentifier));
     EXPECT_EQ(selection.selection(), SidebarSelection::global());

@@ -4,6 +4,21 @@
 
 namespace sorvel::ui {
 
+namespace {
+
+// The theme's full-colour icon for a program, as file managers show it for an executable without an icon of its
+// own. Not the symbol table's "app" entries: those prefer the monochrome symbolic variant, which at list size reads
+// as a dark square next to real application icons.
+QIcon genericApplicationIcon() {
+    const QString name = QStringLiteral("application-x-executable");
+    if (QIcon::hasThemeIcon(name)) {
+        return QIcon::fromTheme(name);
+    }
+    return bundledSymbolIcon(QStringLiteral("app"));
+}
+
+} // namespace
+
 QIcon AppIconProvider::icon(const AppInfo &app) {
     return icon(app.bundleIdentifier);
 }
@@ -14,7 +29,7 @@ QIcon AppIconProvider::icon(const QString &bundleIdentifier) {
     }
     QIcon result = m_lookup.iconForApplication(bundleIdentifier);
     if (result.isNull()) {
-        result = symbolIcon(QStringLiteral("app.fill"));
+        result = genericApplicationIcon();
     }
     m_cache.insert(bundleIdentifier, result);
     return result;

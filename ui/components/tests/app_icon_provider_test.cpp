@@ -62,6 +62,36 @@ TEST(AppIconProvider, KeepsTheFallbackEvenWhenTheApplicationAppearsLater) {
     EXPECT_EQ(provider.icon(QStringLiteral("org.example.Late")).cacheKey(), before.cacheKey());
 }
 
+// Without an icon of its own an application shows the theme's full-colour executable icon: the symbolic variant
+// (listed first for the monochrome symbols) reads as a dark square among application icons.
+TEST(AppIconProvider, AnApplicationWithoutIconGetsTheThemesExecutableIcon) {
+    QTemporaryDir themes;
+    const QDir theme(themes.filePath(QStringLiteral("fixture")));
+    ASSERT_TRUE(theme.mkpath(QStringLiteral("16x16/mimetypes")));
+    QFile index(theme.filePath(QStringLiteral("index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=fixture\nDirectories=16x16/mimetypes\n\n"
+                "[16x16/mimetypes]\nSize=16\nType=Fixed\n");
+    index.close();
+    for (const char *name : {"application-x-executable", "application-x-executable-symbolic"}) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(theme.filePath(QStringLiteral("16x16/mimetypes/%1.png").arg(QLatin1String(name)))));
+    }
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("fixture"));
+
+    testing::InMemoryApplicationIconLookup lookup;
+    AppIconProvider provider(lookup);
+    const QString shown = provider.icon(QStringLiteral("org.example.NoIcon")).name();
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+    EXPECT_EQ(shown, u"application-x-executable");
+}
+
 class DesktopEntryIconLookupTest : public ::testing::Test {
 protected:
     void SetUp() override {

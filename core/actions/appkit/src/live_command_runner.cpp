@@ -9,7 +9,10 @@ namespace ordane {
 void LiveCommandRunner::run(const QString &path, const QStringList &arguments,
                             std::function<void(std::optional<CommandFailure>)> reply) {
     auto *process = new QProcess();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Only the exit status is an answer; what the command prints would otherwise land in our own log.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     auto answered = std::make_shared<bool>(false);
     const auto answer = [reply, answered, process](std::optional<CommandFailure> failure) {
         if (*answered) {

@@ -5,8 +5,9 @@
 #include "desktopentries/desktop_entry_catalog.h"
 #include "desktopentries/exec_command.h"
 
+#include "foundation/detached_process.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 
 namespace ordane {
@@ -32,7 +33,7 @@ void LiveWorkspace::open(const QUrl &url, std::function<void(bool)> reply) {
     }
     // One argument, fully encoded: a URL always starts with its scheme, so the opener never reads it as an option.
     const QString target = url.toString(QUrl::FullyEncoded);
-    reply(QProcess::startDetached(m_opener, {target}));
+    reply(foundation::startDetachedQuietly(m_opener, {target}));
 }
 
 std::optional<QUrl> LiveWorkspace::applicationURL(const QString &bundleIdentifier) {
@@ -96,7 +97,7 @@ void LiveWorkspace::openApplication(const QUrl &url, bool activates,
             return;
         }
         for (const auto &command : *commands) {
-            if (!QProcess::startDetached(command.program, command.arguments, entry->path)) {
+            if (!foundation::startDetachedQuietly(command.program, command.arguments, entry->path)) {
                 reply(QStringLiteral("The program could not be started"));
                 return;
             }
@@ -106,7 +107,7 @@ void LiveWorkspace::openApplication(const QUrl &url, bool activates,
     }
     const QFileInfo info(path);
     if (info.isFile() && info.isExecutable()) {
-        reply(QProcess::startDetached(info.absoluteFilePath(), {})
+        reply(foundation::startDetachedQuietly(info.absoluteFilePath(), {})
                   ? std::nullopt
                   : std::optional<QString>(QStringLiteral("The program could not be started")));
         return;

@@ -49,8 +49,10 @@ QList<QPointF> GesturePatternThumbnail::fittedVertices(QSizeF canvas) const {
     }
     const qreal spanX = atLeastOne(maxX - minX);
     const qreal spanY = atLeastOne(maxY - minY);
-    const qreal availableX = atLeastOne(canvas.width() - 2 * padding);
-    const qreal availableY = atLeastOne(canvas.height() - 2 * padding);
+    // A stroke wider than the padding would be cut at the frame's edges: keep at least half its width free.
+    const qreal room = std::max(padding, m_lineWidth / 2 + 1);
+    const qreal availableX = atLeastOne(canvas.width() - 2 * room);
+    const qreal availableY = atLeastOne(canvas.height() - 2 * room);
     const qreal scale = std::min(availableX / spanX, availableY / spanY);
     const qreal offsetX = (canvas.width() - spanX * scale) / 2 - minX * scale;
     const qreal offsetY = (canvas.height() - spanY * scale) / 2 - minY * scale;

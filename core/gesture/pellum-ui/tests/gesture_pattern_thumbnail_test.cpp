@@ -64,6 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"DownRightThenUpRight", {D::downRight, D::upRight}, {46, 32}, {{6, 7.5}, {23, 24.5}, {40, 7.5}}}),
     [](const ::testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
 
+TEST(ThumbnailTest, AWideStrokeKeepsItsWholeWidthInsideTheFrame) {
+    // The widest stroke the settings allow, in the settings' preview frame: the stroke is never cut at the edges.
+    for (const QList<GestureDirection> &pattern :
+         {QList<GestureDirection>{D::right, D::down}, QList<GestureDirection>{D::up, D::right, D::down}}) {
+        const auto wide = thumbnail(pattern, 112, 68, false, 16);
+        const QRectF drawn = wide.strokePath({112, 68}).boundingRect().adjusted(-8, -8, 8, 8);
+        EXPECT_TRUE(QRectF(0, 0, 112, 68).contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+    }
+}
+
 TEST(ThumbnailTest, ArrowheadPointsAlongTheLastStep) {
     const auto head = thumbnail({D::right}).arrowhead({40, 40});
     ASSERT_TRUE(head.has_value());

@@ -71,12 +71,18 @@ void GesturesActionToastView::animate(qreal to) {
     m_animation->start();
 }
 
-void GesturesActionToastView::place() {
+QRect GesturesActionToastView::restingFrame(QSize parentSize, Edge edge) const {
     const auto size = sizeHint();
-    const int parentWidth = parentWidget() ? parentWidget()->width() : size.width();
-    const int hidden = -size.height();
-    const int y = hidden + qRound((topInset - hidden) * m_presence);
-    setGeometry((parentWidth - size.width()) / 2, y, size.width(), size.height());
+    const int y = edge == Edge::top ? topInset : parentSize.height() - topInset - size.height();
+    return {QPoint((parentSize.width() - size.width()) / 2, y), size};
+}
+
+void GesturesActionToastView::place() {
+    const QSize parentSize = parentWidget() ? parentWidget()->size() : sizeHint();
+    const QRect resting = restingFrame(parentSize, m_edge);
+    const int hidden = m_edge == Edge::top ? -resting.height() : parentSize.height();
+    const int y = hidden + qRound((resting.y() - hidden) * m_presence);
+    setGeometry(resting.x(), y, resting.width(), resting.height());
 }
 
 QFont GesturesActionToastView::messageFont() const {

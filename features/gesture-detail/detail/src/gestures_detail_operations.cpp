@@ -48,12 +48,13 @@ void GesturesDetailOperations::handleEditedActionsChange(const QList<GestureActi
     const auto format =
         m_services.strings.string(QStringLiteral("gestures.detail.action.added"), QStringLiteral("Gestures"));
     const auto title = GestureActionCatalog::localizedTitle(*added, m_services.strings);
-    showActionToast(fillPlaceholders(format, QLocale(), {title}));
+    // Added actions are appended: the first of them follows the rows there were.
+    showActionToast(fillPlaceholders(format, QLocale(), {title}), static_cast<int>(previous.size()));
 }
 
-void GesturesDetailOperations::showActionToast(const QString &message) {
+void GesturesDetailOperations::showActionToast(const QString &message, int announcedRow) {
     m_toastTask.cancel();
-    const ActionToast toast{QUuid::createUuid(), message};
+    const ActionToast toast{QUuid::createUuid(), message, announcedRow};
     m_actionToast = toast;
     Q_EMIT toastChanged();
     QPointer<GesturesDetailOperations> weak(this);

@@ -12,11 +12,15 @@
 
 #include "sorvel/ui/empty_state_card.h"
 
+#include <QAbstractItemModel>
 #include <QHideEvent>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sorvel::features {
 
@@ -325,8 +329,37 @@ void GesturesDetailView::syncToast() {
     }
     if (toast && !m_toastView) {
         m_toastView = new GesturesActionToastView(*toast, this);
+        // At the top, unless it would cover the row it announces there (a short list, the new row near the top).
+        const QRect row = announcedRowFrame(toast->announcedRow);
+        const auto top = GesturesActionToastView::Edge::top;
+        if (row.isValid() && m_toastView->restingFrame(size(), top).intersects(row)) {
+            m_toastView->setEdge(GesturesActionToastView::Edge::bottom);
+        }
         m_toastView->enter();
     }
+}
+
+QRect GesturesDetailView::announcedRowFrame(int row) const {
+    if (row < 0) {
+        return {};
+    }
+    // The list may not show the new rows yet when the toast comes: a row it does not have yet is taken to follow
+    // its last one, one row height further down, and the first row of an empty list to start at the list's top.
+    const QListView *view = m_actionList->listView();
+    const QAbstractItemModel *model = view->model();
+    const int rows = model ? model->rowCount() : 0;
+    QRect frame;
+    if (rows > 0) {
+        const int known = std::min(row, rows - 1);
+        frame = view->visualRect(model->index(known, 0));
+        frame.translate(0, frame.height() * (row - known));
+    }
+    if (!frame.isValid()) {
+        frame = QRect(0, 0, width(), view->sizeHintForRow(0) > 0 ? view->sizeHintForRow(0) : 56);
+        frame.translate(0, frame.height() * row);
+        return frame;
+    }
+    return QRect(view->viewport()->mapTo(this, frame.topLeft()), frame.size());
 }
 
 void GesturesDetailView::placeToast() {

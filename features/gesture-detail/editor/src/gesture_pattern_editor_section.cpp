@@ -45,8 +45,7 @@ ui::StyledLabel *hintLabel(const QString &text) {
 
 GesturePatternRecordButton::GesturePatternRecordButton(Prominence prominence, const StringLookup &strings,
                                                        QWidget *parent)
-    : QPushButton(ui::symbolIcon(QStringLiteral("mic")),
-                  strings.string(QStringLiteral("gestures.editor.record.button"), gesturesTable), parent),
+    : QPushButton(strings.string(QStringLiteral("gestures.editor.record.button"), gesturesTable), parent),
       m_prominence(prominence) {
     setObjectName(QStringLiteral("gestures-editor-record"));
     setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -60,6 +59,14 @@ GesturePatternRecordButton::GesturePatternRecordButton(Prominence prominence, co
         setPalette(filled);
         setAutoFillBackground(true);
     }
+    // The record dot in the button's own text colour: the theme's symbolic icon is drawn dark, which on the filled
+    // button reads as a hole rather than as a symbol.
+    const QColor glyph = palette().color(QPalette::ButtonText);
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        icon.addPixmap(ui::tintedSymbolPixmap(QStringLiteral("record.circle"), 16, glyph, ratio));
+    }
+    setIcon(icon);
 }
 
 QString editorDirectionSymbol(pellum::GestureDirection direction) {

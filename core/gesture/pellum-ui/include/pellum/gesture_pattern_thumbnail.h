@@ -23,7 +23,7 @@ namespace pellum {
 // builds afresh.
 class GesturePatternThumbnail {
 public:
-    // Free room kept on every side of the canvas, in points.
+    // Free room kept on every side of the canvas, in points; more for a stroke wider than twice that.
     static constexpr qreal padding = 6;
     // Length of one direction step of the unfitted polyline, in points.
     static constexpr qreal stepLength = 10;

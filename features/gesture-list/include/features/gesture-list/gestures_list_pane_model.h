@@ -61,6 +61,8 @@ public:
     QString importClipboardItemTitle() const;
     QString importFileItemTitle() const;
     QString inheritedToggleHelp() const;
+    // The word shown beside the toggle's symbol.
+    QString inheritedToggleLabel() const;
     QString inheritedToggleSymbol() const;
     QString addHelp() const;
     bool showsInheritedToggle() const { return m_selection && m_selection->isApp(); }

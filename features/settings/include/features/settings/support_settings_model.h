@@ -32,6 +32,9 @@ public:
     void openWebsite();
 
     // "Sorvel <version> (<build>), <system>".
+    // The program's version and build as shown to the user; "unknown" when the build did not name one.
+    QString version() const;
+    QString build() const;
     QString versionLine() const;
 
     const std::optional<QString> &copyStatus() const { return m_copyStatus; }

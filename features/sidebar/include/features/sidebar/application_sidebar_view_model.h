@@ -40,6 +40,9 @@ struct ApplicationListRowModel {
     double nameOpacity = 1.0;
     double modifiersOpacity = 1.0;
     QString accessibilityHint;
+    // A short word after the name of an application whose gestures are off ("Off"); empty while they are on. Dimming
+    // alone is too faint to tell a disabled application from an unselected one at a glance.
+    QString statusMark;
 };
 
 // The state and the decisions of the main window's sidebar: the sorted applications, the rows and their menus, the

@@ -47,6 +47,8 @@ public:
     void setSelected(bool selected);
     const ApplicationListRowModel &model() const { return m_model; }
     QLabel *nameLabel() const { return m_name; }
+    // The mark of an application whose gestures are off; null while they are on.
+    QLabel *statusMark() const { return m_statusMark; }
     // The labels of the key symbols, in the keys' order.
     const QList<QLabel *> &modifierLabels() const { return m_modifiers; }
 
@@ -59,6 +61,7 @@ private:
     ApplicationListRowModel m_model;
     QLabel *m_icon;
     QLabel *m_name;
+    QLabel *m_statusMark = nullptr;
     QList<QLabel *> m_modifiers;
 };
 

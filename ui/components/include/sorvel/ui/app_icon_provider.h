@@ -11,7 +11,8 @@ namespace sorvel::ui {
 
 // The icon of a registered application, looked up once per bundle identifier and then kept for the life of the
 // provider (the composition root makes one and hands it to the screens): the installed application's icon; when
-// none is found, the "app.fill" symbol; when even that is missing, an empty icon. Every result is kept, the
+// none is found, the icon theme's generic "application-x-executable" icon, or the drawn outline of the "app" symbol
+// where the theme has none. Every result is kept, the
 // fallbacks included, so an application installed later keeps the fallback until the program restarts. GUI thread
 // only.
 class AppIconProvider {

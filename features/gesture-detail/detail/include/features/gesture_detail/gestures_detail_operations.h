@@ -49,7 +49,7 @@ public:
     // After every change of the model's list: save, selection and toast, then remember the list.
     void editedActionsChanged();
     void handleEditedActionsChange(const QList<GestureAction> &previous, const QList<GestureAction> &current);
-    void showActionToast(const QString &message);
+    void showActionToast(const QString &message, int announcedRow = -1);
     const std::optional<ActionToast> &actionToast() const { return m_actionToast; }
     // The view left the screen: the pending hide is dropped and the toast with it. A widget that is hidden is kept
     // and may be shown again (the main window is reopened), and a toast left standing would then never go away.

@@ -75,6 +75,8 @@ private:
     void syncClipboardAlert();
     void syncToast();
     void placeToast();
+    // Where the given row of the action list is (or will be), in this view's coordinates; invalid for no row.
+    QRect announcedRowFrame(int row) const;
 
     QUuid m_gestureID;
     GesturesDetailViewModel *m_viewModel;
