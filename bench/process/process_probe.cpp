@@ -1,7 +1,8 @@
 // A small X client for the whole-process benchmark (bench/process/run.sh). It does what xdotool cannot:
 //   wait-grab <timeout-ms>   prints the wall-clock time (ns) at which another client holds the right button on the root
-//   target                   maps a large window, prints its id, and counts the Control+[ presses it receives; prints
-//                            the count on every line read from standard input (and once more at its end)
+//   target                   maps a large window, prints its id, and counts the Alt+Left presses (the preset Back) it
+//                            receives; prints the count on every line read from standard input (and once more at its
+//                            end)
 //   close-windows <pid>      asks the window manager to close every client window of that process
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -66,7 +67,7 @@ int target(Display *display) {
     XFlush(display);
     std::printf("%lu\n", window);
     std::fflush(stdout);
-    const KeyCode bracket = XKeysymToKeycode(display, XK_bracketleft);
+    const KeyCode back = XKeysymToKeycode(display, XK_Left);
     long count = 0;
     bool inputOpen = true;
     while (inputOpen) {
@@ -77,7 +78,7 @@ int target(Display *display) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == KeyPress && event.xkey.keycode == bracket && (event.xkey.state & ControlMask)) {
+            if (event.type == KeyPress && event.xkey.keycode == back && (event.xkey.state & Mod1Mask)) {
                 ++count;
             }
         }

@@ -7,7 +7,7 @@
 #
 # CPU is read from /proc: utime+stime of the whole process, and the scheduler's nanosecond counts of its threads;
 # the idle rate measured first is taken off the stroke window. Each stroke is a press, <steps> moves of 8 px to the
-# left and a release over a window of the probe's; the stroke runs the preset Back gesture, whose Control+[ the
+# left and a release over a window of the probe's; the stroke runs the preset Back gesture, whose Alt+Left the
 # probe counts, so the recognised figure is what reached a window. The same strokes drawn before the program starts
 # give xdotool's own cost, the baseline the program's figure is divided by.
 set -euo pipefail
