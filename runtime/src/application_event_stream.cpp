@@ -15,6 +15,12 @@ ApplicationEventStream::~ApplicationEventStream() {
     *m_alive = false;
 }
 
+// GCC 12 at -O2 takes the moved-from optional<QString> members of the front entry for uninitialised when the move
+// is inlined into the optional's constructor; they are not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::optional<ApplicationInfo> ApplicationEventStream::takeNext() {
     if (m_buffer.empty()) {
         return std::nullopt;
@@ -23,6 +29,9 @@ std::optional<ApplicationInfo> ApplicationEventStream::takeNext() {
     m_buffer.pop_front();
     return next;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void ApplicationEventStream::setHandler(Handler handler) {
     m_handler = std::move(handler);
