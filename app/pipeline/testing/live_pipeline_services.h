@@ -9,6 +9,7 @@
 #include "foundation/wall_clock.h"
 #include "grantel/system_permission_coordinator.h"
 #include "grantel/testing/fixed_permission_checker.h"
+#include "grantel/testing/immediate_guidance_presenter.h"
 #include "ordane/action_executor.h"
 #include "ordane/live_desktop_services.h"
 #include "runtime/application_querying.h"
@@ -88,8 +89,9 @@ public:
     std::shared_ptr<grantel::doubles::FixedPermissionChecker> checker =
         std::make_shared<grantel::doubles::FixedPermissionChecker>();
     std::shared_ptr<grantel::SystemPermissionCoordinator> coordinator =
-        std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{}, nullptr,
-                                                               checker, std::make_shared<NoGuidance>());
+        std::make_shared<grantel::SystemPermissionCoordinator>(
+            grantel::SystemPermissionGuidanceStrings{}, nullptr, checker,
+            std::make_shared<grantel::doubles::ImmediateGuidancePresenter>());
     foundation::SystemWallClock clock;
     // The shared action executor is made when the first action runs.
     int actionExecutorsMade = 0;
@@ -103,14 +105,6 @@ public:
         LogChannel::disabled()}};
 
 private:
-    struct NoGuidance final : grantel::PermissionGuidancePresenting {
-        void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
-            if (done) {
-                done();
-            }
-        }
-    };
-
     static QString writeDataHome(const QTemporaryDir &home, const QList<DesktopEntry> &entries) {
         QDir().mkpath(home.filePath(QStringLiteral("applications")));
         for (const auto &desktopEntry : entries) {
