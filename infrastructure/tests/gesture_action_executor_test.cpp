@@ -2,6 +2,7 @@
 
 #include "foundation/manual_scheduler.h"
 #include "grantel/testing/fixed_permission_checker.h"
+#include "grantel/testing/immediate_guidance_presenter.h"
 #include "ordane/testing/recording_desktop_services.h"
 #include "runtime/application_querying.h"
 #include "sorvel/core/app_configuration.h"
@@ -17,16 +18,6 @@ namespace {
 struct FixedFrontmost final : runtime::FrontmostApplicationQuerying {
     std::optional<runtime::ApplicationInfo> application;
     std::optional<runtime::ApplicationInfo> frontmostApplication() const override { return application; }
-};
-
-struct NoGuidance final : grantel::PermissionGuidancePresenting {
-    int presented = 0;
-    void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
-        ++presented;
-        if (done) {
-            done();
-        }
-    }
 };
 
 struct FakeRecognizer final : pellum::GestureRecognizerControlling {
@@ -64,8 +55,9 @@ struct GestureActionExecutorTest : ::testing::Test {
             [this] { ++activations; },
             &notifications,
             &scheduler,
-            std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{}, nullptr,
-                                                                   checker, std::make_shared<NoGuidance>()),
+            std::make_shared<grantel::SystemPermissionCoordinator>(
+                grantel::SystemPermissionGuidanceStrings{}, nullptr, checker,
+                std::make_shared<grantel::doubles::ImmediateGuidancePresenter>()),
             checker,
             [this](ordane::ActionExecutorConfig configuration) {
                 ++executorsMade;

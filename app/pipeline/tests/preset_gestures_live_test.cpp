@@ -1,29 +1,9 @@
 #include "pipeline/recognition_pipeline.h"
-#include "pipeline/x11/x11_input_event_source.h"
 
-#include "desktopentries/desktop_entry_catalog.h"
-#include "foundation/notification_center.h"
-#include "foundation/qt_scheduler.h"
-#include "foundation/wall_clock.h"
-#include "grantel/system_permission_coordinator.h"
-#include "grantel/testing/fixed_permission_checker.h"
-#include "ordane/action_executor.h"
-#include "ordane/live_desktop_services.h"
-#include "runtime/application_querying.h"
-#include "runtime/x11/x11_workspace.h"
+#include "live_pipeline_services.h"
 #include "sorvel/core/app_configuration.h"
-#include "sorvel/infrastructure/defaults_gesture_preferences.h"
-#include "sorvel/infrastructure/gesture_action_executor.h"
 #include "sorvel/infrastructure/gestures_store.h"
-#include "sorvel/infrastructure/registered_apps_store.h"
-#include "sorvel/infrastructure/testing/in_memory_persistence.h"
-#include "sorvel/infrastructure/testing/table_string_lookup.h"
-#include "tavlo/x11/system_window_list_provider.h"
 #include "x11_event_recorder.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,51 +26,24 @@ QString number(int value) {
     return QString::number(value);
 }
 
-struct NoGuidance final : grantel::PermissionGuidancePresenting {
-    void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
-        if (done) {
-            done();
-        }
-    }
-};
-
 // The seeded gestures on the live desktop: two clients whose windows the desktop entries name as the seeded file
 // manager and browser, the whole pipeline, and the live action executor.
 class PresetGesturesLiveTest : public ::testing::Test {
 protected:
-    static QString writeDesktopEntries(const QTemporaryDir &home) {
-        QDir().mkpath(home.filePath(QStringLiteral("applications")));
-        const auto write = [&](const QString &id, const QByteArray &windowClass) {
-            QFile entry(home.filePath(QStringLiteral("applications/%1.desktop").arg(id)));
-            entry.open(QIODevice::WriteOnly);
-            entry.write("[Desktop Entry]\nType=Application\nName=" + id.toUtf8() +
-                        "\nExec=true\nStartupWMClass=" + windowClass + "\n");
-        };
-        write(AppConfiguration::Applications::finderBundleIdentifier, "SorvelFilesClient");
-        write(AppConfiguration::Applications::safariBundleIdentifier, "SorvelBrowserClient");
-        return home.path();
-    }
-
     void SetUp() override {
         ASSERT_TRUE(files.showAndWaitUntilManaged());
         ASSERT_TRUE(browser.showAndWaitUntilManaged());
-        ASSERT_TRUE(workspace);
+        ASSERT_TRUE(live.workspace);
         ASSERT_TRUE(pumpUntil(filesRecorder, [&] {
             int known = 0;
-            for (const auto &application : workspace->runningApplications()) {
+            for (const auto &application : live.workspace->runningApplications()) {
                 known += application.bundleIdentifier == AppConfiguration::Applications::finderBundleIdentifier ||
                          application.bundleIdentifier == AppConfiguration::Applications::safariBundleIdentifier;
             }
             return known == 2;
         }));
-        apps->ensureDefaultApps();
-        checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
-        pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
-            scheduler, notifications, defaults, gestures, apps, actions, *workspace,
-            std::make_shared<X11InputEventSource>(scheduler), std::make_shared<tavlo::SystemWindowListProvider>(),
-            checker, coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), nullptr,
-            QProcessEnvironment(), nullptr, nullptr});
-        ASSERT_TRUE(pumpUntil(filesRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
+        live.apps->ensureDefaultApps();
+        pipeline = std::make_unique<RecognitionPipeline>(live.pipelineServices(nullptr, nullptr));
     }
 
     // Whatever a failed step left pressed is let go, so no later test starts with a held key or button.
@@ -179,32 +132,11 @@ protected:
     testing::X11EventRecorder filesRecorder{files};
     testing::X11EventRecorder browserRecorder{browser};
 
-    foundation::QtScheduler scheduler;
-    foundation::NotificationCenter notifications;
-    InMemoryUserDefaults defaults;
-    std::shared_ptr<const StringLookup> strings = std::make_shared<sorvel::testing::TableStringLookup>();
-    std::shared_ptr<GesturesStore> gestures =
-        std::make_shared<GesturesStore>(std::make_shared<sorvel::testing::InMemoryGesturePersistence>(), scheduler, 0ms,
-                                        LogChannel::disabled(), strings);
-    std::shared_ptr<RegisteredAppsStore> apps =
-        std::make_shared<RegisteredAppsStore>(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(),
-                                              gestures, defaults, scheduler, 0ms, LogChannel::disabled(), strings);
-    QTemporaryDir dataHome;
-    desktopentries::DesktopEntryCatalog catalog{desktopentries::XdgDataDirectories{writeDesktopEntries(dataHome), {}}};
-    std::unique_ptr<runtime::X11Workspace> workspace = runtime::X11Workspace::open(catalog);
-    std::shared_ptr<grantel::doubles::FixedPermissionChecker> checker =
-        std::make_shared<grantel::doubles::FixedPermissionChecker>();
-    std::shared_ptr<grantel::SystemPermissionCoordinator> coordinator =
-        std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{}, nullptr,
-                                                               checker, std::make_shared<NoGuidance>());
-    foundation::SystemWallClock clock;
-    GestureActionExecutor actions{GestureActionExecutor::Dependencies{
-        std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(*workspace), [] {}, &notifications, &scheduler,
-        coordinator, checker,
-        [this](ordane::ActionExecutorConfig configuration) {
-            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock);
-        },
-        LogChannel::disabled()}};
+    testing::LivePipelineServices live{
+        {{AppConfiguration::Applications::finderBundleIdentifier,
+          AppConfiguration::Applications::finderBundleIdentifier, "SorvelFilesClient"},
+         {AppConfiguration::Applications::safariBundleIdentifier,
+          AppConfiguration::Applications::safariBundleIdentifier, "SorvelBrowserClient"}}};
     std::unique_ptr<RecognitionPipeline> pipeline;
 };
 
@@ -250,7 +182,7 @@ TEST_F(PresetGesturesLiveTest, TheBrowsersPresetsPostItsLinuxKeys) {
 
 // The recorder writes a Super combination as "Super+L"; drawn, it arrives as Super+L, not as Control+L.
 TEST_F(PresetGesturesLiveTest, ARecordedSuperShortcutIsPostedWithSuper) {
-    ASSERT_TRUE(gestures->add(GestureInfo::make(
+    ASSERT_TRUE(live.gestures->add(GestureInfo::make(
         QStringLiteral("Lock"), {D::down, D::left},
         {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("Super+L")))}, GestureScope::global())));
     ASSERT_NO_FATAL_FAILURE(expectGesturePosts(files, filesRecorder, {D::down, D::left}, {XK_l, Mod4Mask}));

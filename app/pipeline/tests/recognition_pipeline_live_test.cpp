@@ -1,36 +1,17 @@
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/under_cursor_activation.h"
-#include "pipeline/x11/x11_input_event_source.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
 
-#include "desktopentries/desktop_entry_catalog.h"
-#include "foundation/notification_center.h"
-#include "foundation/qt_scheduler.h"
-#include "foundation/wall_clock.h"
-#include "grantel/system_permission_coordinator.h"
-#include "grantel/testing/fixed_permission_checker.h"
-#include "ordane/action_executor.h"
-#include "ordane/live_desktop_services.h"
-#include "runtime/application_querying.h"
-#include "runtime/x11/x11_workspace.h"
+#include "live_pipeline_services.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/gesture_action_executing.h"
 #include "sorvel/core/notification_names.h"
-#include "sorvel/infrastructure/defaults_gesture_preferences.h"
-#include "sorvel/infrastructure/gesture_action_executor.h"
 #include "sorvel/infrastructure/gestures_store.h"
-#include "sorvel/infrastructure/registered_apps_store.h"
-#include "sorvel/infrastructure/testing/in_memory_persistence.h"
-#include "sorvel/infrastructure/testing/table_string_lookup.h"
-#include "tavlo/x11/system_window_list_provider.h"
 #include "testing/held_input.h"
 #include "x11_event_recorder.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -51,32 +32,16 @@ using testing::pumpUntil;
 using testing::xdotool;
 
 const QString clientId = QStringLiteral("sorvel-pipeline-client");
+const QString otherId = QStringLiteral("SorvelOtherClient");
 
 QString number(int value) {
     return QString::number(value);
 }
 
-struct NoGuidance final : grantel::PermissionGuidancePresenting {
-    void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
-        if (done) {
-            done();
-        }
-    }
-};
-
 // The whole pipeline on the live desktop: the seeded stores, the X11 source, the window list, the running
 // applications with a desktop entry naming the test client, and the live action executor.
 class RecognitionPipelineLiveTest : public ::testing::Test {
 protected:
-    static QString writeDesktopEntry(const QTemporaryDir &home) {
-        QDir().mkpath(home.filePath(QStringLiteral("applications")));
-        QFile entry(home.filePath(QStringLiteral("applications/%1.desktop").arg(clientId)));
-        entry.open(QIODevice::WriteOnly);
-        entry.write("[Desktop Entry]\nType=Application\nName=Pipeline Client\nExec=true\n"
-                    "StartupWMClass=SorvelPipelineClient\n");
-        return home.path();
-    }
-
     void SetUp() override {
         ASSERT_TRUE(client.showAndWaitUntilManaged());
         ASSERT_TRUE(other.showAndWaitUntilManaged());
@@ -90,23 +55,18 @@ protected:
         bracketRight = XKeysymToKeycode(client.display(), XK_bracketright);
         escape = XKeysymToKeycode(client.display(), XK_Escape);
 
-        ASSERT_TRUE(workspace);
+        ASSERT_TRUE(live.workspace);
         // The workspace learns about the windows from the server: let it catch up.
         ASSERT_TRUE(pumpUntil(clientRecorder, [&] {
-            for (const auto &application : workspace->runningApplications()) {
+            for (const auto &application : live.workspace->runningApplications()) {
                 if (application.bundleIdentifier == clientId) {
                     return true;
                 }
             }
             return false;
         }));
-        checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::granted);
-        pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
-            scheduler, notifications, defaults, gestures, apps, actions, *workspace,
-            std::make_shared<X11InputEventSource>(scheduler), std::make_shared<tavlo::SystemWindowListProvider>(),
-            checker, coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), nullptr,
-            QProcessEnvironment(), makeX11WindowActivation(), std::make_shared<X11WindowChangeWatcher>()});
-        ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
+        pipeline = std::make_unique<RecognitionPipeline>(
+            live.pipelineServices(makeX11WindowActivation(), std::make_shared<X11WindowChangeWatcher>()));
     }
 
     void TearDown() override {
@@ -146,6 +106,23 @@ protected:
         return total;
     }
 
+    // Both clients are registered, each with a gesture of its own for a stroke to the left: the client's posts
+    // Control+], the other's Control+[.
+    void giveEachClientItsOwnLeftStroke() {
+        ASSERT_TRUE(
+            live.apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), true, RequiredModifierKeys::none()}));
+        ASSERT_TRUE(
+            live.apps->add(AppInfo{otherId, QStringLiteral("Other Client"), true, RequiredModifierKeys::none()}));
+        ASSERT_TRUE(live.gestures->add(
+            GestureInfo::make(QStringLiteral("Client's"), {pellum::GestureDirection::left},
+                              {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))},
+                              GestureScope::app(clientId))));
+        ASSERT_TRUE(live.gestures->add(
+            GestureInfo::make(QStringLiteral("Other's"), {pellum::GestureDirection::left},
+                              {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))},
+                              GestureScope::app(otherId))));
+    }
+
     // A plain right click reaches the client once, press and release.
     void expectPlainClickWorks() {
         const int presses = clientRecorder.count(ButtonPress, Button3);
@@ -165,35 +142,7 @@ protected:
     testing::X11EventRecorder clientRecorder{client};
     testing::X11EventRecorder otherRecorder{other};
 
-    foundation::QtScheduler scheduler;
-    foundation::NotificationCenter notifications;
-    InMemoryUserDefaults defaults;
-    std::shared_ptr<const StringLookup> strings = std::make_shared<sorvel::testing::TableStringLookup>();
-    std::shared_ptr<GesturesStore> gestures =
-        std::make_shared<GesturesStore>(std::make_shared<sorvel::testing::InMemoryGesturePersistence>(), scheduler, 0ms,
-                                        LogChannel::disabled(), strings);
-    std::shared_ptr<RegisteredAppsStore> apps =
-        std::make_shared<RegisteredAppsStore>(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(),
-                                              gestures, defaults, scheduler, 0ms, LogChannel::disabled(), strings);
-    QTemporaryDir dataHome;
-    desktopentries::DesktopEntryCatalog catalog{desktopentries::XdgDataDirectories{writeDesktopEntry(dataHome), {}}};
-    std::unique_ptr<runtime::X11Workspace> workspace = runtime::X11Workspace::open(catalog);
-    std::shared_ptr<grantel::doubles::FixedPermissionChecker> checker =
-        std::make_shared<grantel::doubles::FixedPermissionChecker>();
-    std::shared_ptr<grantel::SystemPermissionCoordinator> coordinator =
-        std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{}, nullptr,
-                                                               checker, std::make_shared<NoGuidance>());
-    foundation::SystemWallClock clock;
-    // The shared action executor is made when the first action runs.
-    int actionExecutorsMade = 0;
-    GestureActionExecutor actions{GestureActionExecutor::Dependencies{
-        std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(*workspace), [] {}, &notifications, &scheduler,
-        coordinator, checker,
-        [this](ordane::ActionExecutorConfig configuration) {
-            ++actionExecutorsMade;
-            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock);
-        },
-        LogChannel::disabled()}};
+    testing::LivePipelineServices live{{{clientId, QStringLiteral("Pipeline Client"), "SorvelPipelineClient"}}};
     std::unique_ptr<RecognitionPipeline> pipeline;
 
     int centerX = 0;
@@ -225,16 +174,7 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeDrawnLeftRunsTheSeededBackGesture) {
 }
 
 TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAndGetsItsOwnGesturesKeys) {
-    // Both clients have a gesture of their own for the stroke, with keys of their own.
-    const QString otherId = QStringLiteral("SorvelOtherClient");
-    ASSERT_TRUE(apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), true, RequiredModifierKeys::none()}));
-    ASSERT_TRUE(apps->add(AppInfo{otherId, QStringLiteral("Other Client"), true, RequiredModifierKeys::none()}));
-    ASSERT_TRUE(gestures->add(GestureInfo::make(
-        QStringLiteral("Client's"), {pellum::GestureDirection::left},
-        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))}, GestureScope::app(clientId))));
-    ASSERT_TRUE(gestures->add(GestureInfo::make(
-        QStringLiteral("Other's"), {pellum::GestureDirection::left},
-        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))}, GestureScope::app(otherId))));
+    ASSERT_NO_FATAL_FAILURE(giveEachClientItsOwnLeftStroke());
 
     // The client on the left has the keyboard; the pointer is over the other client, on the right.
     focus(client);
@@ -245,10 +185,10 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
     ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
     pumpFor(clientRecorder, 100ms);
     EXPECT_EQ(clientRecorder.count(KeyPress, bracketRight) + clientRecorder.count(KeyPress, bracketLeft), 0);
-    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, otherId);
+    EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, otherId);
 
     // With the setting off, the application in front decides and its keys go there.
-    defaults.set(DefaultsKeys::GestureRecognition::activateAppUnderCursorOnRightClick, false);
+    live.defaults.set(DefaultsKeys::GestureRecognition::activateAppUnderCursorOnRightClick, false);
     focus(client);
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
@@ -256,7 +196,7 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
     pumpFor(otherRecorder, 100ms);
     EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 1);
     EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
-    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, clientId);
+    EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
 }
 
 TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnderThePointerStillDecides) {
@@ -264,15 +204,7 @@ TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnde
     if (!layout.isActive()) {
         GTEST_SKIP() << "the X server shows one monitor";
     }
-    const QString otherId = QStringLiteral("SorvelOtherClient");
-    ASSERT_TRUE(apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), true, RequiredModifierKeys::none()}));
-    ASSERT_TRUE(apps->add(AppInfo{otherId, QStringLiteral("Other Client"), true, RequiredModifierKeys::none()}));
-    ASSERT_TRUE(gestures->add(GestureInfo::make(
-        QStringLiteral("Client's"), {pellum::GestureDirection::left},
-        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))}, GestureScope::app(clientId))));
-    ASSERT_TRUE(gestures->add(GestureInfo::make(
-        QStringLiteral("Other's"), {pellum::GestureDirection::left},
-        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))}, GestureScope::app(otherId))));
+    ASSERT_NO_FATAL_FAILURE(giveEachClientItsOwnLeftStroke());
 
     // The client on the left monitor has the focus; the stroke is drawn over the other client, on the primary one.
     focus(client);
@@ -288,7 +220,8 @@ TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnde
 }
 
 TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouched) {
-    ASSERT_TRUE(apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), false, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(
+        live.apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), false, RequiredModifierKeys::none()}));
     expectPlainClickWorks();
     // Even a stroke is the client's own: it sees the press and the release, and nothing runs.
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
@@ -301,7 +234,8 @@ TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouch
 }
 
 TEST_F(RecognitionPipelineLiveTest, MissingRequiredModifierKeysLetTheRightClickThrough) {
-    DefaultsKeys::GestureRecognition::setResolvedGlobalRequiredModifierKeys(defaults, RequiredModifierKeys::command());
+    DefaultsKeys::GestureRecognition::setResolvedGlobalRequiredModifierKeys(live.defaults,
+                                                                            RequiredModifierKeys::command());
     expectPlainClickWorks();
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::missingModifiers);
     // With Control (command) held the stroke is a gesture again.
@@ -319,14 +253,14 @@ TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
     pumpFor(clientRecorder, 200ms);
-    EXPECT_EQ(actionExecutorsMade, 0);
+    EXPECT_EQ(live.actionExecutorsMade, 0);
     EXPECT_EQ(clientRecorder.count(KeyPress, escape), 0);
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
     expectPlainClickWorks();
 }
 
 TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
-    defaults.set(DefaultsKeys::GestureRecognition::gestureTimeoutSeconds, 0.3);
+    live.defaults.set(DefaultsKeys::GestureRecognition::gestureTimeoutSeconds, 0.3);
     // The stroke is only begun, not watched: on a busy machine the time-out may end it before its overlay was ever
     // seen, and the end itself (the recorded failure) is what counts.
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
@@ -339,21 +273,21 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
     EXPECT_FALSE(pipeline->recognizer()->snapshot().overlay.isOverlayVisible);
     ASSERT_TRUE(release());
     pumpFor(clientRecorder, 200ms);
-    EXPECT_EQ(actionExecutorsMade, 0);
+    EXPECT_EQ(live.actionExecutorsMade, 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::gestureTimedOut);
     expectPlainClickWorks();
 }
 
 TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancelsIt) {
     ASSERT_TRUE(beginStrokeLeft());
-    ASSERT_TRUE(gestures->add(GestureInfo::make(QStringLiteral("New"),
-                                                {pellum::GestureDirection::up, pellum::GestureDirection::down}, {},
-                                                GestureScope::global())));
+    ASSERT_TRUE(live.gestures->add(GestureInfo::make(QStringLiteral("New"),
+                                                     {pellum::GestureDirection::up, pellum::GestureDirection::down}, {},
+                                                     GestureScope::global())));
     ASSERT_TRUE(
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
     pumpFor(clientRecorder, 200ms);
-    EXPECT_EQ(actionExecutorsMade, 0);
+    EXPECT_EQ(live.actionExecutorsMade, 0);
     expectPlainClickWorks();
 }
 
@@ -362,8 +296,8 @@ TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancel
 // behind it; merged, the flick would reach the recogniser as one long move right (the Forward gesture).
 TEST_F(RecognitionPipelineLiveTest, AQuickFiveDirectionFlickIsRecognisedEveryTime) {
     int opened = 0;
-    const auto observation =
-        notifications.observe(NotificationNames::openMainWindow, [&](const foundation::Notification &) { ++opened; });
+    const auto observation = live.notifications.observe(NotificationNames::openMainWindow,
+                                                        [&](const foundation::Notification &) { ++opened; });
     QStringList flick{QStringLiteral("mousemove"), number(centerX), number(centerY), QStringLiteral("mousedown"),
                       QStringLiteral("3")};
     int x = centerX;

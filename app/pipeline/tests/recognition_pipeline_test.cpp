@@ -6,6 +6,7 @@
 #include "foundation/notification_center.h"
 #include "grantel/system_permission_coordinator.h"
 #include "grantel/testing/fixed_permission_checker.h"
+#include "grantel/testing/immediate_guidance_presenter.h"
 #include "ordane/action_executor.h"
 #include "ordane/testing/recording_desktop_services.h"
 #include "pellum/testing/recording_overlay_manager.h"
@@ -29,14 +30,6 @@ using namespace std::chrono_literals;
 using pellum::GestureEventDisposition;
 using pellum::GestureInputEvent;
 using Kind = GestureInputEvent::Kind;
-
-struct NoGuidance final : grantel::PermissionGuidancePresenting {
-    void present(const QString &, const QString &, const QString &, std::function<void()> done) override {
-        if (done) {
-            done();
-        }
-    }
-};
 
 // The pipeline over doubles of the desktop: a scripted input source, an empty window list, an in-memory
 // workspace, a permission checker the test sets, and a recording overlay.
@@ -80,8 +73,9 @@ protected:
         return granted;
     }();
     std::shared_ptr<grantel::SystemPermissionCoordinator> coordinator =
-        std::make_shared<grantel::SystemPermissionCoordinator>(grantel::SystemPermissionGuidanceStrings{}, nullptr,
-                                                               checker, std::make_shared<NoGuidance>());
+        std::make_shared<grantel::SystemPermissionCoordinator>(
+            grantel::SystemPermissionGuidanceStrings{}, nullptr, checker,
+            std::make_shared<grantel::doubles::ImmediateGuidancePresenter>());
     // Key strokes and the rest of the desktop recorded.
     ordane::doubles::RecordingDesktopServices desktop;
     std::unique_ptr<GestureActionExecutor> actions = std::make_unique<GestureActionExecutor>(

@@ -6,6 +6,7 @@
 #include "shell/local_crash_reporter.h"
 #include "shell/main_window.h"
 #include "shell/main_window_import_sheet.h"
+#include "shell/main_window_pane_bindings.h"
 #include "shell/menu_bar_menu.h"
 #include "shell/permissions_window_factory.h"
 #include "shell/quit_on_termination_signal.h"
@@ -384,27 +385,12 @@ int runSorvel(int argc, char **argv) {
                                                    *bootstrap.permissionsStore, *bootstrap.gestureRecognizer,
                                                    *bootstrap.environmentValues, *defaults, *strings, notifications,
                                                    scheduler},
-                features::SidebarSelectionBinding::over(
-                    &model, &ContentViewModel::selectionChanged, [&model] { return model.selection(); },
-                    [&model](std::optional<SidebarSelection> selection) { model.setSelection(std::move(selection)); }),
-                features::GesturesListPane::SelectedGestureBinding{
-                    {[&model] { return model.selectedGestureID(); },
-                     [&model](std::optional<QUuid> id) { model.setSelectedGestureID(id); }},
-                    [&model](std::function<void()> observer) {
-                        auto connection = QObject::connect(&model, &ContentViewModel::selectedGestureChanged, &model,
-                                                           std::move(observer));
-                        return foundation::ObservationToken([connection] { QObject::disconnect(connection); });
-                    }},
-                parent);
+                sidebarSelectionBinding(model), selectedGestureBinding(model), parent);
             return pane;
         };
         panes.makeSidebar = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {
-            return new features::ApplicationSidebarView(
-                *context->sidebarServices,
-                features::SidebarSelectionBinding::over(
-                    &model, &ContentViewModel::selectionChanged, [&model] { return model.selection(); },
-                    [&model](std::optional<SidebarSelection> selection) { model.setSelection(std::move(selection)); }),
-                parent);
+            return new features::ApplicationSidebarView(*context->sidebarServices, sidebarSelectionBinding(model),
+                                                        parent);
         };
         panes.makeImportSheet = [&](ContentViewModel &model, QWidget *parent) -> QDialog * {
             return makeMainWindowImportSheet(model, importServices, parent);

@@ -5,6 +5,7 @@
 #include "shell/content_view.h"
 #include "shell/main_window.h"
 #include "shell/main_window_import_sheet.h"
+#include "shell/main_window_pane_bindings.h"
 #include "shell/menu_bar_menu.h"
 #include "shell/menu_bar_menu_model.h"
 #include "shell/permissions_window_factory.h"
@@ -139,7 +140,7 @@ protected:
             [](const QString &id) { return id; }, [](const QString &) {}});
         MainWindowPanes panes;
         panes.makeSidebar = [this](ContentViewModel &model, QWidget *parent) -> QWidget * {
-            return new features::ApplicationSidebarView(*sidebarServices, selectionBinding(model), parent);
+            return new features::ApplicationSidebarView(*sidebarServices, sidebarSelectionBinding(model), parent);
         };
         panes.makeGestureList = [this](ContentViewModel &model, QWidget *parent) -> QWidget * {
             const auto &boot = root->bootstrap();
@@ -147,16 +148,7 @@ protected:
                 features::GesturesListPaneServices{
                     *boot.gesturesStore, *boot.registeredAppsStore, *boot.permissionsStore, *boot.gestureRecognizer,
                     *boot.environmentValues, doubles.defaults, *strings, doubles.notifications, doubles.scheduler},
-                selectionBinding(model),
-                features::GesturesListPane::SelectedGestureBinding{
-                    {[&model] { return model.selectedGestureID(); },
-                     [&model](std::optional<QUuid> id) { model.setSelectedGestureID(id); }},
-                    [&model](std::function<void()> observer) {
-                        auto connection = QObject::connect(&model, &ContentViewModel::selectedGestureChanged, &model,
-                                                           std::move(observer));
-                        return foundation::ObservationToken([connection] { QObject::disconnect(connection); });
-                    }},
-                parent);
+                sidebarSelectionBinding(model), selectedGestureBinding(model), parent);
         };
         panes.makeGestureDetail = [this](ContentViewModel &model, QWidget *parent) -> QWidget * {
             auto *pane = new features::GesturesDetailPane(model.selectedGestureID(), *detailServices, parent);
@@ -174,12 +166,6 @@ protected:
         window->show();
         QApplication::processEvents();
         return window;
-    }
-
-    static features::SidebarSelectionBinding selectionBinding(ContentViewModel &model) {
-        return features::SidebarSelectionBinding::over(
-            &model, &ContentViewModel::selectionChanged, [&model] { return model.selection(); },
-            [&model](std::optional<SidebarSelection> selection) { model.setSelection(std::move(selection)); });
     }
 
     QUuid firstGestureOf(const GestureScope &scope) const {

@@ -5,13 +5,13 @@
 #include "features/gesture_detail/gesture_editor_services.h"
 
 #include <QAbstractListModel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QListView;
 class QMenu;
-class QMessageBox;
 class QStackedLayout;
 
 namespace sorvel::features {
