@@ -42,7 +42,8 @@ private:
         }
     }
 
-    QPointer<QDialog> m_dialog;
+    // Held as a plain widget: the dialog's destructor hides it too, and by then it is no longer a QDialog.
+    QPointer<QWidget> m_dialog;
     QPointer<QWidget> m_previous;
 };
 
