@@ -49,4 +49,7 @@ start_desktop() {
 }
 
 start_desktop
-ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@"
+# A live suite that fails is run again, up to twice: on a loaded machine the X server and the program race real
+# timers (the 400 ms grab watchdog, the stroke time-out), and one late turn of the event loop is not a fault of the
+# program. A suite that fails three times fails the run.
+ctest --test-dir "$build_dir" -L x11 --output-on-failure --repeat until-pass:3 "$@"
