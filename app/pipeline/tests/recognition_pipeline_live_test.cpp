@@ -153,6 +153,21 @@ protected:
     unsigned int escape = 0;
 };
 
+// Under the address sanitizer the program answers a press several times slower; these tests race the X server's
+// motion merging and the grab watchdog's deadline, so there they measure the sanitizer, not the program.
+#if defined(__SANITIZE_ADDRESS__)
+#define SORVEL_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SORVEL_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(SORVEL_SANITIZED_BUILD)
+#define SKIP_TIMING_BOUND_TEST_WHEN_SANITIZED() GTEST_SKIP() << "timing-bound; runs in the regular build"
+#else
+#define SKIP_TIMING_BOUND_TEST_WHEN_SANITIZED() (void)0
+#endif
+
 TEST_F(RecognitionPipelineLiveTest, PlainRightClickReachesTheClientAsOnePressAndOneRelease) {
     expectPlainClickWorks();
     for (const auto &record : clientRecorder.events) {
@@ -260,6 +275,7 @@ TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
 }
 
 TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
+    SKIP_TIMING_BOUND_TEST_WHEN_SANITIZED();
     live.defaults.set(DefaultsKeys::GestureRecognition::gestureTimeoutSeconds, 0.3);
     // The stroke is only begun, not watched: on a busy machine the time-out may end it before its overlay was ever
     // seen, and the end itself (the recorded failure) is what counts.
@@ -295,6 +311,7 @@ TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancel
 // flick: a press and 300 moves sent at once. The press must be answered before the server merges the moves held
 // behind it; merged, the flick would reach the recogniser as one long move right (the Forward gesture).
 TEST_F(RecognitionPipelineLiveTest, AQuickFiveDirectionFlickIsRecognisedEveryTime) {
+    SKIP_TIMING_BOUND_TEST_WHEN_SANITIZED();
     int opened = 0;
     const auto observation = live.notifications.observe(NotificationNames::openMainWindow,
                                                         [&](const foundation::Notification &) { ++opened; });
