@@ -1,3 +1,4 @@
+#include "testing/sanitized_build.h"
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/under_cursor_activation.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
@@ -155,13 +156,6 @@ protected:
 
 // Under the address sanitizer the program answers a press several times slower; these tests race the X server's
 // motion merging and the grab watchdog's deadline, so there they measure the sanitizer, not the program.
-#if defined(__SANITIZE_ADDRESS__)
-#define SORVEL_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SORVEL_SANITIZED_BUILD 1
-#endif
-#endif
 #if defined(SORVEL_SANITIZED_BUILD)
 #define SKIP_TIMING_BOUND_TEST_WHEN_SANITIZED() GTEST_SKIP() << "timing-bound; runs in the regular build"
 #else

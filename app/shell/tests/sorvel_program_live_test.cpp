@@ -1,3 +1,4 @@
+#include "testing/sanitized_build.h"
 #include "testing/test_artifacts.h"
 #include "testing/x11_test_window.h"
 
@@ -291,13 +292,6 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
 
 // Under the address sanitizer the first start is slow enough that the browser put in front afterwards does not keep
 // the focus; the test then measures the sanitizer's start-up, so it runs in the regular build only.
-#if defined(__SANITIZE_ADDRESS__)
-#define SORVEL_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SORVEL_SANITIZED_BUILD 1
-#endif
-#endif
 
 TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFocus) {
 #if defined(SORVEL_SANITIZED_BUILD)
