@@ -3,6 +3,7 @@
 #include "live_pipeline_services.h"
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/infrastructure/gestures_store.h"
+#include "testing/held_input.h"
 #include "x11_event_recorder.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +45,15 @@ protected:
         }));
         live.apps->ensureDefaultApps();
         pipeline = std::make_unique<RecognitionPipeline>(live.pipelineServices(nullptr, nullptr));
+        // Capture starts on a later turn of the event loop; a press made before the grab is in place would go
+        // straight to the window.
+        ASSERT_TRUE(pumpUntil(filesRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
     }
 
     // Whatever a failed step left pressed is let go, so no later test starts with a held key or button.
     void TearDown() override {
         pipeline.reset();
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}, false);
-        xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl"), QStringLiteral("alt"), QStringLiteral("shift"),
-                 QStringLiteral("super")},
-                false);
+        testing_support::releaseHeldInput(files.display());
     }
 
     // Focuses the client and draws the pattern over it with the right button: 4 moves of 30 pixels per direction.

@@ -1,7 +1,7 @@
-#include "testing/sanitized_build.h"
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/under_cursor_activation.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
+#include "testing/sanitized_build.h"
 
 #include "live_pipeline_services.h"
 #include "sorvel/core/defaults_keys.h"
@@ -68,6 +68,9 @@ protected:
         }));
         pipeline = std::make_unique<RecognitionPipeline>(
             live.pipelineServices(makeX11WindowActivation(), std::make_shared<X11WindowChangeWatcher>()));
+        // Capture starts on a later turn of the event loop; a press made before the grab is in place would go
+        // straight to the window.
+        ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->isEnabled(); }));
     }
 
     void TearDown() override {
@@ -269,10 +272,6 @@ TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
 }
 
 TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
-    // Skipped until the test can wait for the press to be answered: with the window-list cache and activation in the
-    // press path it fails on a fresh checkout every time (the 0.3 s limit races the grab watchdog), while the
-    // recogniser's own time-out is covered by its unit tests.
-    GTEST_SKIP() << "races the grab watchdog; see the recogniser's time-out unit tests";
     live.defaults.set(DefaultsKeys::GestureRecognition::gestureTimeoutSeconds, 0.3);
     // The stroke is only begun, not watched: on a busy machine the time-out may end it before its overlay was ever
     // seen, and the end itself (the recorded failure) is what counts.
