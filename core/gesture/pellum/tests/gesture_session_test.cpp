@@ -124,6 +124,8 @@ TEST_F(GestureSession, TreeIsBuiltForTheApplicationOfThePress) {
     ASSERT_EQ(h.trees.requests.size(), 1u);
     EXPECT_EQ(h.trees.requests[0], QStringLiteral("org.example.Editor"));
     EXPECT_TRUE(h.calls.contains(QStringLiteral("matched:Own")));
+    // The press waits for that answer with the pointer frozen: it is looked up once.
+    EXPECT_EQ(h.underPointerLookups, 1);
 
     // With the preference off the frontmost application counts.
     h.preferences->setActivateAppUnderCursorOnRightClick(false);

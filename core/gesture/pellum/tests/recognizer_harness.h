@@ -49,6 +49,8 @@ struct RecognizerHarness {
     int permissionRequests = 0;
     BundleIdentifier frontmost = QStringLiteral("org.example.Frontmost");
     BundleIdentifier underPointer;
+    // How often the application under the pointer was looked up: a hit test over the window list each time.
+    int underPointerLookups = 0;
     std::function<bool(const BundleIdentifier &)> enabledRule = [](const BundleIdentifier &) { return true; };
     std::function<bool(GestureModifierFlags, const BundleIdentifier &)> modifierRule =
         [](GestureModifierFlags, const BundleIdentifier &) { return true; };
@@ -75,6 +77,7 @@ struct RecognizerHarness {
                                                             overlay);
         configuration.environment.frontmostBundleIdentifierProvider = [this] { return frontmost; };
         configuration.environment.bundleIdentifierForGestureStart = [this](const GesturePoint &) {
+            ++underPointerLookups;
             return underPointer;
         };
         configuration.policy.isGestureEnabledForActiveApp = [this](const BundleIdentifier &b) {

@@ -118,7 +118,8 @@ private:
     // Sessions.
     GestureEventDisposition handleInputEvent(const GestureInputEvent &event);
     bool handleEscapeKey(std::int64_t keyCode);
-    GestureEventDisposition handleRightMouseDown(const GesturePoint &point, GestureModifierFlags modifiers);
+    GestureEventDisposition handleRightMouseDown(const GesturePoint &point, GestureModifierFlags modifiers,
+                                                 const BundleIdentifier &bundleIdentifier);
     GestureEventDisposition handleRightMouseDragged(const GesturePoint &point);
     GestureEventDisposition handleRightMouseUp(const GesturePoint &point);
     void beginSession(const PendingRightClickStart &pending);

@@ -31,9 +31,12 @@ template <typename ID> GestureEventDisposition GestureRecognizer<ID>::handleInpu
         return handleEscapeKey(event.kind.keyCode()) ? GestureEventDisposition::consume
                                                      : GestureEventDisposition::passThrough;
     }
+    // The application a press belongs to is looked up once: it may take a hit test over the window list.
+    std::optional<BundleIdentifier> pressedOver;
     if (!m_session) {
         if (tag == Tag::rightMouseDown) {
-            if (!admitsEventWithoutSession(activeBundleIdentifier(event.location))) {
+            pressedOver = activeBundleIdentifier(event.location);
+            if (!admitsEventWithoutSession(*pressedOver)) {
                 return GestureEventDisposition::passThrough;
             }
         } else if (!m_pendingRightClickStart) {
@@ -47,7 +50,8 @@ template <typename ID> GestureEventDisposition GestureRecognizer<ID>::handleInpu
     }
     switch (tag) {
     case Tag::rightMouseDown:
-        return handleRightMouseDown(event.location, event.modifiers);
+        return handleRightMouseDown(event.location, event.modifiers,
+                                    pressedOver ? *pressedOver : activeBundleIdentifier(event.location));
     case Tag::rightMouseDragged:
         return handleRightMouseDragged(event.location);
     case Tag::rightMouseUp:
@@ -80,8 +84,8 @@ template <typename ID> bool GestureRecognizer<ID>::handleEscapeKey(std::int64_t 
 
 template <typename ID>
 GestureEventDisposition GestureRecognizer<ID>::handleRightMouseDown(const GesturePoint &point,
-                                                                    GestureModifierFlags modifiers) {
-    const auto bundleIdentifier = activeBundleIdentifier(point);
+                                                                    GestureModifierFlags modifiers,
+                                                                    const BundleIdentifier &bundleIdentifier) {
     const bool satisfied = checkModifierKeys(modifiers, bundleIdentifier);
     if (!m_isRegistrationMode && !satisfied) {
         cancelSession(false);
