@@ -1,9 +1,11 @@
 #include "sorvel/infrastructure/system_pasteboard.h"
 
 #include "sorvel/core/app_configuration.h"
+#include "sorvel/infrastructure/x11/x11_clipboard_reader.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QThread>
 
 namespace sorvel {
 
@@ -14,9 +16,20 @@ QClipboard *clipboard() {
 bool isPlainText(const QString &type) {
     return type == AppConfiguration::Import::plainTextTypeIdentifier;
 }
+bool onGuiThread() {
+    const auto *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+// The selection target another X client offers a type under: plain text as UTF-8, other types by their MIME name
+// (as Qt and the other toolkits publish them).
+QByteArray selectionTarget(const QString &type) {
+    return isPlainText(type) ? QByteArrayLiteral("UTF8_STRING") : type.toUtf8();
+}
 } // namespace
 
-SystemPasteboard::SystemPasteboard(QClipboard::Mode mode) : m_mode(mode) {}
+SystemPasteboard::SystemPasteboard(QClipboard::Mode mode, std::chrono::milliseconds readTimeLimit)
+    : m_mode(mode), m_readTimeLimit(readTimeLimit),
+      m_desktopIsX11(clipboard() != nullptr && QGuiApplication::platformName() == QStringLiteral("xcb")) {}
 
 int SystemPasteboard::declareTypes(const QStringList &types, const void *) {
     m_declaredTypes = types;
@@ -74,6 +87,32 @@ std::optional<QByteArray> SystemPasteboard::data(const QString &type) const {
         return std::nullopt;
     }
     return mime->data(type);
+}
+
+std::optional<QByteArray> SystemPasteboard::ownContent(const QString &type) const {
+    if (isPlainText(type)) {
+        const auto text = string(type);
+        return text ? std::optional<QByteArray>(text->toUtf8()) : std::nullopt;
+    }
+    return data(type);
+}
+
+PasteboardRead SystemPasteboard::boundedData(const QString &type, qint64 maximumBytes) const {
+    const auto *board = clipboard();
+    const bool readsInProcess = board && onGuiThread() && (!m_desktopIsX11 || board->ownsClipboard());
+    if (readsInProcess) {
+        // Already in this process's memory: bounding the copy is all that is left to do.
+        const auto content = ownContent(type);
+        if (!content) {
+            return PasteboardRead::absent();
+        }
+        return content->size() > maximumBytes ? PasteboardRead::tooLarge() : PasteboardRead::content(*content);
+    }
+    if (!m_desktopIsX11) {
+        return PasteboardRead::absent();
+    }
+    // When this program owns the clipboard, its GUI thread answers the request like any other owner.
+    return x11::X11ClipboardReader::read(selectionTarget(type), maximumBytes, {QByteArray(), m_readTimeLimit}).read;
 }
 
 } // namespace sorvel
