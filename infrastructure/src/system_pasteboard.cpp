@@ -1,7 +1,7 @@
 #include "sorvel/infrastructure/system_pasteboard.h"
 
 #include "sorvel/core/app_configuration.h"
-#include "sorvel/infrastructure/x11/x11_clipboard_reader.h"
+#include "x11support/clipboard_reader.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
@@ -24,6 +24,17 @@ bool onGuiThread() {
 // (as Qt and the other toolkits publish them).
 QByteArray selectionTarget(const QString &type) {
     return isPlainText(type) ? QByteArrayLiteral("UTF8_STRING") : type.toUtf8();
+}
+PasteboardRead fromDesktop(x11support::ClipboardRead read) {
+    switch (read.outcome) {
+    case x11support::ClipboardRead::Outcome::absent:
+        break;
+    case x11support::ClipboardRead::Outcome::content:
+        return PasteboardRead::content(std::move(read.bytes));
+    case x11support::ClipboardRead::Outcome::tooLarge:
+        return PasteboardRead::tooLarge();
+    }
+    return PasteboardRead::absent();
 }
 } // namespace
 
@@ -106,13 +117,13 @@ PasteboardRead SystemPasteboard::boundedData(const QString &type, qint64 maximum
         if (!content) {
             return PasteboardRead::absent();
         }
-        return content->size() > maximumBytes ? PasteboardRead::tooLarge() : PasteboardRead::content(*content);
+        return PasteboardRead::bounded(*content, maximumBytes);
     }
     if (!m_desktopIsX11) {
         return PasteboardRead::absent();
     }
     // When this program owns the clipboard, its GUI thread answers the request like any other owner.
-    return x11::X11ClipboardReader::read(selectionTarget(type), maximumBytes, {QByteArray(), m_readTimeLimit}).read;
+    return fromDesktop(x11support::readClipboard(selectionTarget(type), maximumBytes, {QByteArray(), m_readTimeLimit}));
 }
 
 } // namespace sorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sorvel/core/pasteboard_read.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,19 +9,6 @@
 #include <optional>
 
 namespace sorvel {
-
-// What a bounded read of one clipboard type found.
-struct PasteboardRead {
-    enum class Outcome { absent, content, tooLarge };
-    Outcome outcome = Outcome::absent;
-    // The content; empty unless the outcome is content.
-    QByteArray bytes;
-
-    static PasteboardRead absent() { return {}; }
-    static PasteboardRead content(QByteArray bytes) { return {Outcome::content, std::move(bytes)}; }
-    static PasteboardRead tooLarge() { return {Outcome::tooLarge, {}}; }
-    bool operator==(const PasteboardRead &) const = default;
-};
 
 // The clipboard operations the import/export service needs. Types are MIME types.
 class PasteboardProviding {

@@ -12,7 +12,7 @@ namespace sorvel {
 // QMimeData; plain text also goes through QClipboard's own text so every application can paste it.
 //
 // Bounded reads take another program's clipboard content straight from the X server, size first
-// (x11::X11ClipboardReader). The program's own content, and the clipboard of a desktop that is not X11 (the
+// (x11support::readClipboard). The program's own content, and the clipboard of a desktop that is not X11 (the
 // offscreen platform of tests), are read from QClipboard on the GUI thread; away from it they read as absent.
 class SystemPasteboard final : public PasteboardProviding {
 public:

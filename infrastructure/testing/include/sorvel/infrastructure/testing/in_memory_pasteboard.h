@@ -45,7 +45,7 @@ public:
         if (!content) {
             return PasteboardRead::absent();
         }
-        return content->size() > maximumBytes ? PasteboardRead::tooLarge() : PasteboardRead::content(*content);
+        return PasteboardRead::bounded(*content, maximumBytes);
     }
 
     QStringList declaredTypes;

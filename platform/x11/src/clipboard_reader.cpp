@@ -1,4 +1,4 @@
-#include "sorvel/infrastructure/x11/x11_clipboard_reader.h"
+#include "x11support/clipboard_reader.h"
 
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <functional>
 
-namespace sorvel::x11 {
+namespace x11support {
 
 namespace {
 
@@ -28,7 +28,7 @@ struct PropertyShape {
 // One read: a hidden window of a connection of its own, which the owner of the selection writes to.
 class SelectionTransfer {
 public:
-    SelectionTransfer(x11support::DisplayConnection &connection, Clock::time_point deadline)
+    SelectionTransfer(DisplayConnection &connection, Clock::time_point deadline)
         : m_connection(connection), m_display(connection.display()), m_deadline(deadline) {
         m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
         m_incremental = XInternAtom(m_display, "INCR", False);
@@ -48,7 +48,7 @@ public:
         }
     }
 
-    X11ClipboardReader::Result run(const QByteArray &targetName, qint64 maximumBytes) {
+    ClipboardRead run(const QByteArray &targetName, qint64 maximumBytes) {
         if (XGetSelectionOwner(m_display, m_clipboard) == None) {
             return {};
         }
@@ -72,21 +72,21 @@ public:
         }
         if (shape.size > maximumBytes) {
             XDeleteProperty(m_display, m_window, m_property);
-            return {PasteboardRead::tooLarge(), 0};
+            return {ClipboardRead::Outcome::tooLarge, {}, 0};
         }
         if (shape.format != 8) {
             XDeleteProperty(m_display, m_window, m_property);
             return {};
         }
         const auto bytes = fetch(shape.size);
-        return {PasteboardRead::content(bytes), bytes.size()};
+        return {ClipboardRead::Outcome::content, bytes, bytes.size()};
     }
 
 private:
-    X11ClipboardReader::Result readIncrementally(qint64 maximumBytes) {
+    ClipboardRead readIncrementally(qint64 maximumBytes) {
         // The owner's announcement is a lower bound of the size: past the bound nothing is asked for at all.
         if (announcedSize() > maximumBytes) {
-            return {PasteboardRead::tooLarge(), 0};
+            return {ClipboardRead::Outcome::tooLarge, {}, 0};
         }
         // Deleting the announcement asks for the first chunk; deleting each chunk once read asks for the next,
         // until an empty one ends the transfer.
@@ -100,22 +100,22 @@ private:
                        candidate.xproperty.atom == m_property && candidate.xproperty.state == PropertyNewValue;
             });
             if (!written) {
-                return {{}, content.size()};
+                return {ClipboardRead::Outcome::absent, {}, content.size()};
             }
             const auto shape = describe();
             if (shape.size == 0) {
                 XDeleteProperty(m_display, m_window, m_property);
                 XFlush(m_display);
                 if (shape.type == None || shape.format == 8) {
-                    return {PasteboardRead::content(content), content.size()};
+                    return {ClipboardRead::Outcome::content, content, content.size()};
                 }
-                return {{}, content.size()};
+                return {ClipboardRead::Outcome::absent, {}, content.size()};
             }
             if (content.size() + shape.size > maximumBytes) {
-                return {PasteboardRead::tooLarge(), content.size()};
+                return {ClipboardRead::Outcome::tooLarge, {}, content.size()};
             }
             if (shape.format != 8) {
-                return {{}, content.size()};
+                return {ClipboardRead::Outcome::absent, {}, content.size()};
             }
             content.append(fetch(shape.size));
             XFlush(m_display);
@@ -202,7 +202,7 @@ private:
         }
     }
 
-    x11support::DisplayConnection &m_connection;
+    DisplayConnection &m_connection;
     Display *m_display;
     Clock::time_point m_deadline;
     Atom m_clipboard = None;
@@ -213,18 +213,17 @@ private:
 
 } // namespace
 
-X11ClipboardReader::Result X11ClipboardReader::read(const QByteArray &target, qint64 maximumBytes,
-                                                    const Options &options) {
+ClipboardRead readClipboard(const QByteArray &target, qint64 maximumBytes, const ClipboardReadOptions &options) {
     const auto deadline = Clock::now() + options.timeLimit;
-    const auto connection = x11support::DisplayConnection::open(options.displayName);
+    const auto connection = DisplayConnection::open(options.displayName);
     if (!connection) {
         return {};
     }
     // Another client's misbehaviour (a window gone, a property of the wrong kind) must not reach the default
     // handler; a failed request only ends this read.
-    x11support::ErrorTrap trap(connection->display());
+    ErrorTrap trap(connection->display());
     SelectionTransfer transfer(*connection, deadline);
     return transfer.run(target, maximumBytes);
 }
 
-} // namespace sorvel::x11
+} // namespace x11support
