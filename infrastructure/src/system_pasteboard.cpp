@@ -109,9 +109,10 @@ std::optional<QByteArray> SystemPasteboard::ownContent(const QString &type) cons
 }
 
 PasteboardRead SystemPasteboard::boundedData(const QString &type, qint64 maximumBytes) const {
-    const auto *board = clipboard();
-    const bool readsInProcess = board && onGuiThread() && (!m_desktopIsX11 || board->ownsClipboard());
-    if (readsInProcess) {
+    // QClipboard belongs to the GUI thread (asking for it elsewhere could even create it there): away from it,
+    // only the X server is asked.
+    const auto *board = onGuiThread() ? clipboard() : nullptr;
+    if (board && (!m_desktopIsX11 || board->ownsClipboard())) {
         // Already in this process's memory: bounding the copy is all that is left to do.
         const auto content = ownContent(type);
         if (!content) {
