@@ -25,7 +25,9 @@ void pasteActionsAtTheBound(benchmark::State &state) {
     pasteboard.items.clear();
     const auto installed = [](const QString &) { return true; };
     for (auto _ : state) {
-        const auto read = readActionsFromPasteboard(pasteboard);
+        std::variant<QList<GestureAction>, ActionClipboardError> read;
+        // The in-memory clipboard answers at once.
+        readActionsFromPasteboard(pasteboard, [&](auto result) { read = std::move(result); });
         const auto &actions = std::get<QList<GestureAction>>(read);
         auto refused = refusedPastedActions(actions, installed);
         QList<GestureAction> edited;

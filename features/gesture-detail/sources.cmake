@@ -60,4 +60,8 @@ if(SORVEL_BUILD_TESTS)
     target_include_directories(features_gesture_detail_tests PRIVATE
         ${gesture_detail_dir}/testing/include
         ${CMAKE_CURRENT_LIST_DIR}/../sidebar/testing/include)
+
+    sorvel_add_x11_test(NAME features_action_paste_live_tests
+        SOURCES ${gesture_detail_dir}/tests/action_pasteboard_live_test.cpp
+        LIBRARIES SorvelFeatures SorvelX11TestSupport)
 endif()

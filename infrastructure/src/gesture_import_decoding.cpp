@@ -1,6 +1,7 @@
 #include "sorvel/infrastructure/gestures_import_export_service.h"
 
 #include "json_document.h"
+#include "run_in_background.h"
 #include "sorvel/core/app_configuration.h"
 
 #include <QFileInfo>
@@ -168,52 +169,69 @@ QList<GestureExport> GesturesImportExportService::decodeExportsFlexible(const QB
     }
 }
 
-QList<GestureExport> GesturesImportExportService::readClipboardExports() const {
-    const auto pasteboard = m_pasteboardProvider();
+GesturesImportExportService::ClipboardContent
+GesturesImportExportService::readClipboardContent(const PasteboardProviding &pasteboard) {
+    using Outcome = PasteboardRead::Outcome;
     for (const auto &type :
          {AppConfiguration::Import::sorvelUTTypeIdentifier, AppConfiguration::Import::jsonTypeIdentifier,
           AppConfiguration::Import::plainTextTypeIdentifier}) {
-        // Sizes are checked on what the clipboard handed over, before any copy, conversion or parse: a clipboard
-        // of many megabytes must not be multiplied in memory only to be refused.
-        if (const auto bytes = pasteboard->data(type)) {
-            if (bytes->size() > 2 * maximumImportSizeBytes + 2) {
-                throw ImportPreparationError(ImportPreparationError::Case::contentTooLarge, *m_strings);
-            }
-            return decodeExportsFlexible(*bytes, *m_strings);
+        // Plain text is read as UTF-8 and bound like an import file; the typed formats may also hold UTF-16, which
+        // takes up to twice the bytes (and a byte-order mark). Content past the bound is refused before it is
+        // transferred: a clipboard of many megabytes must not be taken into memory only to be refused.
+        const bool plain = type == AppConfiguration::Import::plainTextTypeIdentifier;
+        const qint64 bound = plain ? maximumImportSizeBytes : 2 * maximumImportSizeBytes + 2;
+        auto read = pasteboard.boundedData(type, bound);
+        if (read.outcome == Outcome::tooLarge) {
+            return {type, std::move(read)};
         }
-        const auto text = pasteboard->string(type);
-        if (!text) {
-            continue;
+        // Content of nothing but white space says nothing; the next type may.
+        if (read.outcome == Outcome::content && !read.bytes.trimmed().isEmpty()) {
+            return {type, std::move(read)};
         }
-        // Every character is at least one byte of the document.
-        if (text->size() > maximumImportSizeBytes) {
-            throw ImportPreparationError(ImportPreparationError::Case::contentTooLarge, *m_strings);
-        }
-        const auto trimmed = text->trimmed();
-        if (trimmed.isEmpty()) {
-            continue;
-        }
-        return decodeExportsFlexible(trimmed.toUtf8(), *m_strings);
     }
-    throw ImportPreparationError(ImportPreparationError::Case::clipboardEmpty, *m_strings);
+    return {};
+}
+
+QList<GestureExport> GesturesImportExportService::decodeClipboardContent(const ClipboardContent &content,
+                                                                         const StringLookup &strings) {
+    switch (content.read.outcome) {
+    case PasteboardRead::Outcome::absent:
+        break;
+    case PasteboardRead::Outcome::tooLarge:
+        throw ImportPreparationError(ImportPreparationError::Case::contentTooLarge, strings);
+    case PasteboardRead::Outcome::content:
+        if (content.type == AppConfiguration::Import::plainTextTypeIdentifier) {
+            return decodeExportsFlexible(content.read.bytes.trimmed(), strings);
+        }
+        return decodeExportsFlexible(content.read.bytes, strings);
+    }
+    throw ImportPreparationError(ImportPreparationError::Case::clipboardEmpty, strings);
 }
 
 void GesturesImportExportService::preparePreviewFromClipboard(Completion<GestureImportPreview> completion) {
-    GestureImportPreview preview;
-    try {
-        preview = preparePreview(readClipboardExports(), std::nullopt);
-    } catch (const ImportDataError &error) {
-        // Text read as UTF-16 fails with the error of a document, whose text speaks of a file; the user pasted.
-        completion(AsyncResult<GestureImportPreview>::failure(
-            std::make_exception_ptr(ImportPreparationError(error, *m_strings))));
-        return;
-    } catch (...) {
-        completion(AsyncResult<GestureImportPreview>::failure(std::current_exception()));
-        return;
-    }
-    preview.id = QUuid::createUuid();
-    preview.sourceName = text(QStringLiteral("gestures.import.source.clipboard"));
-    completion(AsyncResult<GestureImportPreview>::success(std::move(preview)));
+    // Another program may own the clipboard and answer slowly, or never: the transfer runs on the background
+    // executor, and decoding and the preview happen back on the GUI thread, as for an import file.
+    std::shared_ptr<const PasteboardProviding> pasteboard = m_pasteboardProvider();
+    detail::runInBackground<ClipboardContent>(
+        *m_background, m_lifetime, [pasteboard] { return readClipboardContent(*pasteboard); },
+        [this, completion = std::move(completion)](const AsyncResult<ClipboardContent> &read) {
+            GestureImportPreview preview;
+            try {
+                preview = preparePreview(decodeClipboardContent(read.value(), *m_strings), std::nullopt);
+            } catch (const ImportDataError &error) {
+                // Text read as UTF-16 fails with the error of a document, whose text speaks of a file; the user
+                // pasted.
+                completion(AsyncResult<GestureImportPreview>::failure(
+                    std::make_exception_ptr(ImportPreparationError(error, *m_strings))));
+                return;
+            } catch (...) {
+                completion(AsyncResult<GestureImportPreview>::failure(std::current_exception()));
+                return;
+            }
+            preview.id = QUuid::createUuid();
+            preview.sourceName = text(QStringLiteral("gestures.import.source.clipboard"));
+            completion(AsyncResult<GestureImportPreview>::success(std::move(preview)));
+        });
 }
 
 void GesturesImportExportService::loadExports(const QUrl &fileUrl, Completion<QList<GestureExport>> completion) {

@@ -33,6 +33,7 @@ void GesturesStore::load() {
         m_cache.rebuild(m_allGestures);
         m_logger.notice(QStringLiteral("Removed incompatible gesture data: ") +
                         error.decodingError().localizedDescription());
+        m_unreadableDataBackupKey = error.backupKey();
         if (error.backupKey()) {
             m_logger.notice(
                 QStringLiteral("The unreadable gesture data was kept under \"%1\"").arg(*error.backupKey()));

@@ -28,6 +28,7 @@ void RegisteredAppsStore::loadApps() {
         m_logger.debug(QStringLiteral("Loaded %1 registered apps").arg(loaded.size()));
     } catch (const RegisteredAppsPersistenceError &error) {
         failLoading(error.decodingError().localizedDescription());
+        m_unreadableDataBackupKey = error.backupKey();
         if (error.backupKey()) {
             m_logger.notice(QStringLiteral("The unreadable app data was kept under \"%1\"").arg(*error.backupKey()));
         }

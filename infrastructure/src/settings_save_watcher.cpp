@@ -25,6 +25,14 @@ SettingsSaveWatcher::SettingsSaveWatcher(UserDefaults &defaults, foundation::Sch
 void SettingsSaveWatcher::watch(GesturesStore &gestures, RegisteredAppsStore &registeredApps) {
     gestures.setSaveOutcomeHandler(reportingTo(m_status, QStringLiteral("gestures")));
     registeredApps.setSaveOutcomeHandler(reportingTo(m_status, QStringLiteral("applications")));
+    // The stores have loaded by now: what they could not read is told once, with where it was kept.
+    const auto reportKeptAside = [this](const QString &place, const std::optional<QString> &backupKey) {
+        if (backupKey) {
+            m_status.reportUnreadableDataKeptAside({place, *backupKey, m_defaults.location()});
+        }
+    };
+    reportKeptAside(QStringLiteral("gestures"), gestures.unreadableDataBackupKey());
+    reportKeptAside(QStringLiteral("applications"), registeredApps.unreadableDataBackupKey());
 }
 
 void SettingsSaveWatcher::sync() {

@@ -1,9 +1,11 @@
 #include "sorvel/infrastructure/system_pasteboard.h"
 
 #include "sorvel/core/app_configuration.h"
+#include "x11support/clipboard_reader.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QThread>
 
 namespace sorvel {
 
@@ -14,9 +16,31 @@ QClipboard *clipboard() {
 bool isPlainText(const QString &type) {
     return type == AppConfiguration::Import::plainTextTypeIdentifier;
 }
+bool onGuiThread() {
+    const auto *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+// The selection target another X client offers a type under: plain text as UTF-8, other types by their MIME name
+// (as Qt and the other toolkits publish them).
+QByteArray selectionTarget(const QString &type) {
+    return isPlainText(type) ? QByteArrayLiteral("UTF8_STRING") : type.toUtf8();
+}
+PasteboardRead fromDesktop(x11support::ClipboardRead read) {
+    switch (read.outcome) {
+    case x11support::ClipboardRead::Outcome::absent:
+        break;
+    case x11support::ClipboardRead::Outcome::content:
+        return PasteboardRead::content(std::move(read.bytes));
+    case x11support::ClipboardRead::Outcome::tooLarge:
+        return PasteboardRead::tooLarge();
+    }
+    return PasteboardRead::absent();
+}
 } // namespace
 
-SystemPasteboard::SystemPasteboard(QClipboard::Mode mode) : m_mode(mode) {}
+SystemPasteboard::SystemPasteboard(QClipboard::Mode mode, std::chrono::milliseconds readTimeLimit)
+    : m_mode(mode), m_readTimeLimit(readTimeLimit),
+      m_desktopIsX11(clipboard() != nullptr && QGuiApplication::platformName() == QStringLiteral("xcb")) {}
 
 int SystemPasteboard::declareTypes(const QStringList &types, const void *) {
     m_declaredTypes = types;
@@ -74,6 +98,33 @@ std::optional<QByteArray> SystemPasteboard::data(const QString &type) const {
         return std::nullopt;
     }
     return mime->data(type);
+}
+
+std::optional<QByteArray> SystemPasteboard::ownContent(const QString &type) const {
+    if (isPlainText(type)) {
+        const auto text = string(type);
+        return text ? std::optional<QByteArray>(text->toUtf8()) : std::nullopt;
+    }
+    return data(type);
+}
+
+PasteboardRead SystemPasteboard::boundedData(const QString &type, qint64 maximumBytes) const {
+    // QClipboard belongs to the GUI thread (asking for it elsewhere could even create it there): away from it,
+    // only the X server is asked.
+    const auto *board = onGuiThread() ? clipboard() : nullptr;
+    if (board && (!m_desktopIsX11 || board->ownsClipboard())) {
+        // Already in this process's memory: bounding the copy is all that is left to do.
+        const auto content = ownContent(type);
+        if (!content) {
+            return PasteboardRead::absent();
+        }
+        return PasteboardRead::bounded(*content, maximumBytes);
+    }
+    if (!m_desktopIsX11) {
+        return PasteboardRead::absent();
+    }
+    // When this program owns the clipboard, its GUI thread answers the request like any other owner.
+    return fromDesktop(x11support::readClipboard(selectionTarget(type), maximumBytes, {QByteArray(), m_readTimeLimit}));
 }
 
 } // namespace sorvel

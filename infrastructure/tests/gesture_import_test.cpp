@@ -282,14 +282,18 @@ TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) 
     const auto broken = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
     EXPECT_FALSE(broken.isSuccess());
 
-    // Bytes are decoded even when they are blank; texts only when something is left after trimming.
+    // Blank content under any type says nothing; the next type is read.
     pasteboard->bytes.clear();
     pasteboard->texts.clear();
-    pasteboard->bytes.insert(json, QByteArray("  "));
+    pasteboard->bytes.insert(json, QByteArray(" \n "));
+    pasteboard->texts.insert(plain, QString::fromUtf8(document));
+    EXPECT_TRUE(await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); }).isSuccess());
     // Whatever way the bytes failed, the error speaks of the clipboard, not of a file.
-    const auto blank = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
-    ASSERT_TRUE(errorOf<ImportPreparationError>(blank.error()));
-    EXPECT_EQ(errorOf<ImportPreparationError>(blank.error())->value(), PreparationCase::invalidFormat);
+    pasteboard->texts.clear();
+    pasteboard->bytes.insert(json, QByteArray("  x "));
+    const auto garbage = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    ASSERT_TRUE(errorOf<ImportPreparationError>(garbage.error()));
+    EXPECT_EQ(errorOf<ImportPreparationError>(garbage.error())->value(), PreparationCase::invalidFormat);
     pasteboard->bytes.clear();
     pasteboard->texts.insert(plain, QStringLiteral("not a gestures document"));
     const auto prose = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
@@ -311,6 +315,62 @@ TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) 
     pasteboard->texts.insert(plain, QStringLiteral("   "));
     const auto empty = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
     EXPECT_EQ(errorOf<ImportPreparationError>(empty.error())->value(), PreparationCase::clipboardEmpty);
+}
+
+TEST_F(Fixture, APasteIsBoundedBeforeAnythingIsTransferredAndRefusedAtTheFileImportsSize) {
+    const auto &own = AppConfiguration::Import::sorvelUTTypeIdentifier;
+    const auto &json = AppConfiguration::Import::jsonTypeIdentifier;
+    const auto &plain = AppConfiguration::Import::plainTextTypeIdentifier;
+    const auto limit = GesturesImportExportService::maximumImportSizeBytes;
+    const auto document = documentOf(exportOf({gesture("pasted", {up})}));
+    const auto paste = [&] {
+        pasteboard->boundedReads.clear();
+        return await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    };
+
+    // A document of exactly the file import's limit pastes; one byte more is refused with the clipboard's error.
+    pasteboard->texts.insert(plain, QString::fromUtf8(paddedTo(document, limit)));
+    ASSERT_TRUE(paste().isSuccess());
+    pasteboard->texts.insert(plain, QString::fromUtf8(paddedTo(document, limit + 1)));
+    const auto refused = paste();
+    ASSERT_TRUE(errorOf<ImportPreparationError>(refused.error()));
+    EXPECT_EQ(errorOf<ImportPreparationError>(refused.error())->value(), PreparationCase::contentTooLarge);
+    EXPECT_EQ(refused.errorDescription(), QStringLiteral("Gestures:gestures.import.error.clipboard.too.large"));
+
+    // Every type was asked for with its bound, and nothing was read any other way, where nothing bounds it.
+    const QList<std::pair<QString, qint64>> asked{{own, 2 * limit + 2}, {json, 2 * limit + 2}, {plain, limit}};
+    EXPECT_EQ(pasteboard->boundedReads, asked);
+    EXPECT_EQ(pasteboard->dataReads + pasteboard->stringReads, 0);
+
+    // Refused content stops the paste: a later type is not read in its place.
+    pasteboard->bytes.insert(own, QByteArray(2 * limit + 3, '['));
+    EXPECT_EQ(errorOf<ImportPreparationError>(paste().error())->value(), PreparationCase::contentTooLarge);
+    EXPECT_EQ(pasteboard->boundedReads.size(), 1);
+}
+
+TEST_F(Fixture, TheClipboardIsReadAwayFromTheCallerAndThePreviewArrivesAfterwards) {
+    // Work is held until the test runs it, as a worker thread would take it up later.
+    struct HeldExecutor final : BackgroundExecutor {
+        void execute(std::function<void()> work, std::function<void()> done) override {
+            held.emplace_back(std::move(work), std::move(done));
+        }
+        std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
+    };
+    const auto executor = std::make_shared<HeldExecutor>();
+    GesturesImportExportService heldService{GesturesImportExportService::Dependencies{
+        gestures, apps, [this] { return pasteboard; }, &defaults, strings, executor, clock, {}}};
+    pasteboard->texts.insert(AppConfiguration::Import::plainTextTypeIdentifier,
+                             QString::fromUtf8(documentOf(exportOf({gesture("later", {down})}))));
+
+    std::optional<AsyncResult<GestureImportPreview>> preview;
+    heldService.preparePreviewFromClipboard([&](AsyncResult<GestureImportPreview> result) { preview = result; });
+    EXPECT_TRUE(pasteboard->boundedReads.isEmpty());
+    ASSERT_EQ(executor->held.size(), 1U);
+    executor->held.front().first();
+    EXPECT_FALSE(preview);
+    executor->held.front().second();
+    ASSERT_TRUE(preview && preview->isSuccess());
+    EXPECT_EQ(preview->value().entries.at(0).gestures.at(0).displayName, QStringLiteral("later"));
 }
 
 TEST_F(Fixture, APreviewMarksConflictsDiffsAndAppChanges) {

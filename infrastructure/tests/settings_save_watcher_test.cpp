@@ -2,6 +2,8 @@
 
 #include "foundation/manual_scheduler.h"
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/infrastructure/gesture_persistence.h"
+#include "sorvel/infrastructure/registered_apps_persistence.h"
 #include "sorvel/infrastructure/testing/in_memory_persistence.h"
 #include "sorvel/infrastructure/testing/table_string_lookup.h"
 
@@ -86,4 +88,36 @@ TEST_F(SettingsSaveWatcherTest, AStoreSaveThatFailsIsReportedUntilAChangeSavesAg
     clock.advance(500ms);
     EXPECT_FALSE(status.saveFailure());
     EXPECT_EQ(persistence->stored().size(), 5) << "the retry saved both changes: three defaults and two added";
+}
+
+TEST_F(SettingsSaveWatcherTest, StoredDataThatCouldNotBeReadIsToldOnceWithWhereItWasKept) {
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("settings.ini"));
+    auto defaults = SettingsUserDefaults::iniFile(path);
+    const QByteArray unreadable("[{\"name\": \"half a gesture");
+    defaults->setValue(DefaultsKeys::Stores::registeredGestures.name, unreadable);
+    SettingsSaveWatcher watcher(*defaults, clock, status, 500ms);
+    auto gestures = std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(*defaults), clock,
+                                                    500ms, LogChannel::disabled(), strings);
+    RegisteredAppsStore apps(std::make_shared<DefaultsRegisteredAppsPersistence>(*defaults), gestures, *defaults, clock,
+                             500ms, LogChannel::disabled(), strings);
+    ASSERT_TRUE(gestures->unreadableDataBackupKey());
+    EXPECT_FALSE(apps.unreadableDataBackupKey()) << "nothing was stored for the applications";
+    reports = 0;
+
+    watcher.watch(*gestures, apps);
+    const QList<StorageStatus::KeptAsideData> told{
+        {QStringLiteral("gestures"), *gestures->unreadableDataBackupKey(), defaults->location()}};
+    EXPECT_EQ(status.unreadableDataKeptAside(), told);
+    EXPECT_EQ(defaults->location(), path);
+    EXPECT_EQ(defaults->value(told.front().backupKey).toByteArray(), unreadable) << "the copy holds what was stored";
+    watcher.watch(*gestures, apps);
+    EXPECT_EQ(reports, 1) << "told once";
+
+    // Seen: the notice goes, and the next start finds nothing unreadable left to tell.
+    status.dismissKeptAsideNotices();
+    EXPECT_TRUE(status.unreadableDataKeptAside().isEmpty());
+    GesturesStore again(std::make_shared<DefaultsGesturePersistence>(*defaults), clock, 500ms, LogChannel::disabled(),
+                        strings);
+    EXPECT_FALSE(again.unreadableDataBackupKey());
 }

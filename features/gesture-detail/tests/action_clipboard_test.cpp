@@ -26,6 +26,14 @@ void PrintTo(const ReadRow &row, std::ostream *out) {
 
 class ActionClipboardRead : public ::testing::TestWithParam<ReadRow> {};
 
+// What a paste found, from a clipboard that answers before the read returns.
+std::variant<QList<GestureAction>, ActionClipboardError> readNow(ActionPasteboard &pasteboard) {
+    std::optional<std::variant<QList<GestureAction>, ActionClipboardError>> found;
+    readActionsFromPasteboard(pasteboard, [&](auto result) { found = std::move(result); });
+    EXPECT_TRUE(found) << "answered at once";
+    return found.value_or(ActionClipboardError::empty);
+}
+
 } // namespace
 
 TEST(ActionClipboardTest, ACopyOffersBothRepresentationsAndEitherPastesTheSameActions) {
@@ -35,10 +43,13 @@ TEST(ActionClipboardTest, ACopyOffersBothRepresentationsAndEitherPastesTheSameAc
     ASSERT_TRUE(pasteboard.text);
     EXPECT_EQ(pasteboard.text->toUtf8(), *pasteboard.data(actionClipboardType()));
     EXPECT_FALSE(pasteboard.text->contains(QLatin1Char('\n')));
-    EXPECT_EQ(std::get<QList<GestureAction>>(readActionsFromPasteboard(pasteboard)), sample);
+    EXPECT_EQ(std::get<QList<GestureAction>>(readNow(pasteboard)), sample);
 
     pasteboard.items.clear();
-    EXPECT_EQ(std::get<QList<GestureAction>>(readActionsFromPasteboard(pasteboard)), sample);
+    EXPECT_EQ(std::get<QList<GestureAction>>(readNow(pasteboard)), sample);
+    // Neither representation is taken in past the payload's bound.
+    EXPECT_EQ(pasteboard.boundedReads,
+              (QList<qint64>{ActionClipboardPayload::maximumSize, ActionClipboardPayload::maximumSize}));
 }
 
 TEST(ActionClipboardTest, CopyingNothingLeavesThePasteboardAlone) {
@@ -56,7 +67,7 @@ TEST_P(ActionClipboardRead, ReportsWhyNothingCanBePasted) {
         pasteboard.items.insert(actionClipboardType(), *row.ownType);
     }
     pasteboard.text = row.text;
-    const auto result = readActionsFromPasteboard(pasteboard);
+    const auto result = readNow(pasteboard);
     if (row.expected) {
         ASSERT_TRUE(std::holds_alternative<ActionClipboardError>(result));
         EXPECT_EQ(std::get<ActionClipboardError>(result), *row.expected);
@@ -85,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral(R"({"version":1,"actions":[{"custom":{"_0":"x"}}]})"), ActionClipboardError::invalid},
         ReadRow{"oversized data", QByteArray(ActionClipboardPayload::maximumSize + 1, ' '), std::nullopt,
                 ActionClipboardError::invalid},
+        ReadRow{"oversized text", std::nullopt, QString(ActionClipboardPayload::maximumSize + 1, u' '),
+                ActionClipboardError::invalid},
         ReadRow{"text with extra keys", std::nullopt,
                 QStringLiteral(R"({"actions":[{"custom":{"_0":"x"}}],"version":1,"from":"elsewhere"})"),
                 std::nullopt}));
@@ -101,9 +114,9 @@ TEST(ActionClipboardTest, AlertsAreNewEachTimeAndCarryTheErrorsMessage) {
 TEST(ActionClipboardTest, TheDesktopClipboardCarriesBothRepresentationsToAnotherReader) {
     SystemActionPasteboard writer;
     copyActionsToPasteboard(sample, writer);
-    const SystemActionPasteboard reader;
+    SystemActionPasteboard reader;
     ASSERT_TRUE(reader.data(actionClipboardType()));
     ASSERT_TRUE(reader.string());
     EXPECT_EQ(reader.string()->toUtf8(), *reader.data(actionClipboardType()));
-    EXPECT_EQ(std::get<QList<GestureAction>>(readActionsFromPasteboard(reader)), sample);
+    EXPECT_EQ(std::get<QList<GestureAction>>(readNow(reader)), sample);
 }

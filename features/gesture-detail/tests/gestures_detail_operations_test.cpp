@@ -99,6 +99,27 @@ TEST_F(OperationsTest, AMalformedClipboardShowsAnAlertAndLosesNothing) {
     EXPECT_EQ(alerts, 3);
 }
 
+TEST_F(OperationsTest, APasteThatArrivesLaterIsAddedThenAndDroppedOnceThePaneIsGone) {
+    callbacks.onCopyActions({0});
+    fixture.pasteboard.holdsReads = true;
+    callbacks.onPasteActions();
+    EXPECT_EQ(model.editedActions(), gesture.actions) << "nothing is added before the content arrives";
+    ASSERT_EQ(fixture.pasteboard.heldReads.size(), 1);
+    fixture.pasteboard.heldReads.takeFirst()();
+    EXPECT_EQ(model.editedActions().mid(3), (QList<GestureAction>{core(ordane::ActionKind::copy)}));
+
+    {
+        GesturesDetailOperations closed{
+            model, {fixture.executor, fixture.pasteboard, fixture.strings, fixture.scheduler, {}, [](const QString &) {
+                        return true;
+                    }}};
+        closed.pasteActions();
+    }
+    ASSERT_EQ(fixture.pasteboard.heldReads.size(), 1);
+    fixture.pasteboard.heldReads.takeFirst()();
+    EXPECT_EQ(model.editedActions().size(), 4);
+}
+
 TEST_F(OperationsTest, APasteWithActionsTheRulesRefuseAddsNoneAndNamesEachRefusedOne) {
     const auto fine = GestureAction::core(ordane::Action::openURL(QStringLiteral("https://example.org")));
     const auto localFile = GestureAction::core(ordane::Action::openURL(QStringLiteral("file:///tmp/x.desktop")));

@@ -1,5 +1,7 @@
 #include "sorvel/core/storage_status.h"
 
+#include <algorithm>
+
 namespace sorvel {
 
 void StorageStatus::reportSaveFailed(const QString &place, const QString &message) {
@@ -29,9 +31,24 @@ void StorageStatus::reportSettingsFileKeptAside(const QString &keptAt) {
     m_observers.notify();
 }
 
-void StorageStatus::dismissSettingsFileNotice() {
-    if (m_keptAt) {
+void StorageStatus::reportUnreadableDataKeptAside(const KeptAsideData &data) {
+    const auto same = std::find_if(m_keptAsideData.begin(), m_keptAsideData.end(),
+                                   [&](const KeptAsideData &kept) { return kept.place == data.place; });
+    if (same != m_keptAsideData.end()) {
+        if (*same == data) {
+            return;
+        }
+        *same = data;
+    } else {
+        m_keptAsideData.append(data);
+    }
+    m_observers.notify();
+}
+
+void StorageStatus::dismissKeptAsideNotices() {
+    if (m_keptAt || !m_keptAsideData.isEmpty()) {
         m_keptAt.reset();
+        m_keptAsideData.clear();
         m_observers.notify();
     }
 }

@@ -95,6 +95,10 @@ std::unique_ptr<SettingsUserDefaults> SettingsUserDefaults::iniFile(const QStrin
     return std::make_unique<SettingsUserDefaults>(std::make_unique<QSettings>(path, QSettings::IniFormat));
 }
 
+QString SettingsUserDefaults::location() const {
+    return m_settings->fileName();
+}
+
 bool SettingsUserDefaults::sync() {
     m_settings->sync();
     // A format error only says the file read oddly, and it is written all the same, so only an access error means

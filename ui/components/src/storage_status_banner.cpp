@@ -35,7 +35,7 @@ StorageStatusBanner::StorageStatusBanner(StorageStatus &status, std::shared_ptr<
     m_dismiss = new QPushButton(ui::text(*m_strings, QStringLiteral("storage.banner.dismiss")), this);
     m_dismiss->setObjectName(QStringLiteral("storage-status-banner-dismiss"));
     layout->addWidget(m_dismiss, 0, Qt::AlignTop);
-    connect(m_dismiss, &QPushButton::clicked, this, [this] { m_status.dismissSettingsFileNotice(); });
+    connect(m_dismiss, &QPushButton::clicked, this, [this] { m_status.dismissKeptAsideNotices(); });
 
     m_observation = m_status.observe([this] { refresh(); });
     refresh();
@@ -53,7 +53,13 @@ void StorageStatusBanner::refresh() {
     if (const auto &keptAt = m_status.settingsFileKeptAt()) {
         lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.settingsKeptAside")).arg(*keptAt));
     }
-    m_dismiss->setVisible(m_status.settingsFileKeptAt().has_value());
+    for (const auto &kept : m_status.unreadableDataKeptAside()) {
+        const auto key = kept.place == QStringLiteral("applications")
+                             ? QStringLiteral("storage.banner.applicationsKeptAside")
+                             : QStringLiteral("storage.banner.gesturesKeptAside");
+        lines.append(ui::text(*m_strings, key).arg(kept.backupKey, kept.settingsFile));
+    }
+    m_dismiss->setVisible(m_status.settingsFileKeptAt().has_value() || !m_status.unreadableDataKeptAside().isEmpty());
     m_label->setText(lines.join(QLatin1Char('\n')));
     setVisible(!lines.isEmpty());
 }

@@ -36,3 +36,25 @@ TEST(StorageStatusBanner, SaysWhatWentWrongWhileItMattersAndNothingOtherwise) {
     EXPECT_TRUE(banner.isHidden());
     EXPECT_FALSE(status.settingsFileKeptAt());
 }
+
+TEST(StorageStatusBanner, TellsWhatStoredDataWasKeptAsideAndWhereUntilDismissed) {
+    StorageStatus status;
+    ui::StorageStatusBanner banner(status, std::make_shared<KeyLookup>());
+    auto *dismiss = banner.findChild<QPushButton *>(QStringLiteral("storage-status-banner-dismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    const QString file = QStringLiteral("/home/u/.config/Sorvel/Sorvel.conf");
+
+    status.reportUnreadableDataKeptAside(
+        {QStringLiteral("gestures"), QStringLiteral("stores.registeredGestures.unreadableBackup.1"), file});
+    status.reportUnreadableDataKeptAside(
+        {QStringLiteral("applications"), QStringLiteral("stores.registeredApps.unreadableBackup.1"), file});
+    // KeyLookup answers "key %1", so each line names its text and the entry; the file fills no placeholder here.
+    EXPECT_EQ(banner.text(),
+              QStringLiteral("storage.banner.gesturesKeptAside stores.registeredGestures.unreadableBackup.1"
+                             "\nstorage.banner.applicationsKeptAside "
+                             "stores.registeredApps.unreadableBackup.1"));
+    EXPECT_FALSE(dismiss->isHidden());
+    dismiss->click();
+    EXPECT_TRUE(banner.isHidden());
+    EXPECT_TRUE(status.unreadableDataKeptAside().isEmpty());
+}

@@ -129,15 +129,23 @@ void copyActionsToPasteboard(const QList<GestureAction> &actions, ActionPasteboa
     }
 }
 
-std::variant<QList<GestureAction>, ActionClipboardError> readActionsFromPasteboard(const ActionPasteboard &pasteboard) {
-    if (const auto data = pasteboard.data(actionClipboardType())) {
-        return ActionClipboardPayload::decode(*data);
-    }
-    const auto text = pasteboard.string();
-    if (!text) {
-        return ActionClipboardError::empty;
-    }
-    return ActionClipboardPayload::decode(text->toUtf8());
+void readActionsFromPasteboard(ActionPasteboard &pasteboard,
+                               std::function<void(std::variant<QList<GestureAction>, ActionClipboardError>)> done) {
+    pasteboard.readBounded({actionClipboardType(), ActionPasteboard::plainTextType},
+                           ActionClipboardPayload::maximumSize, [done = std::move(done)](const BoundedPaste &paste) {
+                               switch (paste.read.outcome) {
+                               case PasteboardRead::Outcome::absent:
+                                   done(ActionClipboardError::empty);
+                                   return;
+                               case PasteboardRead::Outcome::tooLarge:
+                                   // As the decoder refuses content past the bound.
+                                   done(ActionClipboardError::invalid);
+                                   return;
+                               case PasteboardRead::Outcome::content:
+                                   done(ActionClipboardPayload::decode(paste.read.bytes));
+                                   return;
+                               }
+                           });
 }
 
 } // namespace sorvel::features

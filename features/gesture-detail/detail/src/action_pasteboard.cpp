@@ -1,13 +1,37 @@
 #include "features/gesture_detail/action_pasteboard.h"
 
+#include "x11support/clipboard_reader.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QThreadPool>
 
 namespace sorvel::features {
 
-SystemActionPasteboard::SystemActionPasteboard(QClipboard *clipboard)
-    : m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard()) {}
+namespace {
+
+// The selection target another X client offers a type under: plain text as UTF-8, other types by their MIME name.
+QByteArray selectionTarget(const QString &type) {
+    return type == ActionPasteboard::plainTextType ? QByteArrayLiteral("UTF8_STRING") : type.toUtf8();
+}
+
+PasteboardRead fromDesktop(x11support::ClipboardRead read) {
+    switch (read.outcome) {
+    case x11support::ClipboardRead::Outcome::absent:
+        break;
+    case x11support::ClipboardRead::Outcome::content:
+        return PasteboardRead::content(std::move(read.bytes));
+    case x11support::ClipboardRead::Outcome::tooLarge:
+        return PasteboardRead::tooLarge();
+    }
+    return PasteboardRead::absent();
+}
+
+} // namespace
+
+SystemActionPasteboard::SystemActionPasteboard(QClipboard *clipboard, std::chrono::milliseconds readTimeLimit)
+    : m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard()), m_readTimeLimit(readTimeLimit) {}
 
 void SystemActionPasteboard::clearContents() {
     m_pendingData.clear();
@@ -51,6 +75,47 @@ std::optional<QString> SystemActionPasteboard::string() const {
         return std::nullopt;
     }
     return mime->text();
+}
+
+BoundedPaste SystemActionPasteboard::readInProcess(const QStringList &types, qint64 maximumBytes) const {
+    for (const auto &type : types) {
+        const auto content = type == plainTextType
+                                 ? (string() ? std::optional<QByteArray>(string()->toUtf8()) : std::nullopt)
+                                 : data(type);
+        if (content) {
+            return {type, PasteboardRead::bounded(*content, maximumBytes)};
+        }
+    }
+    return {};
+}
+
+void SystemActionPasteboard::readBounded(const QStringList &types, qint64 maximumBytes,
+                                         std::function<void(BoundedPaste)> done) {
+    // The program's own copy, and the in-process clipboard of a desktop that is not X11, are already in memory.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || m_clipboard->ownsClipboard()) {
+        done(readInProcess(types, maximumBytes));
+        return;
+    }
+    // Another program owns the clipboard and may answer slowly, or never: the transfer runs on a worker, size first.
+    QThreadPool::globalInstance()->start([types, maximumBytes, timeLimit = m_readTimeLimit,
+                                          alive = std::weak_ptr<int>(m_lifetime), done = std::move(done)] {
+        BoundedPaste found;
+        for (const auto &type : types) {
+            auto read = fromDesktop(x11support::readClipboard(selectionTarget(type), maximumBytes, {{}, timeLimit}));
+            if (read.outcome != PasteboardRead::Outcome::absent) {
+                found = {type, std::move(read)};
+                break;
+            }
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [alive, done, found] {
+                if (alive.lock()) {
+                    done(found);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace sorvel::features

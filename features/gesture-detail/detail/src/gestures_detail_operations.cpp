@@ -87,7 +87,17 @@ void GesturesDetailOperations::copyActions(const QList<int> &positions) {
 }
 
 void GesturesDetailOperations::pasteActions() {
-    const auto result = readActionsFromPasteboard(m_services.pasteboard);
+    // Another program's clipboard arrives later; the pane may be gone by then.
+    QPointer<GesturesDetailOperations> weak(this);
+    readActionsFromPasteboard(m_services.pasteboard, [weak](const auto &result) {
+        if (weak) {
+            weak->addPastedActions(result);
+        }
+    });
+}
+
+void GesturesDetailOperations::addPastedActions(
+    const std::variant<QList<GestureAction>, ActionClipboardError> &result) {
     if (const auto *error = std::get_if<ActionClipboardError>(&result)) {
         m_actionClipboardAlert = ActionClipboardAlertMessage::forError(*error, m_services.strings);
         Q_EMIT clipboardAlertChanged();

@@ -23,8 +23,8 @@ namespace sorvel {
 //
 // Export documents are pretty-printed JSON with sorted keys: one GestureExport object (a selection, the clipboard
 // copy) or an array of them (everything). Imports accept either form up to maximumImportSizeBytes. Files are read
-// and written on the background executor; everything else runs on the GUI thread. Completions are not called once
-// the service is destroyed.
+// and written, and the clipboard read, on the background executor; everything else runs on the GUI thread.
+// Completions are not called once the service is destroyed.
 class GesturesImportExportService final : public GesturesImportExportServicing {
 public:
     using ExportError = sorvel::ExportError;
@@ -80,9 +80,17 @@ public:
     // The document of everything: the global block, then one block per registered application by bundle
     // identifier.
     QByteArray makeAllExportData() const;
-    // The exports on the clipboard: the program's own type, then JSON, then plain text; the first type with content
-    // decides.
-    QList<GestureExport> readClipboardExports() const;
+    // What a paste found: the first type with content (the program's own type, then JSON, then plain text), or
+    // the first whose content was refused as too large.
+    struct ClipboardContent {
+        QString type;
+        PasteboardRead read;
+    };
+    // Reads the clipboard, bounded; may wait on the program that owns it. Any thread.
+    static ClipboardContent readClipboardContent(const PasteboardProviding &pasteboard);
+    // The exports in what a paste found; throws ImportPreparationError (clipboardEmpty when nothing was found) or
+    // ImportDataError.
+    static QList<GestureExport> decodeClipboardContent(const ClipboardContent &content, const StringLookup &strings);
 
     // Reads a whole file (no size limit). Throws LocalizedError.
     static QByteArray readData(const QUrl &fileUrl);

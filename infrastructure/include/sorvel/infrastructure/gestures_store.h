@@ -63,6 +63,8 @@ public:
         m_saveScheduler.setOutcomeHandler(std::move(handler));
     }
     bool hasPendingSave() const { return m_saveScheduler.hasPendingSave(); }
+    // Where the stored gestures were kept aside when they could not be read at load (a settings entry).
+    const std::optional<QString> &unreadableDataBackupKey() const { return m_unreadableDataBackupKey; }
 
 private:
     void load();
@@ -76,6 +78,7 @@ private:
     std::shared_ptr<GesturePersistence> m_persistence;
     LogChannel m_logger;
     std::shared_ptr<const StringLookup> m_strings;
+    std::optional<QString> m_unreadableDataBackupKey;
     StoreChangeNotifier m_changes;
     foundation::ObserverList<GestureSet> m_allGesturesObservers;
     // Last, so that it is destroyed (and flushes) first, while everything a save needs still exists.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sorvel/core/pasteboard_read.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,7 @@
 
 namespace sorvel {
 
-// The four clipboard operations the import/export service needs. Types are MIME types.
+// The clipboard operations the import/export service needs. Types are MIME types.
 class PasteboardProviding {
 public:
     virtual ~PasteboardProviding() = default;
@@ -19,6 +21,10 @@ public:
     virtual bool setString(const QString &text, const QString &type) = 0;
     virtual std::optional<QString> string(const QString &type) const = 0;
     virtual std::optional<QByteArray> data(const QString &type) const = 0;
+    // The content of the type as bytes (plain text as UTF-8), without taking in more than maximumBytes: larger
+    // content is refused as tooLarge before it is transferred. Another program may own the clipboard, so this can
+    // wait, for a bounded time: call it away from the GUI thread. Safe to call from any thread.
+    virtual PasteboardRead boundedData(const QString &type, qint64 maximumBytes) const = 0;
 };
 
 } // namespace sorvel

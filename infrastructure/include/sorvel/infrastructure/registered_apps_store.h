@@ -61,6 +61,8 @@ public:
         m_saveScheduler.setOutcomeHandler(std::move(handler));
     }
     bool hasPendingSave() const { return m_saveScheduler.hasPendingSave(); }
+    // Where the stored applications were kept aside when they could not be read at load (a settings entry).
+    const std::optional<QString> &unreadableDataBackupKey() const { return m_unreadableDataBackupKey; }
 
 private:
     void loadApps();
@@ -77,6 +79,7 @@ private:
     UserDefaults &m_defaults;
     LogChannel m_logger;
     std::shared_ptr<const StringLookup> m_strings;
+    std::optional<QString> m_unreadableDataBackupKey;
     StoreChangeNotifier m_changes;
     foundation::ObserverList<AppInfoSet> m_appsObservers;
     // Last, so that it is destroyed (and flushes) first.

@@ -21,7 +21,7 @@ public:
     SettingsSaveWatcher(const SettingsSaveWatcher &) = delete;
     SettingsSaveWatcher &operator=(const SettingsSaveWatcher &) = delete;
 
-    // Reports the stores' saves too.
+    // Reports the stores' saves too, and what they kept aside because it could not be read when they loaded.
     void watch(GesturesStore &gestures, RegisteredAppsStore &registeredApps);
     // Writes a pending settings change now.
     void flush() { m_sync.flush(); }

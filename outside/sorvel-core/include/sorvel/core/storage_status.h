@@ -2,6 +2,7 @@
 
 #include "foundation/observation.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -11,10 +12,22 @@ namespace sorvel {
 
 // What the user must hear about their saved data, gathered from every place that saves, for the windows the user
 // works in to show. A failed save stays reported until the same place saves again successfully, so a window never
-// claims saved what was not; a settings file kept aside is reported until the user has seen it.
+// claims saved what was not; what was kept aside (a damaged settings file, stored data that could not be read) is
+// reported until the user has seen it.
 // GUI thread only.
 class StorageStatus {
 public:
+    // Stored data that could not be read, kept aside as it was instead of being lost.
+    struct KeptAsideData {
+        // What it was: "gestures" or "applications".
+        QString place;
+        // The settings entry that now holds it.
+        QString backupKey;
+        // The file that entry is in.
+        QString settingsFile;
+        bool operator==(const KeptAsideData &) const = default;
+    };
+
     // `place` names what saves ("gestures", "applications", "settings"); `message` says why it failed.
     void reportSaveFailed(const QString &place, const QString &message);
     void reportSaved(const QString &place);
@@ -24,7 +37,12 @@ public:
     void reportSettingsFileKeptAside(const QString &keptAt);
     // Where the damaged settings file was kept, until the user dismissed the notice.
     const std::optional<QString> &settingsFileKeptAt() const { return m_keptAt; }
-    void dismissSettingsFileNotice();
+    // One notice per place: the same report again changes nothing.
+    void reportUnreadableDataKeptAside(const KeptAsideData &data);
+    // What was kept aside, until the user dismissed the notice.
+    const QList<KeptAsideData> &unreadableDataKeptAside() const { return m_keptAsideData; }
+    // The user has seen every notice of what was kept aside.
+    void dismissKeptAsideNotices();
 
     // Called after every change of what is reported.
     [[nodiscard]] foundation::ObservationToken observe(std::function<void()> observer) {
@@ -34,6 +52,7 @@ public:
 private:
     QMap<QString, QString> m_failures;
     std::optional<QString> m_keptAt;
+    QList<KeptAsideData> m_keptAsideData;
     foundation::ObserverList<> m_observers;
 };
 

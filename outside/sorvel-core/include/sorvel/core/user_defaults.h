@@ -97,6 +97,8 @@ public:
     // Writes pending changes to the backing store (no-op for stores without one). Answers false when the backing
     // store could not be written: what was set stays readable here but would be gone at the next start.
     virtual bool sync() { return true; }
+    // Where the values are kept, as the user can find it (a file); empty for values kept in memory.
+    virtual QString location() const { return {}; }
 
     // Called with the entry's name after every write or removal.
     foundation::ObservationToken observe(std::function<void(const QString &name)> observer) {
@@ -126,6 +128,7 @@ public:
     static std::unique_ptr<SettingsUserDefaults> iniFile(const QString &path);
 
     bool sync() override;
+    QString location() const override;
     QSettings &settings() { return *m_settings; }
 
 protected:

@@ -14,8 +14,8 @@ class QPushButton;
 namespace sorvel::ui {
 
 // A strip at the top of a window that says what went wrong with the user's saved data: a save that failed (shown
-// while it keeps failing, gone once a save goes through) and a damaged settings file that was kept aside (shown
-// until the user dismisses it). Hidden while there is nothing to say.
+// while it keeps failing, gone once a save goes through), and a damaged settings file or unreadable stored data that
+// was kept aside (shown until the user dismisses it). Hidden while there is nothing to say.
 class StorageStatusBanner final : public QFrame {
     Q_OBJECT
 public:

@@ -68,7 +68,9 @@ const QString &actionClipboardType();
 
 // Clears the clipboard and puts the actions on it under both representations; nothing at all for no actions.
 void copyActionsToPasteboard(const QList<GestureAction> &actions, ActionPasteboard &pasteboard);
-// The program's own type first (its bytes decide even when they do not decode), else the plain text.
-std::variant<QList<GestureAction>, ActionClipboardError> readActionsFromPasteboard(const ActionPasteboard &pasteboard);
+// The program's own type first (its bytes decide even when they do not decode), else the plain text; neither is
+// taken in past ActionClipboardPayload::maximumSize. `done` runs on the GUI thread, maybe after this returns.
+void readActionsFromPasteboard(ActionPasteboard &pasteboard,
+                               std::function<void(std::variant<QList<GestureAction>, ActionClipboardError>)> done);
 
 } // namespace sorvel::features

@@ -71,6 +71,8 @@ Q_SIGNALS:
     void clipboardAlertChanged();
 
 private:
+    void addPastedActions(const std::variant<QList<GestureAction>, ActionClipboardError> &result);
+
     GesturesDetailViewModel &m_model;
     Services m_services;
     GesturesActionToolbarState m_toolbarState;

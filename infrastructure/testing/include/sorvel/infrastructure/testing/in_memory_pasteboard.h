@@ -3,6 +3,9 @@
 #include "sorvel/infrastructure/pasteboard_providing.h"
 
 #include <QHash>
+#include <QList>
+
+#include <utility>
 
 namespace sorvel::testing {
 
@@ -32,6 +35,18 @@ public:
         const auto it = bytes.constFind(type);
         return it == bytes.cend() ? std::nullopt : std::optional<QByteArray>(*it);
     }
+    // Bytes of the type, else its text as UTF-8. Content past the bound is refused whole, as the desktop's
+    // clipboard does before any transfer; boundedReads keeps every type and bound asked for.
+    PasteboardRead boundedData(const QString &type, qint64 maximumBytes) const override {
+        boundedReads.append({type, maximumBytes});
+        const auto content = bytes.contains(type)   ? std::optional<QByteArray>(bytes.value(type))
+                             : texts.contains(type) ? std::optional<QByteArray>(texts.value(type).toUtf8())
+                                                    : std::nullopt;
+        if (!content) {
+            return PasteboardRead::absent();
+        }
+        return PasteboardRead::bounded(*content, maximumBytes);
+    }
 
     QStringList declaredTypes;
     QHash<QString, QString> texts;
@@ -39,6 +54,7 @@ public:
     int changeCount = 0;
     mutable int stringReads = 0;
     mutable int dataReads = 0;
+    mutable QList<std::pair<QString, qint64>> boundedReads;
 };
 
 } // namespace sorvel::testing

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace sorvel {
+
+// What a bounded read of one clipboard type found: its content, nothing, or content refused as too large before it
+// was transferred.
+struct PasteboardRead {
+    enum class Outcome { absent, content, tooLarge };
+    Outcome outcome = Outcome::absent;
+    // The content; empty unless the outcome is content.
+    QByteArray bytes;
+
+    static PasteboardRead absent() { return {}; }
+    static PasteboardRead content(QByteArray bytes) { return {Outcome::content, std::move(bytes)}; }
+    static PasteboardRead tooLarge() { return {Outcome::tooLarge, {}}; }
+    // Content already in memory, refused past the bound.
+    static PasteboardRead bounded(QByteArray bytes, qint64 maximumBytes) {
+        return bytes.size() > maximumBytes ? tooLarge() : content(std::move(bytes));
+    }
+    bool operator==(const PasteboardRead &) const = default;
+};
+
+} // namespace sorvel
