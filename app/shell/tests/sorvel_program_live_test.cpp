@@ -290,9 +290,9 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     EXPECT_TRUE(settings.contains(QStringLiteral("didSeedDefaultApps=true")));
 }
 
-// Under the address sanitizer the first start is slow enough that the browser put in front afterwards does not keep
-// the focus; the test then measures the sanitizer's start-up, so it runs in the regular build only.
-
+// The program asks for its first window's activation once that window is exposed; the window manager may have
+// focused it on its own before. Under the address sanitizer the expose is handled so late that the browser put in
+// front in between loses the focus to that request, so this runs in the regular build only.
 TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFocus) {
 #if defined(SORVEL_SANITIZED_BUILD)
     GTEST_SKIP() << "timing-bound; runs in the regular build";

@@ -140,8 +140,10 @@ void X11ApplicationPresentation::activateAllWindows() {
         }
     }
     if (front) {
-        front->raise();
-        front->requestActivate();
+        // One request, through the same path as bringToFront: Qt's own activation of a window not mapped yet is
+        // sent once the window is mapped, and a second request beside it could take the focus back from a window
+        // the user chose in between.
+        bringToFront(*front);
     }
 }
 
