@@ -20,22 +20,6 @@ bool onGuiThread() {
     const auto *application = QCoreApplication::instance();
     return application && QThread::currentThread() == application->thread();
 }
-// The selection target another X client offers a type under: plain text as UTF-8, other types by their MIME name
-// (as Qt and the other toolkits publish them).
-QByteArray selectionTarget(const QString &type) {
-    return isPlainText(type) ? QByteArrayLiteral("UTF8_STRING") : type.toUtf8();
-}
-PasteboardRead fromDesktop(x11support::ClipboardRead read) {
-    switch (read.outcome) {
-    case x11support::ClipboardRead::Outcome::absent:
-        break;
-    case x11support::ClipboardRead::Outcome::content:
-        return PasteboardRead::content(std::move(read.bytes));
-    case x11support::ClipboardRead::Outcome::tooLarge:
-        return PasteboardRead::tooLarge();
-    }
-    return PasteboardRead::absent();
-}
 } // namespace
 
 SystemPasteboard::SystemPasteboard(QClipboard::Mode mode, std::chrono::milliseconds readTimeLimit)
@@ -124,7 +108,8 @@ PasteboardRead SystemPasteboard::boundedData(const QString &type, qint64 maximum
         return PasteboardRead::absent();
     }
     // When this program owns the clipboard, its GUI thread answers the request like any other owner.
-    return fromDesktop(x11support::readClipboard(selectionTarget(type), maximumBytes, {QByteArray(), m_readTimeLimit}));
+    return x11support::convertClipboardRead<PasteboardRead>(
+        x11support::readClipboard(x11support::selectionTargetFor(type), maximumBytes, {QByteArray(), m_readTimeLimit}));
 }
 
 } // namespace sorvel

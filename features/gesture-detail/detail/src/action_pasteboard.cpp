@@ -9,27 +9,6 @@
 
 namespace sorvel::features {
 
-namespace {
-
-// The selection target another X client offers a type under: plain text as UTF-8, other types by their MIME name.
-QByteArray selectionTarget(const QString &type) {
-    return type == ActionPasteboard::plainTextType ? QByteArrayLiteral("UTF8_STRING") : type.toUtf8();
-}
-
-PasteboardRead fromDesktop(x11support::ClipboardRead read) {
-    switch (read.outcome) {
-    case x11support::ClipboardRead::Outcome::absent:
-        break;
-    case x11support::ClipboardRead::Outcome::content:
-        return PasteboardRead::content(std::move(read.bytes));
-    case x11support::ClipboardRead::Outcome::tooLarge:
-        return PasteboardRead::tooLarge();
-    }
-    return PasteboardRead::absent();
-}
-
-} // namespace
-
 SystemActionPasteboard::SystemActionPasteboard(QClipboard *clipboard, std::chrono::milliseconds readTimeLimit)
     : m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard()), m_readTimeLimit(readTimeLimit) {}
 
@@ -101,7 +80,8 @@ void SystemActionPasteboard::readBounded(const QStringList &types, qint64 maximu
                                           alive = std::weak_ptr<int>(m_lifetime), done = std::move(done)] {
         BoundedPaste found;
         for (const auto &type : types) {
-            auto read = fromDesktop(x11support::readClipboard(selectionTarget(type), maximumBytes, {{}, timeLimit}));
+            auto read = x11support::convertClipboardRead<PasteboardRead>(
+                x11support::readClipboard(x11support::selectionTargetFor(type), maximumBytes, {{}, timeLimit}));
             if (read.outcome != PasteboardRead::Outcome::absent) {
                 found = {type, std::move(read)};
                 break;

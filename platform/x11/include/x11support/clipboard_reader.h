@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <chrono>
+#include <utility>
 
 namespace x11support {
 
@@ -30,5 +32,24 @@ struct ClipboardReadOptions {
 // thread for at most the time limit, so it runs away from the GUI thread; an owner that never answers, and a
 // clipboard without owner or content in that target, read as absent.
 ClipboardRead readClipboard(const QByteArray &target, qint64 maximumBytes, const ClipboardReadOptions &options = {});
+
+// The selection target another X client offers a MIME type under: plain text as UTF-8, other types by their MIME
+// name (as Qt and the other toolkits publish them).
+inline QByteArray selectionTargetFor(const QString &mimeType) {
+    return mimeType == QLatin1String("text/plain") ? QByteArrayLiteral("UTF8_STRING") : mimeType.toUtf8();
+}
+
+// A read as the caller's own result type, which offers absent(), content(bytes) and tooLarge().
+template <typename Result> Result convertClipboardRead(ClipboardRead read) {
+    switch (read.outcome) {
+    case ClipboardRead::Outcome::absent:
+        break;
+    case ClipboardRead::Outcome::content:
+        return Result::content(std::move(read.bytes));
+    case ClipboardRead::Outcome::tooLarge:
+        return Result::tooLarge();
+    }
+    return Result::absent();
+}
 
 } // namespace x11support
