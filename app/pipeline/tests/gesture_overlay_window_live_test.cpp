@@ -196,6 +196,45 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
     }
 }
 
+TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfTheWholeStroke) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+                                GestureOverlayWindow::Transparency::shaped);
+    using pellum::GestureDirection;
+    auto stroke = [](QList<GestureDirection> directions, QList<pellum::GesturePoint> corners) {
+        pellum::GestureOverlayState state;
+        state.isOverlayVisible = true;
+        state.gestureDirections = std::move(directions);
+        state.normalizedDirectionPoints = std::move(corners);
+        state.points = {state.normalizedDirectionPoints.front()};
+        return state;
+    };
+    pellum::GestureOverlayState hidden;
+    // One stroke as the recogniser publishes it, then another one elsewhere: the end follows the pointer, a corner
+    // is added, the end comes back along its leg, the stroke ends and a new one starts.
+    const std::vector<pellum::GestureOverlayState> states{
+        stroke({GestureDirection::up}, {{300, 500}, {300, 420}}),
+        stroke({GestureDirection::up}, {{300, 500}, {300, 300}}),
+        stroke({GestureDirection::up, GestureDirection::right}, {{300, 500}, {300, 300}, {340, 300}}),
+        stroke({GestureDirection::up, GestureDirection::right}, {{300, 500}, {300, 300}, {600, 300}}),
+        stroke({GestureDirection::up, GestureDirection::right, GestureDirection::down},
+               {{300, 500}, {300, 300}, {600, 300}, {600, 520}}),
+        stroke({GestureDirection::up, GestureDirection::right, GestureDirection::down},
+               {{300, 500}, {300, 300}, {600, 300}, {600, 330}}),
+        stroke({GestureDirection::up, GestureDirection::right}, {{300, 500}, {300, 300}, {600, 300}}),
+        hidden,
+        stroke({GestureDirection::left}, {{900, 200}, {700, 200}}),
+        stroke({GestureDirection::down}, {{200, 100}, {200, 160}}),
+    };
+    for (const pellum::GestureOverlayStyle &style :
+         {pellum::GestureOverlayStyle{Qt::blue, 4, 1}, pellum::GestureOverlayStyle{Qt::blue, 12, 1.5}}) {
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            EXPECT_EQ(window.nextShape(states[i], style), window.strokeRegion(states[i], style))
+                << "state " << i << ", line " << style.lineWidth;
+        }
+    }
+}
+
 TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,

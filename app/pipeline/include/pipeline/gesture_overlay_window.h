@@ -5,11 +5,15 @@
 #include "foundation/scheduler.h"
 #include "pellum/gesture_observation_token.h"
 #include "pellum/gesture_overlay_dependencies.h"
+#include "pellum/gesture_overlay_renderer.h"
 #include "pellum/gesture_overlay_style.h"
 #include "pellum/gesture_recognizer_state.h"
 
+#include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
+
+#include <utility>
 
 namespace pellum {
 class GestureOverlayView;
@@ -45,12 +49,18 @@ public:
     // The shaped window's visible region for a stroke, in the window's own coordinates: the rounded path the overlay
     // paints, as wide as its line; empty without a stroke.
     QRegion strokeRegion(const pellum::GestureOverlayState &state, const pellum::GestureOverlayStyle &style) const;
+    // The same region for the newest state, made from the previous one: only the box of the stroke's changed end is
+    // drawn again. Remembers the result for the next call.
+    QRegion nextShape(const pellum::GestureOverlayState &state, const pellum::GestureOverlayStyle &style);
 
 private:
     void follow(const pellum::GestureOverlayState &state);
     // Shapes the window to the newest stroke.
     void applyShape();
     pellum::GestureOverlayStyle currentStyle() const;
+    pellum::GestureOverlayRenderer::RenderInput renderInput(const pellum::GestureOverlayState &state) const;
+    // The part of `path`, stroked `width` wide, that lies in `box` (and on the screen).
+    QRegion rasterise(const QPainterPath &path, qreal width, const QRect &box) const;
 
     QRect m_screen;
     qreal m_maxScreenBottom = 0;
@@ -63,6 +73,11 @@ private:
     // Shaped windows: the newest stroke, and the frame that will shape the window to it.
     pellum::GestureOverlayState m_pendingState;
     foundation::ScheduledTask m_shapeFrame;
+    // The shape last made, and the corners, legs, width and roundness it was made for.
+    QRegion m_shape;
+    QList<QPointF> m_shapeCorners;
+    QList<pellum::GestureDirection> m_shapeDirections;
+    std::pair<qreal, qreal> m_shapeStyle;
 };
 
 } // namespace sorvel
