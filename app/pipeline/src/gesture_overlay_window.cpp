@@ -53,6 +53,12 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
     m_observation = recognizer.observeOverlay([this](const pellum::GestureOverlayState &state) { follow(state); });
 }
 
+QRegion GestureOverlayWindow::nothingShown() {
+    // An empty region would take the shape away and show the whole window; a pixel beside the window shows none of
+    // it, since the server clips a window's shape to the window.
+    return QRegion(-1, -1, 1, 1);
+}
+
 GestureOverlayWindow::~GestureOverlayWindow() {
     m_observation.cancel();
     m_shapeFrame.cancel();
@@ -79,7 +85,11 @@ qreal GestureOverlayWindow::highestScreenEdge(const QList<QRect> &screens, const
 
 void GestureOverlayWindow::orderFrontRegardless() {
     m_ordered = true;
-    // A shaped window shows only while it has a stroke to show: without a shape it would cover the screen.
+    // A shaped window is shown with the first stroke: without a shape it would cover the screen, and mapped before
+    // it has anything to show it would only take memory for its pixels. From then on it stays mapped between strokes
+    // with nothing in its shape, rather than being hidden after each stroke and shown for the next: every map and
+    // unmap is several requests, a round trip, a burst of events for this program and every other client, and a
+    // repaint of the whole window.
     if (m_transparency == Transparency::translucent || m_strokeShown) {
         show();
         raise();
@@ -225,9 +235,7 @@ void GestureOverlayWindow::applyShape() {
     const QRegion region = nextShape(m_pendingState, style);
     if (region.isEmpty()) {
         m_strokeShown = false;
-        if (isVisible()) {
-            hide();
-        }
+        setMask(nothingShown());
         return;
     }
     if (palette().color(QPalette::Window) != style.color) {
@@ -236,9 +244,12 @@ void GestureOverlayWindow::applyShape() {
         setPalette(fill);
     }
     setMask(region);
-    // Shown and raised when the stroke appears, not at every move: each raise is a request every client hears of.
+    // Raised when the stroke appears, not at every move: each raise is a request every client hears of. Windows
+    // raised after ours may have covered it since the last stroke.
     if (!m_strokeShown && m_ordered) {
-        show();
+        if (!isVisible()) {
+            show();
+        }
         raise();
     }
     m_strokeShown = true;

@@ -67,13 +67,17 @@ protected:
         return count;
     }
 
-    long boundingArea(unsigned long window) {
+    // The area of the window the server shows: its bounding shape, clipped to the window.
+    long boundingArea(const QWidget &window) {
+        const auto id = static_cast<unsigned long>(window.winId());
         int count = 0;
         int ordering = 0;
         long area = 0;
-        XRectangle *rectangles = XShapeGetRectangles(client.display(), window, ShapeBounding, &count, &ordering);
+        XRectangle *rectangles = XShapeGetRectangles(client.display(), id, ShapeBounding, &count, &ordering);
         for (int i = 0; i < count; ++i) {
-            area += long(rectangles[i].width) * rectangles[i].height;
+            const QRect shown = QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height)
+                                    .intersected(QRect(QPoint(0, 0), window.size()));
+            area += shown.isEmpty() ? 0 : long(shown.width()) * shown.height();
         }
         if (rectangles) {
             XFree(rectangles);
@@ -114,17 +118,17 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     const int x = recorder.rootX() + 300;
     const int y = recorder.rootY() + 200;
     drawStroke(x, y);
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return window.isVisible(); }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
     pumpFor(recorder, 100ms);
     const auto id = static_cast<unsigned long>(window.winId());
     EXPECT_EQ(inputRectangles(id), 0);
-    const long area = boundingArea(id);
+    const long area = boundingArea(window);
     EXPECT_GT(area, 0);
     EXPECT_LT(area, long(screen.width()) * screen.height() / 20);
     // Moves are shaped together a frame later, the newest of them included.
     source->drag({double(x - 150), double(y)});
     source->drag({double(x - 200), double(y)});
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(id) >= area + 70 * 4; }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) >= area + 70 * 4; }));
 
     // A click on the stroke reaches the window below.
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(x - 60), QString::number(y)}));
@@ -133,7 +137,15 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     EXPECT_EQ(recorder.count(ButtonPress, Button1), 1);
 
     source->release({double(x - 120), double(y)});
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return !window.isVisible(); }));
+    // The window waits for the next stroke with nothing in its shape; that stroke shows again.
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+    EXPECT_TRUE(window.isVisible());
+    drawStroke(x, y + 100);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
+    source->release({double(x - 120), double(y + 100)});
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+    window.orderOut();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWithoutClosingIt) {
@@ -258,18 +270,16 @@ TEST_F(GestureOverlayWindowLiveTest, TheLiveCoordinatorCoversEveryScreenAndShape
     EXPECT_EQ(coordinator.windowCount(), QGuiApplication::screens().size());
     drawStroke(recorder.rootX() + 300, recorder.rootY() + 200);
     // The stroke shows, and no screen is covered by a full-size opaque window.
-    bool anyShown = false;
     ASSERT_TRUE(pumpUntil(recorder, [&] {
-        anyShown = false;
+        bool anyShown = false;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            anyShown = anyShown || widget->isVisible();
+            anyShown = anyShown || (widget->isVisible() && boundingArea(*widget) > 0);
         }
         return anyShown;
     }));
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible()) {
-            EXPECT_LT(boundingArea(static_cast<unsigned long>(widget->winId())),
-                      long(widget->width()) * widget->height() / 20);
+            EXPECT_LT(boundingArea(*widget), long(widget->width()) * widget->height() / 20);
         }
     }
     coordinator.detach();

@@ -26,7 +26,7 @@ namespace sorvel {
 //
 // How it stays see-through depends on the desktop. With a compositing manager the window is translucent and only
 // the stroke is painted. Without one an ARGB window would show black, so the window is opaque but shaped: its
-// visible shape is the stroke itself, filled with the stroke's colour, and it is hidden while no stroke is shown.
+// visible shape is the stroke itself, filled with the stroke's colour, and nothing while no stroke is shown.
 class GestureOverlayWindow final : public QWidget, public GestureOverlayWindowing {
 public:
     enum class Transparency { translucent, shaped };
@@ -44,6 +44,9 @@ public:
 
     void orderFrontRegardless() override;
     void orderOut() override;
+
+    // The shaped window's shape while it shows no stroke: a region that lies wholly outside the window.
+    static QRegion nothingShown();
 
     Transparency transparency() const { return m_transparency; }
     // The shaped window's visible region for a stroke, in the window's own coordinates: the rounded path the overlay
