@@ -45,10 +45,14 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
     }
     setGeometry(screen);
 
-    m_view = new pellum::GestureOverlayView(
-        recognizer, pellum::GestureOverlayView::windowOriginForGeometry(QRectF(screen), maxScreenBottom),
-        maxScreenBottom, m_dependencies, this);
-    m_view->setGeometry(rect());
+    // A shaped window shows the stroke by its shape alone, filled with the stroke's colour: a view painting the same
+    // line in the same colour inside it would only repaint and flush the window every frame for nothing.
+    if (transparency == Transparency::translucent) {
+        m_view = new pellum::GestureOverlayView(
+            recognizer, pellum::GestureOverlayView::windowOriginForGeometry(QRectF(screen), maxScreenBottom),
+            maxScreenBottom, m_dependencies, this);
+        m_view->setGeometry(rect());
+    }
 
     m_observation = recognizer.observeOverlay([this](const pellum::GestureOverlayState &state) { follow(state); });
 }
@@ -236,6 +240,7 @@ void GestureOverlayWindow::applyShape() {
     if (region.isEmpty()) {
         m_strokeShown = false;
         setMask(nothingShown());
+        sendPendingWindowRequests();
         return;
     }
     if (palette().color(QPalette::Window) != style.color) {
@@ -244,6 +249,8 @@ void GestureOverlayWindow::applyShape() {
         setPalette(fill);
     }
     setMask(region);
+    // Nothing paints in this window while the stroke grows: the new shape must not wait for Qt's next flush.
+    sendPendingWindowRequests();
     // Raised when the stroke appears, not at every move: each raise is a request every client hears of. Windows
     // raised after ours may have covered it since the last stroke.
     if (!m_strokeShown && m_ordered) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <unistd.h>
@@ -65,6 +66,18 @@ protected:
             XFree(rectangles);
         }
         return count;
+    }
+
+    // What the screen shows at a point of the root window.
+    QRgb screenColor(int x, int y) {
+        Display *display = client.display();
+        XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) {
+            return 0;
+        }
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return qRgb(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
     }
 
     // The area of the window the server shows: its bounding shape, clipped to the window.
@@ -122,6 +135,8 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     pumpFor(recorder, 100ms);
     const auto id = static_cast<unsigned long>(window.winId());
     EXPECT_EQ(inputRectangles(id), 0);
+    // The stroke is on the screen in its colour.
+    EXPECT_EQ(screenColor(x - 60, y), window.palette().color(QPalette::Window).rgb());
     const long area = boundingArea(window);
     EXPECT_GT(area, 0);
     EXPECT_LT(area, long(screen.width()) * screen.height() / 20);
@@ -129,6 +144,9 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     source->drag({double(x - 150), double(y)});
     source->drag({double(x - 200), double(y)});
     ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) >= area + 70 * 4; }));
+    // The part the shape gained is filled too.
+    EXPECT_TRUE(
+        pumpUntil(recorder, [&] { return screenColor(x - 180, y) == window.palette().color(QPalette::Window).rgb(); }));
 
     // A click on the stroke reaches the window below.
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(x - 60), QString::number(y)}));

@@ -21,12 +21,13 @@ class GestureOverlayView;
 
 namespace sorvel {
 
-// The overlay of one screen: a borderless window above every other that covers the screen, hosts the recogniser's
-// overlay view, and never takes input: its input shape is empty, so every click goes to the window below.
+// The overlay of one screen: a borderless window above every other that covers the screen, shows the stroke being
+// drawn, and never takes input: its input shape is empty, so every click goes to the window below.
 //
 // How it stays see-through depends on the desktop. With a compositing manager the window is translucent and only
-// the stroke is painted. Without one an ARGB window would show black, so the window is opaque but shaped: its
-// visible shape is the stroke itself, filled with the stroke's colour, and nothing while no stroke is shown.
+// the stroke is painted, by the recogniser's overlay view. Without one an ARGB window would show black, so the window
+// is opaque but shaped: its visible shape is the stroke itself, filled with the stroke's colour, and nothing while no
+// stroke is shown; it hosts no view.
 class GestureOverlayWindow final : public QWidget, public GestureOverlayWindowing {
 public:
     enum class Transparency { translucent, shaped };
@@ -69,6 +70,7 @@ private:
     qreal m_maxScreenBottom = 0;
     pellum::GestureOverlayDependencies m_dependencies;
     Transparency m_transparency;
+    // Translucent windows only.
     pellum::GestureOverlayView *m_view = nullptr;
     pellum::GestureObservationToken m_observation;
     bool m_ordered = false;
