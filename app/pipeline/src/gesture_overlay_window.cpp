@@ -45,12 +45,22 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
     }
     setGeometry(screen);
 
-    m_view = new pellum::GestureOverlayView(
-        recognizer, pellum::GestureOverlayView::windowOriginForGeometry(QRectF(screen), maxScreenBottom),
-        maxScreenBottom, m_dependencies, this);
-    m_view->setGeometry(rect());
+    // A shaped window shows the stroke by its shape alone, filled with the stroke's colour: a view painting the same
+    // line in the same colour inside it would only repaint and flush the window every frame for nothing.
+    if (transparency == Transparency::translucent) {
+        m_view = new pellum::GestureOverlayView(
+            recognizer, pellum::GestureOverlayView::windowOriginForGeometry(QRectF(screen), maxScreenBottom),
+            maxScreenBottom, m_dependencies, this);
+        m_view->setGeometry(rect());
+    }
 
     m_observation = recognizer.observeOverlay([this](const pellum::GestureOverlayState &state) { follow(state); });
+}
+
+QRegion GestureOverlayWindow::nothingShown() {
+    // An empty region would take the shape away and show the whole window; a pixel beside the window shows none of
+    // it, since the server clips a window's shape to the window.
+    return QRegion(-1, -1, 1, 1);
 }
 
 GestureOverlayWindow::~GestureOverlayWindow() {
@@ -79,7 +89,11 @@ qreal GestureOverlayWindow::highestScreenEdge(const QList<QRect> &screens, const
 
 void GestureOverlayWindow::orderFrontRegardless() {
     m_ordered = true;
-    // A shaped window shows only while it has a stroke to show: without a shape it would cover the screen.
+    // A shaped window is shown with the first stroke: without a shape it would cover the screen, and mapped before
+    // it has anything to show it would only take memory for its pixels. From then on it stays mapped between strokes
+    // with nothing in its shape, rather than being hidden after each stroke and shown for the next: every map and
+    // unmap is several requests, a round trip, a burst of events for this program and every other client, and a
+    // repaint of the whole window.
     if (m_transparency == Transparency::translucent || m_strokeShown) {
         show();
         raise();
@@ -97,13 +111,8 @@ pellum::GestureOverlayStyle GestureOverlayWindow::currentStyle() const {
     return provider ? provider->currentStyle() : pellum::DefaultGestureOverlayStyleProvider().currentStyle();
 }
 
-QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &state,
-                                           const pellum::GestureOverlayStyle &style) const {
-    if (!state.isOverlayVisible) {
-        return {};
-    }
-    // The path the overlay view paints, built the same way from the corners alone: the last corner already follows
-    // the pointer, while the raw samples are published only every few moves and may lie far back along the stroke.
+pellum::GestureOverlayRenderer::RenderInput
+GestureOverlayWindow::renderInput(const pellum::GestureOverlayState &state) const {
     pellum::GestureOverlayRenderer::RenderInput input;
     input.size = QSizeF(m_screen.size());
     input.windowOrigin = pellum::GestureOverlayView::windowOriginForGeometry(QRectF(m_screen), m_maxScreenBottom);
@@ -112,20 +121,16 @@ QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &st
     for (const auto &corner : state.normalizedDirectionPoints) {
         input.directionPoints.append(QPointF(corner.x, corner.y));
     }
-    const QPainterPath path = pellum::GestureOverlayRenderer(m_dependencies).strokePath(input, style.cornerScale);
-    if (path.isEmpty()) {
+    return input;
+}
+
+QRegion GestureOverlayWindow::rasterise(const QPainterPath &path, qreal width, const QRect &box) const {
+    const QRect bounds = box.intersected(QRect(QPoint(0, 0), m_screen.size()));
+    if (bounds.isEmpty()) {
         return {};
     }
     // Drawn into a bitmap rather than turned into polygons: a stroke's outline is several overlapping loops, and a
     // polygon made of them gains edges of its own that fill what the stroke encloses.
-    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
-    const QRect bounds = path.boundingRect()
-                             .adjusted(-width, -width, width, width)
-                             .toAlignedRect()
-                             .intersected(QRect(QPoint(0, 0), m_screen.size()));
-    if (bounds.isEmpty()) {
-        return {};
-    }
     QBitmap shape(bounds.size());
     shape.fill(Qt::color0);
     QPainter painter(&shape);
@@ -135,6 +140,77 @@ QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &st
     painter.drawPath(path);
     painter.end();
     return QRegion(shape).translated(bounds.topLeft());
+}
+
+QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &state,
+                                           const pellum::GestureOverlayStyle &style) const {
+    if (!state.isOverlayVisible) {
+        return {};
+    }
+    // The path the overlay view paints, built the same way from the corners alone: the last corner already follows
+    // the pointer, while the raw samples are published only every few moves and may lie far back along the stroke.
+    const QPainterPath path =
+        pellum::GestureOverlayRenderer(m_dependencies).strokePath(renderInput(state), style.cornerScale);
+    if (path.isEmpty()) {
+        return {};
+    }
+    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
+    return rasterise(path, width, path.boundingRect().adjusted(-width, -width, width, width).toAlignedRect());
+}
+
+QRegion GestureOverlayWindow::nextShape(const pellum::GestureOverlayState &state,
+                                        const pellum::GestureOverlayStyle &style) {
+    const auto input = renderInput(state);
+    const QList<QPointF> corners =
+        state.isOverlayVisible ? pellum::GestureOverlayRenderer::canvasPoints(input) : QList<QPointF>();
+    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
+    const auto remember = [&](QRegion shape) {
+        m_shape = std::move(shape);
+        m_shapeCorners = m_shape.isEmpty() ? QList<QPointF>() : corners;
+        m_shapeDirections = state.gestureDirections;
+        m_shapeStyle = {width, style.cornerScale};
+        return m_shape;
+    };
+    if (corners.isEmpty() || m_shapeCorners.isEmpty() || m_shapeStyle != std::pair(width, style.cornerScale)) {
+        return remember(strokeRegion(state, style));
+    }
+    // A move changes the last leg, the corner it starts from and the arc before that corner, all within the box of
+    // the last corners (an arc never leaves the corner it rounds). Only that box is drawn again: the rest of the
+    // stroke keeps its shape, and a long stroke costs no more per frame than a short one.
+    qsizetype same = 0;
+    const qsizetype shorter = std::min(corners.size(), m_shapeCorners.size());
+    const qsizetype shorterLegs = std::min(state.gestureDirections.size(), m_shapeDirections.size());
+    while (same < shorter && corners[same] == m_shapeCorners[same] &&
+           (same >= shorterLegs || state.gestureDirections[same] == m_shapeDirections[same])) {
+        ++same;
+    }
+    if (same == corners.size() && same == m_shapeCorners.size() &&
+        state.gestureDirections.size() == m_shapeDirections.size()) {
+        return m_shape;
+    }
+    const qsizetype from = std::max<qsizetype>(0, same - 2);
+    // The box of the corners from `from` on, before and now.
+    qreal left = corners[from].x();
+    qreal right = left;
+    qreal top = corners[from].y();
+    qreal bottom = top;
+    for (const QList<QPointF> *points : std::initializer_list<const QList<QPointF> *>{&corners, &m_shapeCorners}) {
+        for (qsizetype i = from; i < points->size(); ++i) {
+            left = std::min(left, (*points)[i].x());
+            right = std::max(right, (*points)[i].x());
+            top = std::min(top, (*points)[i].y());
+            bottom = std::max(bottom, (*points)[i].y());
+        }
+    }
+    const QRectF changed(QPointF(left, top), QPointF(right, bottom));
+    // Half the shape's width, and a pixel more for rounding, on every side.
+    const qreal margin = width / 2 + 2;
+    const QRect dirty = changed.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    const QPainterPath path = pellum::GestureOverlayRenderer(m_dependencies).strokePath(input, style.cornerScale);
+    if (path.isEmpty()) {
+        return remember({});
+    }
+    return remember(m_shape.subtracted(QRegion(dirty)).united(rasterise(path, width, dirty)));
 }
 
 void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
@@ -160,12 +236,11 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
 void GestureOverlayWindow::applyShape() {
     m_shapeFrame.cancel();
     const pellum::GestureOverlayStyle style = currentStyle();
-    const QRegion region = strokeRegion(m_pendingState, style);
+    const QRegion region = nextShape(m_pendingState, style);
     if (region.isEmpty()) {
         m_strokeShown = false;
-        if (isVisible()) {
-            hide();
-        }
+        setMask(nothingShown());
+        sendPendingWindowRequests();
         return;
     }
     if (palette().color(QPalette::Window) != style.color) {
@@ -174,9 +249,14 @@ void GestureOverlayWindow::applyShape() {
         setPalette(fill);
     }
     setMask(region);
-    // Shown and raised when the stroke appears, not at every move: each raise is a request every client hears of.
+    // Nothing paints in this window while the stroke grows: the new shape must not wait for Qt's next flush.
+    sendPendingWindowRequests();
+    // Raised when the stroke appears, not at every move: each raise is a request every client hears of. Windows
+    // raised after ours may have covered it since the last stroke.
     if (!m_strokeShown && m_ordered) {
-        show();
+        if (!isVisible()) {
+            show();
+        }
         raise();
     }
     m_strokeShown = true;

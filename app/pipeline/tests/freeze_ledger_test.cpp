@@ -9,7 +9,10 @@ using Device = FreezeLedger::Device;
 
 TEST(FreezeLedgerTest, ExactlyOneSideAnswersEachPress) {
     FreezeLedger ledger;
+    EXPECT_FALSE(ledger.isAnswered(Device::pointer, 1000));
     EXPECT_TRUE(ledger.claimForHandler(Device::pointer, 1000));
+    EXPECT_TRUE(ledger.isAnswered(Device::pointer, 1000));
+    EXPECT_FALSE(ledger.isAnswered(Device::keyboard, 1000));
     EXPECT_FALSE(ledger.claimForWatchdog(Device::pointer, 1000));
 
     EXPECT_TRUE(ledger.claimForWatchdog(Device::pointer, 2000));

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <unistd.h>
@@ -67,13 +68,29 @@ protected:
         return count;
     }
 
-    long boundingArea(unsigned long window) {
+    // What the screen shows at a point of the root window.
+    QRgb screenColor(int x, int y) {
+        Display *display = client.display();
+        XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) {
+            return 0;
+        }
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return qRgb(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
+    }
+
+    // The area of the window the server shows: its bounding shape, clipped to the window.
+    long boundingArea(const QWidget &window) {
+        const auto id = static_cast<unsigned long>(window.winId());
         int count = 0;
         int ordering = 0;
         long area = 0;
-        XRectangle *rectangles = XShapeGetRectangles(client.display(), window, ShapeBounding, &count, &ordering);
+        XRectangle *rectangles = XShapeGetRectangles(client.display(), id, ShapeBounding, &count, &ordering);
         for (int i = 0; i < count; ++i) {
-            area += long(rectangles[i].width) * rectangles[i].height;
+            const QRect shown = QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height)
+                                    .intersected(QRect(QPoint(0, 0), window.size()));
+            area += shown.isEmpty() ? 0 : long(shown.width()) * shown.height();
         }
         if (rectangles) {
             XFree(rectangles);
@@ -114,17 +131,22 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     const int x = recorder.rootX() + 300;
     const int y = recorder.rootY() + 200;
     drawStroke(x, y);
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return window.isVisible(); }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
     pumpFor(recorder, 100ms);
     const auto id = static_cast<unsigned long>(window.winId());
     EXPECT_EQ(inputRectangles(id), 0);
-    const long area = boundingArea(id);
+    // The stroke is on the screen in its colour.
+    EXPECT_EQ(screenColor(x - 60, y), window.palette().color(QPalette::Window).rgb());
+    const long area = boundingArea(window);
     EXPECT_GT(area, 0);
     EXPECT_LT(area, long(screen.width()) * screen.height() / 20);
     // Moves are shaped together a frame later, the newest of them included.
     source->drag({double(x - 150), double(y)});
     source->drag({double(x - 200), double(y)});
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(id) >= area + 70 * 4; }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) >= area + 70 * 4; }));
+    // The part the shape gained is filled too.
+    EXPECT_TRUE(
+        pumpUntil(recorder, [&] { return screenColor(x - 180, y) == window.palette().color(QPalette::Window).rgb(); }));
 
     // A click on the stroke reaches the window below.
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(x - 60), QString::number(y)}));
@@ -133,7 +155,15 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     EXPECT_EQ(recorder.count(ButtonPress, Button1), 1);
 
     source->release({double(x - 120), double(y)});
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return !window.isVisible(); }));
+    // The window waits for the next stroke with nothing in its shape; that stroke shows again.
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+    EXPECT_TRUE(window.isVisible());
+    drawStroke(x, y + 100);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
+    source->release({double(x - 120), double(y + 100)});
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+    window.orderOut();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWithoutClosingIt) {
@@ -196,6 +226,45 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
     }
 }
 
+TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfTheWholeStroke) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+                                GestureOverlayWindow::Transparency::shaped);
+    using pellum::GestureDirection;
+    auto stroke = [](QList<GestureDirection> directions, QList<pellum::GesturePoint> corners) {
+        pellum::GestureOverlayState state;
+        state.isOverlayVisible = true;
+        state.gestureDirections = std::move(directions);
+        state.normalizedDirectionPoints = std::move(corners);
+        state.points = {state.normalizedDirectionPoints.front()};
+        return state;
+    };
+    pellum::GestureOverlayState hidden;
+    // One stroke as the recogniser publishes it, then another one elsewhere: the end follows the pointer, a corner
+    // is added, the end comes back along its leg, the stroke ends and a new one starts.
+    const std::vector<pellum::GestureOverlayState> states{
+        stroke({GestureDirection::up}, {{300, 500}, {300, 420}}),
+        stroke({GestureDirection::up}, {{300, 500}, {300, 300}}),
+        stroke({GestureDirection::up, GestureDirection::right}, {{300, 500}, {300, 300}, {340, 300}}),
+        stroke({GestureDirection::up, GestureDirection::right}, {{300, 500}, {300, 300}, {600, 300}}),
+        stroke({GestureDirection::up, GestureDirection::right, GestureDirection::down},
+               {{300, 500}, {300, 300}, {600, 300}, {600, 520}}),
+        stroke({GestureDirection::up, GestureDirection::right, GestureDirection::down},
+               {{300, 500}, {300, 300}, {600, 300}, {600, 330}}),
+        stroke({GestureDirection::up, GestureDirection::right}, {{300, 500}, {300, 300}, {600, 300}}),
+        hidden,
+        stroke({GestureDirection::left}, {{900, 200}, {700, 200}}),
+        stroke({GestureDirection::down}, {{200, 100}, {200, 160}}),
+    };
+    for (const pellum::GestureOverlayStyle &style :
+         {pellum::GestureOverlayStyle{Qt::blue, 4, 1}, pellum::GestureOverlayStyle{Qt::blue, 12, 1.5}}) {
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            EXPECT_EQ(window.nextShape(states[i], style), window.strokeRegion(states[i], style))
+                << "state " << i << ", line " << style.lineWidth;
+        }
+    }
+}
+
 TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
@@ -219,18 +288,16 @@ TEST_F(GestureOverlayWindowLiveTest, TheLiveCoordinatorCoversEveryScreenAndShape
     EXPECT_EQ(coordinator.windowCount(), QGuiApplication::screens().size());
     drawStroke(recorder.rootX() + 300, recorder.rootY() + 200);
     // The stroke shows, and no screen is covered by a full-size opaque window.
-    bool anyShown = false;
     ASSERT_TRUE(pumpUntil(recorder, [&] {
-        anyShown = false;
+        bool anyShown = false;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            anyShown = anyShown || widget->isVisible();
+            anyShown = anyShown || (widget->isVisible() && boundingArea(*widget) > 0);
         }
         return anyShown;
     }));
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible()) {
-            EXPECT_LT(boundingArea(static_cast<unsigned long>(widget->winId())),
-                      long(widget->width()) * widget->height() / 20);
+            EXPECT_LT(boundingArea(*widget), long(widget->width()) * widget->height() / 20);
         }
     }
     coordinator.detach();

@@ -9,6 +9,14 @@
 
 namespace sorvel {
 
+void sendPendingWindowRequests() {
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->display()) {
+        XFlush(x11->display());
+    }
+}
+
 bool compositingManagerRunning() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return false;

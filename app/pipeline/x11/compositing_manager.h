@@ -6,4 +6,8 @@ namespace sorvel {
 // that translucent windows really are translucent. False off X11.
 bool compositingManagerRunning();
 
+// Sends what Qt's own display connection holds back. Qt flushes it when it paints or reads events; a change of a
+// window's shape alone would wait for that. Does nothing off X11.
+void sendPendingWindowRequests();
+
 } // namespace sorvel

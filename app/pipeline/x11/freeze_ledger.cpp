@@ -1,5 +1,7 @@
 #include "freeze_ledger.h"
 
+#include <algorithm>
+
 namespace sorvel {
 
 bool FreezeLedger::claimForHandler(Device device, unsigned long time) {
@@ -8,6 +10,12 @@ bool FreezeLedger::claimForHandler(Device device, unsigned long time) {
 
 bool FreezeLedger::claimForWatchdog(Device device, unsigned long time) {
     return claim(device, time, Owner::watchdog);
+}
+
+bool FreezeLedger::isAnswered(Device device, unsigned long time) {
+    const std::lock_guard lock(m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const Entry &entry) { return entry.used && entry.device == device && entry.time == time; });
 }
 
 bool FreezeLedger::claim(Device device, unsigned long time, Owner owner) {

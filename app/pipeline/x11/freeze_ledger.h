@@ -19,6 +19,8 @@ public:
     bool claimForHandler(Device device, unsigned long time);
     // The deadline of a press passed. True when the GUI thread has not read it: the watchdog must give it back.
     bool claimForWatchdog(Device device, unsigned long time);
+    // Whether either side has answered the press already: the watchdog then need not wait for its deadline.
+    bool isAnswered(Device device, unsigned long time);
 
 private:
     enum class Owner : std::uint8_t { handler, watchdog };

@@ -145,6 +145,9 @@ void GrabWatchdog::run() {
             XFreeEventData(display, &event.xcookie);
         }
 
+        // Presses the GUI thread has answered need no deadline: without this the thread would wake once more for
+        // every press, long after its stroke.
+        std::erase_if(pending, [this](const Pending &press) { return m_ledger->isAnswered(press.device, press.time); });
         const auto now = Clock::now();
         bool replayed = false;
         for (const auto &press : pending) {

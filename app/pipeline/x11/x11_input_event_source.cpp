@@ -248,7 +248,10 @@ void X11InputEventSource::setPaused(bool paused) {
 void X11InputEventSource::flushAndDrainSoon() {
     XFlush(m_connection->display());
     // Xlib may read events off the socket while it writes; those sit in its queue, where the socket watcher cannot
-    // see them, until something drains the queue.
+    // see them, until something drains the queue. Mostly it has read nothing, and nothing need wake the loop.
+    if (XEventsQueued(m_connection->display(), QueuedAlready) <= 0) {
+        return;
+    }
     std::weak_ptr<int> alive = m_alive;
     QMetaObject::invokeMethod(
         m_context,
@@ -261,14 +264,21 @@ void X11InputEventSource::flushAndDrainSoon() {
 }
 
 void X11InputEventSource::drain() {
-    while (m_connection && !m_connection->isBroken()) {
+    if (m_connection && !m_connection->isBroken()) {
+        // The socket is read once, and only when Xlib's queue is empty; whatever comes in meanwhile wakes the socket
+        // watcher again. Asking the socket after every event would cost a read that finds nothing each time, since
+        // the pointer's events come one by one.
         Display *display = m_connection->display();
-        if (XPending(display) <= 0) {
-            break;
+        if (XEventsQueued(display, QueuedAlready) > 0 || XPending(display) > 0) {
+            // Handling an event may stop the source or open a new connection: an event is taken only while this
+            // connection stands and holds one, so that nothing ever blocks here.
+            while (m_connection && !m_connection->isBroken() && m_connection->display() == display &&
+                   XEventsQueued(display, QueuedAlready) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                processEvent(event);
+            }
         }
-        XEvent event;
-        XNextEvent(display, &event);
-        processEvent(event);
     }
     if (m_connection && m_connection->isBroken()) {
         loseCapture();

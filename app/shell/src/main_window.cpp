@@ -21,7 +21,12 @@ MainWindow::MainWindow(std::unique_ptr<ContentViewModel> model, std::shared_ptr<
     buildMenus();
     connect(m_model.get(), &ContentViewModel::selectionChanged, this, &MainWindow::updateCommands);
     if (m_commands.recognizer) {
-        connect(m_commands.recognizer, &pellum::GestureRecognizerBox::stateChanged, this, &MainWindow::updateCommands);
+        // Every stroke changes the recogniser's state; the commands show only whether recognition is on.
+        connect(m_commands.recognizer, &pellum::GestureRecognizerBox::stateChanged, this, [this] {
+            if (m_commands.recognizer->isEnabled() != m_shownEnabled) {
+                updateCommands();
+            }
+        });
     }
     updateCommands();
 }
@@ -141,6 +146,7 @@ void MainWindow::buildMenus() {
 void MainWindow::updateCommands() {
     m_deleteApp->setEnabled(canDeleteSelection(m_model->selection()));
     const bool enabled = m_commands.recognizer && m_commands.recognizer->isEnabled();
+    m_shownEnabled = enabled;
     m_toggle->setText(
         enabled ? text(QStringLiteral("shared.menu.status.disablegestures"), QStringLiteral("Disable Gestures"))
                 : text(QStringLiteral("shared.menu.status.enablegestures"), QStringLiteral("Enable Gestures")));

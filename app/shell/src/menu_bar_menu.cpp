@@ -136,7 +136,15 @@ MenuBarExtra::MenuBarExtra(MenuBarExtraMenuModel &model, pellum::GestureRecogniz
       m_menu(std::make_unique<QMenu>()) {
     m_menu->setObjectName(QStringLiteral("menu-bar-extra-menu"));
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarExtra::rebuild);
-    connect(&m_recognizer, &pellum::GestureRecognizerBox::stateChanged, this, &MenuBarExtra::rebuild);
+    // Every stroke changes the recogniser's state; the menu and the icon show only these parts of it.
+    connect(&m_recognizer, &pellum::GestureRecognizerBox::stateChanged, this, [this] {
+        auto shown =
+            std::tuple(m_recognizer.isEnabled(), m_recognizer.captureUnavailable(), m_recognizer.lastFailure());
+        if (shown != m_shownRecognizerState) {
+            m_shownRecognizerState = std::move(shown);
+            rebuild();
+        }
+    });
     m_permissionsObservation = permissions.observeChanges([this] { rebuild(); });
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_tray = std::make_unique<QSystemTrayIcon>();

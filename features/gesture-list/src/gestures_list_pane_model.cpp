@@ -23,8 +23,16 @@ GesturesListPaneModel::GesturesListPaneModel(GesturesListPaneServices services,
             &GesturesListPaneModel::sourcesChanged);
     connect(&m_services.permissionsStore, &SystemPermissionsStoreBox::changed, this,
             &GesturesListPaneModel::sourcesChanged);
-    connect(&m_services.gestureRecognizer, &pellum::GestureRecognizerBox::stateChanged, this,
-            &GesturesListPaneModel::changed);
+    // Of the recogniser's state the pane shows only whether recognition is off; every stroke changes the rest, and
+    // a refresh of the (often hidden) pane for each one would be paid for on every gesture.
+    m_lastShowsBanner = showsRecognitionBanner();
+    connect(&m_services.gestureRecognizer, &pellum::GestureRecognizerBox::stateChanged, this, [this] {
+        const bool shows = showsRecognitionBanner();
+        if (shows != m_lastShowsBanner) {
+            m_lastShowsBanner = shows;
+            Q_EMIT changed();
+        }
+    });
     m_observations.push_back(m_services.defaults.observe([this](const QString &name) {
         if (name == DefaultsKeys::Onboarding::onboardingGesturePerformed.name ||
             name == DefaultsKeys::Onboarding::onboardingCardDismissed.name) {

@@ -139,15 +139,25 @@ TEST_F(GesturesListPaneModelTest, OnboardingCardShowsUntilDismissedOrCompleteAnd
 
 TEST_F(GesturesListPaneModelTest, BannerShowsOnlyWhileRecognitionIsOffAndNotStarting) {
     auto model = make(SidebarSelection::global());
+    int changes = 0;
+    QObject::connect(model.get(), &GesturesListPaneModel::changed, [&] { ++changes; });
     EXPECT_TRUE(model->showsRecognitionBanner());
     pellum::GestureRecognizerControlState control;
     control.isStarting = true;
     recognizer->publish(control);
     EXPECT_FALSE(model->showsRecognitionBanner());
+    EXPECT_EQ(changes, 1);
     control.isStarting = false;
     control.isEnabled = true;
     recognizer->publish(control);
     EXPECT_FALSE(model->showsRecognitionBanner());
+    // A stroke changes the recogniser's state twice and the banner not at all: the pane is not redrawn for it.
+    control.isRecording = true;
+    recognizer->publish(control);
+    control.isRecording = false;
+    control.lastRecordedDirections = {GestureDirection::left};
+    recognizer->publish(control);
+    EXPECT_EQ(changes, 1);
     model->enableRecognition();
     EXPECT_EQ(recognizer->startCount, 1);
 }

@@ -44,6 +44,13 @@ void onConnectionExit(Display *display, void *) {
     brokenDisplays().insert(display);
 }
 
+// True when the server has answered every request made on `display`: a reply or event with the newest request's
+// sequence number has been read, and with it (the server answers in order) every error of the requests before.
+// A sync then would cost a round trip and learn nothing.
+bool everyRequestAnswered(Display *display) {
+    return LastKnownRequestProcessed(display) + 1 == NextRequest(display);
+}
+
 } // namespace
 
 ErrorTrap::ErrorTrap(Display *display) : m_display(display), m_outer(innermostTrap) {
@@ -51,7 +58,7 @@ ErrorTrap::ErrorTrap(Display *display) : m_display(display), m_outer(innermostTr
 }
 
 ErrorTrap::~ErrorTrap() {
-    if (!connectionBroken(m_display)) {
+    if (!connectionBroken(m_display) && !everyRequestAnswered(m_display)) {
         XSync(m_display, False);
     }
     innermostTrap = m_outer;
@@ -61,7 +68,9 @@ bool ErrorTrap::sync() {
     if (connectionBroken(m_display)) {
         return true;
     }
-    XSync(m_display, False);
+    if (!everyRequestAnswered(m_display)) {
+        XSync(m_display, False);
+    }
     return m_errorCode != 0;
 }
 

@@ -5,11 +5,15 @@
 #include "foundation/scheduler.h"
 #include "pellum/gesture_observation_token.h"
 #include "pellum/gesture_overlay_dependencies.h"
+#include "pellum/gesture_overlay_renderer.h"
 #include "pellum/gesture_overlay_style.h"
 #include "pellum/gesture_recognizer_state.h"
 
+#include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
+
+#include <utility>
 
 namespace pellum {
 class GestureOverlayView;
@@ -17,12 +21,13 @@ class GestureOverlayView;
 
 namespace sorvel {
 
-// The overlay of one screen: a borderless window above every other that covers the screen, hosts the recogniser's
-// overlay view, and never takes input: its input shape is empty, so every click goes to the window below.
+// The overlay of one screen: a borderless window above every other that covers the screen, shows the stroke being
+// drawn, and never takes input: its input shape is empty, so every click goes to the window below.
 //
 // How it stays see-through depends on the desktop. With a compositing manager the window is translucent and only
-// the stroke is painted. Without one an ARGB window would show black, so the window is opaque but shaped: its
-// visible shape is the stroke itself, filled with the stroke's colour, and it is hidden while no stroke is shown.
+// the stroke is painted, by the recogniser's overlay view. Without one an ARGB window would show black, so the window
+// is opaque but shaped: its visible shape is the stroke itself, filled with the stroke's colour, and nothing while no
+// stroke is shown; it hosts no view.
 class GestureOverlayWindow final : public QWidget, public GestureOverlayWindowing {
 public:
     enum class Transparency { translucent, shaped };
@@ -41,21 +46,31 @@ public:
     void orderFrontRegardless() override;
     void orderOut() override;
 
+    // The shaped window's shape while it shows no stroke: a region that lies wholly outside the window.
+    static QRegion nothingShown();
+
     Transparency transparency() const { return m_transparency; }
     // The shaped window's visible region for a stroke, in the window's own coordinates: the rounded path the overlay
     // paints, as wide as its line; empty without a stroke.
     QRegion strokeRegion(const pellum::GestureOverlayState &state, const pellum::GestureOverlayStyle &style) const;
+    // The same region for the newest state, made from the previous one: only the box of the stroke's changed end is
+    // drawn again. Remembers the result for the next call.
+    QRegion nextShape(const pellum::GestureOverlayState &state, const pellum::GestureOverlayStyle &style);
 
 private:
     void follow(const pellum::GestureOverlayState &state);
     // Shapes the window to the newest stroke.
     void applyShape();
     pellum::GestureOverlayStyle currentStyle() const;
+    pellum::GestureOverlayRenderer::RenderInput renderInput(const pellum::GestureOverlayState &state) const;
+    // The part of `path`, stroked `width` wide, that lies in `box` (and on the screen).
+    QRegion rasterise(const QPainterPath &path, qreal width, const QRect &box) const;
 
     QRect m_screen;
     qreal m_maxScreenBottom = 0;
     pellum::GestureOverlayDependencies m_dependencies;
     Transparency m_transparency;
+    // Translucent windows only.
     pellum::GestureOverlayView *m_view = nullptr;
     pellum::GestureObservationToken m_observation;
     bool m_ordered = false;
@@ -63,6 +78,11 @@ private:
     // Shaped windows: the newest stroke, and the frame that will shape the window to it.
     pellum::GestureOverlayState m_pendingState;
     foundation::ScheduledTask m_shapeFrame;
+    // The shape last made, and the corners, legs, width and roundness it was made for.
+    QRegion m_shape;
+    QList<QPointF> m_shapeCorners;
+    QList<pellum::GestureDirection> m_shapeDirections;
+    std::pair<qreal, qreal> m_shapeStyle;
 };
 
 } // namespace sorvel

@@ -64,6 +64,8 @@ private:
     ContentView *m_content = nullptr;
     QAction *m_deleteApp = nullptr;
     QAction *m_toggle = nullptr;
+    // Whether the toggle command reads as turning recognition off.
+    bool m_shownEnabled = false;
     QList<QAction *> m_applicationActions;
     std::shared_ptr<void> m_keepAlive;
 };

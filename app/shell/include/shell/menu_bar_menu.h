@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -53,6 +54,8 @@ private:
     // What the menu and the icon were last built from.
     std::optional<QList<MenuEntry>> m_builtEntries;
     double m_iconOpacity = -1;
+    // The parts of the recogniser's state the menu was last told of.
+    std::optional<std::tuple<bool, bool, std::optional<pellum::GestureRecognitionFailure>>> m_shownRecognizerState;
 };
 
 } // namespace sorvel::shell

@@ -13,64 +13,52 @@
 
 #include <QList>
 
+#include <memory>
+
 namespace ordane {
 
 namespace {
 
 // The keys that produce each modifier mask, from the server's modifier map: the map, not a guess at keysyms,
 // says which key gives Control or Super on this keyboard.
-std::optional<QList<KeyCode>> keysForMasks(Display *display, unsigned int masks) {
+std::optional<QList<KeyCode>> keysForMasks(const XModifierKeymap &map, unsigned int masks) {
     QList<KeyCode> keys;
-    if (masks == 0) {
-        return keys;
-    }
-    XModifierKeymap *map = XGetModifierMapping(display);
-    if (!map) {
-        return std::nullopt;
-    }
-    bool complete = true;
     for (int index = 0; index < 8; ++index) {
         if (!(masks & (1u << index))) {
             continue;
         }
         KeyCode found = 0;
-        for (int slot = 0; slot < map->max_keypermod && found == 0; ++slot) {
-            found = map->modifiermap[index * map->max_keypermod + slot];
+        for (int slot = 0; slot < map.max_keypermod && found == 0; ++slot) {
+            found = map.modifiermap[index * map.max_keypermod + slot];
         }
         if (found == 0) {
-            complete = false;
-            break;
+            return std::nullopt;
         }
         keys.append(found);
-    }
-    XFreeModifiermap(map);
-    if (!complete) {
-        return std::nullopt;
     }
     return keys;
 }
 
 // The keys of the Shift, Control, Mod1 (Alt) and Mod4 (Super) masks that are down right now; Lock and the
 // number-lock masks are states, not held keys, and are left alone.
-QList<KeyCode> heldModifierKeys(Display *display) {
+QList<KeyCode> heldModifierKeys(Display *display, const XModifierKeymap &map) {
     QList<KeyCode> held;
     char keys[32] = {};
     XQueryKeymap(display, keys);
-    XModifierKeymap *map = XGetModifierMapping(display);
-    if (!map) {
-        return held;
-    }
     for (const int index : {ShiftMapIndex, ControlMapIndex, Mod1MapIndex, Mod4MapIndex}) {
-        for (int slot = 0; slot < map->max_keypermod; ++slot) {
-            const KeyCode code = map->modifiermap[index * map->max_keypermod + slot];
+        for (int slot = 0; slot < map.max_keypermod; ++slot) {
+            const KeyCode code = map.modifiermap[index * map.max_keypermod + slot];
             if (code != 0 && (keys[code / 8] & (1 << (code % 8))) && !held.contains(code)) {
                 held.append(code);
             }
         }
     }
-    XFreeModifiermap(map);
     return held;
 }
+
+struct ModifierMapDeleter {
+    void operator()(XModifierKeymap *map) const { XFreeModifiermap(map); }
+};
 
 } // namespace
 
@@ -79,11 +67,15 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
         return false;
     }
     Display *display = m_connection->display();
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+    // Asked once: an X server's extensions do not change while it runs, and each question is a round trip.
+    if (!m_hasXTest) {
+        int eventBase = 0;
+        int errorBase = 0;
+        int major = 0;
+        int minor = 0;
+        m_hasXTest = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
+    }
+    if (!*m_hasXTest) {
         return false;
     }
     // Everything is looked up first: a stroke either goes out whole or not at all. The fn modifier has no key on
@@ -100,7 +92,13 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (key == 0) {
         return false;
     }
-    const auto modifierKeyCodes = keysForMasks(display, foundation::x11StateFromModifierKeys(modifierKeys(modifiers)));
+    // One modifier map serves both the stroke's modifiers and the held ones: it is read fresh for every stroke, since
+    // the user may remap the keys at any time.
+    const std::unique_ptr<XModifierKeymap, ModifierMapDeleter> map(XGetModifierMapping(display));
+    if (!map) {
+        return false;
+    }
+    const auto modifierKeyCodes = keysForMasks(*map, foundation::x11StateFromModifierKeys(modifierKeys(modifiers)));
     if (!modifierKeyCodes) {
         return false;
     }
@@ -109,7 +107,7 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     // A modifier the user still holds (the one a gesture required, say) would join the stroke and change what it
     // does: Ctrl+T must not arrive as Ctrl+Alt+T. Such keys are let go first; they are never pressed again, so
     // nothing can stay stuck.
-    for (const KeyCode held : heldModifierKeys(display)) {
+    for (const KeyCode held : heldModifierKeys(display, *map)) {
         if (!modifierKeyCodes->contains(held)) {
             XTestFakeKeyEvent(display, held, False, CurrentTime);
         }

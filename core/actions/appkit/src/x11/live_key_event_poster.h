@@ -3,6 +3,7 @@
 #include "ordane/desktop_services.h"
 
 #include <memory>
+#include <optional>
 
 namespace x11support {
 class DisplayConnection;
@@ -23,6 +24,8 @@ public:
 
 private:
     std::shared_ptr<x11support::DisplayConnection> m_connection;
+    // Whether the server has XTEST, once asked.
+    std::optional<bool> m_hasXTest;
 };
 
 } // namespace ordane

@@ -111,6 +111,7 @@ private:
     bool m_showAddGesture = false;
     bool m_showInheritedGestures = false;
     bool m_lastAllComplete = false;
+    bool m_lastShowsBanner = false;
     ImportConfirmationState m_importState;
     std::vector<foundation::ObservationToken> m_observations;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

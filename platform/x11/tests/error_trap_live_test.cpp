@@ -1,0 +1,69 @@
+#include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+using namespace x11support;
+
+namespace {
+
+// An id no client has made: every request about it fails with BadWindow.
+constexpr Window missingWindow = 0x3fffffe;
+
+class ErrorTrapLive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection = DisplayConnection::open();
+        ASSERT_TRUE(connection);
+        display = connection->display();
+    }
+
+    std::unique_ptr<DisplayConnection> connection;
+    Display *display = nullptr;
+};
+
+} // namespace
+
+TEST_F(ErrorTrapLive, ReportsTheFailureOfARequestWithoutReplyEvenAfterAnsweredOnes) {
+    ErrorTrap trap(display);
+    XMapWindow(display, missingWindow);
+    // A request with a reply after the failing one: its answer arrives after the error, which must not be lost.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_TRUE(trap.sync());
+    EXPECT_EQ(trap.lastErrorCode(), BadWindow);
+}
+
+TEST_F(ErrorTrapLive, ReportsAFailedRequestWithReply) {
+    ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    EXPECT_FALSE(XGetWindowAttributes(display, missingWindow, &attributes));
+    EXPECT_TRUE(trap.sync());
+}
+
+TEST_F(ErrorTrapLive, ReportsAFailureOfALaterRequestAfterAnEarlierSync) {
+    ErrorTrap trap(display);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_FALSE(trap.sync());
+    XMapWindow(display, missingWindow);
+    EXPECT_TRUE(trap.sync());
+}
+
+TEST_F(ErrorTrapLive, MakesNoRoundTripOnceEveryRequestIsAnswered) {
+    unsigned long afterReply = 0;
+    {
+        ErrorTrap trap(display);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        afterReply = NextRequest(display);
+        EXPECT_FALSE(trap.sync());
+    }
+    // Neither the check nor the end of the trap sent a request of its own: the reply had answered everything.
+    EXPECT_EQ(NextRequest(display), afterReply);
+}
