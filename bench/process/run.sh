@@ -98,7 +98,8 @@ cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 thread_cpu() {
     local task
     for task in /proc/"$1"/task/*; do
-        awk -v tid="${task##*/}" '{ print tid, $1 }' "$task/schedstat" 2>/dev/null
+        # A thread may end between the listing and the reading.
+        awk -v tid="${task##*/}" '{ print tid, $1 }' "$task/schedstat" 2>/dev/null || true
     done
 }
 cpu_between() {
@@ -110,7 +111,7 @@ cpu_between() {
 thread_switches() {
     local task
     for task in /proc/"$1"/task/*; do
-        awk -v tid="${task##*/}" '/^voluntary_ctxt_switches/ { print tid, $2 }' "$task/status" 2>/dev/null
+        awk -v tid="${task##*/}" '/^voluntary_ctxt_switches/ { print tid, $2 }' "$task/status" 2>/dev/null || true
     done
 }
 switches_between() {
