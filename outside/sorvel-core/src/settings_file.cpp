@@ -1,5 +1,7 @@
 #include "sorvel/core/settings_file.h"
 
+#include "foundation/bounded_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,7 @@
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <optional>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,35 +38,6 @@ bool createEmpty(const QString &path) {
     }
     ::close(fd);
     return true;
-}
-
-// Reads the whole file through a descriptor that is checked to be a regular file of bounded size first, so that a
-// FIFO put in its place meanwhile cannot block the read.
-std::optional<QByteArray> readRegularFile(const QString &path, struct stat &info) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    QByteArray data;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maximumSettingsFileSize) {
-        data.resize(qsizetype(info.st_size));
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const auto got = ::read(fd, data.data() + done, std::size_t(data.size() - done));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            done += got;
-        }
-        data.truncate(done);
-        ::close(fd);
-        return data;
-    }
-    ::close(fd);
-    return std::nullopt;
 }
 
 // Why the text cannot be the settings file the program wrote, or empty when it can.
@@ -137,11 +110,15 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now)
     if (info.st_size > maximumSettingsFileSize) {
         return moveAside(QStringLiteral("it is too large to be read"));
     }
-    const auto data = readRegularFile(path, info);
-    if (!data) {
+    // Read through a descriptor that is checked again, so that a FIFO put in its place meanwhile cannot block.
+    const auto read = foundation::readBoundedRegularFile(path, maximumSettingsFileSize);
+    if (const auto *failure = std::get_if<foundation::BoundedFileError>(&read)) {
         // Replaced by something else since the look above.
-        return moveAside(QStringLiteral("it is not a regular file"));
+        return moveAside(failure->kind == foundation::BoundedFileError::Kind::tooLarge
+                             ? QStringLiteral("it is too large to be read")
+                             : QStringLiteral("it is not a regular file"));
     }
+    const QByteArray *data = std::get_if<QByteArray>(&read);
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         ::chmod(encoded.constData(), info.st_mode & ownerOnly);
     }

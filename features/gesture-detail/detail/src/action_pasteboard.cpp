@@ -56,11 +56,14 @@ std::optional<QString> SystemActionPasteboard::string() const {
     return mime->text();
 }
 
-BoundedPaste SystemActionPasteboard::readInProcess(const QStringList &types, qint64 maximumBytes) const {
+BoundedPaste ActionPasteboard::readInMemory(const QStringList &types, qint64 maximumBytes) const {
     for (const auto &type : types) {
-        const auto content = type == plainTextType
-                                 ? (string() ? std::optional<QByteArray>(string()->toUtf8()) : std::nullopt)
-                                 : data(type);
+        std::optional<QByteArray> content;
+        if (type != plainTextType) {
+            content = data(type);
+        } else if (const auto text = string()) {
+            content = text->toUtf8();
+        }
         if (content) {
             return {type, PasteboardRead::bounded(*content, maximumBytes)};
         }
@@ -72,7 +75,7 @@ void SystemActionPasteboard::readBounded(const QStringList &types, qint64 maximu
                                          std::function<void(BoundedPaste)> done) {
     // The program's own copy, and the in-process clipboard of a desktop that is not X11, are already in memory.
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || m_clipboard->ownsClipboard()) {
-        done(readInProcess(types, maximumBytes));
+        done(readInMemory(types, maximumBytes));
         return;
     }
     // Another program owns the clipboard and may answer slowly, or never: the transfer runs on a worker, size first.

@@ -39,6 +39,10 @@ public:
     // transferred, and hands what it found to `done` on the GUI thread: at once when the content is at hand, later
     // when another program has to send it. `done` is not called once the pasteboard is gone.
     virtual void readBounded(const QStringList &types, qint64 maximumBytes, std::function<void(BoundedPaste)> done) = 0;
+
+protected:
+    // readBounded() for content already in this process: the first of `types` that data() or string() has.
+    BoundedPaste readInMemory(const QStringList &types, qint64 maximumBytes) const;
 };
 
 // The desktop's clipboard. The writes made between two clears are offered together, as one clipboard content.
@@ -57,7 +61,6 @@ public:
 
 private:
     void publish();
-    BoundedPaste readInProcess(const QStringList &types, qint64 maximumBytes) const;
 
     QClipboard *m_clipboard;
     std::chrono::milliseconds m_readTimeLimit;
@@ -92,15 +95,7 @@ public:
             return;
         }
         boundedReads.append(maximumBytes);
-        for (const auto &type : types) {
-            const auto content =
-                type == plainTextType ? (text ? std::optional<QByteArray>(text->toUtf8()) : std::nullopt) : data(type);
-            if (content) {
-                done({type, PasteboardRead::bounded(*content, maximumBytes)});
-                return;
-            }
-        }
-        done({});
+        done(readInMemory(types, maximumBytes));
     }
 
     QHash<QString, QByteArray> items;
