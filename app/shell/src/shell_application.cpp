@@ -13,6 +13,7 @@
 #include "shell/save_on_display_loss.h"
 #include "shell/sorvel_app.h"
 #include "shell/window_registry.h"
+#include "shell/x11/pointer_button_state_events.h"
 #include "shell/x11/x11_global_shortcuts.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
@@ -129,6 +130,9 @@ int runSorvel(int argc, char **argv) {
     QApplication::setWindowIcon(menuBarIcon(1.0));
     // Closing the main window hides it; only the quit commands end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (QGuiApplication::platformName() == u"xcb") {
+        stopPointerButtonStateEvents();
+    }
 
     QuitOnTerminationSignal quitOnSignal;
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

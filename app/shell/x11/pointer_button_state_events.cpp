@@ -1,0 +1,33 @@
+#include "shell/x11/pointer_button_state_events.h"
+
+#include <QGuiApplication>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+namespace sorvel::shell {
+
+bool stopPointerButtonStateEvents() {
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display) {
+        return false;
+    }
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) {
+        return false;
+    }
+    // Only the pointer-button part of the state notices changes; the other parts keep what Qt selected.
+    if (!XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbPointerButtonMask, 0)) {
+        return false;
+    }
+    XFlush(display);
+    return true;
+}
+
+} // namespace sorvel::shell
