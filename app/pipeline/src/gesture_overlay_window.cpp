@@ -1,6 +1,7 @@
 #include "pipeline/gesture_overlay_window.h"
 
 #include "compositing_manager.h"
+#include "server_filled_window.h"
 
 #include "pellum/gesture_overlay_renderer.h"
 #include "pellum/gesture_overlay_view.h"
@@ -44,6 +45,11 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
         setAutoFillBackground(true);
     }
     setGeometry(screen);
+    if (transparency == Transparency::shaped) {
+        // The shape alone shows the stroke, in one colour: the server fills what the shape uncovers, and Qt neither
+        // hears of it nor repaints the window at each move.
+        m_serverFilled = ServerFilledWindow::take(*this);
+    }
 
     // A shaped window shows the stroke by its shape alone, filled with the stroke's colour: a view painting the same
     // line in the same colour inside it would only repaint and flush the window every frame for nothing.
@@ -247,6 +253,10 @@ void GestureOverlayWindow::applyShape() {
         QPalette fill = palette();
         fill.setColor(QPalette::Window, style.color);
         setPalette(fill);
+    }
+    if (m_serverFilled && m_serverFillColor != style.color) {
+        ServerFilledWindow::fill(*this, style.color);
+        m_serverFillColor = style.color;
     }
     setMask(region);
     // Nothing paints in this window while the stroke grows: the new shape must not wait for Qt's next flush.

@@ -8,6 +8,7 @@
 #include "pellum/testing/scripted_event_source.h"
 #include "x11_event_recorder.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,6 +23,9 @@
 #include <X11/extensions/shape.h>
 
 #include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
 
 namespace sorvel {
 namespace {
@@ -38,6 +42,33 @@ public:
 
 private:
     pellum::GestureOverlayStyle m_style;
+};
+
+// Counts the X events that reach Qt's own connection for one window: exposures, visibility and structure notices,
+// which all name the window in the same place.
+class WindowEventCounter final : public QAbstractNativeEventFilter {
+public:
+    WindowEventCounter() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~WindowEventCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t" || window == 0) {
+            return false;
+        }
+        const auto *bytes = static_cast<const unsigned char *>(message);
+        const int kind = bytes[0] & 0x7f;
+        std::uint32_t named = 0;
+        std::memcpy(&named, bytes + 4, sizeof named);
+        if ((kind == Expose || kind == VisibilityNotify || kind == MapNotify || kind == UnmapNotify ||
+             kind == ConfigureNotify) &&
+            named == window) {
+            ++count;
+        }
+        return false;
+    }
+
+    unsigned long window = 0;
+    int count = 0;
 };
 
 // The overlay over a live desktop without a compositing manager (Xvfb and openbox): it must never take a click
@@ -123,6 +154,8 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::shaped);
+    WindowEventCounter events;
+    events.window = static_cast<unsigned long>(window.winId());
     window.orderFrontRegardless();
     pumpFor(recorder, 100ms);
     // Nothing drawn, nothing shown.
@@ -162,6 +195,8 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
     source->release({double(x - 120), double(y + 100)});
     ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+    // The server filled what the shapes uncovered: no exposure or notice of the window woke the program.
+    EXPECT_EQ(events.count, 0);
     window.orderOut();
     EXPECT_FALSE(window.isVisible());
 }

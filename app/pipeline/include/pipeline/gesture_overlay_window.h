@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 namespace pellum {
@@ -78,6 +79,9 @@ private:
     // Shaped windows: the newest stroke, and the frame that will shape the window to it.
     pellum::GestureOverlayState m_pendingState;
     foundation::ScheduledTask m_shapeFrame;
+    // Whether the server fills the shaped window (Qt then never paints it), and with which colour so far.
+    bool m_serverFilled = false;
+    std::optional<QColor> m_serverFillColor;
     // The shape last made, and the corners, legs, width and roundness it was made for.
     QRegion m_shape;
     QList<QPointF> m_shapeCorners;
