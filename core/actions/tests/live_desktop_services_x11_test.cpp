@@ -318,7 +318,7 @@ TEST_F(LiveDesktopTest, desktopFunctionsWithoutTheirMethodFailAsUnavailableAndPo
 TEST_F(LiveDesktopTest, aModifierStillHeldDoesNotJoinTheStroke) {
     auto client = focusedClient(QRect(100, 100, 300, 200));
     Display *display = m_connection->display();
-    // A stroke first, so that the modifier is pressed while the poster already keeps the keyboard's state.
+    // A stroke first, so that the modifier is pressed after the poster has read and kept the keyboard's maps.
     EXPECT_EQ(execute(Action::keyboardShortcut(QStringLiteral("Ctrl+A"))).result, ActionResult::success());
     const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
     XTestFakeKeyEvent(display, alt, True, CurrentTime);

@@ -63,19 +63,14 @@ struct ModifierMapDeleter {
 };
 using ModifierMap = std::unique_ptr<XModifierKeymap, ModifierMapDeleter>;
 
-// The modifiers that held keys would add to a posted stroke.
-constexpr unsigned int strokeChangingModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
-
 } // namespace
 
 struct LiveKeyEventPoster::Keyboard {
-    // The keyboard extension's event type; none when the server lacks the extension, and the modifier map and the
-    // held keys are then asked for every stroke.
+    // The keyboard extension's event type; none when the server lacks the extension, and the modifier map is then
+    // asked for every stroke.
     std::optional<int> xkbEventBase;
     // Null until read, and again after the mapping changed.
     ModifierMap modifierMap;
-    // The modifiers of the keys held down now, as the extension last reported them.
-    unsigned int heldModifiers = 0;
 };
 
 namespace {
@@ -114,16 +109,11 @@ bool LiveKeyEventPoster::prepare() {
     if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) {
         return true;
     }
-    // Selected before the state is read, so that no change falls between the two.
-    XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbModifierBaseMask, XkbModifierBaseMask);
+    // Only changes of the mapping are followed, and they are rare. The keys held down are not: following them would
+    // wake the program at every Shift or Control the user types anywhere, to save one question per stroke.
     XkbSelectEventDetails(display, XkbUseCoreKbd, XkbMapNotify, XkbAllMapComponentsMask, XkbAllMapComponentsMask);
     XkbSelectEventDetails(display, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbAllNewKeyboardEventsMask,
                           XkbAllNewKeyboardEventsMask);
-    XkbStateRec state{};
-    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) {
-        return true;
-    }
-    m_keyboard->heldModifiers = state.base_mods;
     m_keyboard->xkbEventBase = eventBase;
     // Read as they arrive, so that they never pile up on the server while no stroke is posted.
     m_notifier = std::make_unique<QSocketNotifier>(m_connection->fileDescriptor(), QSocketNotifier::Read);
@@ -152,9 +142,6 @@ void LiveKeyEventPoster::readKeyboardNotifications() {
         XkbEvent xkb;
         std::memcpy(&xkb, &event, sizeof event);
         switch (xkb.any.xkb_type) {
-        case XkbStateNotify:
-            m_keyboard->heldModifiers = xkb.state.base_mods;
-            break;
         case XkbMapNotify:
             // Xlib's own key tables (behind XKeysymToKeycode) follow only when told.
             XkbRefreshKeyboardMapping(&xkb.map);
@@ -184,7 +171,7 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (!keysym) {
         return false;
     }
-    // A remap or a held modifier announced since the last stroke counts for this one.
+    // A remap announced since the last stroke counts for this one.
     readKeyboardNotifications();
     const KeyCode key = XKeysymToKeycode(display, *keysym);
     if (key == 0) {
@@ -211,12 +198,10 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
 
     // A modifier the user still holds (the one a gesture required, say) would join the stroke and change what it
     // does: Ctrl+T must not arrive as Ctrl+Alt+T. Such keys are let go first; they are never pressed again, so
-    // nothing can stay stuck. Which keys they are is asked only when one is held.
-    if (!announced || (m_keyboard->heldModifiers & strokeChangingModifiers) != 0) {
-        for (const KeyCode held : heldModifierKeys(display, map)) {
-            if (!modifierKeyCodes->contains(held)) {
-                XTestFakeKeyEvent(display, held, False, CurrentTime);
-            }
+    // nothing can stay stuck.
+    for (const KeyCode held : heldModifierKeys(display, map)) {
+        if (!modifierKeyCodes->contains(held)) {
+            XTestFakeKeyEvent(display, held, False, CurrentTime);
         }
     }
     for (const KeyCode modifier : *modifierKeyCodes) {

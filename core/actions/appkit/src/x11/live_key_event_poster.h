@@ -18,9 +18,10 @@ namespace ordane {
 // foundation/modifier_keys.h (command and control both press Control). The fn modifier has no key here, so a
 // stroke that needs it is refused rather than posted as the bare key.
 //
-// A stroke costs no round trip once the first one is posted: the modifier map and the held modifiers are kept
-// from the keyboard extension's notifications (read as they arrive and again before each stroke), and the keys go
-// out with a flush. Without that extension both are asked of the server for every stroke.
+// A stroke costs one round trip, to learn which modifier keys the user holds: the modifier map is kept between
+// strokes and read again only when the keyboard extension announces a new mapping (its notifications are read as
+// they arrive and again before each stroke), and the keys go out with a flush. Without that extension the map is
+// asked of the server for every stroke too.
 class LiveKeyEventPoster final : public KeyEventPosting {
 public:
     explicit LiveKeyEventPoster(std::shared_ptr<x11support::DisplayConnection> connection);
