@@ -33,15 +33,17 @@ void GestureActionExecutor::configure(RecognizerProvider gestureRecognizerProvid
 }
 
 void GestureActionExecutor::execute(const GestureAction &action) {
-    std::optional<QString> bundleIdentifier;
-    if (m_dependencies.frontmostApplicationQuery) {
-        if (const auto frontmost = m_dependencies.frontmostApplicationQuery->frontmostApplication()) {
-            bundleIdentifier = frontmost->bundleIdentifier;
-        }
-    }
     const auto &logger = m_dependencies.logger;
-    logger.debug(QStringLiteral("Executing action: %1 for app: %2")
-                     .arg(action.description(), bundleIdentifier.value_or(QStringLiteral("unknown"))));
+    logger.debug([&] {
+        std::optional<QString> bundleIdentifier;
+        if (m_dependencies.frontmostApplicationQuery) {
+            if (const auto frontmost = m_dependencies.frontmostApplicationQuery->frontmostApplication()) {
+                bundleIdentifier = frontmost->bundleIdentifier;
+            }
+        }
+        return QStringLiteral("Executing action: %1 for app: %2")
+            .arg(action.description(), bundleIdentifier.value_or(QStringLiteral("unknown")));
+    });
 
     if (const auto *core = action.coreAction()) {
         // Queued: the shared executor starts it on a later turn, after the actions handed over before it.

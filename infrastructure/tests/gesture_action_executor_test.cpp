@@ -17,7 +17,11 @@ namespace {
 
 struct FixedFrontmost final : runtime::FrontmostApplicationQuerying {
     std::optional<runtime::ApplicationInfo> application;
-    std::optional<runtime::ApplicationInfo> frontmostApplication() const override { return application; }
+    mutable int asked = 0;
+    std::optional<runtime::ApplicationInfo> frontmostApplication() const override {
+        ++asked;
+        return application;
+    }
 };
 
 struct FakeRecognizer final : pellum::GestureRecognizerControlling {
@@ -109,6 +113,18 @@ TEST_F(GestureActionExecutorTest, AFailedOutcomeIsLoggedAsAnError) {
     const auto errors = log.sink->messages(LogLevel::error);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Action execution failed: ")));
+}
+
+// Without debug output the line naming the frontmost application is not made, and nobody asks which one it is.
+TEST_F(GestureActionExecutorTest, WithoutDebugOutputTheFrontmostApplicationIsNotLookedUp) {
+    log.sink->showFrom(LogLevel::info);
+    executor->execute(shortcut("⌘T"));
+    for (int turn = 0; turn < 20 && scheduler.pendingCount() > 0; ++turn) {
+        scheduler.runPending();
+    }
+    EXPECT_EQ(desktop.keys->strokes.size(), 1);
+    EXPECT_EQ(frontmost->asked, 0);
+    EXPECT_TRUE(log.sink->messages(LogLevel::debug).isEmpty());
 }
 
 TEST_F(GestureActionExecutorTest, OpenMainWindowActivatesAndPostsOnceInTheCall) {

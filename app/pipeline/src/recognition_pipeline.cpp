@@ -102,7 +102,16 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     std::shared_ptr<UnderCursorActivator> activator;
     std::function<std::optional<quint32>()> activeWindow;
     if (const auto desktop = m_services.windowActivation) {
-        activeWindow = [desktop] { return desktop->activeWindow(); };
+        // The watcher follows the window manager's announcements, so the answer costs no round trip while
+        // nothing changed; whenever it cannot tell, the desktop is asked.
+        activeWindow = [desktop, watcher = m_services.windowChanges]() -> std::optional<quint32> {
+            if (watcher) {
+                if (const auto known = watcher->activeWindow()) {
+                    return known;
+                }
+            }
+            return desktop->activeWindow();
+        };
         activator = std::make_shared<UnderCursorActivator>(
             [preferences = m_services.preferences] { return preferences->activateAppUnderCursorOnRightClick(); },
             [query = m_frontmostQuery] { return PipelinePolicy::frontmostBundleIdentifier(*query); }, m_hitTestProvider,

@@ -15,11 +15,19 @@ public:
         }
         return m_canWatch;
     }
+    std::optional<quint32> activeWindow() override {
+        ++activeWindowReads;
+        return m_handler ? active : std::nullopt;
+    }
     void report(bool watching = true) {
         if (m_handler) {
             m_handler(watching);
         }
     }
+
+    // What activeWindow() answers once started.
+    std::optional<quint32> active;
+    int activeWindowReads = 0;
 
 private:
     bool m_canWatch;

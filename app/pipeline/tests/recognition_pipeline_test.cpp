@@ -1,5 +1,7 @@
 #include "pipeline/recognition_pipeline.h"
 
+#include "pipeline/under_cursor_activation.h"
+
 #include "fake_input_event_source.h"
 #include "fake_window_change_watcher.h"
 #include "foundation/manual_scheduler.h"
@@ -31,6 +33,24 @@ using pellum::GestureEventDisposition;
 using pellum::GestureInputEvent;
 using Kind = GestureInputEvent::Kind;
 
+// The window manager's side of activation: a request makes the window active at once.
+class RecordingDesktop final : public WindowActivating {
+public:
+    bool requestActivation(qint32, std::optional<quint32> window) override {
+        requested.append(window);
+        active = window;
+        return true;
+    }
+    std::optional<quint32> activeWindow() override {
+        ++activeWindowReads;
+        return active;
+    }
+
+    QList<std::optional<quint32>> requested;
+    std::optional<quint32> active;
+    int activeWindowReads = 0;
+};
+
 // The pipeline over doubles of the desktop: a scripted input source, an empty window list, an in-memory
 // workspace, a permission checker the test sets, and a recording overlay.
 class RecognitionPipelineTest : public ::testing::Test {
@@ -39,7 +59,7 @@ protected:
         pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
             scheduler, notifications, defaults, gestures, apps, *actions, workspace, source, windowList, checker,
             coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), overlay, std::move(environment),
-            nullptr, windowChanges});
+            windowActivation, windowChanges});
         scheduler.runPending();
     }
 
@@ -91,6 +111,7 @@ protected:
     std::shared_ptr<tavlo::testing::FakeWindowListProvider> windowList =
         std::make_shared<tavlo::testing::FakeWindowListProvider>();
     std::shared_ptr<sorvel::testing::FakeWindowChangeWatcher> windowChanges;
+    std::shared_ptr<WindowActivating> windowActivation;
     std::unique_ptr<RecognitionPipeline> pipeline;
 };
 
@@ -210,6 +231,43 @@ TEST_F(RecognitionPipelineTest, PressesAreDecidedFromTheWindowListReadWhenWindow
     windowChanges->report(false);
     send(Kind::rightMouseDown(), 100, 100);
     EXPECT_GT(windowList->calls(), readAhead + 1);
+}
+
+// Whether the window under the press is already in front is the watcher's answer while it can tell; only when it
+// cannot is the desktop asked, so a stale or missing answer never skips an activation.
+TEST_F(RecognitionPipelineTest, TheWindowInFrontIsTheWatchersAnswerAndTheDesktopsWhenItCannotTell) {
+    tavlo::testing::WindowEntrySpec under;
+    under.bounds = tavlo::Rect{0, 0, 400, 400};
+    under.number = 7;
+    under.ownerPID = 70;
+    windowList->setEntries(QList<tavlo::WindowListEntry>{under.entry()});
+    workspace.setRunningApplications({runtime::testing::makeApplication(70, QStringLiteral("org.kde.kate"))});
+    const auto windowManager = std::make_shared<RecordingDesktop>();
+    windowActivation = windowManager;
+    windowChanges = std::make_shared<sorvel::testing::FakeWindowChangeWatcher>();
+    windowChanges->active = 7;
+    build();
+    const auto stroke = [&] {
+        beginStrokeLeft();
+        send(Kind::rightMouseUp(), 20, 100);
+        scheduler.advance(100ms);
+    };
+
+    stroke();
+    EXPECT_TRUE(windowManager->requested.isEmpty());
+    EXPECT_EQ(windowManager->activeWindowReads, 0);
+    EXPECT_EQ(desktop.keys->strokes.size(), 1);
+
+    // The watcher cannot tell: the desktop's answer decides, whether the window is in front already or not.
+    windowChanges->active.reset();
+    windowManager->active = 7;
+    stroke();
+    EXPECT_GT(windowManager->activeWindowReads, 0);
+    EXPECT_TRUE(windowManager->requested.isEmpty());
+    windowManager->active = 3;
+    stroke();
+    EXPECT_EQ(windowManager->requested, (QList<std::optional<quint32>>{7u}));
+    EXPECT_EQ(desktop.keys->strokes.size(), 3);
 }
 
 TEST_F(RecognitionPipelineTest, AMatchedGestureRunsItsActionsThroughTheExecutor) {

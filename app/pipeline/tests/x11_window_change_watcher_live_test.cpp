@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <unistd.h>
@@ -54,6 +55,52 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     overlay.hide();
     pumpFor(recorder, 200ms);
     EXPECT_EQ(reports, 0);
+}
+
+unsigned long activeWindowOnRoot(Display *display) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    unsigned long active = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1 && format == 32) {
+        active = *reinterpret_cast<unsigned long *>(data);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return active;
+}
+
+// Whether the window under a stroke is already in front is answered from the window manager's announcements: a
+// window activated since the last question is seen at once, before the event loop has run.
+TEST(X11WindowChangeWatcherLiveTest, SeesEachNewlyActiveWindowWithoutTheEventLoop) {
+    testing_support::X11TestWindow first{QRect(100, 100, 300, 200), "sorvel-first", "SorvelFirst",
+                                         QStringLiteral("First"), getpid()};
+    testing_support::X11TestWindow second{QRect(500, 100, 300, 200), "sorvel-second", "SorvelSecond",
+                                          QStringLiteral("Second"), getpid()};
+    ASSERT_TRUE(first.showAndWaitUntilManaged());
+    ASSERT_TRUE(second.showAndWaitUntilManaged());
+    X11WindowChangeWatcher watcher;
+    // Not watching yet: it cannot tell, and the caller asks the desktop.
+    EXPECT_EQ(watcher.activeWindow(), std::nullopt);
+    ASSERT_TRUE(watcher.start([](bool) {}));
+
+    for (auto *window : {&first, &second, &first}) {
+        Display *display = window->display();
+        ASSERT_TRUE(testing_support::waitForDesktop(display, [&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(display, window->id(), &attributes) && attributes.map_state == IsViewable;
+        }));
+        XSetInputFocus(display, window->id(), RevertToParent, CurrentTime);
+        ASSERT_TRUE(
+            testing_support::waitForDesktop(display, [&] { return activeWindowOnRoot(display) == window->id(); }));
+        EXPECT_EQ(watcher.activeWindow(), window->id());
+        EXPECT_EQ(watcher.activeWindow(), window->id());
+    }
 }
 
 } // namespace

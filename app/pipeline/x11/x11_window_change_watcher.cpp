@@ -1,6 +1,8 @@
 #include "pipeline/x11/x11_window_change_watcher.h"
 
+#include "x11support/atoms.h"
 #include "x11support/display_connection.h"
+#include "x11support/window_properties.h"
 
 // Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
 #include <QSocketNotifier>
@@ -17,18 +19,25 @@ X11WindowChangeWatcher::~X11WindowChangeWatcher() = default;
 
 bool X11WindowChangeWatcher::start(Handler handler) {
     m_notifier.reset();
+    m_properties.reset();
+    m_atoms.reset();
+    m_activeWindow.reset();
     m_connection = x11support::DisplayConnection::open(m_displayName);
     if (!m_connection) {
         return false;
     }
     Display *display = m_connection->display();
-    std::array<char *, 5> names{const_cast<char *>("_NET_CLIENT_LIST_STACKING"), const_cast<char *>("_NET_CLIENT_LIST"),
-                                const_cast<char *>("_NET_CURRENT_DESKTOP"), const_cast<char *>("_NET_DESKTOP_VIEWPORT"),
-                                const_cast<char *>("_NET_DESKTOP_GEOMETRY")};
+    m_atoms = std::make_unique<x11support::Atoms>(display);
+    m_properties = std::make_unique<x11support::WindowProperties>(display, *m_atoms);
+    std::array<char *, 6> names{
+        const_cast<char *>("_NET_CLIENT_LIST_STACKING"), const_cast<char *>("_NET_CLIENT_LIST"),
+        const_cast<char *>("_NET_CURRENT_DESKTOP"),      const_cast<char *>("_NET_DESKTOP_VIEWPORT"),
+        const_cast<char *>("_NET_DESKTOP_GEOMETRY"),     const_cast<char *>("_NET_ACTIVE_WINDOW")};
     std::array<Atom, names.size()> atoms{};
     // One round trip for all of them.
     XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
-    m_listProperties.insert(atoms.begin(), atoms.end());
+    m_listProperties.insert(atoms.begin(), atoms.end() - 1);
+    m_activeWindowAtom = atoms.back();
     m_handler = std::move(handler);
     // Our own event mask on the root: other clients' masks are not affected.
     XSelectInput(display, m_connection->rootWindow(),
@@ -78,6 +87,9 @@ void X11WindowChangeWatcher::drain() {
             break;
         case PropertyNotify:
             changed = m_listProperties.contains(event.xproperty.atom) || changed;
+            if (event.xproperty.atom == m_activeWindowAtom) {
+                m_activeWindow.reset();
+            }
             break;
         default:
             break;
@@ -93,6 +105,27 @@ void X11WindowChangeWatcher::drain() {
     if (changed && m_handler) {
         m_handler(true);
     }
+}
+
+std::optional<quint32> X11WindowChangeWatcher::activeWindow() {
+    if (!m_notifier || m_connection->isBroken()) {
+        return std::nullopt;
+    }
+    // A change the server has announced but the event loop has not yet read must count: the answer decides
+    // whether a window is brought forward. Reading what the socket holds does not wait for the server.
+    drain();
+    if (m_connection->isBroken()) {
+        return std::nullopt;
+    }
+    std::optional<unsigned long> active = m_activeWindow;
+    if (!active) {
+        active = m_properties->window(m_connection->rootWindow(), "_NET_ACTIVE_WINDOW");
+        m_activeWindow = active;
+        // The read may have queued events that the socket will not announce again; a change among them makes
+        // the next question read again.
+        drain();
+    }
+    return active && *active != 0 ? std::optional(static_cast<quint32>(*active)) : std::nullopt;
 }
 
 } // namespace sorvel

@@ -318,6 +318,8 @@ TEST_F(LiveDesktopTest, desktopFunctionsWithoutTheirMethodFailAsUnavailableAndPo
 TEST_F(LiveDesktopTest, aModifierStillHeldDoesNotJoinTheStroke) {
     auto client = focusedClient(QRect(100, 100, 300, 200));
     Display *display = m_connection->display();
+    // A stroke first, so that the modifier is pressed after the poster has read and kept the keyboard's maps.
+    EXPECT_EQ(execute(Action::keyboardShortcut(QStringLiteral("Ctrl+A"))).result, ActionResult::success());
     const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
     XTestFakeKeyEvent(display, alt, True, CurrentTime);
     XSync(display, False);
@@ -353,6 +355,99 @@ TEST_F(LiveDesktopTest, aKeyStrokeLeavesNothingHeld) {
             EXPECT_EQ(keys[index], 0) << "key " << index * 8 << " and up still held";
         }
     }
+}
+
+// Moves the letter T and the Control modifier to spare key codes for the length of a test, as xmodmap would: the
+// old Control keys stop giving Control, and the old T key gives nothing.
+class KeyboardRemap {
+public:
+    explicit KeyboardRemap(Display *display) : m_display(display), m_oldT(XKeysymToKeycode(display, XK_t)) {
+        int minCode = 0;
+        int maxCode = 0;
+        XDisplayKeycodes(display, &minCode, &maxCode);
+        KeySym *syms = XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &m_width);
+        for (int code = maxCode; code >= minCode && m_spares.size() < 2; --code) {
+            const KeySym *row = syms + (code - minCode) * m_width;
+            if (std::all_of(row, row + m_width, [](KeySym sym) { return sym == NoSymbol; })) {
+                m_spares.append(static_cast<KeyCode>(code));
+            }
+        }
+        m_savedT.assign(syms + (m_oldT - minCode) * m_width, syms + (m_oldT - minCode + 1) * m_width);
+        XFree(syms);
+        m_savedModifiers = XGetModifierMapping(display);
+        if (m_spares.size() < 2) {
+            return;
+        }
+        setSyms(m_spares[0], {XK_t, XK_T});
+        setSyms(m_spares[1], {XK_Control_L});
+        setSyms(m_oldT, {});
+        XModifierKeymap *modifiers = XGetModifierMapping(display);
+        for (int slot = 0; slot < modifiers->max_keypermod; ++slot) {
+            modifiers->modifiermap[ControlMapIndex * modifiers->max_keypermod + slot] = slot == 0 ? m_spares[1] : 0;
+        }
+        m_remapped = XSetModifierMapping(display, modifiers) == MappingSuccess;
+        XFreeModifiermap(modifiers);
+        XSync(display, False);
+    }
+    ~KeyboardRemap() {
+        for (const KeyCode spare : m_spares) {
+            setSyms(spare, {});
+        }
+        XChangeKeyboardMapping(m_display, m_oldT, m_width, m_savedT.data(), 1);
+        XSetModifierMapping(m_display, m_savedModifiers);
+        XFreeModifiermap(m_savedModifiers);
+        XSync(m_display, False);
+    }
+    KeyboardRemap(const KeyboardRemap &) = delete;
+    KeyboardRemap &operator=(const KeyboardRemap &) = delete;
+
+    bool remapped() const { return m_remapped; }
+    KeyCode newT() const { return m_spares.value(0); }
+
+private:
+    void setSyms(KeyCode code, std::initializer_list<KeySym> syms) {
+        std::vector<KeySym> row(static_cast<std::size_t>(m_width), NoSymbol);
+        std::copy(syms.begin(), syms.end(), row.begin());
+        XChangeKeyboardMapping(m_display, code, m_width, row.data(), 1);
+    }
+
+    Display *m_display;
+    KeyCode m_oldT;
+    int m_width = 0;
+    QList<KeyCode> m_spares;
+    std::vector<KeySym> m_savedT;
+    XModifierKeymap *m_savedModifiers = nullptr;
+    bool m_remapped = false;
+};
+
+// The poster keeps the keyboard's maps between strokes; a remap made in between must count for the next stroke.
+TEST_F(LiveDesktopTest, aStrokeAfterTheKeyboardIsRemappedUsesTheNewKeys) {
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    const auto nextPressOf = [&](auto matches) {
+        std::optional<XKeyEvent> press;
+        EXPECT_TRUE(waitFor([&] {
+            while (!press && XPending(client->display()) > 0) {
+                XEvent event;
+                XNextEvent(client->display(), &event);
+                if (event.type == KeyPress && matches(event.xkey)) {
+                    press = event.xkey;
+                }
+            }
+            return press.has_value();
+        }));
+        return press;
+    };
+    const auto ctrlT = Action::keyboardShortcut(QStringLiteral("Ctrl+T"));
+    ASSERT_EQ(execute(ctrlT).result, ActionResult::success());
+    ASSERT_TRUE(
+        nextPressOf([](const XKeyEvent &key) { return XLookupKeysym(const_cast<XKeyEvent *>(&key), 0) == XK_t; }));
+
+    const KeyboardRemap remap(m_connection->display());
+    ASSERT_TRUE(remap.remapped());
+    ASSERT_EQ(execute(ctrlT).result, ActionResult::success());
+    const auto press = nextPressOf([&](const XKeyEvent &key) { return key.keycode == remap.newT(); });
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask), static_cast<unsigned int>(ControlMask));
 }
 
 TEST_F(LiveDesktopTest, halvesAndCentreLandOnTheWorkAreaOfTheFocusedScreen) {

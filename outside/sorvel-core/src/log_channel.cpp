@@ -22,12 +22,13 @@ QString logLevelName(LogLevel level) {
 
 namespace {
 
-// Qt keeps a pointer to the category name, so the categories have static storage.
+// Qt keeps a pointer to the category name, so the categories have static storage. Debug lines are off unless the
+// logging rules turn them on: Qt would otherwise write one to stderr for every gesture run.
 const QLoggingCategory &categoryFor(const QString &channel) {
-    static const QLoggingCategory storage("sorvel.storage");
-    static const QLoggingCategory overlay("sorvel.overlay");
-    static const QLoggingCategory permissions("sorvel.permissions");
-    static const QLoggingCategory other("sorvel");
+    static const QLoggingCategory storage("sorvel.storage", QtInfoMsg);
+    static const QLoggingCategory overlay("sorvel.overlay", QtInfoMsg);
+    static const QLoggingCategory permissions("sorvel.permissions", QtInfoMsg);
+    static const QLoggingCategory other("sorvel", QtInfoMsg);
     if (channel == QLatin1String("storage")) {
         return storage;
     }
@@ -71,31 +72,42 @@ std::shared_ptr<LogSink> qtSink() {
 
 } // namespace
 
+bool QtLogSink::isEnabled(LogLevel level, const QString &channel) const {
+    const auto &category = categoryFor(channel);
+    switch (level) {
+    case LogLevel::debug:
+        return category.isDebugEnabled();
+    case LogLevel::info:
+    case LogLevel::notice:
+        return category.isInfoEnabled();
+    case LogLevel::warning:
+        return category.isWarningEnabled();
+    case LogLevel::error:
+        return category.isCriticalEnabled();
+    }
+    return false;
+}
+
 void QtLogSink::write(LogLevel level, const QString &channel, const QString &text) {
+    if (!isEnabled(level, channel)) {
+        return;
+    }
     const auto &category = categoryFor(channel);
     const QString message = printable(text);
     const QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
     switch (level) {
     case LogLevel::debug:
-        if (category.isDebugEnabled()) {
-            logger.debug().noquote() << message;
-        }
+        logger.debug().noquote() << message;
         break;
     case LogLevel::info:
     case LogLevel::notice:
-        if (category.isInfoEnabled()) {
-            logger.info().noquote() << message;
-        }
+        logger.info().noquote() << message;
         break;
     case LogLevel::warning:
-        if (category.isWarningEnabled()) {
-            logger.warning().noquote() << message;
-        }
+        logger.warning().noquote() << message;
         break;
     case LogLevel::error:
-        if (category.isCriticalEnabled()) {
-            logger.critical().noquote() << message;
-        }
+        logger.critical().noquote() << message;
         break;
     }
 }

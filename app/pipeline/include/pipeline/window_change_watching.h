@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
+#include <optional>
 
 namespace sorvel {
 
@@ -15,6 +18,10 @@ public:
     virtual ~WindowChangeWatching() = default;
     // Starts reporting; false when the desktop cannot be watched.
     virtual bool start(Handler handler) = 0;
+    // The window that has the focus, as the desktop last announced it, known without asking the X server again
+    // while nothing changed. None when the watcher cannot tell (not started, the display went away, no window has
+    // the focus): the caller then asks the desktop itself.
+    virtual std::optional<quint32> activeWindow() = 0;
 };
 
 } // namespace sorvel

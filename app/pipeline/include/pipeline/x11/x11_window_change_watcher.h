@@ -5,20 +5,24 @@
 #include <QByteArray>
 
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 class QSocketNotifier;
 
 namespace x11support {
+class Atoms;
 class DisplayConnection;
-}
+class WindowProperties;
+} // namespace x11support
 
 namespace sorvel {
 
 // Watches the root window on a connection of its own: the structure of its children (the managed windows' frames,
 // or the windows themselves under a manager that does not reparent), the root's own size, and the window manager's
 // stacking, client list and workspace properties. Windows that bypass the manager (menus, tooltips, our own stroke
-// overlay) are never in a window list, so their comings and goings are not reported.
+// overlay) are never in a window list, so their comings and goings are not reported. The active window is read
+// once after each change the window manager announces, not at every question.
 class X11WindowChangeWatcher final : public WindowChangeWatching {
 public:
     // Empty: $DISPLAY.
@@ -28,16 +32,22 @@ public:
     X11WindowChangeWatcher &operator=(const X11WindowChangeWatcher &) = delete;
 
     bool start(Handler handler) override;
+    std::optional<quint32> activeWindow() override;
 
 private:
     void drain();
 
     QByteArray m_displayName;
     std::unique_ptr<x11support::DisplayConnection> m_connection;
+    std::unique_ptr<x11support::Atoms> m_atoms;
+    std::unique_ptr<x11support::WindowProperties> m_properties;
     std::unique_ptr<QSocketNotifier> m_notifier;
     Handler m_handler;
     // Root properties whose change means the list changed.
     std::unordered_set<unsigned long> m_listProperties;
+    unsigned long m_activeWindowAtom = 0;
+    // The active window as read after the last announced change; none until read, and again after a change.
+    std::optional<unsigned long> m_activeWindow;
     // Windows seen with override-redirect set.
     std::unordered_set<unsigned long> m_unmanaged;
 };

@@ -3,16 +3,18 @@
 #include "foundation/modifier_keys.h"
 #include "ordane/shortcut_text_parser.h"
 
+#include <QList>
+#include <QSocketNotifier>
+
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "x11support/display_connection.h"
-#include "x11support/error_trap.h"
 #include "x11support/key_codes.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <QList>
-
+#include <cstring>
 #include <memory>
 
 namespace ordane {
@@ -59,25 +61,106 @@ QList<KeyCode> heldModifierKeys(Display *display, const XModifierKeymap &map) {
 struct ModifierMapDeleter {
     void operator()(XModifierKeymap *map) const { XFreeModifiermap(map); }
 };
+using ModifierMap = std::unique_ptr<XModifierKeymap, ModifierMapDeleter>;
 
 } // namespace
 
-bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifiers) {
-    if (!m_connection || m_connection->isBroken()) {
-        return false;
+struct LiveKeyEventPoster::Keyboard {
+    // The keyboard extension's event type; none when the server lacks the extension, and the modifier map is then
+    // asked for every stroke.
+    std::optional<int> xkbEventBase;
+    // Null until read, and again after the mapping changed.
+    ModifierMap modifierMap;
+};
+
+namespace {
+
+// `eventBase` points at the keyboard extension's optional event type.
+Bool isKeyboardNotification(Display *, XEvent *event, XPointer eventBase) {
+    const auto &xkbEventBase = *reinterpret_cast<const std::optional<int> *>(eventBase);
+    return event->type == MappingNotify || (xkbEventBase && event->type == *xkbEventBase) ? True : False;
+}
+
+} // namespace
+
+LiveKeyEventPoster::LiveKeyEventPoster(std::shared_ptr<x11support::DisplayConnection> connection)
+    : m_connection(std::move(connection)) {}
+
+LiveKeyEventPoster::~LiveKeyEventPoster() = default;
+
+bool LiveKeyEventPoster::prepare() {
+    if (m_hasXTest) {
+        return *m_hasXTest;
     }
     Display *display = m_connection->display();
     // Asked once: an X server's extensions do not change while it runs, and each question is a round trip.
-    if (!m_hasXTest) {
-        int eventBase = 0;
-        int errorBase = 0;
-        int major = 0;
-        int minor = 0;
-        m_hasXTest = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
-    }
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    m_hasXTest = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
     if (!*m_hasXTest) {
         return false;
     }
+    m_keyboard = std::make_unique<Keyboard>();
+    int opcode = 0;
+    major = XkbMajorVersion;
+    minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) {
+        return true;
+    }
+    // Only changes of the mapping are followed, and they are rare. The keys held down are not: following them would
+    // wake the program at every Shift or Control the user types anywhere, to save one question per stroke.
+    XkbSelectEventDetails(display, XkbUseCoreKbd, XkbMapNotify, XkbAllMapComponentsMask, XkbAllMapComponentsMask);
+    XkbSelectEventDetails(display, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbAllNewKeyboardEventsMask,
+                          XkbAllNewKeyboardEventsMask);
+    m_keyboard->xkbEventBase = eventBase;
+    // Read as they arrive, so that they never pile up on the server while no stroke is posted.
+    m_notifier = std::make_unique<QSocketNotifier>(m_connection->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                     [this] { readKeyboardNotifications(); });
+    return true;
+}
+
+void LiveKeyEventPoster::readKeyboardNotifications() {
+    if (m_connection->isBroken()) {
+        if (m_notifier) {
+            m_notifier->setEnabled(false);
+        }
+        return;
+    }
+    // Only our own notifications are taken: the connection is shared, and other events are for other readers.
+    // Checking reads what the socket holds without waiting.
+    XEvent event;
+    while (XCheckIfEvent(m_connection->display(), &event, isKeyboardNotification,
+                         reinterpret_cast<XPointer>(&m_keyboard->xkbEventBase))) {
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            m_keyboard->modifierMap.reset();
+            continue;
+        }
+        XkbEvent xkb;
+        std::memcpy(&xkb, &event, sizeof event);
+        switch (xkb.any.xkb_type) {
+        case XkbMapNotify:
+            // Xlib's own key tables (behind XKeysymToKeycode) follow only when told.
+            XkbRefreshKeyboardMapping(&xkb.map);
+            m_keyboard->modifierMap.reset();
+            break;
+        case XkbNewKeyboardNotify:
+            m_keyboard->modifierMap.reset();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifiers) {
+    if (!m_connection || m_connection->isBroken() || !prepare()) {
+        return false;
+    }
+    Display *display = m_connection->display();
     // Everything is looked up first: a stroke either goes out whole or not at all. The fn modifier has no key on
     // this keyboard, and the bare key means something else: F11 without fn toggles full screen in the focused
     // program instead of showing the desktop.
@@ -88,26 +171,35 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (!keysym) {
         return false;
     }
+    // A remap announced since the last stroke counts for this one.
+    readKeyboardNotifications();
     const KeyCode key = XKeysymToKeycode(display, *keysym);
     if (key == 0) {
         return false;
     }
-    // One modifier map serves both the stroke's modifiers and the held ones: it is read fresh for every stroke, since
-    // the user may remap the keys at any time.
-    const std::unique_ptr<XModifierKeymap, ModifierMapDeleter> map(XGetModifierMapping(display));
-    if (!map) {
-        return false;
+    // One modifier map serves both the stroke's modifiers and the held ones. Without the keyboard extension no
+    // remap is announced, so it is read fresh for every stroke.
+    const bool announced = m_keyboard->xkbEventBase.has_value();
+    ModifierMap freshMap;
+    if (!announced || !m_keyboard->modifierMap) {
+        freshMap.reset(XGetModifierMapping(display));
+        if (!freshMap) {
+            return false;
+        }
+        if (announced) {
+            m_keyboard->modifierMap = std::move(freshMap);
+        }
     }
-    const auto modifierKeyCodes = keysForMasks(*map, foundation::x11StateFromModifierKeys(modifierKeys(modifiers)));
+    const XModifierKeymap &map = announced ? *m_keyboard->modifierMap : *freshMap;
+    const auto modifierKeyCodes = keysForMasks(map, foundation::x11StateFromModifierKeys(modifierKeys(modifiers)));
     if (!modifierKeyCodes) {
         return false;
     }
 
-    x11support::ErrorTrap trap(display);
     // A modifier the user still holds (the one a gesture required, say) would join the stroke and change what it
     // does: Ctrl+T must not arrive as Ctrl+Alt+T. Such keys are let go first; they are never pressed again, so
     // nothing can stay stuck.
-    for (const KeyCode held : heldModifierKeys(display, *map)) {
+    for (const KeyCode held : heldModifierKeys(display, map)) {
         if (!modifierKeyCodes->contains(held)) {
             XTestFakeKeyEvent(display, held, False, CurrentTime);
         }
@@ -120,7 +212,11 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     for (auto it = modifierKeyCodes->crbegin(); it != modifierKeyCodes->crend(); ++it) {
         XTestFakeKeyEvent(display, *it, False, CurrentTime);
     }
-    return !trap.sync();
+    // Sent without waiting for the server's answer: these requests cannot fail. Every key code comes from the
+    // server's own current tables, and a fake key event has no other error. What can go wrong, a lost
+    // connection, shows as soon as the flush tries to write.
+    m_connection->flush();
+    return !m_connection->isBroken();
 }
 
 } // namespace ordane

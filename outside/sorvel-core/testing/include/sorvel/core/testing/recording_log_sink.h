@@ -22,6 +22,9 @@ public:
     void write(LogLevel level, const QString &channel, const QString &message) override {
         m_entries.append(Entry{level, channel, message});
     }
+    bool isEnabled(LogLevel level, const QString &) const override { return level >= m_lowest; }
+    // Lines below `level` are reported as unwanted, as a run without debug output would.
+    void showFrom(LogLevel level) { m_lowest = level; }
 
     const QList<Entry> &entries() const { return m_entries; }
     void clear() { m_entries.clear(); }
@@ -46,6 +49,7 @@ public:
 
 private:
     QList<Entry> m_entries;
+    LogLevel m_lowest = LogLevel::debug;
 };
 
 // A channel that records into a sink the test keeps.
