@@ -45,7 +45,8 @@ public:
     // went away, where closing a dead connection could block.
     void stopThread();
 
-    // Also watches presses of this key (an X key code; 0: none), while the source grabs it.
+    // Also watches presses of this key (an X key code; 0: none), while the source grabs it. Called on the source's
+    // thread, which selects the raw key events itself so that the watchdog thread sleeps on.
     void watchKey(unsigned int keycode);
 
 private:

@@ -5,6 +5,7 @@
 #include "x11_event_translation.h"
 
 #include "pellum/key_code.h"
+#include "x11support/deferred_error_check.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
 #include "x11support/key_codes.h"
@@ -174,6 +175,7 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_watchdog.reset();
     m_syntheticRelease.cancel();
     m_lossNotice.cancel();
+    m_escapeGrabCheck.reset();
     if (m_connection) {
         if (connectionUsable && !m_connection->isBroken()) {
             Display *display = m_connection->display();
@@ -279,6 +281,7 @@ void X11InputEventSource::drain() {
                 processEvent(event);
             }
         }
+        settleEscapeGrab();
     }
     if (m_connection && m_connection->isBroken()) {
         loseCapture();
@@ -383,24 +386,44 @@ void X11InputEventSource::grabEscape() {
     Display *display = m_connection->display();
     const auto root = m_connection->rootWindow();
     const int keycode = static_cast<int>(m_translation->escapeKeycode);
-    x11support::ErrorTrap trap(display);
-    for (const unsigned int modifiers : m_lockMaskCombinations) {
-        XGrabKey(display, keycode, modifiers, root, False, GrabModeAsync, GrabModeSync);
-    }
-    if (trap.sync()) {
-        // Another program holds Escape on the root: strokes can still be drawn, only not cancelled with the key.
-        for (const unsigned int modifiers : m_lockMaskCombinations) {
-            XUngrabKey(display, keycode, modifiers, root);
-        }
-        return;
-    }
+    // The pointer is already thawed and the stroke under way: waiting here for the server's word on the grab would
+    // cost a round trip on every stroke. A refusal comes back as an error that the next read of the connection
+    // collects (settleEscapeGrab); until then Escape counts as ours, which costs nothing if it is not.
+    m_escapeGrabCheck =
+        std::make_unique<x11support::DeferredErrorCheck>(x11support::DeferredErrorCheck::send(display, [&] {
+            for (const unsigned int modifiers : m_lockMaskCombinations) {
+                XGrabKey(display, keycode, modifiers, root, False, GrabModeAsync, GrabModeSync);
+            }
+        }));
+    XFlush(display);
     m_escapeGrabbed = true;
     if (m_watchdog) {
         m_watchdog->watchKey(m_translation->escapeKeycode);
     }
+    settleEscapeGrab();
+}
+
+void X11InputEventSource::settleEscapeGrab() {
+    if (!m_escapeGrabbed || !m_escapeGrabCheck) {
+        return;
+    }
+    switch (m_escapeGrabCheck->outcome()) {
+    case x11support::DeferredErrorCheck::Outcome::unknown:
+        return;
+    case x11support::DeferredErrorCheck::Outcome::succeeded:
+        m_escapeGrabCheck.reset();
+        return;
+    case x11support::DeferredErrorCheck::Outcome::failed:
+        // Another program holds Escape on the root: strokes can still be drawn, only not cancelled with the key.
+        // Undoing our grabs leaves the other program's alone (a client only ever releases its own).
+        ungrabEscape();
+        return;
+    }
 }
 
 void X11InputEventSource::ungrabEscape() {
+    // Errors of the grab that come later are swallowed without a word.
+    m_escapeGrabCheck.reset();
     if (!m_escapeGrabbed || !m_connection || m_connection->isBroken()) {
         m_escapeGrabbed = false;
         return;

@@ -15,8 +15,9 @@ class QSocketNotifier;
 typedef union _XEvent XEvent;
 
 namespace x11support {
+class DeferredErrorCheck;
 class DisplayConnection;
-}
+} // namespace x11support
 
 namespace sorvel {
 
@@ -84,6 +85,7 @@ private:
     bool grabRightButton();
     void grabEscape();
     void ungrabEscape();
+    void settleEscapeGrab();
     void releaseSyntheticButton();
     void loseCapture();
     void tearDown(bool connectionUsable);
@@ -109,6 +111,8 @@ private:
     // Said once per spell of failed starts, not at every retry.
     bool m_reportedButtonHeld = false;
     bool m_escapeGrabbed = false;
+    // Whether another program refused us Escape, learned when the connection is next read.
+    std::unique_ptr<x11support::DeferredErrorCheck> m_escapeGrabCheck;
     bool m_holdingPointer = false;
     bool m_holdingKeyboard = false;
     bool m_syntheticButtonDown = false;
