@@ -97,8 +97,10 @@ void GrabWatchdog::watchKey(unsigned int keycode) {
     // m_watchedKey, so raw presses of a key no longer watched that are still on their way are ignored.
     Display *display = m_connection->display();
     selectRawEvents(display, keycode != 0);
-    // Flushing reads whatever has arrived into Xlib's queue, where the watchdog's poll cannot see it.
-    if (XEventsQueued(display, QueuedAlready) > 0) {
+    // Flushing reads whatever has arrived into Xlib's queue, where the watchdog's poll cannot see it. Only a thread
+    // on its way to sleep needs the nudge: one that is still taking events takes those too, and then looks again
+    // before it sleeps.
+    if (m_sleeping && XEventsQueued(display, QueuedAlready) > 0) {
         wake();
     }
 }
@@ -180,8 +182,17 @@ void GrabWatchdog::run() {
             timeout = static_cast<int>(
                 std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count()));
         }
+        // Announced before the last look at the queue, so that a caller whose flush queues events either sees the
+        // announcement and wakes the thread or queued them before that look.
+        m_sleeping = true;
+        if (XEventsQueued(display, QueuedAlready) > 0) {
+            m_sleeping = false;
+            continue;
+        }
         std::array<pollfd, 2> fds{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}}};
-        if (poll(fds.data(), fds.size(), timeout) > 0 && (fds[1].revents & POLLIN)) {
+        const int ready = poll(fds.data(), fds.size(), timeout);
+        m_sleeping = false;
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
             char buffer[64];
             while (read(m_wakePipe[0], buffer, sizeof buffer) > 0) {
             }

@@ -64,6 +64,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<unsigned int> m_watchedKey{0};
+    // The thread is about to wait, or waits, in poll().
+    std::atomic<bool> m_sleeping{false};
 };
 
 } // namespace sorvel
