@@ -254,6 +254,10 @@ void X11InputEventSource::flushAndDrainSoon() {
     if (XEventsQueued(m_connection->display(), QueuedAlready) <= 0) {
         return;
     }
+    // Inside a drain the running loop takes them before it returns: a turn of the event loop would find nothing.
+    if (m_draining) {
+        return;
+    }
     std::weak_ptr<int> alive = m_alive;
     QMetaObject::invokeMethod(
         m_context,
@@ -272,6 +276,8 @@ void X11InputEventSource::drain() {
         // the pointer's events come one by one.
         Display *display = m_connection->display();
         if (XEventsQueued(display, QueuedAlready) > 0 || XPending(display) > 0) {
+            const bool outerDrain = m_draining;
+            m_draining = true;
             // Handling an event may stop the source or open a new connection: an event is taken only while this
             // connection stands and holds one, so that nothing ever blocks here.
             while (m_connection && !m_connection->isBroken() && m_connection->display() == display &&
@@ -280,6 +286,7 @@ void X11InputEventSource::drain() {
                 XNextEvent(display, &event);
                 processEvent(event);
             }
+            m_draining = outerDrain;
         }
         settleEscapeGrab();
     }

@@ -63,6 +63,7 @@ public:
     void setPaused(bool paused) override;
     void postRightClick(pellum::GesturePoint location, foundation::Duration hold) override;
     void postRightButtonRelease(pellum::GesturePoint location) override;
+    bool postsRightButtonRelease() const override { return false; }
     void setCaptureLostHandler(std::function<void()> handler) override;
 
     // Handles one event read from the connection: what the socket watcher does for each event. Public for the
@@ -116,6 +117,8 @@ private:
     bool m_holdingPointer = false;
     bool m_holdingKeyboard = false;
     bool m_syntheticButtonDown = false;
+    // Events are being taken off the connection's queue; whatever Xlib reads meanwhile is taken in the same loop.
+    bool m_draining = false;
     foundation::ScheduledTask m_syntheticRelease;
     foundation::ScheduledTask m_lossNotice;
 };
