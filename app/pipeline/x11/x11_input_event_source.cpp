@@ -350,10 +350,12 @@ void X11InputEventSource::handleButtonPress(XEvent &event) {
     }
     Display *display = m_connection->display();
     XAllowEvents(display, keep ? AsyncPointer : ReplayPointer, time);
-    XFlush(display);
     m_holdingPointer = keep;
     if (keep) {
+        // Flushes the answer together with the key grabs: one write for both.
         grabEscape();
+    } else {
+        XFlush(display);
     }
 }
 
@@ -386,15 +388,19 @@ void X11InputEventSource::handleKeyPress(XEvent &event) {
     m_holdingKeyboard = keep;
 }
 
+// Sends the key grabs together with every request queued before them (the press's answer).
 void X11InputEventSource::grabEscape() {
     if (m_escapeGrabbed || !m_connection || m_translation->escapeKeycode == 0) {
+        if (m_connection) {
+            XFlush(m_connection->display());
+        }
         return;
     }
     Display *display = m_connection->display();
     const auto root = m_connection->rootWindow();
     const int keycode = static_cast<int>(m_translation->escapeKeycode);
-    // The pointer is already thawed and the stroke under way: waiting here for the server's word on the grab would
-    // cost a round trip on every stroke. A refusal comes back as an error that the next read of the connection
+    // Waiting here for the server's word on the grab would hold up the GUI thread for a round trip on every stroke,
+    // just as the stroke's motion comes in. A refusal comes back as an error that the next read of the connection
     // collects (settleEscapeGrab); until then Escape counts as ours, which costs nothing if it is not.
     m_escapeGrabCheck =
         std::make_unique<x11support::DeferredErrorCheck>(x11support::DeferredErrorCheck::send(display, [&] {
