@@ -9,7 +9,7 @@ void Coalescer::request() {
     if (m_pending.isPending()) {
         return;
     }
-    m_pending = m_scheduler.post([this] { m_deliver(); });
+    m_pending = m_scheduler.postAtEndOfTurn([this] { m_deliver(); });
 }
 
 } // namespace foundation

@@ -1,5 +1,7 @@
 #include "foundation/qt_scheduler.h"
 
+#include <QAbstractEventDispatcher>
+#include <QThread>
 #include <QTimer>
 
 namespace foundation {
@@ -7,13 +9,17 @@ namespace foundation {
 QtScheduler::QtScheduler(QObject *context) : m_context(context ? context : new QObject), m_ownsContext(!context) {}
 
 QtScheduler::~QtScheduler() {
+    QObject::disconnect(m_endOfTurnHook);
+    QObject::disconnect(m_endOfTurnWake);
     if (m_ownsContext) {
         // Destroying the context drops every timer that has not fired yet.
         delete m_context;
     }
 }
 
-MonotonicTime QtScheduler::now() const { return std::chrono::steady_clock::now(); }
+MonotonicTime QtScheduler::now() const {
+    return std::chrono::steady_clock::now();
+}
 
 ScheduledTask QtScheduler::schedule(Duration delay, Task task) {
     auto state = std::make_shared<detail::TaskState>();
@@ -21,6 +27,58 @@ ScheduledTask QtScheduler::schedule(Duration delay, Task task) {
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(std::max(delay, Duration::zero()));
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, m_context, [state] { state->run(); });
     return ScheduledTask(state);
+}
+
+ScheduledTask QtScheduler::postAtEndOfTurn(Task task) {
+    auto *dispatcher = QAbstractEventDispatcher::instance(m_context->thread());
+    // A task asked for by an end-of-turn task must not wait for the loop's next wake-up, which might be long in
+    // coming, nor keep the loop from waiting at all: it gets a turn of its own.
+    if (!dispatcher || QThread::currentThread() != m_context->thread() || m_runningEndOfTurnTask) {
+        return post(std::move(task));
+    }
+    if (!m_endOfTurnHook) {
+        m_endOfTurnDispatcher = dispatcher;
+        m_endOfTurnHook = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context,
+                                           [this] { runEndOfTurn(true); });
+        // A loop turned without waiting (processEvents with no wait) never announces a wait; dispatchers announce
+        // each turn's end or the next one's start as "awake" instead.
+        m_endOfTurnWake =
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_context, [this] { runEndOfTurn(false); });
+    }
+    auto state = std::make_shared<detail::TaskState>();
+    state->task = std::move(task);
+    m_endOfTurn.push_back(state);
+    return ScheduledTask(state);
+}
+
+void QtScheduler::runEndOfTurn(bool aboutToWait) {
+    if (m_inEndOfTurn) {
+        return;
+    }
+    const std::weak_ptr<int> alive = m_alive;
+    m_inEndOfTurn = true;
+    while (!m_endOfTurn.empty()) {
+        auto tasks = std::exchange(m_endOfTurn, {});
+        m_runningEndOfTurnTask = true;
+        for (const auto &state : tasks) {
+            state->run();
+            if (alive.expired()) {
+                return;
+            }
+        }
+        m_runningEndOfTurnTask = false;
+        // Others act on the announcement too, some before this hook: the window system's connection is flushed
+        // then, and requests the tasks made (a window shown, its shape set) would otherwise wait in its buffer
+        // while the loop sleeps. Announcing again lets them see what the tasks did. Whatever asks for an end-of-turn
+        // task meanwhile (new input read by another listener) is run in the next round.
+        if (aboutToWait && m_endOfTurnDispatcher) {
+            Q_EMIT m_endOfTurnDispatcher->aboutToBlock();
+        }
+        if (alive.expired()) {
+            return;
+        }
+    }
+    m_inEndOfTurn = false;
 }
 
 } // namespace foundation

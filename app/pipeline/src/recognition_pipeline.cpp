@@ -224,6 +224,9 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         };
     configuration.callbacks.onRightMouseReleaseRequested =
         [tap, &scheduler = m_services.scheduler](const pellum::GesturePoint &point) {
+            if (const auto manager = tap.lock(); !manager || !manager->postsRightMouseRelease()) {
+                return;
+            }
             scheduler
                 .post([tap, point] {
                     if (const auto manager = tap.lock()) {

@@ -22,6 +22,7 @@ public:
     QList<bool> pauseChanges;
     QList<PostedClick> postedClicks;
     QList<pellum::GesturePoint> postedReleases;
+    bool postsReleases = true;
 
     bool start(Handler handler) override {
         ++startCount;
@@ -46,6 +47,7 @@ public:
         postedClicks.append({location, hold});
     }
     void postRightButtonRelease(pellum::GesturePoint location) override { postedReleases.append(location); }
+    bool postsRightButtonRelease() const override { return postsReleases; }
     void setCaptureLostHandler(std::function<void()> handler) override { m_lostHandler = std::move(handler); }
 
     // What the desktop does with the event: nothing reaches a paused or stopped source, which lets it through.

@@ -210,6 +210,23 @@ TEST_F(RecognitionPipelineTest, ADrawnStrokeAsksForALoneReleaseAndTellsOnboardin
     EXPECT_EQ(desktop.keys->strokes.size(), 2);
 }
 
+TEST_F(RecognitionPipelineTest, ALoneReleaseTakesATurnOnlyWhenTheSourcePostsOne) {
+    source->postsReleases = false;
+    build();
+    beginStrokeLeft();
+    send(Kind::rightMouseUp(), 20, 100);
+    const int turnsWithoutRelease = scheduler.pendingCount();
+    scheduler.runPending();
+    EXPECT_TRUE(source->postedReleases.isEmpty());
+
+    source->postsReleases = true;
+    beginStrokeLeft();
+    send(Kind::rightMouseUp(), 20, 100);
+    EXPECT_EQ(scheduler.pendingCount(), turnsWithoutRelease + 1);
+    scheduler.runPending();
+    EXPECT_EQ(source->postedReleases.size(), 1);
+}
+
 TEST_F(RecognitionPipelineTest, PressesAreDecidedFromTheWindowListReadWhenWindowsLastChanged) {
     windowChanges = std::make_shared<sorvel::testing::FakeWindowChangeWatcher>();
     build();

@@ -214,6 +214,60 @@ TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldThePointer) {
     EXPECT_EQ(seenCount(Kind::rightMouseDown()), 1);
 }
 
+TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldEscapeDuringAStroke) {
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
+    // The GUI thread stops turning its event loop: only the watchdog can give the frozen key back.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}, false));
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (recorder.count(KeyPress, escapeKeycode) == 0 && std::chrono::steady_clock::now() < deadline) {
+        recorder.collect();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), 1);
+    pumpFor(recorder, 100ms);
+    EXPECT_EQ(seenCount(Kind::keyDown(53)), 0);
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 1; }));
+}
+
+TEST_F(X11InputEventSourceLiveTest, EscapeHeldByAnotherProgramStaysItsAndStrokesStillWork) {
+    Display *other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    // Plain Escape only: our grabs with a lock modifier take, and must be undone when the plain one is refused.
+    XGrabKey(other, static_cast<int>(escapeKeycode), 0, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    int otherPresses = 0;
+    const auto collectOther = [&] {
+        while (XPending(other) > 0) {
+            XEvent event;
+            XNextEvent(other, &event);
+            otherPresses += event.type == KeyPress && event.xkey.keycode == escapeKeycode ? 1 : 0;
+        }
+        return otherPresses;
+    };
+
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseDown()) == 1; }));
+    // The refusal is learned without waiting for it, and the source lets go of Escape.
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return !source.isEscapeGrabbed(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return collectOther() == 1; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 100), number(centerY)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 1; }));
+    EXPECT_GE(seenCount(Kind::rightMouseDragged()), 1);
+    EXPECT_EQ(seenCount(Kind::keyDown(53)), 0);
+
+    // The other program's grab is untouched, after the stroke as during it.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    EXPECT_TRUE(pumpUntil(recorder, [&] { return collectOther() == 2; }));
+    EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), 0);
+    XCloseDisplay(other);
+}
+
 TEST_F(X11InputEventSourceLiveTest, TwentyClicksAndStrokesInARowAllBehave) {
     ASSERT_TRUE(startStandIn());
     for (int round = 0; round < 10; ++round) {

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,7 +89,18 @@ void GrabWatchdog::stopThread() {
 }
 
 void GrabWatchdog::watchKey(unsigned int keycode) {
-    if (m_watchedKey.exchange(keycode) != keycode) {
+    if (m_watchedKey.exchange(keycode) == keycode || !m_connection || m_connection->isBroken()) {
+        return;
+    }
+    // A select has no reply, so making it here (Xlib threads are initialised) needs nothing from the watchdog
+    // thread: waking it for this twice per stroke cost more than the rest of its work. Its key test reads
+    // m_watchedKey, so raw presses of a key no longer watched that are still on their way are ignored.
+    Display *display = m_connection->display();
+    selectRawEvents(display, keycode != 0);
+    // Flushing reads whatever has arrived into Xlib's queue, where the watchdog's poll cannot see it. Only a thread
+    // on its way to sleep needs the nudge: one that is still taking events takes those too, and then looks again
+    // before it sleeps.
+    if (m_sleeping && XEventsQueued(display, QueuedAlready) > 0) {
         wake();
     }
 }
@@ -108,9 +120,10 @@ void GrabWatchdog::run() {
         Clock::time_point deadline;
     };
 
+    // Named, so that profiles and the process benchmark can tell its wake-ups from the GUI thread's.
+    pthread_setname_np(pthread_self(), "sorvel-watchdog");
     Display *display = m_connection->display();
     std::vector<Pending> pending;
-    unsigned int selectedKey = 0;
 
     // The physical buttons that act as the right button under the current pointer mapping: raw events carry the
     // physical number, the grab the logical one.
@@ -122,12 +135,6 @@ void GrabWatchdog::run() {
     };
 
     while (!m_stopping && !m_connection->isBroken()) {
-        const unsigned int wantedKey = m_watchedKey;
-        if (wantedKey != selectedKey) {
-            selectRawEvents(display, wantedKey != 0);
-            selectedKey = wantedKey;
-        }
-
         while (!m_connection->isBroken() && XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -138,8 +145,9 @@ void GrabWatchdog::run() {
             const auto *raw = static_cast<const XIRawEvent *>(event.xcookie.data);
             if (event.xcookie.evtype == XI_RawButtonPress && isRightButton(raw->detail)) {
                 pending.push_back({FreezeLedger::Device::pointer, raw->time, Clock::now() + m_deadline});
-            } else if (event.xcookie.evtype == XI_RawKeyPress && selectedKey != 0 &&
-                       static_cast<unsigned int>(raw->detail) == selectedKey) {
+            } else if (const unsigned int watched = m_watchedKey; event.xcookie.evtype == XI_RawKeyPress &&
+                                                                  watched != 0 &&
+                                                                  static_cast<unsigned int>(raw->detail) == watched) {
                 pending.push_back({FreezeLedger::Device::keyboard, raw->time, Clock::now() + m_deadline});
             }
             XFreeEventData(display, &event.xcookie);
@@ -174,8 +182,17 @@ void GrabWatchdog::run() {
             timeout = static_cast<int>(
                 std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count()));
         }
+        // Announced before the last look at the queue, so that a caller whose flush queues events either sees the
+        // announcement and wakes the thread or queued them before that look.
+        m_sleeping = true;
+        if (XEventsQueued(display, QueuedAlready) > 0) {
+            m_sleeping = false;
+            continue;
+        }
         std::array<pollfd, 2> fds{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}}};
-        if (poll(fds.data(), fds.size(), timeout) > 0 && (fds[1].revents & POLLIN)) {
+        const int ready = poll(fds.data(), fds.size(), timeout);
+        m_sleeping = false;
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
             char buffer[64];
             while (read(m_wakePipe[0], buffer, sizeof buffer) > 0) {
             }

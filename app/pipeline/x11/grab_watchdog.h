@@ -45,7 +45,8 @@ public:
     // went away, where closing a dead connection could block.
     void stopThread();
 
-    // Also watches presses of this key (an X key code; 0: none), while the source grabs it.
+    // Also watches presses of this key (an X key code; 0: none), while the source grabs it. Called on the source's
+    // thread, which selects the raw key events itself so that the watchdog thread sleeps on.
     void watchKey(unsigned int keycode);
 
 private:
@@ -63,6 +64,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<unsigned int> m_watchedKey{0};
+    // The thread is about to wait, or waits, in poll().
+    std::atomic<bool> m_sleeping{false};
 };
 
 } // namespace sorvel

@@ -5,6 +5,7 @@
 #include "x11_event_translation.h"
 
 #include "pellum/key_code.h"
+#include "x11support/deferred_error_check.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
 #include "x11support/key_codes.h"
@@ -174,6 +175,7 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_watchdog.reset();
     m_syntheticRelease.cancel();
     m_lossNotice.cancel();
+    m_escapeGrabCheck.reset();
     if (m_connection) {
         if (connectionUsable && !m_connection->isBroken()) {
             Display *display = m_connection->display();
@@ -252,6 +254,10 @@ void X11InputEventSource::flushAndDrainSoon() {
     if (XEventsQueued(m_connection->display(), QueuedAlready) <= 0) {
         return;
     }
+    // Inside a drain the running loop takes them before it returns: a turn of the event loop would find nothing.
+    if (m_draining) {
+        return;
+    }
     std::weak_ptr<int> alive = m_alive;
     QMetaObject::invokeMethod(
         m_context,
@@ -270,6 +276,8 @@ void X11InputEventSource::drain() {
         // the pointer's events come one by one.
         Display *display = m_connection->display();
         if (XEventsQueued(display, QueuedAlready) > 0 || XPending(display) > 0) {
+            const bool outerDrain = m_draining;
+            m_draining = true;
             // Handling an event may stop the source or open a new connection: an event is taken only while this
             // connection stands and holds one, so that nothing ever blocks here.
             while (m_connection && !m_connection->isBroken() && m_connection->display() == display &&
@@ -278,7 +286,9 @@ void X11InputEventSource::drain() {
                 XNextEvent(display, &event);
                 processEvent(event);
             }
+            m_draining = outerDrain;
         }
+        settleEscapeGrab();
     }
     if (m_connection && m_connection->isBroken()) {
         loseCapture();
@@ -340,10 +350,12 @@ void X11InputEventSource::handleButtonPress(XEvent &event) {
     }
     Display *display = m_connection->display();
     XAllowEvents(display, keep ? AsyncPointer : ReplayPointer, time);
-    XFlush(display);
     m_holdingPointer = keep;
     if (keep) {
+        // Flushes the answer together with the key grabs: one write for both.
         grabEscape();
+    } else {
+        XFlush(display);
     }
 }
 
@@ -376,31 +388,55 @@ void X11InputEventSource::handleKeyPress(XEvent &event) {
     m_holdingKeyboard = keep;
 }
 
+// Sends the key grabs together with every request queued before them (the press's answer).
 void X11InputEventSource::grabEscape() {
     if (m_escapeGrabbed || !m_connection || m_translation->escapeKeycode == 0) {
+        if (m_connection) {
+            XFlush(m_connection->display());
+        }
         return;
     }
     Display *display = m_connection->display();
     const auto root = m_connection->rootWindow();
     const int keycode = static_cast<int>(m_translation->escapeKeycode);
-    x11support::ErrorTrap trap(display);
-    for (const unsigned int modifiers : m_lockMaskCombinations) {
-        XGrabKey(display, keycode, modifiers, root, False, GrabModeAsync, GrabModeSync);
-    }
-    if (trap.sync()) {
-        // Another program holds Escape on the root: strokes can still be drawn, only not cancelled with the key.
-        for (const unsigned int modifiers : m_lockMaskCombinations) {
-            XUngrabKey(display, keycode, modifiers, root);
-        }
-        return;
-    }
+    // Waiting here for the server's word on the grab would hold up the GUI thread for a round trip on every stroke,
+    // just as the stroke's motion comes in. A refusal comes back as an error that the next read of the connection
+    // collects (settleEscapeGrab); until then Escape counts as ours, which costs nothing if it is not.
+    m_escapeGrabCheck =
+        std::make_unique<x11support::DeferredErrorCheck>(x11support::DeferredErrorCheck::send(display, [&] {
+            for (const unsigned int modifiers : m_lockMaskCombinations) {
+                XGrabKey(display, keycode, modifiers, root, False, GrabModeAsync, GrabModeSync);
+            }
+        }));
+    XFlush(display);
     m_escapeGrabbed = true;
     if (m_watchdog) {
         m_watchdog->watchKey(m_translation->escapeKeycode);
     }
+    settleEscapeGrab();
+}
+
+void X11InputEventSource::settleEscapeGrab() {
+    if (!m_escapeGrabbed || !m_escapeGrabCheck) {
+        return;
+    }
+    switch (m_escapeGrabCheck->outcome()) {
+    case x11support::DeferredErrorCheck::Outcome::unknown:
+        return;
+    case x11support::DeferredErrorCheck::Outcome::succeeded:
+        m_escapeGrabCheck.reset();
+        return;
+    case x11support::DeferredErrorCheck::Outcome::failed:
+        // Another program holds Escape on the root: strokes can still be drawn, only not cancelled with the key.
+        // Undoing our grabs leaves the other program's alone (a client only ever releases its own).
+        ungrabEscape();
+        return;
+    }
 }
 
 void X11InputEventSource::ungrabEscape() {
+    // Errors of the grab that come later are swallowed without a word.
+    m_escapeGrabCheck.reset();
     if (!m_escapeGrabbed || !m_connection || m_connection->isBroken()) {
         m_escapeGrabbed = false;
         return;

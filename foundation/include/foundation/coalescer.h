@@ -4,7 +4,9 @@
 
 namespace foundation {
 
-// Coalesces many requests within one turn of the event loop into a single delivery on the next turn.
+// Coalesces many requests within one turn of the event loop into a single delivery once the turn is over. The
+// delivery takes no turn of its own: a request made on every input event would otherwise wake the loop once more
+// for each.
 class Coalescer {
 public:
     Coalescer(Scheduler &scheduler, std::function<void()> deliver);

@@ -2,8 +2,13 @@
 
 #include "foundation/scheduler.h"
 
+#include <QAbstractEventDispatcher>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
+#include <vector>
 
 namespace foundation {
 
@@ -15,10 +20,24 @@ public:
 
     MonotonicTime now() const override;
     ScheduledTask schedule(Duration delay, Task task) override;
+    // Runs the task when the context's event dispatcher announces that it is about to wait or that a turn is over
+    // (it does one or the other every turn); no event is posted. Called off the context's thread, or where no
+    // dispatcher runs yet, it posts.
+    ScheduledTask postAtEndOfTurn(Task task) override;
 
 private:
+    void runEndOfTurn(bool aboutToWait);
+
     QObject *m_context;
     bool m_ownsContext;
+    QMetaObject::Connection m_endOfTurnHook;
+    QMetaObject::Connection m_endOfTurnWake;
+    QPointer<QAbstractEventDispatcher> m_endOfTurnDispatcher;
+    std::vector<std::shared_ptr<detail::TaskState>> m_endOfTurn;
+    bool m_inEndOfTurn = false;
+    bool m_runningEndOfTurnTask = false;
+    // A task may end this scheduler's life; the loop that runs them must notice.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace foundation

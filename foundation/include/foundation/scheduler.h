@@ -52,6 +52,10 @@ public:
 
     // Runs the task on the next turn of the event loop.
     [[nodiscard]] ScheduledTask post(Task task) { return schedule(Duration::zero(), std::move(task)); }
+
+    // Runs the task once the current turn of the event loop is over, before the loop waits for anything new. A post
+    // writes to the loop's wake-up descriptor and costs a turn of its own; this need not. By default, a post.
+    [[nodiscard]] virtual ScheduledTask postAtEndOfTurn(Task task) { return post(std::move(task)); }
 };
 
 namespace detail {

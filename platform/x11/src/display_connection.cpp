@@ -1,4 +1,5 @@
 #include "x11support/display_connection.h"
+#include "x11support/deferred_error_check.h"
 #include "x11support/error_trap.h"
 
 #include <X11/Xlib.h>
@@ -22,6 +23,7 @@ DisplayConnection::~DisplayConnection() {
     // Closing a connection the server dropped can block inside Xlib for good (it waits for a reader that the
     // connection error left behind). The broken display stays recorded, and what it holds is left to the process.
     if (!isBroken()) {
+        forgetDeferredErrors(m_display);
         XCloseDisplay(m_display);
     }
 }

@@ -1,5 +1,7 @@
 #include "x11support/error_trap.h"
 
+#include "x11support/deferred_error_check.h"
+
 // Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
 #include <QMutex>
 #include <QSet>
@@ -24,6 +26,11 @@ QSet<Display *> &brokenDisplays() {
 }
 
 int onProtocolError(Display *display, XErrorEvent *event) {
+    // A run sent without waiting claims its errors first: a trap opened later on the same thread must not take
+    // them for its own.
+    if (recordDeferredError(display, event->serial, event->error_code)) {
+        return 0;
+    }
     if (!ErrorTrap::record(display, event->error_code)) {
         char text[256] = {};
         XGetErrorText(display, event->error_code, text, sizeof text);

@@ -58,6 +58,8 @@ public:
     // Posts a lone right-button release at `location`, for a window that saw a press the recogniser kept. Nothing
     // is queued: the release never comes back through a grabbing source, whose grab ended with the real release.
     void postRightMouseRelease(pellum::GesturePoint location);
+    // Whether postRightMouseRelease does anything with this source.
+    bool postsRightMouseRelease() const { return m_source->postsRightButtonRelease(); }
 
     // Called when capture ends on its own (the display went away, the grab was taken), after the manager has
     // returned to idle.

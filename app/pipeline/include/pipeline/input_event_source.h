@@ -38,6 +38,9 @@ public:
     virtual void postRightClick(pellum::GesturePoint location, foundation::Duration hold) = 0;
     // Posts a right-button release at `location` without a press.
     virtual void postRightButtonRelease(pellum::GesturePoint location) = 0;
+    // Whether postRightButtonRelease posts anything. A source whose kept presses never reach a window has no lone
+    // release to post; callers then need not spend a turn of the event loop asking for one.
+    virtual bool postsRightButtonRelease() const { return true; }
 
     // Called on the GUI thread when catching ends without stop(): the display went away or the grab was taken.
     virtual void setCaptureLostHandler(std::function<void()> handler) = 0;

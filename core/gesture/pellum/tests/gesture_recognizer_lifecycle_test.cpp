@@ -271,6 +271,8 @@ TEST_F(GestureRecognizerLifecycle, ObserversGetTheCurrentSnapshotAtOnceThenOneDe
     // The dozens of writes of one event reach the observer as one snapshot.
     h.addGlobal({D::right}, QStringLiteral("A"));
     source.press({0, 0});
+    // A press alone changes nothing an observer shows: it costs no turn of the event loop.
+    EXPECT_EQ(h.scheduler.pendingCount(), 0);
     source.drag({30, 0});
     h.scheduler.runPending();
     ASSERT_EQ(seen.size(), 3u);

@@ -15,8 +15,9 @@ class QSocketNotifier;
 typedef union _XEvent XEvent;
 
 namespace x11support {
+class DeferredErrorCheck;
 class DisplayConnection;
-}
+} // namespace x11support
 
 namespace sorvel {
 
@@ -62,6 +63,7 @@ public:
     void setPaused(bool paused) override;
     void postRightClick(pellum::GesturePoint location, foundation::Duration hold) override;
     void postRightButtonRelease(pellum::GesturePoint location) override;
+    bool postsRightButtonRelease() const override { return false; }
     void setCaptureLostHandler(std::function<void()> handler) override;
 
     // Handles one event read from the connection: what the socket watcher does for each event. Public for the
@@ -84,6 +86,7 @@ private:
     bool grabRightButton();
     void grabEscape();
     void ungrabEscape();
+    void settleEscapeGrab();
     void releaseSyntheticButton();
     void loseCapture();
     void tearDown(bool connectionUsable);
@@ -109,9 +112,13 @@ private:
     // Said once per spell of failed starts, not at every retry.
     bool m_reportedButtonHeld = false;
     bool m_escapeGrabbed = false;
+    // Whether another program refused us Escape, learned when the connection is next read.
+    std::unique_ptr<x11support::DeferredErrorCheck> m_escapeGrabCheck;
     bool m_holdingPointer = false;
     bool m_holdingKeyboard = false;
     bool m_syntheticButtonDown = false;
+    // Events are being taken off the connection's queue; whatever Xlib reads meanwhile is taken in the same loop.
+    bool m_draining = false;
     foundation::ScheduledTask m_syntheticRelease;
     foundation::ScheduledTask m_lossNotice;
 };

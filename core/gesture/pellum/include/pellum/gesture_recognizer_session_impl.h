@@ -367,6 +367,11 @@ template <typename ID> void GestureRecognizer<ID>::recordFailure(GestureRecognit
 }
 
 template <typename ID> void GestureRecognizer<ID>::clearFailure() {
+    // Every press clears the failure: a delivery for a failure that was not there would wake the event loop once
+    // more per stroke, for nothing an observer could show.
+    if (!m_lastFailure) {
+        return;
+    }
     publish(m_lastFailure, std::nullopt);
 }
 
