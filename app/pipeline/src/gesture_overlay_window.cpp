@@ -229,18 +229,25 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
         return;
     }
     m_pendingState = state;
-    // The stroke appears and goes at once; while it is shown, the moves of one frame interval are shaped together.
+    // The stroke appears and goes at once; while it is shown, the window is shaped at most once a frame interval:
+    // at once when the last shape is that old (moves often come in batches already), else when it will be.
     if (!state.isOverlayVisible || !m_strokeShown) {
         applyShape();
     } else if (!m_shapeFrame.isPending()) {
         const auto interval = std::chrono::duration_cast<foundation::Duration>(
             std::chrono::duration<double>(m_dependencies.timelineInterval()));
-        m_shapeFrame = m_dependencies.scheduler().schedule(interval, [this] { applyShape(); });
+        const auto since = m_dependencies.scheduler().now() - m_shapedAt;
+        if (since >= interval) {
+            applyShape();
+        } else {
+            m_shapeFrame = m_dependencies.scheduler().schedule(interval - since, [this] { applyShape(); });
+        }
     }
 }
 
 void GestureOverlayWindow::applyShape() {
     m_shapeFrame.cancel();
+    m_shapedAt = m_dependencies.scheduler().now();
     const pellum::GestureOverlayStyle style = currentStyle();
     const QRegion region = nextShape(m_pendingState, style);
     if (region.isEmpty()) {

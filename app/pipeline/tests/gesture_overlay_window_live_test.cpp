@@ -1,6 +1,7 @@
 #include "pipeline/gesture_overlay_coordinator.h"
 #include "pipeline/gesture_overlay_window.h"
 
+#include "foundation/manual_scheduler.h"
 #include "foundation/qt_scheduler.h"
 #include "pellum/gesture_overlay_renderer.h"
 #include "pellum/gesture_overlay_view.h"
@@ -199,6 +200,37 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     EXPECT_EQ(events.count, 0);
     window.orderOut();
     EXPECT_FALSE(window.isVisible());
+}
+
+// The window is shaped at most once a frame: a move within a frame of the last shape waits for the frame's end, a
+// move after a quiet frame is shaped at once.
+TEST_F(GestureOverlayWindowLiveTest, AMoveIsShapedAtOnceAfterAQuietFrameAndElseAtTheFramesEnd) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    foundation::ManualScheduler frames;
+    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0,
+                                pellum::GestureOverlayDependencies{frames, 1.0 / 50},
+                                GestureOverlayWindow::Transparency::shaped);
+    window.orderFrontRegardless();
+    const int x = recorder.rootX() + 300;
+    const int y = recorder.rootY() + 200;
+    drawStroke(x, y);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
+    const long shown = boundingArea(window);
+
+    source->drag({double(x - 160), double(y)});
+    pumpFor(recorder, 50ms);
+    EXPECT_EQ(boundingArea(window), shown);
+    EXPECT_EQ(frames.nextDelay(), std::optional<foundation::Duration>(20ms));
+    frames.advance(20ms);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > shown; }));
+    const long grown = boundingArea(window);
+
+    frames.advance(30ms);
+    source->drag({double(x - 220), double(y)});
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > grown; }));
+    EXPECT_EQ(frames.pendingCount(), 0);
+    source->release({double(x - 220), double(y)});
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
 }
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWithoutClosingIt) {

@@ -1,6 +1,7 @@
 #include "pipeline/gesture_event_tap_manager.h"
 #include "pipeline/x11/x11_input_event_source.h"
 
+#include "foundation/manual_scheduler.h"
 #include "foundation/qt_scheduler.h"
 #include "testing/held_input.h"
 #include "x11_event_recorder.h"
@@ -148,6 +149,50 @@ TEST_F(X11InputEventSourceLiveTest, AKeptStrokeGivesTheClientNothingAndTheSource
     EXPECT_GE(seenCount(Kind::rightMouseDragged()), 4);
     EXPECT_EQ(recorder.count(ButtonPress, Button3), 0);
     EXPECT_EQ(recorder.count(ButtonRelease, Button3), 0);
+}
+
+// While a stroke is drawn the connection is read once an interval: the moves that came in meanwhile arrive together,
+// every one of them, in order.
+TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeAreReadTogetherOnceAnIntervalAllInOrder) {
+    foundation::ManualScheduler paced;
+    X11InputEventSource pacedSource(paced);
+    QList<GestureInputEvent> events;
+    ASSERT_TRUE(pacedSource.start([&](const GestureInputEvent &event) {
+        events.append(event);
+        return GestureEventDisposition::consume;
+    }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return !events.isEmpty(); }));
+    QStringList moves;
+    for (int step = 1; step <= 10; ++step) {
+        moves << QStringLiteral("mousemove") << number(centerX - 10 * step) << number(centerY);
+    }
+    ASSERT_TRUE(xdotool(moves));
+    pumpFor(recorder, 100ms);
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_EQ(paced.nextDelay(), std::optional<foundation::Duration>(16ms));
+
+    paced.advance(16ms);
+    ASSERT_EQ(events.size(), 11);
+    for (int step = 1; step <= 10; ++step) {
+        EXPECT_EQ(events[step].kind, Kind::rightMouseDragged());
+        EXPECT_EQ(events[step].location.x, centerX - 10 * step);
+    }
+    // The release ends the pace: the next press is read as soon as it comes.
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    pumpFor(recorder, 50ms);
+    paced.advance(16ms);
+    ASSERT_EQ(events.size(), 12);
+    EXPECT_EQ(events.back().kind, Kind::rightMouseUp());
+    EXPECT_EQ(paced.pendingCount(), 0);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 13; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        paced.advance(16ms);
+        return events.size() == 14;
+    }));
+    pacedSource.stop();
 }
 
 TEST_F(X11InputEventSourceLiveTest, ModifiersHeldAtThePressReachTheHandlerThroughTheOneMapping) {

@@ -175,6 +175,7 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_watchdog.reset();
     m_syntheticRelease.cancel();
     m_lossNotice.cancel();
+    m_strokeRead.cancel();
     m_escapeGrabCheck.reset();
     if (m_connection) {
         if (connectionUsable && !m_connection->isBroken()) {
@@ -289,10 +290,27 @@ void X11InputEventSource::drain() {
             m_draining = outerDrain;
         }
         settleEscapeGrab();
+        paceReadingWhileStroking();
     }
     if (m_connection && m_connection->isBroken()) {
         loseCapture();
     }
+}
+
+void X11InputEventSource::paceReadingWhileStroking() {
+    if (!m_holdingPointer || !m_notifier || m_strokeRead.isPending() || m_options.strokeReadInterval.count() <= 0) {
+        return;
+    }
+    // Nothing is lost meanwhile: the events wait in the socket, and the grab is ours, so no other client needs them
+    // sooner. Presses are never paced: a press freezes the pointer until it is answered, and the pace starts only
+    // once a kept press has been answered and ends with the stroke's release.
+    m_notifier->setEnabled(false);
+    m_strokeRead = m_scheduler.schedule(m_options.strokeReadInterval, [this] {
+        if (m_notifier) {
+            m_notifier->setEnabled(true);
+        }
+        drain();
+    });
 }
 
 void X11InputEventSource::processEvent(XEvent &event) {

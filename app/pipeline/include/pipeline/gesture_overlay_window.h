@@ -79,6 +79,8 @@ private:
     // Shaped windows: the newest stroke, and the frame that will shape the window to it.
     pellum::GestureOverlayState m_pendingState;
     foundation::ScheduledTask m_shapeFrame;
+    // When the window was last shaped.
+    foundation::MonotonicTime m_shapedAt;
     // Whether the server fills the shaped window (Qt then never paints it), and with which colour so far.
     bool m_serverFilled = false;
     std::optional<QColor> m_serverFillColor;

@@ -49,6 +49,10 @@ public:
         QByteArray displayName;
         // How long a press may stay frozen while the GUI thread does not read it, before it is given back.
         std::chrono::milliseconds freezeDeadline{400};
+        // While a stroke is drawn, the connection is read at most this often: the moves that came in meanwhile are
+        // taken together, in order, rather than one wake-up each (a fast mouse sends up to a thousand a second).
+        // The overlay draws at the display's frame rate anyway. Zero reads every event as it comes.
+        std::chrono::milliseconds strokeReadInterval{16};
     };
 
     explicit X11InputEventSource(foundation::Scheduler &scheduler);
@@ -87,6 +91,8 @@ private:
     void grabEscape();
     void ungrabEscape();
     void settleEscapeGrab();
+    // While a kept press is held, rests the socket watcher and reads the connection again one interval later.
+    void paceReadingWhileStroking();
     void releaseSyntheticButton();
     void loseCapture();
     void tearDown(bool connectionUsable);
@@ -121,6 +127,8 @@ private:
     bool m_draining = false;
     foundation::ScheduledTask m_syntheticRelease;
     foundation::ScheduledTask m_lossNotice;
+    // The next read of the connection while a stroke is drawn; the socket watcher rests until then.
+    foundation::ScheduledTask m_strokeRead;
 };
 
 } // namespace sorvel
