@@ -127,12 +127,14 @@ bool X11InputEventSource::start(Handler handler) {
     QObject::connect(m_notifier, &QSocketNotifier::activated, m_context, [this] { drain(); });
     // Any Xlib call on this connection (a sync inside an error trap, a posted click) may read events off the socket
     // into Xlib's queue, where the socket watcher never sees them; with the pointer frozen no more data would come to
-    // wake us. Before the event loop sleeps, take whatever Xlib already holds.
+    // wake us. Before the event loop sleeps, whatever Xlib already holds is taken, on a turn of its own: handled
+    // here, after the loop's other listeners, the work it leaves for the end of the turn would wait for the next
+    // wake-up, a gesture's action among it.
     if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
         m_beforeBlocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context, [this] {
             if (m_connection && !m_connection->isBroken() &&
                 XEventsQueued(m_connection->display(), QueuedAlready) > 0) {
-                drain();
+                drainOnATurnOfItsOwn();
             }
         });
     }
@@ -216,6 +218,7 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_holdingPointer = false;
     m_holdingKeyboard = false;
     m_syntheticButtonDown = false;
+    m_drainPosted = false;
 }
 
 bool X11InputEventSource::grabRightButton() {
@@ -259,11 +262,20 @@ void X11InputEventSource::flushAndDrainSoon() {
     if (m_draining) {
         return;
     }
+    drainOnATurnOfItsOwn();
+}
+
+void X11InputEventSource::drainOnATurnOfItsOwn() {
+    if (m_drainPosted || !m_context) {
+        return;
+    }
+    m_drainPosted = true;
     std::weak_ptr<int> alive = m_alive;
     QMetaObject::invokeMethod(
         m_context,
         [alive, this] {
             if (!alive.expired()) {
+                m_drainPosted = false;
                 drain();
             }
         },

@@ -93,6 +93,8 @@ private:
     void settleEscapeGrab();
     // While a kept press is held, rests the socket watcher and reads the connection again one interval later.
     void paceReadingWhileStroking();
+    // Drains the connection on a turn of the event loop of its own (once, however often asked meanwhile).
+    void drainOnATurnOfItsOwn();
     void releaseSyntheticButton();
     void loseCapture();
     void tearDown(bool connectionUsable);
@@ -125,6 +127,7 @@ private:
     bool m_syntheticButtonDown = false;
     // Events are being taken off the connection's queue; whatever Xlib reads meanwhile is taken in the same loop.
     bool m_draining = false;
+    bool m_drainPosted = false;
     foundation::ScheduledTask m_syntheticRelease;
     foundation::ScheduledTask m_lossNotice;
     // The next read of the connection while a stroke is drawn; the socket watcher rests until then.
