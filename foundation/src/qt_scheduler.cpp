@@ -57,7 +57,13 @@ void QtScheduler::runEndOfTurn(bool aboutToWait) {
     }
     const std::weak_ptr<int> alive = m_alive;
     m_inEndOfTurn = true;
-    while (!m_endOfTurn.empty()) {
+    // Before a wait the announcement is made again until one passes in which nobody asked for more: this hook is
+    // only one of its listeners, and one connected after it (a connection whose queued input is read then) may ask
+    // for an end-of-turn task once this hook has returned, which would then wait for the loop's next wake-up. The
+    // repeat also lets those that flush the window system's connection send the requests the tasks made (a window
+    // shown, its shape set), which would otherwise wait in its buffer while the loop sleeps.
+    bool announceAgain = aboutToWait;
+    while (!m_endOfTurn.empty() || announceAgain) {
         auto tasks = std::exchange(m_endOfTurn, {});
         m_runningEndOfTurnTask = true;
         for (const auto &state : tasks) {
@@ -67,15 +73,12 @@ void QtScheduler::runEndOfTurn(bool aboutToWait) {
             }
         }
         m_runningEndOfTurnTask = false;
-        // Others act on the announcement too, some before this hook: the window system's connection is flushed
-        // then, and requests the tasks made (a window shown, its shape set) would otherwise wait in its buffer
-        // while the loop sleeps. Announcing again lets them see what the tasks did. Whatever asks for an end-of-turn
-        // task meanwhile (new input read by another listener) is run in the next round.
+        announceAgain = false;
         if (aboutToWait && m_endOfTurnDispatcher) {
             Q_EMIT m_endOfTurnDispatcher->aboutToBlock();
-        }
-        if (alive.expired()) {
-            return;
+            if (alive.expired()) {
+                return;
+            }
         }
     }
     m_inEndOfTurn = false;

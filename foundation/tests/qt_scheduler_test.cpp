@@ -1,5 +1,6 @@
 #include "foundation/qt_scheduler.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -48,4 +49,39 @@ TEST(QtScheduler, RunsEndOfTurnTasksBeforeTheLoopWaitsWithoutAnEventOfTheirOwn) 
     QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(QtScheduler, RunsEndOfTurnTasksAskedForByALaterListenerOfTheWaitBeforeTheLoopSleeps) {
+    QtScheduler scheduler;
+    QEventLoop loop;
+    // The scheduler's own hook is in place before the listener below connects, so it is announced to first; the
+    // turn that puts it in place leaves nothing queued.
+    scheduler.postAtEndOfTurn([] {}).detach();
+    QCoreApplication::processEvents();
+    bool asked = false;
+    bool ran = false;
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    // Input read while the loop announces its wait, as a connection's queued events are.
+    const auto listener = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (!asked) {
+            asked = true;
+            scheduler
+                .postAtEndOfTurn([&] {
+                    ran = true;
+                    loop.quit();
+                })
+                .detach();
+        }
+    });
+    bool timedOut = false;
+    // Nothing else would wake the loop: if the task were left for the next wake-up, only this would end it.
+    QTimer::singleShot(std::chrono::seconds(10), &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    loop.exec();
+    QObject::disconnect(listener);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(timedOut);
 }

@@ -127,14 +127,12 @@ bool X11InputEventSource::start(Handler handler) {
     QObject::connect(m_notifier, &QSocketNotifier::activated, m_context, [this] { drain(); });
     // Any Xlib call on this connection (a sync inside an error trap, a posted click) may read events off the socket
     // into Xlib's queue, where the socket watcher never sees them; with the pointer frozen no more data would come to
-    // wake us. Before the event loop sleeps, whatever Xlib already holds is taken, on a turn of its own: handled
-    // here, after the loop's other listeners, the work it leaves for the end of the turn would wait for the next
-    // wake-up, a gesture's action among it.
+    // wake us. Before the event loop sleeps, take whatever Xlib already holds.
     if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
         m_beforeBlocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context, [this] {
             if (m_connection && !m_connection->isBroken() &&
                 XEventsQueued(m_connection->display(), QueuedAlready) > 0) {
-                drainOnATurnOfItsOwn();
+                drain();
             }
         });
     }
