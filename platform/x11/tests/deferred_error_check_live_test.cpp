@@ -1,5 +1,5 @@
+#include "live_display_test.h"
 #include "x11support/deferred_error_check.h"
-#include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +11,15 @@ using Outcome = DeferredErrorCheck::Outcome;
 
 namespace {
 
-// An id no client has made: every request about it fails with BadWindow.
-constexpr Window missingWindow = 0x3fffffe;
+using x11support_test::missingWindow;
 
-class DeferredErrorCheckLive : public ::testing::Test {
+class DeferredErrorCheckLive : public x11support_test::LiveDisplayTest {
 protected:
     void SetUp() override {
-        connection = DisplayConnection::open();
-        ASSERT_TRUE(connection);
-        display = connection->display();
+        LiveDisplayTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
         XSync(display, False);
     }
@@ -30,8 +30,6 @@ protected:
         }
     }
 
-    std::unique_ptr<DisplayConnection> connection;
-    Display *display = nullptr;
     Window window = 0;
 };
 

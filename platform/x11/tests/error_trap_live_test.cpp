@@ -1,4 +1,4 @@
-#include "x11support/display_connection.h"
+#include "live_display_test.h"
 #include "x11support/error_trap.h"
 
 #include <gtest/gtest.h>
@@ -7,24 +7,8 @@
 
 using namespace x11support;
 
-namespace {
-
-// An id no client has made: every request about it fails with BadWindow.
-constexpr Window missingWindow = 0x3fffffe;
-
-class ErrorTrapLive : public ::testing::Test {
-protected:
-    void SetUp() override {
-        connection = DisplayConnection::open();
-        ASSERT_TRUE(connection);
-        display = connection->display();
-    }
-
-    std::unique_ptr<DisplayConnection> connection;
-    Display *display = nullptr;
-};
-
-} // namespace
+using ErrorTrapLive = x11support_test::LiveDisplayTest;
+using x11support_test::missingWindow;
 
 TEST_F(ErrorTrapLive, ReportsTheFailureOfARequestWithoutReplyEvenAfterAnsweredOnes) {
     ErrorTrap trap(display);
