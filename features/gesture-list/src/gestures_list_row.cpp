@@ -1,5 +1,7 @@
 #include "features/gesture-list/gestures_list_row.h"
 
+#include "features/services/modifier_icon_strip.h"
+
 #include "pellum/gesture_direction_system_image.h"
 #include "pellum/gesture_pattern_thumbnail.h"
 #include "sorvel/core/defaults_keys.h"
@@ -133,7 +135,22 @@ void GesturesListRowDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     y += nameMetrics.height() + stripSpacing;
     int x = textLeft;
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QFont keyFont = ui::textStyleFont(ui::TextStyle::caption, option.font);
+    const QFontMetrics keyMetrics(keyFont);
     for (const auto &symbol : strip) {
+        if (isModifierKeySymbol(symbol)) {
+            // A key by the name this desktop's keyboards print on it.
+            const QString name = modifierGlyph(symbol);
+            const int width = keyMetrics.horizontalAdvance(name);
+            if (x + width > right) {
+                break;
+            }
+            painter->setFont(keyFont);
+            painter->setPen(secondary);
+            painter->drawText(QRect(x, y, width, stripSymbolSize), Qt::AlignLeft | Qt::AlignVCenter, name);
+            x += width + stripSpacing;
+            continue;
+        }
         const bool isPlus = symbol == QStringLiteral("plus");
         const int size = isPlus ? stripSymbolSize - 2 : stripSymbolSize;
         QColor color = secondary;

@@ -69,6 +69,10 @@ std::optional<foundation::ModifierKey> modifierKeyOf(const QString &symbolName) 
 
 } // namespace
 
+bool isModifierKeySymbol(const QString &symbolName) {
+    return modifierKeyOf(symbolName).has_value();
+}
+
 QString modifierAccessibilityLabel(const QString &symbolName, const StringLookup &strings) {
     if (symbolName == QStringLiteral("minus")) {
         return strings.string(QStringLiteral("shared.common.value.none"), QStringLiteral("Shared"));

@@ -4,7 +4,6 @@
 #include "features/services/modifier_icon_strip.h"
 
 #include "sorvel/ui/app_color.h"
-#include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/symbol_image.h"
 #include "sorvel/ui/text_style.h"
 
@@ -91,11 +90,11 @@ ApplicationListRow::ApplicationListRow(const ApplicationListRowModel &model, con
     layout->addSpacing(8);
     if (!model.modifierIcons.isEmpty()) {
         auto *keys = new QHBoxLayout();
-        keys->setSpacing(2);
+        keys->setSpacing(4);
         for (const auto &symbol : model.modifierIcons) {
-            auto *label = new QLabel(this);
+            auto *label = new QLabel(modifierGlyph(symbol), this);
             label->setObjectName(QStringLiteral("sidebar-app-row-modifier-") + symbol);
-            label->setFixedSize(13, 13);
+            label->setFont(ui::textStyleFont(ui::TextStyle::caption, font()));
             keys->addWidget(label);
             m_modifiers.append(label);
         }
@@ -124,9 +123,10 @@ void ApplicationListRow::applyColors() {
     namePalette.setColor(QPalette::WindowText, text);
     m_name->setPalette(namePalette);
     const QColor secondary = withOpacity(palette().color(QPalette::PlaceholderText), m_model.modifiersOpacity);
-    for (int index = 0; index < m_modifiers.size(); ++index) {
-        m_modifiers.at(index)->setPixmap(
-            ui::tintedSymbolPixmap(m_model.modifierIcons.at(index), 11, secondary, devicePixelRatioF()));
+    for (QLabel *label : std::as_const(m_modifiers)) {
+        QPalette keyPalette = label->palette();
+        keyPalette.setColor(QPalette::WindowText, secondary);
+        label->setPalette(keyPalette);
     }
 }
 

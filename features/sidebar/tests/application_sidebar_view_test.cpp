@@ -99,6 +99,14 @@ TEST_F(ApplicationSidebarViewTest, ListsTheGlobalRowThenTheSortedApplicationsAnd
     ASSERT_NE(global, nullptr);
     ASSERT_NE(global->modifierStrip(), nullptr);
     EXPECT_EQ(global->modifierStrip()->modifiers(), (QStringList{QStringLiteral("command"), QStringLiteral("shift")}));
+    // Application rows name their required keys as this desktop's keyboards print them.
+    auto *terminalRow = qobject_cast<ApplicationListRow *>(view.list()->itemWidget(view.list()->item(4)));
+    ASSERT_NE(terminalRow, nullptr);
+    QStringList keyNames;
+    for (const QLabel *label : terminalRow->modifierLabels()) {
+        keyNames.append(label->text());
+    }
+    EXPECT_EQ(keyNames, (QStringList{QStringLiteral("Alt"), QStringLiteral("Shift")}));
     EXPECT_EQ(view.addButton()->toolTip(), text(QStringLiteral("add.app")));
     EXPECT_EQ(view.addButton()->accessibleName(), text(QStringLiteral("add.app")));
 

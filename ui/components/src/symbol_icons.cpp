@@ -49,8 +49,10 @@ const QHash<QString, SymbolEntry> &symbolTable() {
         {QStringLiteral("arrow.up.right"), {{}, arrow(45)}},
         {QStringLiteral("arrow.down.left"), {{}, arrow(225)}},
         {QStringLiteral("arrow.down.right"), {{}, arrow(315)}},
-        // Modifier keys: always drawn, as the keys' own symbols.
-        {QStringLiteral("command"), {{}, text(u"⌘")}},
+        // Modifier keys: always drawn, as the keys' own symbols. Screens name the keys in text, as this desktop's
+        // keyboards print them; the Command symbol stands for keyboard shortcuts, and this desktop's keyboards carry
+        // none, so it is shown as a keyboard.
+        {QStringLiteral("command"), {themed({u"input-keyboard"}), text(u"⌨")}},
         {QStringLiteral("option"), {{}, text(u"⌥")}},
         {QStringLiteral("control"), {{}, text(u"⌃")}},
         {QStringLiteral("shift"), {{}, text(u"⇧")}},

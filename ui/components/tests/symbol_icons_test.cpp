@@ -163,10 +163,12 @@ TEST(SymbolIcons, UnknownNamesGiveNoIcon) {
 }
 
 TEST(SymbolIcons, DirectionsAndModifierKeysAreAlwaysDrawn) {
-    for (const char16_t *name : {u"arrow.up", u"arrow.down.right", u"command", u"shift"}) {
+    for (const char16_t *name : {u"arrow.up", u"arrow.down.right", u"option", u"shift"}) {
         EXPECT_TRUE(symbolThemeIconNames(QString::fromUtf16(name)).isEmpty());
     }
     EXPECT_EQ(symbolThemeIconNames(QStringLiteral("plus")).first(), u"list-add-symbolic");
+    // The keyboard-shortcut symbol is this desktop's keyboard, not a key of another desktop's keyboards.
+    EXPECT_EQ(symbolThemeIconNames(QStringLiteral("command")), symbolThemeIconNames(QStringLiteral("keyboard")));
 }
 
 TEST(SymbolIcons, DirectionArrowsPointTheirWay) {

@@ -17,6 +17,10 @@ QStringList modifierSymbolNames(RequiredModifierKeys keys);
 // name itself for any other.
 QString modifierAccessibilityLabel(const QString &symbolName, const StringLookup &strings);
 
+// Whether the symbol name stands for a modifier key ("command", "option", "control", "shift"): such keys are shown by
+// their names, never by a symbol of another desktop's keyboards.
+bool isModifierKeySymbol(const QString &symbolName);
+
 // The text drawn for a symbol name: a modifier key's name as this desktop's keyboards print it ("Ctrl", "Alt",
 // "Super", "Shift"), − for "minus", the name itself for any other.
 QString modifierGlyph(const QString &symbolName);

@@ -49,7 +49,7 @@ public:
     QLabel *nameLabel() const { return m_name; }
     // The mark of an application whose gestures are off; null while they are on.
     QLabel *statusMark() const { return m_statusMark; }
-    // The labels of the key symbols, in the keys' order.
+    // The labels naming the required modifier keys, in the keys' order.
     const QList<QLabel *> &modifierLabels() const { return m_modifiers; }
 
 protected:
