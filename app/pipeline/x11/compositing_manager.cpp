@@ -1,6 +1,7 @@
 #include "compositing_manager.h"
 
 #include "x11support/display_connection.h"
+#include "x11support/qt_display.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -10,10 +11,8 @@
 namespace sorvel {
 
 void sendPendingWindowRequests() {
-    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 && x11->display()) {
-        XFlush(x11->display());
+    if (Display *display = x11support::qtDisplay()) {
+        XFlush(display);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "server_filled_window.h"
 
-#include <QGuiApplication>
+#include "x11support/qt_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,12 +10,6 @@
 namespace sorvel {
 
 namespace {
-
-Display *qtDisplay() {
-    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
 
 // One 8-bit channel scaled into the bits of `mask`.
 unsigned long channel(int value, unsigned long mask) {
@@ -30,7 +24,7 @@ unsigned long channel(int value, unsigned long mask) {
 } // namespace
 
 bool ServerFilledWindow::take(QWidget &window) {
-    Display *display = qtDisplay();
+    Display *display = x11support::qtDisplay();
     if (!display) {
         return false;
     }
@@ -40,7 +34,7 @@ bool ServerFilledWindow::take(QWidget &window) {
 }
 
 void ServerFilledWindow::fill(QWidget &window, const QColor &color) {
-    Display *display = qtDisplay();
+    Display *display = x11support::qtDisplay();
     if (!display) {
         return;
     }

@@ -1,6 +1,6 @@
 #include "shell/x11/pointer_button_state_events.h"
 
-#include <QGuiApplication>
+#include "x11support/qt_display.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -8,9 +8,7 @@
 namespace sorvel::shell {
 
 bool stopPointerButtonStateEvents() {
-    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *display = x11 ? x11->display() : nullptr;
+    Display *display = x11support::qtDisplay();
     if (!display) {
         return false;
     }

@@ -1,9 +1,10 @@
 #include "runtime/x11/x11_application_presentation.h"
 
+#include "x11support/qt_display.h"
+
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 // Named before Xlib's headers, which define Expose as a macro.
 namespace {
@@ -19,15 +20,6 @@ constexpr QEvent::Type exposeEvent = QEvent::Expose;
 namespace sorvel::runtime {
 
 namespace {
-
-Display *qtDisplay() {
-    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (!application) {
-        return nullptr;
-    }
-    auto *x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
 
 bool isTopLevelAppWindow(const QWindow *window) {
     if (!window || window->parent() || !window->handle()) {
@@ -122,7 +114,7 @@ void X11ApplicationPresentation::setActivationPolicy(ApplicationActivationPolicy
 }
 
 void X11ApplicationPresentation::apply(QWindow *window) const {
-    Display *display = qtDisplay();
+    Display *display = x11support::qtDisplay();
     if (!display || !isTopLevelAppWindow(window)) {
         return;
     }
@@ -149,7 +141,7 @@ void X11ApplicationPresentation::activateAllWindows() {
 
 void X11ApplicationPresentation::bringToFront(QWindow &window) {
     window.raise();
-    Display *display = qtDisplay();
+    Display *display = x11support::qtDisplay();
     if (!display || !isTopLevelAppWindow(&window)) {
         window.requestActivate();
         return;
@@ -169,7 +161,7 @@ bool X11ApplicationPresentation::eventFilter(QObject *watched, QEvent *event) {
         QWindow *window = m_pendingFront.data();
         if (window->isExposed()) {
             m_pendingFront = nullptr;
-            if (Display *display = qtDisplay()) {
+            if (Display *display = x11support::qtDisplay()) {
                 requestActiveWindow(display, static_cast<::Window>(window->winId()));
             }
         }

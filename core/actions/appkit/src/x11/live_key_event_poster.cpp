@@ -179,18 +179,16 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     }
     // One modifier map serves both the stroke's modifiers and the held ones. Without the keyboard extension no
     // remap is announced, so it is read fresh for every stroke.
-    const bool announced = m_keyboard->xkbEventBase.has_value();
-    ModifierMap freshMap;
-    if (!announced || !m_keyboard->modifierMap) {
-        freshMap.reset(XGetModifierMapping(display));
-        if (!freshMap) {
+    if (!m_keyboard->xkbEventBase) {
+        m_keyboard->modifierMap.reset();
+    }
+    if (!m_keyboard->modifierMap) {
+        m_keyboard->modifierMap.reset(XGetModifierMapping(display));
+        if (!m_keyboard->modifierMap) {
             return false;
         }
-        if (announced) {
-            m_keyboard->modifierMap = std::move(freshMap);
-        }
     }
-    const XModifierKeymap &map = announced ? *m_keyboard->modifierMap : *freshMap;
+    const XModifierKeymap &map = *m_keyboard->modifierMap;
     const auto modifierKeyCodes = keysForMasks(map, foundation::x11StateFromModifierKeys(modifierKeys(modifiers)));
     if (!modifierKeyCodes) {
         return false;
