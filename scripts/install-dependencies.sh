@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git ccache mold
     clang libclang-rt-dev llvm
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-wayland
     libgl-dev libxkbcommon-dev

@@ -2,27 +2,20 @@
 
 namespace sorvel::runtime {
 
-namespace {
-ApplicationOpenOutcome fromAnswer(bool opened) {
-    return opened ? ApplicationOpenOutcome::success()
-                  : ApplicationOpenOutcome::failure(ApplicationOpenError::openFailed);
-}
-} // namespace
-
 ApplicationOpenOutcome ApplicationOpening::openOutcome(const QUrl &url) {
-    return fromAnswer(openURL(url));
+    return ApplicationOpenOutcome::fromAnswer(openURL(url));
 }
 
 ApplicationOpenOutcome ApplicationOpening::openFileOutcome(const QUrl &fileURL) {
-    return fromAnswer(openFile(fileURL));
+    return ApplicationOpenOutcome::fromAnswer(openFile(fileURL));
 }
 
 ApplicationOpenOutcome ApplicationOpening::openAppOutcome(const QString &bundleIdentifier) {
-    return fromAnswer(openApp(bundleIdentifier));
+    return ApplicationOpenOutcome::fromAnswer(openApp(bundleIdentifier));
 }
 
 ApplicationOpenOutcome ApplicationOpening::openAppOutcomeAt(const QUrl &applicationURL) {
-    return fromAnswer(openAppAt(applicationURL));
+    return ApplicationOpenOutcome::fromAnswer(openAppAt(applicationURL));
 }
 
 void ApplicationOpening::openOutcome(const QUrl &url, Completion completion) {

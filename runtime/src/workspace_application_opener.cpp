@@ -9,11 +9,6 @@ namespace sorvel::runtime {
 
 namespace {
 
-ApplicationOpenOutcome fromAnswer(bool opened) {
-    return opened ? ApplicationOpenOutcome::success()
-                  : ApplicationOpenOutcome::failure(ApplicationOpenError::openFailed);
-}
-
 QString trimmedIdentifier(const QString &bundleIdentifier) {
     return bundleIdentifier.trimmed();
 }
@@ -80,14 +75,14 @@ ApplicationOpenOutcome WorkspaceApplicationOpener::openOutcome(const QUrl &url) 
     if (url.scheme().isEmpty()) {
         return ApplicationOpenOutcome::failure(ApplicationOpenError::invalidURL);
     }
-    return fromAnswer(openWithDesktop(url));
+    return ApplicationOpenOutcome::fromAnswer(openWithDesktop(url));
 }
 
 ApplicationOpenOutcome WorkspaceApplicationOpener::openFileOutcome(const QUrl &fileURL) {
     if (!fileURL.isLocalFile()) {
         return ApplicationOpenOutcome::failure(ApplicationOpenError::invalidURL);
     }
-    return fromAnswer(openWithDesktop(fileURL));
+    return ApplicationOpenOutcome::fromAnswer(openWithDesktop(fileURL));
 }
 
 ApplicationOpenOutcome WorkspaceApplicationOpener::openAppOutcome(const QString &bundleIdentifier) {
@@ -99,7 +94,7 @@ ApplicationOpenOutcome WorkspaceApplicationOpener::openAppOutcome(const QString 
     if (!location) {
         return ApplicationOpenOutcome::failure(ApplicationOpenError::applicationNotFound);
     }
-    return fromAnswer(openAppAt(*location));
+    return ApplicationOpenOutcome::fromAnswer(openAppAt(*location));
 }
 
 ApplicationOpenOutcome WorkspaceApplicationOpener::openAppOutcomeAt(const QUrl &applicationURL) {
@@ -109,7 +104,7 @@ ApplicationOpenOutcome WorkspaceApplicationOpener::openAppOutcomeAt(const QUrl &
     if (!QFileInfo::exists(applicationURL.toLocalFile())) {
         return ApplicationOpenOutcome::failure(ApplicationOpenError::applicationNotFound);
     }
-    return fromAnswer(launchEntry(applicationURL.toLocalFile()));
+    return ApplicationOpenOutcome::fromAnswer(launchEntry(applicationURL.toLocalFile()));
 }
 
 void WorkspaceApplicationOpener::completeLater(Completion completion, const ApplicationOpenOutcome &outcome) {

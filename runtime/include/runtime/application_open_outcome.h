@@ -25,6 +25,10 @@ class ApplicationOpenOutcome {
 public:
     static ApplicationOpenOutcome success() { return ApplicationOpenOutcome(); }
     static ApplicationOpenOutcome failure(ApplicationOpenError error) { return ApplicationOpenOutcome(error); }
+    // For an opener that only answers whether it opened: a refusal is a failure to open.
+    static ApplicationOpenOutcome fromAnswer(bool opened) {
+        return opened ? success() : failure(ApplicationOpenError::openFailed);
+    }
 
     bool didOpen() const { return !m_failure.has_value(); }
     std::optional<ApplicationOpenError> failure() const { return m_failure; }
