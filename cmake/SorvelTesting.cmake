@@ -1,8 +1,12 @@
 # Test helpers.
 #
 #   sorvel_add_unit_test(NAME <target> SOURCES ... LIBRARIES ... [GUI])
-#       A GoogleTest executable whose tests are discovered when ctest runs. Unit tests need no display:
-#       GUI tests run on Qt's offscreen platform. Label: unit.
+#       A GoogleTest executable, run by ctest as one test: all its cases in one process, as starting a process per
+#       case would cost more than most cases do. Unit tests need no display: GUI tests run on Qt's offscreen
+#       platform. Label: unit.
+#
+#   sorvel_add_unit_test_run(NAME <test name> TARGET <target> [ENVIRONMENT VAR=value ...])
+#       Runs a unit test executable once more as another test, for example with another environment.
 #
 #   sorvel_add_x11_test(NAME <target> SOURCES ... LIBRARIES ...)
 #       A GoogleTest executable that talks to a real X server (DISPLAY must be set). Label: x11.
@@ -27,10 +31,17 @@ function(sorvel_add_unit_test)
     endif()
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} ${main} GTest::gtest GTest::gmock)
     sorvel_define_test_artifacts_dir(${ARG_NAME})
-    gtest_discover_tests(${ARG_NAME}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        DISCOVERY_TIMEOUT 60)
+    sorvel_add_unit_test_run(NAME ${ARG_NAME} TARGET ${ARG_NAME})
+endfunction()
+
+function(sorvel_add_unit_test_run)
+    cmake_parse_arguments(ARG "" "NAME;TARGET" "ENVIRONMENT" ${ARGN})
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_TARGET})
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS unit TIMEOUT 600
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+    if(NOT ARG_ENVIRONMENT)
+        set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
 endfunction()
 
 function(sorvel_add_x11_test)
