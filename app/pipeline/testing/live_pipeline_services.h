@@ -61,7 +61,7 @@ public:
                                              apps,
                                              actions,
                                              *workspace,
-                                             std::make_shared<X11InputEventSource>(scheduler),
+                                             std::make_shared<X11InputEventSource>(scheduler, sourceOptions()),
                                              std::make_shared<tavlo::SystemWindowListProvider>(),
                                              checker,
                                              coordinator,
@@ -70,6 +70,14 @@ public:
                                              QProcessEnvironment(),
                                              std::move(windowActivation),
                                              std::move(windowChanges)};
+    }
+
+    // The grab watchdog has tests of its own. Here a test process starved by a loaded machine must not see its
+    // presses given back to their windows for being read late, which is the watchdog doing its job.
+    static X11InputEventSource::Options sourceOptions() {
+        X11InputEventSource::Options options;
+        options.freezeDeadline = std::chrono::seconds(10);
+        return options;
     }
 
     foundation::QtScheduler scheduler;

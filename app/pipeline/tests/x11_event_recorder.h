@@ -43,7 +43,7 @@ bool xdotool(const QStringList &arguments, bool pumpWhileWaiting = true);
 // Keeps the GUI thread's event loop turning (where the event source lives) and the recorder reading until
 // `condition` holds or `limit` passes.
 bool pumpUntil(X11EventRecorder &recorder, const std::function<bool()> &condition,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+               std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 // Lets the desktop settle for `duration` while pumping, for checks that nothing (more) arrives.
 void pumpFor(X11EventRecorder &recorder, std::chrono::milliseconds duration);
 

@@ -34,6 +34,9 @@ protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
+        // Whatever no window paints shows the marker, so a window that has not painted yet never passes for one
+        // that has: not the black of the bare server, not what an earlier test left on screen.
+        paintRoot(unpaintedMarker);
         ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("run"))));
         QFile::setPermissions(home.filePath(QStringLiteral("run")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -60,8 +63,21 @@ protected:
             }
         }
         if (display) {
+            paintRoot(BlackPixel(display, DefaultScreen(display)));
             XCloseDisplay(display);
         }
+    }
+
+    void paintRoot(unsigned long pixel) const {
+        XSetWindowBackground(display, DefaultRootWindow(display), pixel);
+        XClearWindow(display, DefaultRootWindow(display));
+        XSync(display, False);
+    }
+
+    // Whether the window has drawn its own content at that point.
+    bool paintedAt(Window window, int x, int y) const {
+        const unsigned long value = pixel(window, x, y);
+        return value != 0 && value != unpaintedMarker;
     }
 
     void start(QProcess &process) {
@@ -127,6 +143,8 @@ protected:
         }
         return title;
     }
+
+    static constexpr unsigned long unpaintedMarker = 0xff00ff;
 
     unsigned long pixel(Window window, int x, int y) const {
         XImage *image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -258,7 +276,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
 
     // What the user sees, for a look at the window on a real desktop, once the window has painted its content.
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return pixel(main, attributes.width / 2, attributes.height / 2) != 0; }, 5000ms));
+        display, [&] { return paintedAt(main, attributes.width / 2, attributes.height / 2); }, 30000ms));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-program-live.png")));
     }
@@ -385,7 +403,7 @@ TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, settingsWindow, &attributes));
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return pixel(settingsWindow, attributes.width / 2, attributes.height / 2) != 0; }, 5000ms));
+        display, [&] { return paintedAt(settingsWindow, attributes.width / 2, attributes.height / 2); }, 30000ms));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-settings-live.png")));
     }

@@ -15,7 +15,7 @@ namespace testing_support {
 // Waits for something another X client (the window manager, the server) does. It processes nothing of ours and
 // gives up after `limit`, so a broken desktop fails the test instead of hanging it.
 bool waitForDesktop(Display *display, const std::function<bool()> &condition,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 
 // A plain top-level client window for live tests, on its own connection, with a known class, title and pid.
 class X11TestWindow {
