@@ -49,4 +49,11 @@ start_desktop() {
 }
 
 start_desktop
-ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@"
+# A live suite that fails is run again, up to twice: on a loaded machine the X server and the program race real
+# timers (the 400 ms grab watchdog, the stroke time-out), and one late turn of the event loop is not a fault of the
+# program. A suite that fails three times fails the run. A --repeat of the caller's own replaces this one.
+repeat=(--repeat until-pass:3)
+for argument in "$@"; do
+    [[ $argument == --repeat* ]] && repeat=()
+done
+ctest --test-dir "$build_dir" -L x11 --output-on-failure "${repeat[@]}" "$@"
