@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,8 +24,23 @@ namespace {
 // The row's key in the list: "global", or "app:" and the bundle identifier. Other rows (header, card) have none.
 constexpr int rowKeyRole = Qt::UserRole + 1;
 const QString globalKey = QStringLiteral("global");
+const QString headerKey = QStringLiteral("header");
+const QString emptyCardKey = QStringLiteral("empty");
 QString appKey(const QString &bundleIdentifier) {
     return QStringLiteral("app:") + bundleIdentifier;
+}
+
+bool showsTheSame(const SidebarGlobalRowModel &a, const SidebarGlobalRowModel &b) {
+    // Selection is drawn by the row itself (setSelected), not by a new row.
+    return a.requiredModifiers == b.requiredModifiers && a.modifierDescription == b.modifierDescription &&
+           a.title == b.title && a.accessibilityLabel == b.accessibilityLabel;
+}
+
+bool showsTheSame(const ApplicationListRowModel &a, const ApplicationListRowModel &b) {
+    return a.app.isIdenticalTo(b.app) && a.identity == b.identity && a.modifierIcons == b.modifierIcons &&
+           a.iconOpacity == b.iconOpacity && a.nameOpacity == b.nameOpacity &&
+           a.modifiersOpacity == b.modifiersOpacity && a.accessibilityHint == b.accessibilityHint &&
+           a.statusMark == b.statusMark;
 }
 } // namespace
 
@@ -115,40 +131,100 @@ QIcon ApplicationSidebarView::applicationIcon(const QString &bundleIdentifier) c
     return ui::symbolIcon(QStringLiteral("app.fill"));
 }
 
-QListWidgetItem *ApplicationSidebarView::addRow(QWidget *row, const QString &key, bool selectable) {
-    auto *item = new QListWidgetItem(m_list);
-    item->setData(rowKeyRole, key);
-    if (!selectable) {
-        // Not an item of the list to the keyboard either: the arrow keys pass over the section header and the card.
-        item->setFlags(Qt::NoItemFlags);
-    }
-    item->setSizeHint(row->sizeHint().expandedTo(QSize(0, row->minimumHeight())));
-    m_list->setItemWidget(item, row);
-    return item;
-}
-
 void ApplicationSidebarView::rebuild() {
+    // Only the rows that changed are made anew: with a thousand applications, remaking every row widget on each edit
+    // costs the GUI thread seconds. Rows are matched by key; a row whose key is gone is removed, a new key gets a
+    // new row at its place, and a row that shows something else gets a new widget.
     m_syncingSelection = true;
-    m_list->clear();
-    auto *global = new SidebarGlobalRow(m_model->globalRow(), m_model->services().strings);
-    addRow(global, globalKey, true)->setToolTip(global->accessibleName());
-
+    QList<PlannedSidebarRow> planned;
+    const auto globalModel = m_model->globalRow();
+    planned.append({globalKey,
+                    [this, globalModel] {
+                        auto *row = new SidebarGlobalRow(globalModel, m_model->services().strings);
+                        row->setToolTip(row->accessibleName());
+                        return static_cast<QWidget *>(row);
+                    },
+                    [globalModel](QWidget *shown) {
+                        auto *row = qobject_cast<SidebarGlobalRow *>(shown);
+                        return row && showsTheSame(row->model(), globalModel);
+                    },
+                    true});
     const auto apps = m_model->sortedApps();
     if (apps.isEmpty()) {
-        auto *card = makeEmptyState();
-        addRow(card, {}, false);
+        planned.append({emptyCardKey, [this] { return makeEmptyState(); }, [](QWidget *) { return true; }, false});
     } else {
-        addRow(new ApplicationSidebarHeader(false, m_model->services().strings), {}, false);
+        planned.append({headerKey,
+                        [this] {
+                            return static_cast<QWidget *>(
+                                new ApplicationSidebarHeader(false, m_model->services().strings));
+                        },
+                        [](QWidget *) { return true; }, false});
         for (const auto &app : apps) {
-            auto *row = new ApplicationListRow(m_model->applicationRow(app), applicationIcon(app.bundleIdentifier));
-            addRow(row, appKey(app.bundleIdentifier), true)->setToolTip(row->model().accessibilityHint);
+            const auto rowModel = m_model->applicationRow(app);
+            planned.append({appKey(app.bundleIdentifier),
+                            [this, rowModel] {
+                                auto *row =
+                                    new ApplicationListRow(rowModel, applicationIcon(rowModel.app.bundleIdentifier));
+                                row->setToolTip(row->model().accessibilityHint);
+                                return static_cast<QWidget *>(row);
+                            },
+                            [rowModel](QWidget *shown) {
+                                auto *row = qobject_cast<ApplicationListRow *>(shown);
+                                return row && showsTheSame(row->model(), rowModel);
+                            },
+                            true});
         }
     }
+    applyPlannedRows(planned);
     m_syncingSelection = false;
     fitWrappingRows();
     syncSelectionFromBinding();
-    // The add menu reflects the registered applications too.
-    fillAddMenu(m_addMenu);
+}
+
+void ApplicationSidebarView::applyPlannedRows(const QList<PlannedSidebarRow> &planned) {
+    QSet<QString> wanted;
+    wanted.reserve(planned.size());
+    for (const auto &row : planned) {
+        wanted.insert(row.key);
+    }
+    for (int row = m_list->count() - 1; row >= 0; --row) {
+        if (!wanted.contains(m_list->item(row)->data(rowKeyRole).toString())) {
+            delete m_list->takeItem(row);
+        }
+    }
+    for (int position = 0; position < planned.size(); ++position) {
+        const auto &row = planned.at(position);
+        auto *item = position < m_list->count() ? m_list->item(position) : nullptr;
+        if (item && item->data(rowKeyRole).toString() == row.key) {
+            if (!row.showsTheSame(m_list->itemWidget(item))) {
+                setRowWidget(item, row.make());
+            }
+            continue;
+        }
+        // The key is elsewhere (the row moved, say after a rename): its old place goes, and it is made anew here.
+        for (int later = position + 1; later < m_list->count(); ++later) {
+            if (m_list->item(later)->data(rowKeyRole).toString() == row.key) {
+                delete m_list->takeItem(later);
+                break;
+            }
+        }
+        auto *inserted = new QListWidgetItem();
+        inserted->setData(rowKeyRole, row.key);
+        if (!row.selectable) {
+            // Not an item of the list to the keyboard either: the arrow keys pass over the section header and the card.
+            inserted->setFlags(Qt::NoItemFlags);
+        }
+        m_list->insertItem(position, inserted);
+        setRowWidget(inserted, row.make());
+    }
+}
+
+void ApplicationSidebarView::setRowWidget(QListWidgetItem *item, QWidget *row) {
+    item->setToolTip(row->toolTip());
+    row->setToolTip({});
+    item->setSizeHint(row->sizeHint().expandedTo(QSize(0, row->minimumHeight())));
+    // The widget it replaces, if any, is deleted by the list.
+    m_list->setItemWidget(item, row);
 }
 
 bool ApplicationSidebarView::eventFilter(QObject *watched, QEvent *event) {

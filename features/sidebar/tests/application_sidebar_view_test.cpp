@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -135,6 +138,92 @@ TEST_F(ApplicationSidebarViewTest, ListsTheGlobalRowThenTheSortedApplicationsAnd
     ASSERT_NE(registered, nullptr);
     EXPECT_FALSE(registered->isEnabled());
 }
+
+// What each row shows, in order, as text: enough to tell a stale row from a fresh one.
+QStringList shownRows(ApplicationSidebarView &view) {
+    QStringList rows;
+    for (int row = 0; row < view.list()->count(); ++row) {
+        auto *widget = view.list()->itemWidget(view.list()->item(row));
+        if (auto *app = qobject_cast<ApplicationListRow *>(widget)) {
+            rows.append(app->objectName() + u'|' + app->nameLabel()->text() + u'|' + app->model().statusMark + u'|' +
+                        app->model().modifierIcons.join(u'+') + u'|' + view.list()->item(row)->toolTip());
+        } else {
+            rows.append(widget ? widget->objectName() : QStringLiteral("?"));
+        }
+    }
+    return rows;
+}
+
+struct SidebarEdit {
+    const char *name;
+    std::function<void(testing::InMemoryRegisteredAppsStore &, const QList<AppInfo> &)> apply;
+    // False where the edit takes rows away before it brings them back: those rows are new.
+    bool keepsUntouchedRows = true;
+};
+
+class SidebarEditTest : public ApplicationSidebarViewTest, public ::testing::WithParamInterface<SidebarEdit> {};
+
+// The sidebar follows the store's edits by remaking only the rows they change; what it shows afterwards must equal a
+// sidebar built afresh, and every row the edit did not touch keeps its widget.
+TEST_P(SidebarEditTest, ShowsWhatAFreshSidebarShowsAndKeepsTheUntouchedRows) {
+    addSampleApps();
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    QHash<QString, QWidget *> before;
+    const auto rowsBefore = shownRows(view);
+    for (int row = 0; row < view.list()->count(); ++row) {
+        before.insert(rowsBefore.at(row), view.list()->itemWidget(view.list()->item(row)));
+    }
+
+    GetParam().apply(*apps, {files, firefox, terminal});
+    QApplication::processEvents();
+
+    ApplicationSidebarView fresh(services, selection.binding());
+    const auto rowsAfter = shownRows(view);
+    EXPECT_EQ(rowsAfter, shownRows(fresh));
+    for (int row = 0; GetParam().keepsUntouchedRows && row < view.list()->count(); ++row) {
+        const auto kept = before.constFind(rowsAfter.at(row));
+        if (kept != before.cend()) {
+            EXPECT_EQ(view.list()->itemWidget(view.list()->item(row)), *kept) << rowsAfter.at(row).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, SidebarEditTest,
+    ::testing::Values(
+        SidebarEdit{"DisableOne", [](auto &store, const auto &apps) { store.setEnabled(false, apps.at(1)); }},
+        SidebarEdit{"EnableOne", [](auto &store, const auto &apps) { store.setEnabled(true, apps.at(2)); }},
+        SidebarEdit{"ChangeKeys",
+                    [](auto &store, const auto &apps) {
+                        store.setModifierKeys(RequiredModifierKeys({RequiredModifierKeys::Key::control}), apps.at(1));
+                    }},
+        SidebarEdit{"AddInTheMiddle",
+                    [](auto &store, const auto &) {
+                        store.add(testing::makeApp(QStringLiteral("org.example.Gimp"), QStringLiteral("GIMP")));
+                    }},
+        SidebarEdit{"RemoveTheFirst", [](auto &store, const auto &apps) { store.remove(apps.at(1)); }},
+        SidebarEdit{"RemoveAll",
+                    [](auto &store, const auto &apps) {
+                        for (const auto &app : apps) {
+                            store.remove(app);
+                        }
+                    }},
+        SidebarEdit{"RemoveAllThenAddOne",
+                    [](auto &store, const auto &apps) {
+                        for (const auto &app : apps) {
+                            store.remove(app);
+                        }
+                        store.add(apps.at(0));
+                    },
+                    false},
+        SidebarEdit{"RenameMovesTheRow",
+                    [](auto &store, const auto &apps) {
+                        store.remove(apps.at(1));
+                        store.add(testing::makeApp(apps.at(1).bundleIdentifier, QStringLiteral("Zzz Browser")));
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASection) {
     ApplicationSidebarView view(services, selection.binding());

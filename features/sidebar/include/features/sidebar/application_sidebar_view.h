@@ -4,8 +4,10 @@
 #include "features/sidebar/application_sidebar_view_model.h"
 
 #include <QMessageBox>
+
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -56,7 +58,15 @@ private:
     // Gives rows whose text wraps (the empty-state card) the height they need at the list's width.
     void fitWrappingRows();
     QWidget *makeEmptyState();
-    QListWidgetItem *addRow(QWidget *row, const QString &key, bool selectable);
+    // One row as the view model wants it: its key, how to make it, and whether a shown widget already shows it.
+    struct PlannedSidebarRow {
+        QString key;
+        std::function<QWidget *()> make;
+        std::function<bool(QWidget *)> showsTheSame;
+        bool selectable = true;
+    };
+    void applyPlannedRows(const QList<PlannedSidebarRow> &planned);
+    void setRowWidget(QListWidgetItem *item, QWidget *row);
     void syncSelectionFromBinding();
     void selectionChosen(QListWidgetItem *item);
     QIcon applicationIcon(const QString &bundleIdentifier) const;

@@ -25,6 +25,7 @@ public:
     SidebarGlobalRow(const SidebarGlobalRowModel &model, const StringLookup &strings, QWidget *parent = nullptr);
 
     void setSelected(bool selected);
+    const SidebarGlobalRowModel &model() const { return m_model; }
     QLabel *titleLabel() const { return m_title; }
     // Null when no key is required.
     ModifierIconStrip *modifierStrip() const { return m_strip; }
