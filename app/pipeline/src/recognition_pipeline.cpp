@@ -50,7 +50,9 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     : m_services(std::move(services)), m_switchedOff(recognitionSwitchedOff(m_services.environment)),
       m_accessibilityStatus(std::make_shared<AccessibilityStatusBox>()),
       m_storeChangeReset(m_services.scheduler, storeChangeDebounce, [this] {
-          if (m_recognizer) {
+          // A press made after the change began a stroke of its own, whose tree already holds the change: only a
+          // stroke that stood when the stores changed is cancelled.
+          if (m_recognizer && m_pressesSeen == m_pressesSeenAtStoreChange) {
               m_recognizer->resetActiveSession();
           }
       }) {
@@ -85,9 +87,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
         tavlo::WindowQueryFilter{});
 
     // A change of either store cancels the stroke in progress; trees are built per stroke, so that is all.
-    m_gesturesChange = m_services.gesturesStore->observeWillChange([this] { m_storeChangeReset.trigger(); });
-    m_registeredAppsChange =
-        m_services.registeredAppsStore->observeWillChange([this] { m_storeChangeReset.trigger(); });
+    m_gesturesChange = m_services.gesturesStore->observeWillChange([this] { storesWillChange(); });
+    m_registeredAppsChange = m_services.registeredAppsStore->observeWillChange([this] { storesWillChange(); });
 
     // The application a stroke belongs to is settled at each press, so activations need no reaction; they are
     // taken and dropped so that nothing piles up.
@@ -149,6 +150,11 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     }
 }
 
+void RecognitionPipeline::storesWillChange() {
+    m_pressesSeenAtStoreChange = m_pressesSeen;
+    m_storeChangeReset.trigger();
+}
+
 RecognitionPipeline::~RecognitionPipeline() {
     // The action executor may keep the recogniser (and with it the tap manager) after the pipeline has gone.
     m_tapManager->setCaptureLostHandler({});
@@ -190,7 +196,8 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         return PipelinePolicy::frontmostBundleIdentifier(*query);
     };
     configuration.environment.bundleIdentifierForGestureStart =
-        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch](const pellum::GesturePoint &point) {
+        [this, hitTest = m_hitTestProvider, dispatch = m_matchedDispatch](const pellum::GesturePoint &point) {
+            ++m_pressesSeen;
             // The stroke belongs to this point's application: its window comes forward before the gesture runs.
             dispatch->pressedAt(point);
             return PipelinePolicy::bundleIdentifierAt(*hitTest, point);

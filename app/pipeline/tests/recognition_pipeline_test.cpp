@@ -328,6 +328,18 @@ TEST_F(RecognitionPipelineTest, AClickInterruptedByAStoreChangeIsStillGivenBack)
     EXPECT_EQ(source->postedClicks.size(), 1);
 }
 
+TEST_F(RecognitionPipelineTest, AStrokeBegunAfterAStoreChangeIsNotCancelledByIt) {
+    build();
+    gestures->resetGlobalGesturesToDefaults();
+    // The press comes before the change has settled: the stroke's tree is built from the changed stores.
+    beginStrokeLeft();
+    scheduler.advance(RecognitionPipeline::storeChangeDebounce);
+    EXPECT_TRUE(strokeShown());
+    EXPECT_EQ(send(Kind::rightMouseUp(), 20, 100), GestureEventDisposition::consume);
+    scheduler.runPending();
+    EXPECT_TRUE(source->postedClicks.isEmpty());
+}
+
 TEST_F(RecognitionPipelineTest, ALostCaptureIsTakenAgainOrReportedUnavailable) {
     build();
     source->startSucceeds = false;

@@ -118,6 +118,8 @@ private:
     void firstAccessibilityStatusArrived();
     bool isAccessibilityGranted() const;
     void onCaptureLost();
+    // Marks the stroke in progress, if any, for cancelling once the changes settle.
+    void storesWillChange();
 
     Services m_services;
     const bool m_switchedOff;
@@ -133,6 +135,9 @@ private:
     std::shared_ptr<pellum::GestureRecognizer<QUuid>> m_recognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> m_recognizerBox;
     foundation::Debouncer m_storeChangeReset;
+    // Presses seen, and how many had been seen at the last store change.
+    std::uint64_t m_pressesSeen = 0;
+    std::uint64_t m_pressesSeenAtStoreChange = 0;
     foundation::ObservationToken m_gesturesChange;
     foundation::ObservationToken m_registeredAppsChange;
     std::unique_ptr<runtime::ApplicationEventStream> m_activationEvents;
