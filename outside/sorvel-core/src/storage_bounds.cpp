@@ -24,6 +24,18 @@ std::optional<StorageBoundExceeded> StorageBounds::check(const StorageUsage &usa
     return std::nullopt;
 }
 
+std::optional<StorageBoundExceeded> StorageBounds::checkChange(const StorageUsage &current,
+                                                              const StorageUsage &next) const {
+    StorageUsage grown;
+    grown.gestures = next.gestures > current.gestures ? next.gestures : 0;
+    grown.applications = next.applications > current.applications ? next.applications : 0;
+    grown.actions = next.actions > current.actions ? next.actions : 0;
+    grown.gestureJsonBytes = next.gestureJsonBytes > current.gestureJsonBytes ? next.gestureJsonBytes : 0;
+    grown.applicationJsonBytes =
+        next.applicationJsonBytes > current.applicationJsonBytes ? next.applicationJsonBytes : 0;
+    return check(grown);
+}
+
 QString StorageBoundExceeded::description(const StringLookup &strings, const QLocale &locale) const {
     const auto text = [&](const char *key) {
         return strings.string(QString::fromLatin1(key), QStringLiteral("Gestures"));

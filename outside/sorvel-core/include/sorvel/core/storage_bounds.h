@@ -51,6 +51,9 @@ struct StorageBounds {
 
     // The first bound that `usage` passes, or none.
     std::optional<StorageBoundExceeded> check(const StorageUsage &usage) const;
+    // The first bound that a change from `current` to `next` passes while it grows that measure: what already
+    // stands past a bound (kept from an older version) may still shrink, or change without growing.
+    std::optional<StorageBoundExceeded> checkChange(const StorageUsage &current, const StorageUsage &next) const;
 
     // Up to this size a settings file is what the program writes: the stores at their bounds, escaped at worst,
     // twice over for the kept-aside copies of unreadable data and every other setting.
