@@ -23,9 +23,10 @@ namespace {
 
 constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
 
-QString asidePath(const QString &path, const QDateTime &now) {
-    const QString base =
-        path + QStringLiteral(".damaged-") + now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+// `label` says why it was kept: "damaged", or "copy" for a sound file kept in case.
+QString asidePath(const QString &path, const QDateTime &now, const QString &label = QStringLiteral("damaged")) {
+    const QString base = path + QLatin1Char('.') + label + QLatin1Char('-') +
+                         now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString candidate = base;
     for (int number = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++number) {
         candidate = base + QLatin1Char('-') + QString::number(number);
@@ -201,7 +202,7 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now,
     if (precaution) {
         reason = QStringLiteral("it is larger than the program writes");
     }
-    const QString aside = asidePath(path, now);
+    const QString aside = asidePath(path, now, precaution ? QStringLiteral("copy") : QStringLiteral("damaged"));
     if (writeCopy(aside, *data)) {
         check.outcome =
             precaution ? SettingsFileCheck::Outcome::copiedAsideAndRead : SettingsFileCheck::Outcome::copiedAside;

@@ -206,6 +206,7 @@ TEST_F(SettingsFileTest, AFileLargerThanTheProgramWritesIsReadWhenItIsSoundAndMo
     EXPECT_EQ(check.outcome, Outcome::copiedAsideAndRead) << check.reason.toStdString();
     EXPECT_EQ(read(path()), sound) << "read where it is";
     EXPECT_EQ(read(check.keptAt), sound) << "and a copy kept in case";
+    EXPECT_EQ(QFileInfo(check.keptAt).fileName(), u"Sorvel.conf.copy-20260301T093005Z");
     EXPECT_EQ(mode(check.keptAt), 0600u);
 
     QFile::remove(check.keptAt);

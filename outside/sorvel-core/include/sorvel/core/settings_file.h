@@ -42,8 +42,9 @@ inline constexpr qint64 largestReadableSettingsFileFactor = 16;
 //   is no setting, cut off before its end, or what the settings reader refuses): a copy is kept aside whole and the
 //   file stays for the settings to read what they can;
 // - above the read bound: sound, it stays and is read, with a copy kept aside in case; damaged, it is moved aside.
-// What is kept aside sits next to the file, named after it and `now` ("Sorvel.conf.damaged-20260301T093005Z"),
-// readable and writable by the owner only. A settings file that others may read is made the owner's only.
+// What is kept aside sits next to the file, named after it and `now` ("Sorvel.conf.damaged-20260301T093005Z", or
+// "Sorvel.conf.copy-..." for the copy of a sound file), readable and writable by the owner only. A settings file
+// that others may read is made the owner's only.
 SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now, const StorageBounds &bounds = {});
 
 // Tells the log, and `status` for the user, what the check found: nothing when the file was fine.
