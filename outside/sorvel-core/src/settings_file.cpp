@@ -108,6 +108,25 @@ bool writeCopy(const QString &aside, const QByteArray &data) {
     return complete;
 }
 
+// A copy of `data` kept at an earlier start, so that a large file read at every start is not copied at every
+// start; empty when there is none.
+QString earlierCopy(const QString &path, const QByteArray &data) {
+    const QFileInfo file(path);
+    const auto copies = QDir(file.absolutePath())
+                            .entryInfoList({file.fileName() + QStringLiteral(".copy-*")},
+                                           QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::Reversed);
+    for (const auto &copy : copies) {
+        if (copy.size() != data.size()) {
+            continue;
+        }
+        const auto read = foundation::readBoundedRegularFile(copy.absoluteFilePath(), data.size());
+        if (const auto *bytes = std::get_if<QByteArray>(&read); bytes && *bytes == data) {
+            return copy.absoluteFilePath();
+        }
+    }
+    return {};
+}
+
 // Why the regular file cannot be opened for reading, or none when it can. Opened without waiting, in case it
 // stopped being a regular file since it was looked at.
 std::optional<QString> openingRefusal(const QByteArray &encoded) {
@@ -202,6 +221,14 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now,
     if (precaution) {
         reason = QStringLiteral("it is larger than the program writes");
     }
+    if (precaution) {
+        // Told once: the user heard of it when the copy was made.
+        if (const QString kept = earlierCopy(path, *data); !kept.isEmpty()) {
+            check.keptAt = kept;
+            check.reason = reason + QStringLiteral(", and a copy was kept at an earlier start");
+            return check;
+        }
+    }
     const QString aside = asidePath(path, now, precaution ? QStringLiteral("copy") : QStringLiteral("damaged"));
     if (writeCopy(aside, *data)) {
         check.outcome =
@@ -212,7 +239,7 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now,
     }
     // A sound file is read all the same: without a copy it is still better read than lost.
     if (precaution) {
-        check.reason = reason;
+        check.reason = reason + QStringLiteral(", and no copy of it could be kept");
         return check;
     }
     // No room for a copy: the file itself goes aside rather than being replaced later.
@@ -225,8 +252,7 @@ void reportSettingsFileCheck(const SettingsFileCheck &check, StorageStatus &stat
     switch (check.outcome) {
     case SettingsFileCheck::Outcome::fine:
         if (!check.reason.isEmpty()) {
-            log.warning(QStringLiteral("The settings file is read whole, but no copy of it could be kept: ") +
-                        check.reason);
+            log.warning(QStringLiteral("The settings file is read whole: ") + check.reason);
         }
         return;
     case SettingsFileCheck::Outcome::copiedAside:

@@ -207,6 +207,11 @@ TEST_F(SettingsFileTest, AFileLargerThanTheProgramWritesIsReadWhenItIsSoundAndMo
     EXPECT_EQ(read(path()), sound) << "read where it is";
     EXPECT_EQ(read(check.keptAt), sound) << "and a copy kept in case";
     EXPECT_EQ(QFileInfo(check.keptAt).fileName(), u"Sorvel.conf.copy-20260301T093005Z");
+    // The next start reads it again, keeps no second copy of the same file and does not tell the user again.
+    const auto again = prepareSettingsFile(path(), now.addDays(1), tiny);
+    EXPECT_EQ(again.outcome, Outcome::fine);
+    EXPECT_EQ(again.keptAt, check.keptAt);
+    EXPECT_EQ(QDir(directory.filePath(QStringLiteral("config"))).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(mode(check.keptAt), 0600u);
 
     QFile::remove(check.keptAt);

@@ -12,7 +12,8 @@ namespace sorvel {
 // What prepareSettingsFile() found.
 struct SettingsFileCheck {
     enum class Outcome {
-        // Readable as it stands (or absent, and created empty for the owner only).
+        // Readable as it stands (or absent, and created empty for the owner only). A reason may still say what
+        // the log should hear (a large file whose copy was kept at an earlier start).
         fine,
         // Damaged but readable: a copy was kept aside, and the file stays for the settings to read what they can.
         copiedAside,
@@ -41,7 +42,8 @@ inline constexpr qint64 largestReadableSettingsFileFactor = 16;
 // - up to the read bound (what the program writes with the stores at `bounds`) and damaged (not text, a line that
 //   is no setting, cut off before its end, or what the settings reader refuses): a copy is kept aside whole and the
 //   file stays for the settings to read what they can;
-// - above the read bound: sound, it stays and is read, with a copy kept aside in case; damaged, it is moved aside.
+// - above the read bound: sound, it stays and is read, with a copy kept aside in case (once: an identical copy
+//   from an earlier start is kept instead); damaged, it is moved aside.
 // What is kept aside sits next to the file, named after it and `now` ("Sorvel.conf.damaged-20260301T093005Z", or
 // "Sorvel.conf.copy-..." for the copy of a sound file), readable and writable by the owner only. A settings file
 // that others may read is made the owner's only.
