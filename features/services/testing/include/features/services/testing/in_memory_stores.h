@@ -131,8 +131,20 @@ public:
         }
         return std::nullopt;
     }
+    // When set, a store-wide bound on the number of applications, as the real store keeps one.
+    std::optional<qsizetype> maximumApplications;
+    std::optional<StorageBoundExceeded> exceededBound(const QList<AppInfo> &apps) const override {
+        qsizetype count = m_apps.size();
+        for (const auto &app : apps) {
+            count += m_apps.contains(app) ? 0 : 1;
+        }
+        if (maximumApplications && count > *maximumApplications) {
+            return StorageBoundExceeded{StorageBoundExceeded::Bound::applications, *maximumApplications};
+        }
+        return std::nullopt;
+    }
     bool add(const AppInfo &app) override {
-        if (m_apps.contains(app)) {
+        if (m_apps.contains(app) || exceededBound({app})) {
             return false;
         }
         auto next = m_apps;
