@@ -23,11 +23,11 @@ void flushSavesAtExit(const std::weak_ptr<GesturesStore> &gestures,
     }
     // The stores log their failures themselves.
     if (const auto store = gestures.lock()) {
-        store->setSaveOutcomeHandler(nullptr);
+        store->prepareSavesForExit();
         store->flushPendingSave();
     }
     if (const auto store = registeredApps.lock()) {
-        store->setSaveOutcomeHandler(nullptr);
+        store->prepareSavesForExit();
         store->flushPendingSave();
     }
     if (defaults && !defaults->sync()) {

@@ -36,12 +36,18 @@ bool SaveScheduler::flush() {
     if (m_debouncer && m_debouncer->flush()) {
         return true;
     }
-    if (m_retry.isPending()) {
+    if (m_failedJob) {
         m_retry.cancel();
         runRetry();
         return true;
     }
     return false;
+}
+
+void SaveScheduler::prepareForExit() {
+    m_outcomeHandler = nullptr;
+    m_retriesLater = false;
+    m_retry.cancel();
 }
 
 void SaveScheduler::runRetry() {
@@ -70,8 +76,10 @@ void SaveScheduler::run(const Job &job, const QString &failurePrefix) {
     if (failure) {
         m_logger.error(failurePrefix + *failure);
         m_failedJob = job;
-        m_retry = m_scheduler.schedule(m_retryDelay, [this] { runRetry(); });
-        m_retryDelay = std::min(m_retryDelay * 2, longestRetryDelay);
+        if (m_retriesLater) {
+            m_retry = m_scheduler.schedule(m_retryDelay, [this] { runRetry(); });
+            m_retryDelay = std::min(m_retryDelay * 2, longestRetryDelay);
+        }
     } else {
         m_retryDelay = firstRetryDelay;
     }

@@ -43,6 +43,7 @@ TEST(FlushSavesAtExit, WritesWhatIsPendingAndTellsOnlyTheLogWhenItFails) {
     EXPECT_EQ(log.sink->messages(LogLevel::error),
               QStringList{QStringLiteral("Failed to save after debounce: disk full")});
     EXPECT_EQ(appsPersistence->stored().size(), 1) << "what could be written was";
+    EXPECT_EQ(clock.pendingCount(), 0) << "nothing is left to run later, when the process is gone";
 
     // Stores already gone are skipped.
     gestures.reset();

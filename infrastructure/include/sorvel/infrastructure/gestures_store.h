@@ -69,6 +69,8 @@ public:
         m_saveScheduler.setOutcomeHandler(std::move(handler));
     }
     bool hasPendingSave() const { return m_saveScheduler.hasPendingSave(); }
+    // See SaveScheduler::prepareForExit().
+    void prepareSavesForExit() { m_saveScheduler.prepareForExit(); }
     // Where the stored gestures were kept aside when they could not be read at load (a settings entry).
     const std::optional<QString> &unreadableDataBackupKey() const { return m_unreadableDataBackupKey; }
 

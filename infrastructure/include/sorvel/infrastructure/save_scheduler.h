@@ -35,6 +35,9 @@ public:
     bool hasPendingSave() const { return (m_debouncer && m_debouncer->isPending()) || m_retry.isPending(); }
     // Whether a failed job waits to be tried again.
     bool isRetryPending() const { return m_retry.isPending(); }
+    // For the last saves while the process ends, when nothing may be scheduled or told any more: outcomes go to no
+    // handler, and a job that fails is tried again by flush() only.
+    void prepareForExit();
     foundation::Duration delay() const { return m_delay; }
 
     // Hears of every job's end: none when it saved, the error's description when it failed. The user must be told
@@ -57,6 +60,7 @@ private:
     std::optional<foundation::Debouncer> m_debouncer;
     // The job that failed last, and when it is tried again.
     Job m_failedJob;
+    bool m_retriesLater = true;
     foundation::Duration m_retryDelay = firstRetryDelay;
     foundation::ScheduledTask m_retry;
 };
