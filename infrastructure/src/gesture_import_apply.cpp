@@ -156,8 +156,8 @@ ImportReport GesturesImportExportService::applyPreview(const GestureImportPrevie
     return report;
 }
 
-std::optional<StorageBoundExceeded> GesturesImportExportService::exceededBound(const QList<AppInfo> &apps,
-                                                                             const QList<GestureInfo> &gestures) const {
+std::optional<StorageBoundExceeded>
+GesturesImportExportService::exceededBound(const QList<AppInfo> &apps, const QList<GestureInfo> &gestures) const {
     if (auto exceeded = m_registeredAppsStore->exceededBound(apps)) {
         return exceeded;
     }

@@ -59,8 +59,7 @@ bool RegisteredAppsStore::passesBound(const QList<AppInfo> &apps) const {
     if (!exceededBound(apps)) {
         return false;
     }
-    m_logger.warning(
-        QStringLiteral("Refused %1 applications: they would pass a store-wide bound").arg(apps.size()));
+    m_logger.warning(QStringLiteral("Refused %1 applications: they would pass a store-wide bound").arg(apps.size()));
     return true;
 }
 

@@ -22,8 +22,8 @@ TEST(FlushSavesAtExit, WritesWhatIsPendingAndTellsOnlyTheLogWhenItFails) {
     auto persistence = std::make_shared<sorvel::testing::InMemoryGesturePersistence>();
     auto appsPersistence = std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>();
     auto gestures = std::make_shared<GesturesStore>(persistence, clock, 500ms, log.channel(), strings);
-    auto apps = std::make_shared<RegisteredAppsStore>(appsPersistence, gestures, defaults, clock, 500ms,
-                                                      log.channel(), strings);
+    auto apps = std::make_shared<RegisteredAppsStore>(appsPersistence, gestures, defaults, clock, 500ms, log.channel(),
+                                                      strings);
     watcher.watch(*gestures, *apps);
     clock.advance(1s);
 

@@ -18,7 +18,7 @@ namespace {
 // A pattern of its own for every number: its digits in base eight, one direction each.
 GesturePattern patternFor(int number) {
     static const GestureDirection directions[] = {
-        GestureDirection::up,     GestureDirection::down,   GestureDirection::left,     GestureDirection::right,
+        GestureDirection::up,     GestureDirection::down,    GestureDirection::left,     GestureDirection::right,
         GestureDirection::upLeft, GestureDirection::upRight, GestureDirection::downLeft, GestureDirection::downRight};
     GesturePattern pattern;
     for (int digits = 0; digits < 6; ++digits, number /= 8) {
@@ -54,8 +54,9 @@ TEST(StorageBounds, EveryBoundIsCheckedAndTheFileThatHoldsThemIsAlwaysReadBack) 
         EXPECT_EQ(exceeded ? std::optional(exceeded->bound) : std::nullopt, row.exceeded);
     }
     // Escaped at worst, the stores at their bounds still fit in what is read, with room for the rest.
-    EXPECT_GE(bounds.settingsFileReadBound(), 2 * StorageBounds::worstCaseEscaping *
-                                                  (bounds.maximumGestureJsonBytes + bounds.maximumApplicationJsonBytes));
+    EXPECT_GE(bounds.settingsFileReadBound(),
+              2 * StorageBounds::worstCaseEscaping *
+                  (bounds.maximumGestureJsonBytes + bounds.maximumApplicationJsonBytes));
     // What already stands past a bound may shrink, and only what grows is refused.
     const StorageUsage past{20'000, 0, 0, 0, 0};
     EXPECT_FALSE(bounds.checkChange(past, {19'999, 0, 0, 0, 0}));
@@ -74,9 +75,8 @@ TEST(StorageBounds, TheStoresRefuseWhatWouldPassABoundAndSayWhich) {
     auto persistence = std::make_shared<sorvel::testing::InMemoryGesturePersistence>();
     auto gestures = std::make_shared<GesturesStore>(persistence, scheduler, foundation::Duration::zero(),
                                                     LogChannel::disabled(), strings, bounds);
-    RegisteredAppsStore apps(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(), gestures,
-                             defaults, scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings,
-                             bounds);
+    RegisteredAppsStore apps(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(), gestures, defaults,
+                             scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings, bounds);
     ASSERT_EQ(gestures->allGestures().size(), 3) << "the defaults";
     const auto saves = persistence->saveAttempts;
 
@@ -157,16 +157,16 @@ TEST(StoreWideBounds, FourImportsAtTheirBoundsThenARestartKeepEverythingTheyAdde
     const auto start = [&] {
         Program program;
         program.defaults = SettingsUserDefaults::iniFile(settingsPath);
-        program.gestures = std::make_shared<GesturesStore>(
-            std::make_shared<DefaultsGesturePersistence>(*program.defaults), scheduler,
-            foundation::Duration::zero(), LogChannel::disabled(), strings);
+        program.gestures =
+            std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(*program.defaults), scheduler,
+                                            foundation::Duration::zero(), LogChannel::disabled(), strings);
         program.apps = std::make_shared<RegisteredAppsStore>(
-            std::make_shared<DefaultsRegisteredAppsPersistence>(*program.defaults), program.gestures,
-            *program.defaults, scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings);
+            std::make_shared<DefaultsRegisteredAppsPersistence>(*program.defaults), program.gestures, *program.defaults,
+            scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings);
         program.service = std::make_unique<GesturesImportExportService>(GesturesImportExportService::Dependencies{
             program.gestures, program.apps, nullptr, program.defaults.get(), strings,
-            std::make_shared<InlineBackgroundExecutor>(),
-            std::make_shared<foundation::SystemWallClock>(), [](const QString &) { return true; }});
+            std::make_shared<InlineBackgroundExecutor>(), std::make_shared<foundation::SystemWallClock>(),
+            [](const QString &) { return true; }});
         return program;
     };
 

@@ -19,11 +19,10 @@ TEST(SaveOnDisplayLoss, AFailingSaveAtExitTouchesNoWindowAndIsOnlyLogged) {
     ui::StorageStatusBanner banner(status, strings);
     SettingsSaveWatcher watcher(defaults, scheduler, status, 500ms);
     auto persistence = std::make_shared<sorvel::testing::InMemoryGesturePersistence>();
-    auto gestures =
-        std::make_shared<GesturesStore>(persistence, scheduler, 500ms, LogChannel::disabled(), strings);
-    auto apps = std::make_shared<RegisteredAppsStore>(
-        std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(), gestures, defaults, scheduler, 500ms,
-        LogChannel::disabled(), strings);
+    auto gestures = std::make_shared<GesturesStore>(persistence, scheduler, 500ms, LogChannel::disabled(), strings);
+    auto apps =
+        std::make_shared<RegisteredAppsStore>(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(),
+                                              gestures, defaults, scheduler, 500ms, LogChannel::disabled(), strings);
     watcher.watch(*gestures, *apps);
     scheduler.advance(1s);
     ASSERT_TRUE(banner.text().isEmpty());

@@ -261,8 +261,8 @@ void reportSettingsFileCheck(const SettingsFileCheck &check, StorageStatus &stat
         status.reportSettingsFileKeptAside({Reading::readInPart, check.keptAt, check.reason});
         return;
     case SettingsFileCheck::Outcome::copiedAsideAndRead:
-        log.warning(QStringLiteral("The settings file is read whole; a copy was kept as %1: %2")
-                        .arg(keptAs, check.reason));
+        log.warning(
+            QStringLiteral("The settings file is read whole; a copy was kept as %1: %2").arg(keptAs, check.reason));
         status.reportSettingsFileKeptAside({Reading::readWhole, check.keptAt, check.reason});
         return;
     case SettingsFileCheck::Outcome::movedAside:

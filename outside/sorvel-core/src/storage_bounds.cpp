@@ -25,7 +25,7 @@ std::optional<StorageBoundExceeded> StorageBounds::check(const StorageUsage &usa
 }
 
 std::optional<StorageBoundExceeded> StorageBounds::checkChange(const StorageUsage &current,
-                                                              const StorageUsage &next) const {
+                                                               const StorageUsage &next) const {
     StorageUsage grown;
     grown.gestures = next.gestures > current.gestures ? next.gestures : 0;
     grown.applications = next.applications > current.applications ? next.applications : 0;

@@ -30,9 +30,7 @@ public:
             return;
         }
         __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        const auto drop = [&](int capability) {
-            lowered[capability / 32].effective &= ~(1u << (capability % 32));
-        };
+        const auto drop = [&](int capability) { lowered[capability / 32].effective &= ~(1u << (capability % 32)); };
         drop(CAP_DAC_OVERRIDE);
         drop(CAP_DAC_READ_SEARCH);
         drop(CAP_FOWNER);
@@ -281,8 +279,8 @@ TEST(SettingsFileReport, TellsTheUserWhetherTheFileWasReadWholeInPartOrNotAtAll)
         const auto &told = status.settingsFileKeptAside();
         ASSERT_EQ(told.has_value(), row.told.has_value());
         if (told) {
-            EXPECT_EQ(*told, (StorageStatus::KeptAsideSettingsFile{*row.told, QStringLiteral("/k"),
-                                                                   QStringLiteral("why")}));
+            EXPECT_EQ(*told,
+                      (StorageStatus::KeptAsideSettingsFile{*row.told, QStringLiteral("/k"), QStringLiteral("why")}));
         }
     }
 }

@@ -57,12 +57,11 @@ void StorageStatusBanner::refresh() {
             lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.settingsKeptAside")).arg(file->keptAt));
             break;
         case Reading::readWhole:
-            lines.append(
-                ui::text(*m_strings, QStringLiteral("storage.banner.settingsCopiedAside")).arg(file->keptAt));
+            lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.settingsCopiedAside")).arg(file->keptAt));
             break;
         case Reading::notRead:
-            lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.settingsNotRead"))
-                             .arg(file->reason, file->keptAt));
+            lines.append(
+                ui::text(*m_strings, QStringLiteral("storage.banner.settingsNotRead")).arg(file->reason, file->keptAt));
             break;
         }
     }
@@ -72,7 +71,8 @@ void StorageStatusBanner::refresh() {
                              : QStringLiteral("storage.banner.gesturesKeptAside");
         lines.append(ui::text(*m_strings, key).arg(kept.backupKey, kept.settingsFile));
     }
-    m_dismiss->setVisible(m_status.settingsFileKeptAside().has_value() || !m_status.unreadableDataKeptAside().isEmpty());
+    m_dismiss->setVisible(m_status.settingsFileKeptAside().has_value() ||
+                          !m_status.unreadableDataKeptAside().isEmpty());
     m_label->setText(lines.join(QLatin1Char('\n')));
     setVisible(!lines.isEmpty());
 }

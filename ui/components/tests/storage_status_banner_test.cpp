@@ -44,9 +44,7 @@ TEST(StorageStatusBanner, TellsASettingsFileReadWholeOrInPartFromOneNotReadAtAll
     // Answers the key with two placeholders, so that both the reason and the place show.
     class TwoPlaceholders final : public StringLookup {
     public:
-        QString string(const QString &key, const QString &) const override {
-            return key + QStringLiteral(" %1 %2");
-        }
+        QString string(const QString &key, const QString &) const override { return key + QStringLiteral(" %1 %2"); }
     };
     const struct {
         Reading reading;

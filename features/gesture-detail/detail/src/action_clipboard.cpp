@@ -68,8 +68,7 @@ ActionClipboardAlertMessage ActionClipboardAlertMessage::forStorageBound(const S
                                                                          const StringLookup &strings) {
     const QString table = QStringLiteral("Gestures");
     return {QUuid::createUuid(), strings.string(QStringLiteral("gestures.storage.full.title"), table),
-            strings.string(QStringLiteral("gestures.storage.full.message"), table)
-                .arg(exceeded.description(strings))};
+            strings.string(QStringLiteral("gestures.storage.full.message"), table).arg(exceeded.description(strings))};
 }
 
 QByteArray ActionClipboardPayload::encoded() const {

@@ -225,8 +225,8 @@ void GesturesDetailView::syncParameterSheet() {
         if (model && model->pendingAction()) {
             const auto shown = *model->pendingAction(); // a copy: committing clears the pending action
             // Refused, the sheet stays open and says why.
-            if (const auto exceeded = model->commitPendingAction(shown, value); exceeded && view &&
-                                                                                 view->m_parameterSheet) {
+            if (const auto exceeded = model->commitPendingAction(shown, value);
+                exceeded && view && view->m_parameterSheet) {
                 const auto &strings = view->m_services.strings;
                 view->m_parameterSheet->model().refuseConfirmation(
                     strings.string(QStringLiteral("gestures.storage.full.message"), QStringLiteral("Gestures"))

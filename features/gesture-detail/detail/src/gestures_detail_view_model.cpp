@@ -194,7 +194,7 @@ void GesturesDetailViewModel::beginEditingAction(int index) {
 }
 
 std::optional<StorageBoundExceeded> GesturesDetailViewModel::commitPendingAction(const GesturePendingAction &pending,
-                                                                                const QString &value) {
+                                                                                 const QString &value) {
     const auto trimmed = value.trimmed();
     if (trimmed.isEmpty()) {
         return std::nullopt;
