@@ -15,6 +15,26 @@ void flushSaves(const std::weak_ptr<GesturesStore> &gestures, const std::weak_pt
     }
 }
 
+void flushSavesAtExit(const std::weak_ptr<GesturesStore> &gestures,
+                      const std::weak_ptr<RegisteredAppsStore> &registeredApps, UserDefaults *defaults,
+                      const LogChannel &log) {
+    if (defaults) {
+        defaults->stopNotifying();
+    }
+    // The stores log their failures themselves.
+    if (const auto store = gestures.lock()) {
+        store->prepareSavesForExit();
+        store->flushPendingSave();
+    }
+    if (const auto store = registeredApps.lock()) {
+        store->prepareSavesForExit();
+        store->flushPendingSave();
+    }
+    if (defaults && !defaults->sync()) {
+        log.error(QStringLiteral("The settings file could not be written before the program ended."));
+    }
+}
+
 QMetaObject::Connection flushSavesWhenQuitting(QCoreApplication &application, std::weak_ptr<GesturesStore> gestures,
                                                std::weak_ptr<RegisteredAppsStore> registeredApps,
                                                UserDefaults *defaults) {

@@ -22,7 +22,8 @@ QSet<GesturePattern> patternsOf(const QList<GestureInfo> &gestures) {
 
 ImportReport GesturesImportExportService::applyPreview(const GestureImportPreview &preview) {
     // Everything is gathered first and written in one batch per store: each write announces a change that the
-    // screens and the recognition pipeline rebuild from, so per-item writes made large imports quadratic.
+    // screens and the recognition pipeline rebuild from, so per-item writes made large imports quadratic. And
+    // nothing is written at all when the whole would not fit in the stores.
     ImportReport report;
 
     // 1. Applications to register, once each, in the preview's order.
@@ -45,6 +46,46 @@ ImportReport GesturesImportExportService::applyPreview(const GestureImportPrevie
         registering.insert(app->bundleIdentifier);
         registrations.append(*app);
     }
+
+    // 2. Gestures, all scopes in one batch, as if every registration above goes through. A gesture whose
+    // application will not be registered is not imported: it would be stored where nothing shows or runs it.
+    QHash<GestureScope, QSet<GesturePattern>> patternsByScope;
+    QList<GestureInfo> additions;
+    QList<QString> additionNames;
+    for (const auto &entry : preview.entries) {
+        const auto &scope = entry.targetScope;
+        const bool appMissing = scope.isApp() && !m_registeredAppsStore->contains(*scope.bundleIdentifier()) &&
+                                !registering.contains(*scope.bundleIdentifier());
+        auto patterns = patternsByScope.find(scope);
+        if (patterns == patternsByScope.end()) {
+            patterns = patternsByScope.insert(scope, patternsOf(m_gesturesStore->gestures(scope)));
+        }
+        for (const auto &gestureEntry : entry.gestures) {
+            if (!gestureEntry.isSelected || gestureEntry.conflict) {
+                continue;
+            }
+            if (appMissing) {
+                report.addGestureIssue(ImportIssue::appMissing(gestureEntry.displayName));
+                continue;
+            }
+            const auto &incoming = gestureEntry.gesture;
+            if (patterns->contains(incoming.pattern)) {
+                report.addGestureIssue(ImportIssue::duplicate(gestureEntry.displayName));
+                continue;
+            }
+            patterns->insert(incoming.pattern);
+            additions.append(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope));
+            additionNames.append(gestureEntry.displayName);
+        }
+    }
+
+    // 3. All of it fits, or nothing is written.
+    if (const auto exceeded = exceededBound(registrations, additions)) {
+        ImportReport refused;
+        refused.addAppIssue(ImportIssue::storageFull(exceeded->description(*m_strings)));
+        return refused;
+    }
+
     if (!registrations.isEmpty()) {
         m_registeredAppsStore->addAll(registrations);
     }
@@ -56,7 +97,7 @@ ImportReport GesturesImportExportService::applyPreview(const GestureImportPrevie
         }
     }
 
-    // 2. Settings: only those of entries that still target the scope they were exported for. A redirected entry
+    // 4. Settings: only those of entries that still target the scope they were exported for. A redirected entry
     // changes none.
     for (const auto &entry : preview.entries) {
         if (!entry.isOriginalAssignment()) {
@@ -89,48 +130,66 @@ ImportReport GesturesImportExportService::applyPreview(const GestureImportPrevie
         report.settingsChanged = true;
     }
 
-    // 3. Gestures, all scopes in one batch. A gesture whose application is not registered is not imported: it
-    // would be stored where nothing shows or runs it.
+    // 5. The gestures of applications that could not be registered after all stay out.
+    QList<GestureInfo> storing;
+    QList<QString> storingNames;
+    for (qsizetype index = 0; index < additions.size(); ++index) {
+        const auto &scope = additions.at(index).scope;
+        if (scope.isApp() && !m_registeredAppsStore->contains(*scope.bundleIdentifier())) {
+            report.addGestureIssue(ImportIssue::appMissing(additionNames.at(index)));
+            continue;
+        }
+        storing.append(additions.at(index));
+        storingNames.append(additionNames.at(index));
+    }
+    if (!storing.isEmpty()) {
+        m_gesturesStore->addAll(storing);
+    }
+    // What the store refused is named, not counted as imported.
+    for (qsizetype index = 0; index < storing.size(); ++index) {
+        if (m_gesturesStore->gesture(storing.at(index).id)) {
+            ++report.gesturesAdded;
+        } else {
+            report.addGestureIssue(ImportIssue::notAdded(storingNames.at(index)));
+        }
+    }
+    return report;
+}
+
+std::optional<StorageBoundExceeded>
+GesturesImportExportService::exceededBound(const QList<AppInfo> &apps, const QList<GestureInfo> &gestures) const {
+    if (auto exceeded = m_registeredAppsStore->exceededBound(apps)) {
+        return exceeded;
+    }
+    return m_gesturesStore->exceededBound(gestures);
+}
+
+std::optional<StorageBoundExceeded>
+GesturesImportExportService::exceededBound(const QList<GestureExport> &exports) const {
+    // What applyExport() would add: the applications not registered yet, and the gestures whose pattern is new to
+    // their scope.
+    QList<AppInfo> apps;
     QHash<GestureScope, QSet<GesturePattern>> patternsByScope;
-    QList<GestureInfo> additions;
-    QList<QString> additionNames;
-    for (const auto &entry : preview.entries) {
-        const auto &scope = entry.targetScope;
-        const bool appMissing = scope.isApp() && !m_registeredAppsStore->contains(*scope.bundleIdentifier());
+    QList<GestureInfo> gestures;
+    for (const auto &exported : exports) {
+        GestureScope scope = GestureScope::global();
+        if (exported.appInfo) {
+            scope = GestureScope::app(exported.appInfo->bundleIdentifier);
+            apps.append(*exported.appInfo);
+        }
         auto patterns = patternsByScope.find(scope);
         if (patterns == patternsByScope.end()) {
             patterns = patternsByScope.insert(scope, patternsOf(m_gesturesStore->gestures(scope)));
         }
-        for (const auto &gestureEntry : entry.gestures) {
-            if (!gestureEntry.isSelected || gestureEntry.conflict) {
-                continue;
-            }
-            if (appMissing) {
-                report.addGestureIssue(ImportIssue::appMissing(gestureEntry.displayName));
-                continue;
-            }
-            const auto &incoming = gestureEntry.gesture;
+        for (const auto &incoming : exported.gestures) {
             if (patterns->contains(incoming.pattern)) {
-                report.addGestureIssue(ImportIssue::duplicate(gestureEntry.displayName));
                 continue;
             }
             patterns->insert(incoming.pattern);
-            additions.append(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope));
-            additionNames.append(gestureEntry.displayName);
+            gestures.append(GestureInfo::make(incoming.name, incoming.pattern, incoming.actions, scope));
         }
     }
-    if (!additions.isEmpty()) {
-        m_gesturesStore->addAll(additions);
-    }
-    // What the store refused is named, not counted as imported.
-    for (qsizetype index = 0; index < additions.size(); ++index) {
-        if (m_gesturesStore->gesture(additions.at(index).id)) {
-            ++report.gesturesAdded;
-        } else {
-            report.addGestureIssue(ImportIssue::notAdded(additionNames.at(index)));
-        }
-    }
-    return report;
+    return exceededBound(apps, gestures);
 }
 
 std::optional<QString> GesturesImportExportService::issueSummary(const ImportReport &report) {
@@ -167,6 +226,12 @@ void GesturesImportExportService::importGestures(const QUrl &fileUrl, Completion
         } catch (...) {
             completion(
                 AsyncResult<ImportReport>::failure(std::make_exception_ptr(makeImportError(std::current_exception()))));
+            return;
+        }
+        // All of it fits in the stores, or nothing is imported.
+        if (const auto exceeded = exceededBound(exports)) {
+            completion(AsyncResult<ImportReport>::failure(std::make_exception_ptr(ImportFailure(
+                text(QStringLiteral("gestures.import.error.storage.full")).arg(exceeded->description(*m_strings))))));
             return;
         }
         ImportReport report;

@@ -10,14 +10,31 @@ namespace sorvel {
 
 GesturesStore::GesturesStore(std::shared_ptr<GesturePersistence> persistence, foundation::Scheduler &scheduler,
                              foundation::Duration saveDebounceDuration, LogChannel logger,
-                             std::shared_ptr<const StringLookup> strings)
+                             std::shared_ptr<const StringLookup> strings, StorageBounds bounds)
     : m_persistence(std::move(persistence)), m_logger(std::move(logger)), m_strings(std::move(strings)),
-      m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
+      m_bounds(bounds), m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
     load();
     // A store whose user deleted every gesture gets the defaults back at the next start.
     if (m_allGestures.isEmpty()) {
         assign(GestureSet(defaultGlobalGestures(*m_strings)), [this] { m_cache.rebuild(m_allGestures); });
     }
+    m_tally.rebuild(m_allGestures.elements());
+    // Stored by an older version with other bounds: kept whole, but nothing more comes in.
+    if (m_bounds.check(m_tally.usage())) {
+        m_logger.warning(QStringLiteral("The stored gestures are past a store-wide bound; nothing more is added"));
+    }
+}
+
+std::optional<StorageBoundExceeded> GesturesStore::exceededBound(const QList<GestureInfo> &gestures) const {
+    return m_bounds.checkChange(m_tally.usage(), m_tally.usageWith(gestures));
+}
+
+bool GesturesStore::passesBound(const QList<GestureInfo> &gestures) const {
+    if (!exceededBound(gestures)) {
+        return false;
+    }
+    m_logger.warning(QStringLiteral("Refused %1 gestures: they would pass a store-wide bound").arg(gestures.size()));
+    return true;
 }
 
 GesturesStore::~GesturesStore() = default;
@@ -111,10 +128,13 @@ bool GesturesStore::add(const GestureInfo &gesture) {
         return false;
     }
     auto gestures = m_allGestures;
-    if (!gestures.append(gesture)) {
+    if (!gestures.append(gesture) || passesBound({gesture})) {
         return false;
     }
-    assign(std::move(gestures), [&] { m_cache.insert(gesture); });
+    assign(std::move(gestures), [&] {
+        m_cache.insert(gesture);
+        m_tally.insert(gesture);
+    });
     return true;
 }
 
@@ -145,13 +165,16 @@ qsizetype GesturesStore::addAll(const QList<GestureInfo> &incoming) {
         patterns->insert(gesture.pattern);
         added.append(gesture);
     }
-    if (!added.isEmpty()) {
-        assign(std::move(gestures), [&] {
-            for (const auto &gesture : added) {
-                m_cache.insert(gesture);
-            }
-        });
+    // All or nothing: half an import is worse than none.
+    if (added.isEmpty() || passesBound(added)) {
+        return 0;
     }
+    assign(std::move(gestures), [&] {
+        for (const auto &gesture : added) {
+            m_cache.insert(gesture);
+            m_tally.insert(gesture);
+        }
+    });
     return added.size();
 }
 
@@ -161,12 +184,15 @@ bool GesturesStore::update(const GestureInfo &gesture) {
         return false;
     }
     const GestureInfo oldValue = m_allGestures.at(*index);
-    if (isDuplicate(gesture, true)) {
+    if (isDuplicate(gesture, true) || passesBound({gesture})) {
         return false;
     }
     auto gestures = m_allGestures;
     gestures.replace(*index, gesture);
-    assign(std::move(gestures), [&] { m_cache.update(oldValue, gesture); });
+    assign(std::move(gestures), [&] {
+        m_cache.update(oldValue, gesture);
+        m_tally.insert(gesture);
+    });
     return true;
 }
 
@@ -177,7 +203,10 @@ void GesturesStore::remove(const GestureInfo &gesture) {
         return;
     }
     // The stored copy, with its stored scope, leaves the index: the caller's copy may carry another scope.
-    assign(std::move(gestures), [&] { m_cache.remove(*removed); });
+    assign(std::move(gestures), [&] {
+        m_cache.remove(*removed);
+        m_tally.remove(removed->id);
+    });
 }
 
 void GesturesStore::move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) {
@@ -224,7 +253,10 @@ void GesturesStore::resetGlobalGesturesToDefaults() {
     for (const auto &gesture : defaultGlobalGestures(*m_strings)) {
         gestures.append(gesture);
     }
-    assign(std::move(gestures), [this] { m_cache.rebuild(m_allGestures); });
+    assign(std::move(gestures), [this] {
+        m_cache.rebuild(m_allGestures);
+        m_tally.rebuild(m_allGestures.elements());
+    });
     m_logger.info(QStringLiteral("Reset global gestures to defaults"));
 }
 

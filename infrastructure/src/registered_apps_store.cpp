@@ -6,16 +6,61 @@
 #include "sorvel/infrastructure/gestures_store.h"
 #include "sorvel/infrastructure/import_export_errors.h"
 
+#include <QJsonDocument>
+#include <QSet>
+
 namespace sorvel {
 
 RegisteredAppsStore::RegisteredAppsStore(std::shared_ptr<RegisteredAppsPersistence> persistence,
                                          std::weak_ptr<GesturesStore> gesturesStore, UserDefaults &defaults,
                                          foundation::Scheduler &scheduler, foundation::Duration saveDebounceDuration,
-                                         LogChannel logger, std::shared_ptr<const StringLookup> strings)
+                                         LogChannel logger, std::shared_ptr<const StringLookup> strings,
+                                         StorageBounds bounds)
     : m_gesturesStore(std::move(gesturesStore)), m_persistence(std::move(persistence)), m_defaults(defaults),
-      m_logger(std::move(logger)), m_strings(std::move(strings)),
+      m_logger(std::move(logger)), m_strings(std::move(strings)), m_bounds(bounds),
       m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
     loadApps();
+}
+
+namespace {
+// Bytes the application takes in the saved JSON array, its separator included.
+qint64 encodedAppSize(const AppInfo &app) {
+    return QJsonDocument(app.toJson()).toJson(QJsonDocument::Compact).size() + 1;
+}
+} // namespace
+
+StorageUsage RegisteredAppsStore::usage() const {
+    StorageUsage usage;
+    usage.applications = m_apps.size();
+    // The brackets of the array.
+    usage.applicationJsonBytes = 2;
+    for (const auto &app : m_apps) {
+        usage.applicationJsonBytes += encodedAppSize(app);
+    }
+    return usage;
+}
+
+std::optional<StorageBoundExceeded> RegisteredAppsStore::exceededBound(const QList<AppInfo> &apps) const {
+    const StorageUsage current = usage();
+    StorageUsage next = current;
+    QSet<QString> counted;
+    for (const auto &app : apps) {
+        if (contains(app.bundleIdentifier) || counted.contains(app.bundleIdentifier)) {
+            continue;
+        }
+        counted.insert(app.bundleIdentifier);
+        ++next.applications;
+        next.applicationJsonBytes += encodedAppSize(app);
+    }
+    return m_bounds.checkChange(current, next);
+}
+
+bool RegisteredAppsStore::passesBound(const QList<AppInfo> &apps) const {
+    if (!exceededBound(apps)) {
+        return false;
+    }
+    m_logger.warning(QStringLiteral("Refused %1 applications: they would pass a store-wide bound").arg(apps.size()));
+    return true;
 }
 
 RegisteredAppsStore::~RegisteredAppsStore() = default;
@@ -76,6 +121,9 @@ std::optional<AppInfo> RegisteredAppsStore::app(const QString &bundleIdentifier)
 }
 
 bool RegisteredAppsStore::add(const AppInfo &app) {
+    if (!contains(app.bundleIdentifier) && passesBound({app})) {
+        return false;
+    }
     auto apps = m_apps;
     const bool added = apps.append(app);
     if (!added) {
@@ -89,6 +137,10 @@ bool RegisteredAppsStore::add(const AppInfo &app) {
 }
 
 qsizetype RegisteredAppsStore::addAll(const QList<AppInfo> &incoming) {
+    // All or nothing: half an import is worse than none.
+    if (passesBound(incoming)) {
+        return 0;
+    }
     auto apps = m_apps;
     qsizetype added = 0;
     for (const auto &app : incoming) {

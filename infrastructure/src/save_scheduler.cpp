@@ -7,7 +7,7 @@
 namespace sorvel {
 
 SaveScheduler::SaveScheduler(foundation::Scheduler &scheduler, foundation::Duration delay, LogChannel logger)
-    : m_delay(delay), m_logger(std::move(logger)) {
+    : m_scheduler(scheduler), m_delay(delay), m_logger(std::move(logger)) {
     if (m_delay > foundation::Duration::zero()) {
         m_debouncer.emplace(
             scheduler, m_delay, [this] { runPending(); }, std::max(m_delay, longestWait));
@@ -16,9 +16,13 @@ SaveScheduler::SaveScheduler(foundation::Scheduler &scheduler, foundation::Durat
 
 SaveScheduler::~SaveScheduler() {
     flush();
+    m_retry.cancel();
 }
 
 void SaveScheduler::schedule(Job job) {
+    // The newer job writes everything the failed one would have.
+    m_retry.cancel();
+    m_failedJob = nullptr;
     if (!m_debouncer) {
         run(job, QStringLiteral("Failed to save immediately: "));
         return;
@@ -29,7 +33,28 @@ void SaveScheduler::schedule(Job job) {
 }
 
 bool SaveScheduler::flush() {
-    return m_debouncer && m_debouncer->flush();
+    if (m_debouncer && m_debouncer->flush()) {
+        return true;
+    }
+    if (m_failedJob) {
+        m_retry.cancel();
+        runRetry();
+        return true;
+    }
+    return false;
+}
+
+void SaveScheduler::prepareForExit() {
+    m_outcomeHandler = nullptr;
+    m_retriesLater = false;
+    m_retry.cancel();
+}
+
+void SaveScheduler::runRetry() {
+    const Job job = std::exchange(m_failedJob, nullptr);
+    if (job) {
+        run(job, QStringLiteral("Failed to save again: "));
+    }
 }
 
 void SaveScheduler::runPending() {
@@ -39,7 +64,7 @@ void SaveScheduler::runPending() {
     }
 }
 
-void SaveScheduler::run(const Job &job, const QString &failurePrefix) const {
+void SaveScheduler::run(const Job &job, const QString &failurePrefix) {
     std::optional<QString> failure;
     try {
         job();
@@ -50,6 +75,13 @@ void SaveScheduler::run(const Job &job, const QString &failurePrefix) const {
     }
     if (failure) {
         m_logger.error(failurePrefix + *failure);
+        m_failedJob = job;
+        if (m_retriesLater) {
+            m_retry = m_scheduler.schedule(m_retryDelay, [this] { runRetry(); });
+            m_retryDelay = std::min(m_retryDelay * 2, longestRetryDelay);
+        }
+    } else {
+        m_retryDelay = firstRetryDelay;
     }
     reportOutcome(failure);
 }

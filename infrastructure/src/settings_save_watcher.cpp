@@ -18,7 +18,7 @@ SaveScheduler::OutcomeHandler reportingTo(StorageStatus &status, const QString &
 
 SettingsSaveWatcher::SettingsSaveWatcher(UserDefaults &defaults, foundation::Scheduler &scheduler,
                                          StorageStatus &status, foundation::Duration delay)
-    : m_defaults(defaults), m_status(status), m_sync(scheduler, delay, [this] { sync(); }) {
+    : m_defaults(defaults), m_scheduler(scheduler), m_status(status), m_sync(scheduler, delay, [this] { sync(); }) {
     m_observation = m_defaults.observe([this](const QString &) { m_sync.trigger(); });
 }
 
@@ -36,12 +36,15 @@ void SettingsSaveWatcher::watch(GesturesStore &gestures, RegisteredAppsStore &re
 }
 
 void SettingsSaveWatcher::sync() {
+    m_retry.cancel();
     if (m_defaults.sync()) {
+        m_retryDelay = SaveScheduler::firstRetryDelay;
         m_status.reportSaved(QStringLiteral("settings"));
-    } else {
-        m_status.reportSaveFailed(QStringLiteral("settings"),
-                                  QStringLiteral("The settings file could not be written."));
+        return;
     }
+    m_status.reportSaveFailed(QStringLiteral("settings"), QStringLiteral("The settings file could not be written."));
+    m_retry = m_scheduler.schedule(m_retryDelay, [this] { sync(); });
+    m_retryDelay = std::min(m_retryDelay * 2, SaveScheduler::longestRetryDelay);
 }
 
 } // namespace sorvel

@@ -54,13 +54,63 @@ TEST_F(SaveSchedulerTest, ZeroDelayWritesBeforeScheduleReturnsAndLogsFailures) {
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
-TEST_F(SaveSchedulerTest, AFailureAfterTheWaitIsLoggedAndDropped) {
+TEST_F(SaveSchedulerTest, AFailedSaveIsTriedAgainLaterAndLaterUntilItGoesThroughThenNothingWaits) {
     SaveScheduler saver(clock, 500ms, log.channel());
-    saver.schedule([] { throw std::runtime_error("read-only"); });
+    QList<std::optional<QString>> outcomes;
+    saver.setOutcomeHandler([&](const std::optional<QString> &failure) { outcomes.append(failure); });
+    int attempts = 0;
+    bool diskFull = true;
+    saver.schedule([&] {
+        ++attempts;
+        if (diskFull) {
+            throw std::runtime_error("disk full");
+        }
+    });
     clock.advance(500ms);
     EXPECT_EQ(log.sink->messages(LogLevel::error),
-              QStringList{QStringLiteral("Failed to save after debounce: read-only")});
+              QStringList{QStringLiteral("Failed to save after debounce: disk full")});
+    EXPECT_TRUE(saver.hasPendingSave());
+
+    // Tried again after one second, then two, then four.
+    clock.advance(999ms);
+    EXPECT_EQ(attempts, 1);
+    clock.advance(1ms);
+    EXPECT_EQ(attempts, 2);
+    clock.advance(2s);
+    EXPECT_EQ(attempts, 3);
+    diskFull = false;
+    clock.advance(3999ms);
+    EXPECT_EQ(attempts, 3);
+    clock.advance(1ms);
+    EXPECT_EQ(attempts, 4);
+    ASSERT_EQ(outcomes.size(), 4);
+    EXPECT_EQ(outcomes.back(), std::nullopt) << "heard of, so the user's notice goes";
     EXPECT_FALSE(saver.hasPendingSave());
+    EXPECT_EQ(clock.pendingCount(), 0) << "no wake-ups while nothing fails";
+}
+
+TEST_F(SaveSchedulerTest, ANewerSaveReplacesTheOneWaitingToBeTriedAgainAndQuittingTriesItOnceMore) {
+    SaveScheduler saver(clock, 500ms, log.channel());
+    int failedAttempts = 0;
+    saver.schedule([&] {
+        ++failedAttempts;
+        throw std::runtime_error("read-only");
+    });
+    clock.advance(500ms);
+    ASSERT_TRUE(saver.isRetryPending());
+    saver.schedule(writing(2));
+    EXPECT_FALSE(saver.isRetryPending());
+    clock.advance(1min);
+    EXPECT_EQ(failedAttempts, 1);
+    EXPECT_EQ(writes, QList<int>{2});
+
+    saver.schedule([&] {
+        ++failedAttempts;
+        throw std::runtime_error("read-only");
+    });
+    clock.advance(500ms);
+    EXPECT_TRUE(saver.flush()) << "a save waiting to be tried again is not left behind at quit";
+    EXPECT_EQ(failedAttempts, 3);
 }
 
 TEST_F(SaveSchedulerTest, PendingSaveIsFlushedOnDemandAndOnDestructionNeverDropped) {

@@ -90,6 +90,41 @@ TEST_F(SettingsSaveWatcherTest, AStoreSaveThatFailsIsReportedUntilAChangeSavesAg
     EXPECT_EQ(persistence->stored().size(), 5) << "the retry saved both changes: three defaults and two added";
 }
 
+TEST_F(SettingsSaveWatcherTest, FailedSavesAreTriedAgainWithoutAnotherChangeAndTheNoticeGoesWhenOneGoesThrough) {
+    QTemporaryDir directory;
+    const QString blocker = directory.filePath(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto defaults = SettingsUserDefaults::iniFile(blocker + QStringLiteral("/settings.ini"));
+    SettingsSaveWatcher watcher(*defaults, clock, status, 500ms);
+    auto persistence = std::make_shared<sorvel::testing::InMemoryGesturePersistence>();
+    auto gestures = std::make_shared<GesturesStore>(persistence, clock, 500ms, LogChannel::disabled(), strings);
+    RegisteredAppsStore apps(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(), gestures,
+                             *defaults, clock, 500ms, LogChannel::disabled(), strings);
+    watcher.watch(*gestures, apps);
+    clock.advance(1s);
+
+    persistence->failSaves = true;
+    gestures->add(GestureInfo::make(QStringLiteral("Up"), {GestureDirection::up}, {}, GestureScope::global()));
+    defaults->set(DefaultsKeys::GestureRecognition::gestureEnabled, false);
+    clock.advance(500ms);
+    ASSERT_TRUE(status.saveFailure());
+    clock.advance(10s);
+    EXPECT_TRUE(status.saveFailure()) << "still failing";
+
+    // The disk has room and the folder is back; the user changes nothing more.
+    persistence->failSaves = false;
+    ASSERT_TRUE(QFile::remove(blocker));
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    clock.advance(SaveScheduler::longestRetryDelay);
+    EXPECT_FALSE(status.saveFailure());
+    EXPECT_EQ(persistence->stored().size(), 4);
+    EXPECT_FALSE(watcher.isRetryPending());
+    EXPECT_FALSE(gestures->hasPendingSave());
+}
+
 TEST_F(SettingsSaveWatcherTest, StoredDataThatCouldNotBeReadIsToldOnceWithWhereItWasKept) {
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("settings.ini"));

@@ -1,6 +1,7 @@
 #include "shell/save_on_display_loss.h"
 
 #include "pipeline/x11/x11_input_event_source.h"
+#include "sorvel/core/log_channel.h"
 #include "sorvel/infrastructure/flush_saves_on_quit.h"
 
 #include <atomic>
@@ -45,7 +46,7 @@ std::function<void()> saveBeforeExit(std::weak_ptr<X11InputEventSource> inputEve
         if (const auto source = inputEventSource.lock()) {
             source->stopThreadsForExit();
         }
-        flushSaves(gestures, registeredApps, defaults);
+        flushSavesAtExit(gestures, registeredApps, defaults, SorvelLogger::storage());
     };
 }
 

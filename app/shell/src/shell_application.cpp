@@ -174,11 +174,7 @@ int runSorvel(int argc, char **argv) {
     StorageStatus storageStatus;
     const auto settingsCheck =
         prepareSettingsFile(SettingsUserDefaults::standardPath(), QDateTime::currentDateTimeUtc());
-    if (settingsCheck.outcome != SettingsFileCheck::Outcome::fine) {
-        SorvelLogger::storage().error(QStringLiteral("The settings file was kept aside as %1: %2")
-                                          .arg(QFileInfo(settingsCheck.keptAt).fileName(), settingsCheck.reason));
-        storageStatus.reportSettingsFileKeptAside(settingsCheck.keptAt);
-    }
+    reportSettingsFileCheck(settingsCheck, storageStatus, SorvelLogger::storage());
     auto defaults = SettingsUserDefaults::standard();
     auto strings = std::make_shared<features::LocalizedStringLookup>(
         std::make_shared<const features::StringTables>(features::StringTables::load()), *defaults);

@@ -48,6 +48,7 @@ void GestureActionParameterSheetModel::setValue(const QString &value) {
     }
     m_value = value;
     m_shortcutValidationMessage.reset();
+    m_refusal.reset();
     Q_EMIT valueChanged(m_value);
     Q_EMIT changed();
 }
@@ -113,6 +114,18 @@ QString GestureActionParameterSheetModel::resolvedValue() const {
 }
 
 std::optional<QString> GestureActionParameterSheetModel::validationMessage() const {
+    if (auto message = valueValidationMessage()) {
+        return message;
+    }
+    return m_refusal;
+}
+
+void GestureActionParameterSheetModel::refuseConfirmation(const QString &message) {
+    m_refusal = message;
+    Q_EMIT changed();
+}
+
+std::optional<QString> GestureActionParameterSheetModel::valueValidationMessage() const {
     const auto &strings = m_services.strings;
     const QString trimmed = trimmedValue();
     if (trimmed.isEmpty()) {
@@ -172,7 +185,7 @@ std::optional<QString> GestureActionParameterSheetModel::validationMessage() con
 }
 
 bool GestureActionParameterSheetModel::canConfirm() const {
-    return !trimmedValue().isEmpty() && !validationMessage();
+    return !trimmedValue().isEmpty() && !valueValidationMessage();
 }
 
 void GestureActionParameterSheetModel::loadShortcuts() {

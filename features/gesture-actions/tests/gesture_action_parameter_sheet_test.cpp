@@ -59,6 +59,18 @@ TEST_F(SheetFixture, TypingAURLShowsTheMessageUntilItIsValidAndConfirmSendsItTri
     EXPECT_EQ(calls, (QStringList{u"confirm https://example.com"_s, u"cancel"_s}));
 }
 
+TEST_F(SheetFixture, AValueTheHostCouldNotKeepShowsWhyUntilTheValueChangesAndMayBeConfirmedAgain) {
+    auto sheet = makeSheet(Kind::openURL, u"https://example.com"_s);
+    sheet->model().refuseConfirmation(u"Sorvel keeps at most 100,000 actions across all gestures."_s);
+    EXPECT_FALSE(sheet->validationLabel()->isHidden());
+    EXPECT_EQ(sheet->validationLabel()->text(), u"Sorvel keeps at most 100,000 actions across all gestures."_s);
+    EXPECT_TRUE(sheet->confirmButton()->isEnabled()) << "room may have been made meanwhile";
+
+    sheet->valueField()->setText(u"https://example.org"_s);
+    Q_EMIT sheet->valueField()->textEdited(sheet->valueField()->text());
+    EXPECT_TRUE(sheet->validationLabel()->isHidden());
+}
+
 TEST_F(SheetFixture, ReturnInTheURLFieldConfirmsOnlyAValidURLAndEscapeCancels) {
     auto sheet = makeSheet(Kind::openURL);
     sheet->show();

@@ -168,6 +168,32 @@ TEST_F(OperationsTest, APasteThatWouldTakeAGesturePastItsActionBoundIsRefused) {
     EXPECT_EQ(model.editedActions().size(), limit);
 }
 
+TEST_F(OperationsTest, ActionsThatWouldTakeTheStoresPastTheirBoundAreRefusedWithAMessageNotSilently) {
+    // The stores keep four actions in all; the gesture holds three.
+    fixture.gestures->maximumActions = 4;
+    const auto paste = [&](qsizetype count) {
+        fixture.pasteboard.text = QString::fromUtf8(
+            ActionClipboardPayload{1, QList<GestureAction>(count, core(ordane::ActionKind::copy))}.encoded());
+        callbacks.onPasteActions();
+    };
+    paste(2);
+    ASSERT_TRUE(operations.actionClipboardAlert());
+    EXPECT_TRUE(operations.actionClipboardAlert()->message.startsWith(u"Sorvel keeps at most 4 actions"))
+        << operations.actionClipboardAlert()->message.toStdString();
+    EXPECT_EQ(model.editedActions(), gesture.actions);
+    EXPECT_EQ(stored(), gesture.actions);
+    operations.clearActionClipboardAlert();
+
+    // Added from the menu, an action that does not fit is told too, and the list shows what is kept.
+    model.addAction(core(ordane::ActionKind::redo));
+    EXPECT_FALSE(operations.actionClipboardAlert()) << "it fits";
+    EXPECT_EQ(stored().size(), 4);
+    model.addAction(core(ordane::ActionKind::cut));
+    ASSERT_TRUE(operations.actionClipboardAlert());
+    EXPECT_EQ(model.editedActions(), stored());
+    EXPECT_EQ(stored().size(), 4);
+}
+
 TEST_F(OperationsTest, ToastHidesAfterTwoSecondsAndANewerToastGetsItsOwnTwoSeconds) {
     operations.showActionToast(QStringLiteral("one"));
     fixture.scheduler.advance(std::chrono::milliseconds(1500));

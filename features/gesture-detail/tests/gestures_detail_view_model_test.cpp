@@ -140,6 +140,25 @@ TEST_F(DetailModelTest, ParameterisedActionsGoThroughThePendingAction) {
     EXPECT_EQ(model.pendingAction(), edit);
 }
 
+TEST_F(DetailModelTest, AParameterisedActionThatWouldPassAStoreWideBoundStaysPendingAndTellsWhich) {
+    configure();
+    fixture.gestures->maximumActions = 1;
+    model.addAction(shortcut(QString()));
+    const auto pending = *model.pendingAction();
+    EXPECT_EQ(model.commitPendingAction(pending, QStringLiteral("Morning")),
+              (StorageBoundExceeded{StorageBoundExceeded::Bound::actions, 1}));
+    EXPECT_EQ(model.pendingAction(), pending) << "the sheet stays to say so";
+    EXPECT_EQ(model.editedActions(), (QList<GestureAction>{copyAction()}));
+
+    // Replacing the one action takes no more room.
+    model.setEditedActions({shortcut(QStringLiteral("Old"))});
+    EXPECT_EQ(model.saveActions(), std::nullopt);
+    model.beginEditingAction(0);
+    EXPECT_EQ(model.commitPendingAction(*model.pendingAction(), QStringLiteral("New")), std::nullopt);
+    EXPECT_EQ(model.saveActions(), std::nullopt);
+    EXPECT_EQ(stored(), (QList<GestureAction>{shortcut(QStringLiteral("New"))}));
+}
+
 TEST_F(DetailModelTest, DeletionWaitsForConfirmationAndSurvivesAShorterList) {
     configure();
     model.setEditedActions({copyAction(), pasteAction()});

@@ -118,6 +118,31 @@ TEST_F(EditorTest, ARefusedSaveAsksForTheAlertAndChangesNothing) {
     EXPECT_FALSE(fixture.defaults.has(DefaultsKeys::Onboarding::onboardingGesturePerformed));
 }
 
+TEST_F(EditorTest, ASaveThatWouldPassAStoreWideBoundSaysWhichAndKeepsTheSheetOpen) {
+    const auto kept = fixture.addGesture(QStringLiteral("Kept"), {D::up});
+    fixture.gestures->maximumGestures = 1;
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    sheet.show();
+    int duplicates = 0;
+    QObject::connect(&sheet.model(), &GesturesEditorViewModel::duplicateErrorRequested, [&] { ++duplicates; });
+    sheet.model().setName(QStringLiteral("Mine"));
+    sheet.model().setPattern({D::down});
+
+    EXPECT_FALSE(sheet.model().save());
+    ASSERT_TRUE(sheet.storageFullAlert());
+    EXPECT_TRUE(sheet.storageFullAlert()->informativeText().startsWith(u"Sorvel keeps at most 1 gestures."))
+        << sheet.storageFullAlert()->informativeText().toStdString();
+    EXPECT_EQ(duplicates, 0) << "not told as a duplicate";
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(fixture.gestures->allGestures().size(), 1);
+    sheet.storageFullAlert()->accept();
+
+    // Changing a stored gesture takes no more room.
+    auto editor = model(GesturesEditorMode::edit(kept));
+    editor->setName(QStringLiteral("Renamed"));
+    EXPECT_TRUE(editor->save());
+}
+
 TEST_F(EditorTest, RecordingTakesTheStrokeAndRestoresARecogniserThatWasOff) {
     auto editor = model(GesturesEditorMode::add());
     editor->setPattern({D::left});

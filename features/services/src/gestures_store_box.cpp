@@ -65,4 +65,8 @@ foundation::ObservationToken GesturesStoreBox::observeDidChange(std::function<vo
     return m_notifier.observeDidChange(std::move(observer));
 }
 
+std::optional<StorageBoundExceeded> GesturesStoreBox::exceededBound(const QList<GestureInfo> &gestures) const {
+    return m_base->exceededBound(gestures);
+}
+
 } // namespace sorvel::features

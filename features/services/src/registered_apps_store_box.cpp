@@ -66,4 +66,8 @@ foundation::ObservationToken RegisteredAppsStoreBox::observeDidChange(std::funct
     return m_notifier.observeDidChange(std::move(observer));
 }
 
+std::optional<StorageBoundExceeded> RegisteredAppsStoreBox::exceededBound(const QList<AppInfo> &apps) const {
+    return m_base->exceededBound(apps);
+}
+
 } // namespace sorvel::features

@@ -67,6 +67,12 @@ void ApplicationSidebarViewModel::chooseApplication() {
 }
 
 void ApplicationSidebarViewModel::registerApplication(const AppInfo &app) {
+    // The store would refuse it too, but without a word of why.
+    if (const auto exceeded = m_services.registeredAppsStore.exceededBound({app})) {
+        setImportExportAlert(ImportExportAlertMessage(text(QStringLiteral("shared.sidebar.add.storage.full.title")),
+                                                      exceeded->description(m_services.strings), true));
+        return;
+    }
     ApplicationRegistrationCoordinator::registerApp(app, m_services.registeredAppsStore, &m_selection);
 }
 

@@ -112,6 +112,23 @@ TEST_F(ApplicationSidebarViewModelTest, RegisteringSelectsTheStoredEntryAndNever
     EXPECT_EQ(selection.selection(), SidebarSelection::app(firefox));
 }
 
+TEST_F(ApplicationSidebarViewModelTest, AnApplicationPastTheStoreWideBoundIsNotAddedAndTheUserIsToldWhy) {
+    apps->add(files);
+    apps->maximumApplications = 1;
+    model->registerApplication(firefox);
+    EXPECT_FALSE(apps->contains(firefox.bundleIdentifier));
+    ASSERT_TRUE(model->importExportAlert());
+    EXPECT_TRUE(model->importExportAlert()->isFailure);
+    EXPECT_EQ(model->importExportAlert()->title, text(QStringLiteral("shared.sidebar.add.storage.full.title")));
+    EXPECT_EQ(model->importExportAlert()->message, u"Sorvel keeps at most 1 applications.")
+        << model->importExportAlert()->message.toStdString();
+    EXPECT_EQ(selection.selection(), SidebarSelection::global());
+
+    // One already registered is selected as before.
+    model->registerApplication(files);
+    EXPECT_EQ(selection.selection(), SidebarSelection::app(files));
+}
+
 TEST_F(ApplicationSidebarViewModelTest, ARefusedRegistrationChangesNothing) {
     // A store that refuses every addition.
     class RefusingStore final : public RegisteredAppsStoreProtocol {

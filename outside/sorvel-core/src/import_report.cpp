@@ -14,6 +14,8 @@ QString ImportIssue::localizationKey() const {
         return QStringLiteral("gestures.import.issue.app.missing");
     case Kind::settingNotChanged:
         return QStringLiteral("gestures.import.issue.setting.not.changed");
+    case Kind::storageFull:
+        return QStringLiteral("gestures.import.issue.storage.full");
     }
     return {};
 }

@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <variant>
 
 #include <fcntl.h>
@@ -21,9 +23,10 @@ namespace {
 
 constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
 
-QString asidePath(const QString &path, const QDateTime &now) {
-    const QString base =
-        path + QStringLiteral(".damaged-") + now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+// `label` says why it was kept: "damaged", or "copy" for a sound file kept in case.
+QString asidePath(const QString &path, const QDateTime &now, const QString &label = QStringLiteral("damaged")) {
+    const QString base = path + QLatin1Char('.') + label + QLatin1Char('-') +
+                         now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString candidate = base;
     for (int number = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++number) {
         candidate = base + QLatin1Char('-') + QString::number(number);
@@ -79,12 +82,77 @@ QString damage(const QByteArray &data, const QString &path) {
     return {};
 }
 
+// A copy of `data` at `aside`, for the owner only, whole or not at all.
+bool writeCopy(const QString &aside, const QByteArray &data) {
+    const QByteArray asideEncoded = QFile::encodeName(aside);
+    const int fd = ::open(asideEncoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, ownerOnly);
+    if (fd < 0) {
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const auto written = ::write(fd, data.constData() + done, std::size_t(data.size() - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            break;
+        }
+        done += written;
+    }
+    const bool complete = done == data.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!complete) {
+        ::unlink(asideEncoded.constData());
+    }
+    return complete;
+}
+
+// A copy of `data` kept at an earlier start, so that a large file read at every start is not copied at every
+// start; empty when there is none.
+QString earlierCopy(const QString &path, const QByteArray &data) {
+    const QFileInfo file(path);
+    const auto copies = QDir(file.absolutePath())
+                            .entryInfoList({file.fileName() + QStringLiteral(".copy-*")},
+                                           QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::Reversed);
+    for (const auto &copy : copies) {
+        if (copy.size() != data.size()) {
+            continue;
+        }
+        const auto read = foundation::readBoundedRegularFile(copy.absoluteFilePath(), data.size());
+        if (const auto *bytes = std::get_if<QByteArray>(&read); bytes && *bytes == data) {
+            return copy.absoluteFilePath();
+        }
+    }
+    return {};
+}
+
+// Why the regular file cannot be opened for reading, or none when it can. Opened without waiting, in case it
+// stopped being a regular file since it was looked at.
+std::optional<QString> openingRefusal(const QByteArray &encoded) {
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const int error = errno;
+    if (error == EACCES || error == EPERM) {
+        return QStringLiteral("Sorvel has no permission to read it");
+    }
+    if (error == ENOENT) {
+        return std::nullopt;
+    }
+    return QStringLiteral("it could not be opened: ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
-SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now) {
+SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now, const StorageBounds &bounds) {
     SettingsFileCheck check;
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray encoded = QFile::encodeName(path);
+    const qint64 readBound = bounds.settingsFileReadBound();
+    const qint64 largestReadable = largestReadableSettingsFileFactor * readBound;
 
     struct stat info {};
     if (::stat(encoded.constData(), &info) != 0) {
@@ -96,7 +164,13 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now)
 
     const auto moveAside = [&](const QString &reason) {
         const QString aside = asidePath(path, now);
-        if (::rename(encoded.constData(), QFile::encodeName(aside).constData()) == 0) {
+        const QByteArray asideEncoded = QFile::encodeName(aside);
+        if (::rename(encoded.constData(), asideEncoded.constData()) == 0) {
+            // What was kept may hold URLs and paths, and may have been unreadable even to its owner.
+            struct stat kept {};
+            if (::lstat(asideEncoded.constData(), &kept) == 0 && !S_ISLNK(kept.st_mode)) {
+                ::chmod(asideEncoded.constData(), S_ISDIR(kept.st_mode) ? S_IRWXU : ownerOnly);
+            }
             check.outcome = SettingsFileCheck::Outcome::movedAside;
             check.keptAt = aside;
             check.reason = reason;
@@ -107,52 +181,96 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now)
     if (!S_ISREG(info.st_mode)) {
         return moveAside(QStringLiteral("it is not a regular file"));
     }
-    if (info.st_size > maximumSettingsFileSize) {
+    if (info.st_size > largestReadable) {
         return moveAside(QStringLiteral("it is too large to be read"));
     }
+    if (const auto refusal = openingRefusal(encoded)) {
+        return moveAside(*refusal);
+    }
     // Read through a descriptor that is checked again, so that a FIFO put in its place meanwhile cannot block.
-    const auto read = foundation::readBoundedRegularFile(path, maximumSettingsFileSize);
+    const auto read = foundation::readBoundedRegularFile(path, largestReadable);
     if (const auto *failure = std::get_if<foundation::BoundedFileError>(&read)) {
-        // Replaced by something else since the look above.
-        return moveAside(failure->kind == foundation::BoundedFileError::Kind::tooLarge
-                             ? QStringLiteral("it is too large to be read")
-                             : QStringLiteral("it is not a regular file"));
+        // Replaced by something else since the look above, or the reading failed.
+        switch (failure->kind) {
+        case foundation::BoundedFileError::Kind::tooLarge:
+            return moveAside(QStringLiteral("it is too large to be read"));
+        case foundation::BoundedFileError::Kind::unreadable:
+            return moveAside(QStringLiteral("it could not be read: ") + failure->description);
+        case foundation::BoundedFileError::Kind::missing:
+            return check;
+        case foundation::BoundedFileError::Kind::notRegularFile:
+            break;
+        }
+        return moveAside(QStringLiteral("it is not a regular file"));
     }
     const QByteArray *data = std::get_if<QByteArray>(&read);
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         ::chmod(encoded.constData(), info.st_mode & ownerOnly);
     }
-    const QString reason = damage(*data, path);
-    if (reason.isEmpty()) {
+    const bool aboveReadBound = data->size() > readBound;
+    QString reason = damage(*data, path);
+    if (reason.isEmpty() && !aboveReadBound) {
         return check;
     }
-    const QString aside = asidePath(path, now);
-    const int fd =
-        ::open(QFile::encodeName(aside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, ownerOnly);
-    if (fd >= 0) {
-        qsizetype done = 0;
-        while (done < data->size()) {
-            const auto written = ::write(fd, data->constData() + done, std::size_t(data->size() - done));
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                break;
-            }
-            done += written;
-        }
-        const bool complete = done == data->size() && ::fsync(fd) == 0;
-        ::close(fd);
-        if (complete) {
-            check.outcome = SettingsFileCheck::Outcome::copiedAside;
-            check.keptAt = aside;
-            check.reason = reason;
+    // Damaged and larger than anything the program writes: what the settings would make of it is not worth
+    // reading, and it must not be written back over.
+    if (!reason.isEmpty() && aboveReadBound) {
+        return moveAside(reason);
+    }
+    const bool precaution = reason.isEmpty();
+    if (precaution) {
+        reason = QStringLiteral("it is larger than the program writes");
+    }
+    if (precaution) {
+        // Told once: the user heard of it when the copy was made.
+        if (const QString kept = earlierCopy(path, *data); !kept.isEmpty()) {
+            check.keptAt = kept;
+            check.reason = reason + QStringLiteral(", and a copy was kept at an earlier start");
             return check;
         }
-        ::unlink(QFile::encodeName(aside).constData());
+    }
+    const QString aside = asidePath(path, now, precaution ? QStringLiteral("copy") : QStringLiteral("damaged"));
+    if (writeCopy(aside, *data)) {
+        check.outcome =
+            precaution ? SettingsFileCheck::Outcome::copiedAsideAndRead : SettingsFileCheck::Outcome::copiedAside;
+        check.keptAt = aside;
+        check.reason = reason;
+        return check;
+    }
+    // A sound file is read all the same: without a copy it is still better read than lost.
+    if (precaution) {
+        check.reason = reason + QStringLiteral(", and no copy of it could be kept");
+        return check;
     }
     // No room for a copy: the file itself goes aside rather than being replaced later.
     return moveAside(reason);
+}
+
+void reportSettingsFileCheck(const SettingsFileCheck &check, StorageStatus &status, const LogChannel &log) {
+    using Reading = StorageStatus::KeptAsideSettingsFile::Reading;
+    const QString keptAs = QFileInfo(check.keptAt).fileName();
+    switch (check.outcome) {
+    case SettingsFileCheck::Outcome::fine:
+        if (!check.reason.isEmpty()) {
+            log.warning(QStringLiteral("The settings file is read whole: ") + check.reason);
+        }
+        return;
+    case SettingsFileCheck::Outcome::copiedAside:
+        log.error(QStringLiteral("The settings file is damaged and read as far as it goes; a copy was kept as %1: %2")
+                      .arg(keptAs, check.reason));
+        status.reportSettingsFileKeptAside({Reading::readInPart, check.keptAt, check.reason});
+        return;
+    case SettingsFileCheck::Outcome::copiedAsideAndRead:
+        log.warning(
+            QStringLiteral("The settings file is read whole; a copy was kept as %1: %2").arg(keptAs, check.reason));
+        status.reportSettingsFileKeptAside({Reading::readWhole, check.keptAt, check.reason});
+        return;
+    case SettingsFileCheck::Outcome::movedAside:
+        log.error(QStringLiteral("The settings file could not be read and was moved aside as %1: %2")
+                      .arg(keptAs, check.reason));
+        status.reportSettingsFileKeptAside({Reading::notRead, check.keptAt, check.reason});
+        return;
+    }
 }
 
 } // namespace sorvel

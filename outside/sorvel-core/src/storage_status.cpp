@@ -26,8 +26,8 @@ std::optional<QString> StorageStatus::saveFailure() const {
     return m_failures.first();
 }
 
-void StorageStatus::reportSettingsFileKeptAside(const QString &keptAt) {
-    m_keptAt = keptAt;
+void StorageStatus::reportSettingsFileKeptAside(const KeptAsideSettingsFile &file) {
+    m_keptAsideFile = file;
     m_observers.notify();
 }
 
@@ -46,8 +46,8 @@ void StorageStatus::reportUnreadableDataKeptAside(const KeptAsideData &data) {
 }
 
 void StorageStatus::dismissKeptAsideNotices() {
-    if (m_keptAt || !m_keptAsideData.isEmpty()) {
-        m_keptAt.reset();
+    if (m_keptAsideFile || !m_keptAsideData.isEmpty()) {
+        m_keptAsideFile.reset();
         m_keptAsideData.clear();
         m_observers.notify();
     }

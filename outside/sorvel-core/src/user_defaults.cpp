@@ -66,12 +66,18 @@ void UserDefaults::setValue(const QString &name, const QVariant &value) {
         return;
     }
     writeValue(name, value);
-    m_observers.notify(name);
+    notify(name);
 }
 
 void UserDefaults::remove(const QString &name) {
     removeValue(name);
-    m_observers.notify(name);
+    notify(name);
+}
+
+void UserDefaults::notify(const QString &name) {
+    if (m_notifying) {
+        m_observers.notify(name);
+    }
 }
 
 SettingsUserDefaults::SettingsUserDefaults(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}

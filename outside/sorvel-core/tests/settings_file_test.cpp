@@ -10,12 +10,45 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace sorvel;
 using Outcome = SettingsFileCheck::Outcome;
 
 namespace {
+
+// Takes from this thread the power to read and write whatever a file's mode says (root's, in a container), so that
+// the mode counts as it does for a user.
+class WithoutFileAccessOverride {
+public:
+    WithoutFileAccessOverride() {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0) {
+            return;
+        }
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        const auto drop = [&](int capability) { lowered[capability / 32].effective &= ~(1u << (capability % 32)); };
+        drop(CAP_DAC_OVERRIDE);
+        drop(CAP_DAC_READ_SEARCH);
+        drop(CAP_FOWNER);
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutFileAccessOverride() {
+        if (m_lowered) {
+            ::syscall(SYS_capset, &m_header, m_saved);
+        }
+    }
+    WithoutFileAccessOverride(const WithoutFileAccessOverride &) = delete;
+    WithoutFileAccessOverride &operator=(const WithoutFileAccessOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
 
 struct SettingsFileTest : ::testing::Test {
     QTemporaryDir directory;
@@ -124,20 +157,22 @@ TEST_F(SettingsFileTest, ADamagedFileIsCopiedAsideWholeAndStaysToBeReadAsFarAsIt
 }
 
 TEST_F(SettingsFileTest, WhatCannotBeReadSafelyIsMovedAsideUnopenedAndReplacedByAnEmptyFile) {
-    // Larger than any settings file: 50 MB of random bytes.
+    // Sixteen times the read bound is more than is read into memory: 2 MiB of random bytes against a read bound of
+    // 64 KiB.
+    const StorageBounds tiny{10, 10, 10, 4 * 1024, 4 * 1024};
+    ASSERT_EQ(tiny.settingsFileReadBound(), 64 * 1024);
     write(QByteArray());
     {
         QFile file(path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QList<quint32> chunk(256 * 1024);
-        for (int block = 0; block < 50; ++block) {
-            QRandomGenerator::global()->fillRange(chunk.data(), chunk.size());
-            file.write(reinterpret_cast<const char *>(chunk.constData()), chunk.size() * qsizetype(sizeof(quint32)));
-        }
+        QList<quint32> chunk(512 * 1024);
+        QRandomGenerator::global()->fillRange(chunk.data(), chunk.size());
+        file.write(reinterpret_cast<const char *>(chunk.constData()), chunk.size() * qsizetype(sizeof(quint32)));
     }
-    auto check = prepareSettingsFile(path(), now);
+    auto check = prepareSettingsFile(path(), now, tiny);
     EXPECT_EQ(check.outcome, Outcome::movedAside);
-    EXPECT_EQ(QFileInfo(check.keptAt).size(), 50 * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(check.keptAt).size(), 2 * 1024 * 1024);
+    EXPECT_EQ(mode(check.keptAt), 0600u);
     EXPECT_EQ(QFileInfo(path()).size(), 0);
     EXPECT_EQ(mode(path()), 0600u);
 
@@ -146,7 +181,9 @@ TEST_F(SettingsFileTest, WhatCannotBeReadSafelyIsMovedAsideUnopenedAndReplacedBy
     ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
     check = prepareSettingsFile(path(), now);
     EXPECT_EQ(check.outcome, Outcome::movedAside);
+    EXPECT_EQ(check.reason, u"it is not a regular file");
     EXPECT_TRUE(QFileInfo(check.keptAt).exists());
+    EXPECT_EQ(mode(check.keptAt), 0600u);
     EXPECT_TRUE(QFileInfo(path()).isFile());
 
     // So is a folder.
@@ -156,7 +193,94 @@ TEST_F(SettingsFileTest, WhatCannotBeReadSafelyIsMovedAsideUnopenedAndReplacedBy
     EXPECT_TRUE(QFileInfo(path()).isFile());
 }
 
+TEST_F(SettingsFileTest, AFileLargerThanTheProgramWritesIsReadWhenItIsSoundAndMovedAsideWhenItIsDamaged) {
+    const StorageBounds tiny{10, 10, 10, 4 * 1024, 4 * 1024};
+    QByteArray sound = "[General]\n";
+    for (int line = 0; sound.size() <= tiny.settingsFileReadBound(); ++line) {
+        sound += "entry" + QByteArray::number(line) + "=" + QByteArray(100, 'x') + "\n";
+    }
+    write(sound);
+    auto check = prepareSettingsFile(path(), now, tiny);
+    EXPECT_EQ(check.outcome, Outcome::copiedAsideAndRead) << check.reason.toStdString();
+    EXPECT_EQ(read(path()), sound) << "read where it is";
+    EXPECT_EQ(read(check.keptAt), sound) << "and a copy kept in case";
+    EXPECT_EQ(QFileInfo(check.keptAt).fileName(), u"Sorvel.conf.copy-20260301T093005Z");
+    // The next start reads it again, keeps no second copy of the same file and does not tell the user again.
+    const auto again = prepareSettingsFile(path(), now.addDays(1), tiny);
+    EXPECT_EQ(again.outcome, Outcome::fine);
+    EXPECT_EQ(again.keptAt, check.keptAt);
+    EXPECT_EQ(QDir(directory.filePath(QStringLiteral("config"))).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(mode(check.keptAt), 0600u);
+
+    QFile::remove(check.keptAt);
+    write(sound + "not a setting\n");
+    check = prepareSettingsFile(path(), now, tiny);
+    EXPECT_EQ(check.outcome, Outcome::movedAside);
+    EXPECT_EQ(read(check.keptAt), sound + "not a setting\n");
+    EXPECT_EQ(mode(check.keptAt), 0600u);
+    EXPECT_EQ(QFileInfo(path()).size(), 0);
+}
+
+TEST_F(SettingsFileTest, WhatTheStoresWriteAtTheirBoundsIsReadBackWhole) {
+    // Imports filled the stores: 20 MB of settings, the JSON escaped inside the file. A file this size was once
+    // moved aside unread, and the user's gestures with it.
+    // Names in another script: each of their bytes takes four in the file.
+    const QByteArray name = QStringLiteral("Жест номер ").repeated(4).toUtf8();
+    QByteArray gestures = "[";
+    while (gestures.size() < 7 * 1024 * 1024) {
+        gestures += R"({"name":")" + name + R"(","pattern":["up","left"],"actions":[]},)";
+    }
+    gestures.back() = ']';
+    {
+        auto defaults = SettingsUserDefaults::iniFile(path());
+        defaults->set(DefaultsKeys::Stores::registeredGestures, std::optional(gestures));
+        ASSERT_TRUE(defaults->sync());
+    }
+    ASSERT_GT(QFileInfo(path()).size(), 16 * 1024 * 1024);
+    ASSERT_LT(QFileInfo(path()).size(), StorageBounds().settingsFileReadBound());
+
+    const auto check = prepareSettingsFile(path(), now);
+    EXPECT_EQ(check.outcome, Outcome::fine) << check.reason.toStdString();
+    EXPECT_EQ(SettingsUserDefaults::iniFile(path())->get(DefaultsKeys::Stores::registeredGestures), gestures);
+}
+
+TEST_F(SettingsFileTest, AFileItsOwnerMayNotReadIsToldAsSuchAndKeptForThem) {
+    write(written());
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0), 0);
+    const WithoutFileAccessOverride asOwner;
+    ASSERT_FALSE(QFile(path()).open(QIODevice::ReadOnly)) << "the mode must count for this test";
+    const auto check = prepareSettingsFile(path(), now);
+    EXPECT_EQ(check.outcome, Outcome::movedAside);
+    EXPECT_EQ(check.reason, u"Sorvel has no permission to read it");
+    EXPECT_EQ(mode(check.keptAt), 0600u) << "readable by its owner again";
+    EXPECT_EQ(mode(path()), 0600u);
+}
+
 TEST(SettingsFilePath, IsTheFileTheProgramsSettingsAreReadFrom) {
     // Otherwise the file looked at before start-up would not be the one that is read and replaced.
     EXPECT_EQ(SettingsUserDefaults::standard()->settings().fileName(), SettingsUserDefaults::standardPath());
+}
+
+TEST(SettingsFileReport, TellsTheUserWhetherTheFileWasReadWholeInPartOrNotAtAll) {
+    using Reading = StorageStatus::KeptAsideSettingsFile::Reading;
+    const struct {
+        Outcome outcome;
+        std::optional<Reading> told;
+    } rows[] = {
+        {Outcome::fine, std::nullopt},
+        {Outcome::copiedAside, Reading::readInPart},
+        {Outcome::copiedAsideAndRead, Reading::readWhole},
+        {Outcome::movedAside, Reading::notRead},
+    };
+    for (const auto &row : rows) {
+        StorageStatus status;
+        reportSettingsFileCheck({row.outcome, QStringLiteral("/k"), QStringLiteral("why")}, status,
+                                LogChannel::disabled());
+        const auto &told = status.settingsFileKeptAside();
+        ASSERT_EQ(told.has_value(), row.told.has_value());
+        if (told) {
+            EXPECT_EQ(*told,
+                      (StorageStatus::KeptAsideSettingsFile{*row.told, QStringLiteral("/k"), QStringLiteral("why")}));
+        }
+    }
 }

@@ -50,8 +50,20 @@ void StorageStatusBanner::refresh() {
     if (const auto failure = m_status.saveFailure()) {
         lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.saveFailed")).arg(*failure));
     }
-    if (const auto &keptAt = m_status.settingsFileKeptAt()) {
-        lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.settingsKeptAside")).arg(*keptAt));
+    if (const auto &file = m_status.settingsFileKeptAside()) {
+        using Reading = StorageStatus::KeptAsideSettingsFile::Reading;
+        switch (file->reading) {
+        case Reading::readInPart:
+            lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.settingsKeptAside")).arg(file->keptAt));
+            break;
+        case Reading::readWhole:
+            lines.append(ui::text(*m_strings, QStringLiteral("storage.banner.settingsCopiedAside")).arg(file->keptAt));
+            break;
+        case Reading::notRead:
+            lines.append(
+                ui::text(*m_strings, QStringLiteral("storage.banner.settingsNotRead")).arg(file->reason, file->keptAt));
+            break;
+        }
     }
     for (const auto &kept : m_status.unreadableDataKeptAside()) {
         const auto key = kept.place == QStringLiteral("applications")
@@ -59,7 +71,8 @@ void StorageStatusBanner::refresh() {
                              : QStringLiteral("storage.banner.gesturesKeptAside");
         lines.append(ui::text(*m_strings, key).arg(kept.backupKey, kept.settingsFile));
     }
-    m_dismiss->setVisible(m_status.settingsFileKeptAt().has_value() || !m_status.unreadableDataKeptAside().isEmpty());
+    m_dismiss->setVisible(m_status.settingsFileKeptAside().has_value() ||
+                          !m_status.unreadableDataKeptAside().isEmpty());
     m_label->setText(lines.join(QLatin1Char('\n')));
     setVisible(!lines.isEmpty());
 }

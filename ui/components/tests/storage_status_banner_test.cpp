@@ -29,12 +29,38 @@ TEST(StorageStatusBanner, SaysWhatWentWrongWhileItMattersAndNothingOtherwise) {
     status.reportSaved(QStringLiteral("gestures"));
     EXPECT_TRUE(banner.isHidden());
 
-    status.reportSettingsFileKeptAside(QStringLiteral("/home/u/.config/Sorvel/Sorvel.conf.damaged-1"));
+    status.reportSettingsFileKeptAside({StorageStatus::KeptAsideSettingsFile::Reading::readInPart,
+                                        QStringLiteral("/home/u/.config/Sorvel/Sorvel.conf.damaged-1"),
+                                        QStringLiteral("it holds binary data")});
     EXPECT_EQ(banner.text(), u"storage.banner.settingsKeptAside /home/u/.config/Sorvel/Sorvel.conf.damaged-1");
     EXPECT_FALSE(dismiss->isHidden());
     dismiss->click();
     EXPECT_TRUE(banner.isHidden());
-    EXPECT_FALSE(status.settingsFileKeptAt());
+    EXPECT_FALSE(status.settingsFileKeptAside());
+}
+
+TEST(StorageStatusBanner, TellsASettingsFileReadWholeOrInPartFromOneNotReadAtAll) {
+    using Reading = StorageStatus::KeptAsideSettingsFile::Reading;
+    // Answers the key with two placeholders, so that both the reason and the place show.
+    class TwoPlaceholders final : public StringLookup {
+    public:
+        QString string(const QString &key, const QString &) const override { return key + QStringLiteral(" %1 %2"); }
+    };
+    const struct {
+        Reading reading;
+        const char16_t *shown;
+    } rows[] = {
+        {Reading::readInPart, u"storage.banner.settingsKeptAside /k %2"},
+        {Reading::readWhole, u"storage.banner.settingsCopiedAside /k %2"},
+        {Reading::notRead, u"storage.banner.settingsNotRead Sorvel has no permission to read it /k"},
+    };
+    for (const auto &row : rows) {
+        StorageStatus status;
+        ui::StorageStatusBanner banner(status, std::make_shared<TwoPlaceholders>());
+        status.reportSettingsFileKeptAside(
+            {row.reading, QStringLiteral("/k"), QStringLiteral("Sorvel has no permission to read it")});
+        EXPECT_EQ(banner.text(), QString::fromUtf16(row.shown));
+    }
 }
 
 TEST(StorageStatusBanner, TellsWhatStoredDataWasKeptAsideAndWhereUntilDismissed) {

@@ -36,8 +36,8 @@ private:
 };
 
 // What the program says when the display went away: the event source's threads stop first (nothing may run beside
-// the exit-time destructors), then the stores' pending saves are written and the settings synced. Parts already
-// gone are skipped.
+// the exit-time destructors), then the stores' pending saves are written and the settings synced, telling only the
+// log of a failure: no window may be touched while exit() runs. Parts already gone are skipped.
 std::function<void()> saveBeforeExit(std::weak_ptr<X11InputEventSource> inputEventSource,
                                      std::weak_ptr<GesturesStore> gestures,
                                      std::weak_ptr<RegisteredAppsStore> registeredApps, UserDefaults *defaults);

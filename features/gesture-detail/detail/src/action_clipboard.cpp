@@ -64,6 +64,13 @@ ActionClipboardAlertMessage ActionClipboardAlertMessage::forRefusedActions(const
             lines.join(QLatin1Char('\n'))};
 }
 
+ActionClipboardAlertMessage ActionClipboardAlertMessage::forStorageBound(const StorageBoundExceeded &exceeded,
+                                                                         const StringLookup &strings) {
+    const QString table = QStringLiteral("Gestures");
+    return {QUuid::createUuid(), strings.string(QStringLiteral("gestures.storage.full.title"), table),
+            strings.string(QStringLiteral("gestures.storage.full.message"), table).arg(exceeded.description(strings))};
+}
+
 QByteArray ActionClipboardPayload::encoded() const {
     QJsonArray array;
     for (const auto &action : actions) {

@@ -30,7 +30,12 @@ void GesturesDetailOperations::setSelectedActionIndex(std::optional<int> index) 
 
 void GesturesDetailOperations::editedActionsChanged() {
     const auto current = m_model.editedActions();
-    m_model.saveActions();
+    if (const auto exceeded = m_model.saveActions()) {
+        // The stored list came back through here already; what was refused is told.
+        m_actionClipboardAlert = ActionClipboardAlertMessage::forStorageBound(*exceeded, m_services.strings);
+        Q_EMIT clipboardAlertChanged();
+        return;
+    }
     handleEditedActionsChange(m_lastEditedActions, current);
     m_lastEditedActions = current;
 }
@@ -118,6 +123,11 @@ void GesturesDetailOperations::addPastedActions(
     }
     auto next = m_model.editedActions();
     next.append(pasted);
+    if (const auto exceeded = m_model.exceededBoundWith(next)) {
+        m_actionClipboardAlert = ActionClipboardAlertMessage::forStorageBound(*exceeded, m_services.strings);
+        Q_EMIT clipboardAlertChanged();
+        return;
+    }
     m_model.setEditedActions(next);
     m_model.publishToolbarState();
 }

@@ -220,10 +220,18 @@ void GesturesDetailView::syncParameterSheet() {
         }
     };
     // The open sheet can be switched to another pending action (setAction above): confirm what it shows now.
-    callbacks.onConfirm = [model](const QString &value) {
+    QPointer<GesturesDetailView> view(this);
+    callbacks.onConfirm = [model, view](const QString &value) {
         if (model && model->pendingAction()) {
             const auto shown = *model->pendingAction(); // a copy: committing clears the pending action
-            model->commitPendingAction(shown, value);
+            // Refused, the sheet stays open and says why.
+            if (const auto exceeded = model->commitPendingAction(shown, value);
+                exceeded && view && view->m_parameterSheet) {
+                const auto &strings = view->m_services.strings;
+                view->m_parameterSheet->model().refuseConfirmation(
+                    strings.string(QStringLiteral("gestures.storage.full.message"), QStringLiteral("Gestures"))
+                        .arg(exceeded->description(strings)));
+            }
         }
     };
     callbacks.onPickApplication = [model] {

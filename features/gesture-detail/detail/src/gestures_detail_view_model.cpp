@@ -100,14 +100,32 @@ void GesturesDetailViewModel::reloadActions() {
     setEditedActions(stored);
 }
 
-void GesturesDetailViewModel::saveActions() {
+std::optional<StorageBoundExceeded> GesturesDetailViewModel::saveActions() {
     auto gesture = storedGesture();
     if (!gesture) {
-        return;
+        return std::nullopt;
     }
+    const auto stored = gesture->actions;
     gesture->actions = m_editedActions;
+    if (auto exceeded = m_gesturesStore->exceededBound({*gesture})) {
+        // Shown as saved it would be lost at the next start: the list shows what is stored.
+        setEditedActions(stored);
+        publishToolbarState();
+        return exceeded;
+    }
     m_gesturesStore->update(*gesture);
     publishToolbarState();
+    return std::nullopt;
+}
+
+std::optional<StorageBoundExceeded>
+GesturesDetailViewModel::exceededBoundWith(const QList<GestureAction> &actions) const {
+    auto gesture = storedGesture();
+    if (!gesture) {
+        return std::nullopt;
+    }
+    gesture->actions = actions;
+    return m_gesturesStore->exceededBound({*gesture});
 }
 
 bool GesturesDetailViewModel::hasRunnableAction() const {
@@ -175,24 +193,29 @@ void GesturesDetailViewModel::beginEditingAction(int index) {
     setPendingValue(GestureActionConfiguration::parameterValue(action).value_or(QString()));
 }
 
-void GesturesDetailViewModel::commitPendingAction(const GesturePendingAction &pending, const QString &value) {
+std::optional<StorageBoundExceeded> GesturesDetailViewModel::commitPendingAction(const GesturePendingAction &pending,
+                                                                                 const QString &value) {
     const auto trimmed = value.trimmed();
     if (trimmed.isEmpty()) {
-        return;
+        return std::nullopt;
     }
     const auto action = GestureActionConfiguration::configuredAction(configurationKind(pending.kind), trimmed);
     auto next = m_editedActions;
     if (const auto index = pending.mode.editIndex()) {
         if (*index < 0 || *index >= next.size()) {
-            return;
+            return std::nullopt;
         }
         next[*index] = action;
     } else {
         next.append(action);
     }
+    if (auto exceeded = exceededBoundWith(next)) {
+        return exceeded;
+    }
     setEditedActions(next);
     setPendingAction(std::nullopt);
     publishToolbarState();
+    return std::nullopt;
 }
 
 void GesturesDetailViewModel::requestDeletion(int index) {

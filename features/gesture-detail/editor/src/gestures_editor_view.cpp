@@ -50,6 +50,8 @@ GesturesEditorView::GesturesEditorView(GesturesEditorMode mode, GestureScope sco
         growToFitContent();
     });
     connect(m_model, &GesturesEditorViewModel::duplicateErrorRequested, this, &GesturesEditorView::showDuplicateAlert);
+    connect(m_model, &GesturesEditorViewModel::storageFullErrorRequested, this,
+            &GesturesEditorView::showStorageFullAlert);
     connect(m_model, &GesturesEditorViewModel::dismissRequested, this, &QDialog::accept);
     refreshButtons();
 }
@@ -124,6 +126,22 @@ void GesturesEditorView::showDuplicateAlert() {
                                 QMessageBox::AcceptRole);
     m_duplicateAlert->setAttribute(Qt::WA_DeleteOnClose);
     m_duplicateAlert->open();
+}
+
+void GesturesEditorView::showStorageFullAlert(const QString &message) {
+    if (m_storageFullAlert) {
+        return;
+    }
+    const auto title = m_strings.string(QStringLiteral("gestures.storage.full.title"), QStringLiteral("Gestures"));
+    m_storageFullAlert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
+    setPlainMessageBoxTexts(
+        *m_storageFullAlert, title,
+        m_strings.string(QStringLiteral("gestures.storage.full.message"), QStringLiteral("Gestures")).arg(message));
+    m_storageFullAlert->setObjectName(QStringLiteral("gestures-editor-storage-full-alert"));
+    m_storageFullAlert->addButton(m_strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
+                                  QMessageBox::AcceptRole);
+    m_storageFullAlert->setAttribute(Qt::WA_DeleteOnClose);
+    m_storageFullAlert->open();
 }
 
 } // namespace sorvel::features

@@ -84,17 +84,16 @@ bool GesturesEditorViewModel::save() {
     if (name.isEmpty()) {
         name = defaultName();
     }
-    bool stored = false;
-    QUuid identifier;
-    if (const auto &edited = m_mode.editedGesture()) {
-        GestureInfo gesture{edited->id, name, m_pattern, edited->actions, m_scope};
-        identifier = gesture.id;
-        stored = m_gesturesStore.update(gesture);
-    } else {
-        const auto gesture = GestureInfo::make(name, m_pattern, {}, m_scope);
-        identifier = gesture.id;
-        stored = m_gesturesStore.add(gesture);
+    const auto &edited = m_mode.editedGesture();
+    const auto gesture = edited ? GestureInfo{edited->id, name, m_pattern, edited->actions, m_scope}
+                                : GestureInfo::make(name, m_pattern, {}, m_scope);
+    // The store would refuse it too, but without a word of why.
+    if (const auto exceeded = m_gesturesStore.exceededBound({gesture})) {
+        Q_EMIT storageFullErrorRequested(exceeded->description(m_strings));
+        return false;
     }
+    const QUuid identifier = gesture.id;
+    const bool stored = edited ? m_gesturesStore.update(gesture) : m_gesturesStore.add(gesture);
     if (!stored) {
         Q_EMIT duplicateErrorRequested();
         return false;

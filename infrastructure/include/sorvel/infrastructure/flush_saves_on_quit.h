@@ -22,4 +22,11 @@ QMetaObject::Connection flushSavesWhenQuitting(QCoreApplication &application, st
 void flushSaves(const std::weak_ptr<GesturesStore> &gestures, const std::weak_ptr<RegisteredAppsStore> &registeredApps,
                 UserDefaults *defaults);
 
+// The same for a process that ends through exit(), while no window may be touched any more: the stores no longer
+// report their saves (the storage notice is a window's), the user defaults tell no observer of the writes, and
+// whatever fails is written to `log` only.
+void flushSavesAtExit(const std::weak_ptr<GesturesStore> &gestures,
+                      const std::weak_ptr<RegisteredAppsStore> &registeredApps, UserDefaults *defaults,
+                      const LogChannel &log);
+
 } // namespace sorvel

@@ -69,7 +69,8 @@ public:
     std::optional<QString> issueSummary(const ImportReport &report) override;
 
     // Imports a file directly, without preview. Fails with ImportFailure when the import left issues (what it
-    // added stays added), with an "ImportError" SystemError when the file does not decode.
+    // added stays added) or would not fit in the stores (nothing is added), with an "ImportError" SystemError when
+    // the file does not decode.
     void importGestures(const QUrl &fileUrl, Completion<ImportReport> completion);
 
     QString issueMessage(const ImportIssue &issue) const;
@@ -116,6 +117,11 @@ private:
     QString displayName(const QString &name) const;
 
     ImportReport applyExport(const GestureExport &exported);
+    // The store-wide bound that registering `apps` and adding `gestures` would pass, or none.
+    std::optional<StorageBoundExceeded> exceededBound(const QList<AppInfo> &apps,
+                                                      const QList<GestureInfo> &gestures) const;
+    // The same for importing `exports` without a preview.
+    std::optional<StorageBoundExceeded> exceededBound(const QList<GestureExport> &exports) const;
     bool ensureApp(const AppInfo &record, ImportReport &report);
 
     std::shared_ptr<GesturesStoreProtocol> m_gesturesStore;

@@ -6,6 +6,7 @@
 #include "sorvel/core/log_channel.h"
 #include "sorvel/core/string_lookup.h"
 #include "sorvel/infrastructure/gesture_persistence.h"
+#include "sorvel/infrastructure/gesture_storage_tally.h"
 #include "sorvel/infrastructure/gesture_store_cache.h"
 #include "sorvel/infrastructure/save_scheduler.h"
 
@@ -19,12 +20,13 @@ namespace sorvel {
 //
 // Every change does, in this order: announce willChange, assign the set, bring the index up to date, announce
 // didChange (and deliver the new set to allGestures observers), schedule the save of a snapshot. Pending saves are
-// flushed when the store is destroyed. GUI thread only.
+// flushed when the store is destroyed. Nothing is added or changed past the store-wide bounds (`bounds`). GUI
+// thread only.
 class GesturesStore final : public GesturesStoreProtocol {
 public:
     GesturesStore(std::shared_ptr<GesturePersistence> persistence, foundation::Scheduler &scheduler,
                   foundation::Duration saveDebounceDuration, LogChannel logger,
-                  std::shared_ptr<const StringLookup> strings);
+                  std::shared_ptr<const StringLookup> strings, StorageBounds bounds = {});
     ~GesturesStore() override;
     GesturesStore(const GesturesStore &) = delete;
     GesturesStore &operator=(const GesturesStore &) = delete;
@@ -40,6 +42,10 @@ public:
     bool update(const GestureInfo &gesture) override;
     void move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) override;
     void resetGlobalGesturesToDefaults() override;
+    std::optional<StorageBoundExceeded> exceededBound(const QList<GestureInfo> &gestures) const override;
+    // How much the gestures take as they are saved.
+    StorageUsage usage() const { return m_tally.usage(); }
+    const StorageBounds &bounds() const { return m_bounds; }
 
     foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
         return m_changes.observeWillChange(std::move(observer));
@@ -63,6 +69,8 @@ public:
         m_saveScheduler.setOutcomeHandler(std::move(handler));
     }
     bool hasPendingSave() const { return m_saveScheduler.hasPendingSave(); }
+    // See SaveScheduler::prepareForExit().
+    void prepareSavesForExit() { m_saveScheduler.prepareForExit(); }
     // Where the stored gestures were kept aside when they could not be read at load (a settings entry).
     const std::optional<QString> &unreadableDataBackupKey() const { return m_unreadableDataBackupKey; }
 
@@ -72,12 +80,16 @@ private:
     template <typename UpdateIndex> void assign(GestureSet gestures, UpdateIndex updateIndex);
     void scheduleSave();
     bool isDuplicate(const GestureInfo &gesture, bool skipSameIdentifier) const;
+    // exceededBound(), logging a refusal.
+    bool passesBound(const QList<GestureInfo> &gestures) const;
 
     GestureSet m_allGestures;
     GestureStoreCache m_cache;
     std::shared_ptr<GesturePersistence> m_persistence;
     LogChannel m_logger;
     std::shared_ptr<const StringLookup> m_strings;
+    StorageBounds m_bounds;
+    GestureStorageTally m_tally;
     std::optional<QString> m_unreadableDataBackupKey;
     StoreChangeNotifier m_changes;
     foundation::ObserverList<GestureSet> m_allGesturesObservers;

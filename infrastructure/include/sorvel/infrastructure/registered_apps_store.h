@@ -21,13 +21,14 @@ class GesturesStore;
 // with its enabled flag and required modifier keys. Every change announces willChange, assigns the set, rebuilds
 // the index, announces didChange and schedules the save of a snapshot; pending saves are flushed when the store is
 // destroyed. On the first run ensureDefaultApps() seeds the file manager and the web browser and adds their preset
-// gestures to the gestures store, which is held weakly. GUI thread only.
+// gestures to the gestures store, which is held weakly. No application is added past the store-wide bounds
+// (`bounds`). GUI thread only.
 class RegisteredAppsStore final : public RegisteredAppsStoreProtocol {
 public:
     RegisteredAppsStore(std::shared_ptr<RegisteredAppsPersistence> persistence,
                         std::weak_ptr<GesturesStore> gesturesStore, UserDefaults &defaults,
                         foundation::Scheduler &scheduler, foundation::Duration saveDebounceDuration, LogChannel logger,
-                        std::shared_ptr<const StringLookup> strings);
+                        std::shared_ptr<const StringLookup> strings, StorageBounds bounds = {});
     ~RegisteredAppsStore() override;
     RegisteredAppsStore(const RegisteredAppsStore &) = delete;
     RegisteredAppsStore &operator=(const RegisteredAppsStore &) = delete;
@@ -43,6 +44,9 @@ public:
     bool contains(const QString &bundleIdentifier) const override {
         return m_appsByBundleIdentifier.contains(bundleIdentifier);
     }
+    std::optional<StorageBoundExceeded> exceededBound(const QList<AppInfo> &apps) const override;
+    // How much the applications take as they are saved.
+    StorageUsage usage() const;
 
     foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
         return m_changes.observeWillChange(std::move(observer));
@@ -61,6 +65,8 @@ public:
         m_saveScheduler.setOutcomeHandler(std::move(handler));
     }
     bool hasPendingSave() const { return m_saveScheduler.hasPendingSave(); }
+    // See SaveScheduler::prepareForExit().
+    void prepareSavesForExit() { m_saveScheduler.prepareForExit(); }
     // Where the stored applications were kept aside when they could not be read at load (a settings entry).
     const std::optional<QString> &unreadableDataBackupKey() const { return m_unreadableDataBackupKey; }
 
@@ -71,6 +77,8 @@ private:
     void rebuildAppIndex();
     void scheduleSave();
     bool saveSeededApps();
+    // exceededBound(), logging a refusal.
+    bool passesBound(const QList<AppInfo> &apps) const;
 
     std::weak_ptr<GesturesStore> m_gesturesStore;
     AppInfoSet m_apps;
@@ -79,6 +87,7 @@ private:
     UserDefaults &m_defaults;
     LogChannel m_logger;
     std::shared_ptr<const StringLookup> m_strings;
+    StorageBounds m_bounds;
     std::optional<QString> m_unreadableDataBackupKey;
     StoreChangeNotifier m_changes;
     foundation::ObserverList<AppInfoSet> m_appsObservers;

@@ -14,11 +14,15 @@ namespace sorvel {
 // delay after the last change; with a zero delay every job runs at once, inside schedule().
 //
 // A pending job is never dropped: flush() runs it at once (the program calls it when it quits), and destroying the
-// scheduler flushes it too. Jobs signal failure by throwing; failures are logged on the channel and dropped.
+// scheduler flushes it too. Jobs signal failure by throwing; a failure is logged on the channel and the job is run
+// again after a while, waiting longer after each failure (firstRetryDelay, doubling up to longestRetryDelay), until
+// it goes through or a newer job replaces it. Nothing waits while nothing failed.
 class SaveScheduler {
 public:
     using Job = std::function<void()>;
     static constexpr foundation::Duration longestWait = std::chrono::seconds(2);
+    static constexpr foundation::Duration firstRetryDelay = std::chrono::seconds(1);
+    static constexpr foundation::Duration longestRetryDelay = std::chrono::minutes(1);
 
     SaveScheduler(foundation::Scheduler &scheduler, foundation::Duration delay, LogChannel logger);
     ~SaveScheduler();
@@ -26,9 +30,14 @@ public:
     SaveScheduler &operator=(const SaveScheduler &) = delete;
 
     void schedule(Job job);
-    // Runs a pending job now; answers whether one was pending.
+    // Runs a pending job, or one waiting to be tried again, now; answers whether one was pending.
     bool flush();
-    bool hasPendingSave() const { return m_debouncer && m_debouncer->isPending(); }
+    bool hasPendingSave() const { return (m_debouncer && m_debouncer->isPending()) || m_retry.isPending(); }
+    // Whether a failed job waits to be tried again.
+    bool isRetryPending() const { return m_retry.isPending(); }
+    // For the last saves while the process ends, when nothing may be scheduled or told any more: outcomes go to no
+    // handler, and a job that fails is tried again by flush() only.
+    void prepareForExit();
     foundation::Duration delay() const { return m_delay; }
 
     // Hears of every job's end: none when it saved, the error's description when it failed. The user must be told
@@ -40,13 +49,20 @@ public:
 
 private:
     void runPending();
-    void run(const Job &job, const QString &failurePrefix) const;
+    void runRetry();
+    void run(const Job &job, const QString &failurePrefix);
 
+    foundation::Scheduler &m_scheduler;
     foundation::Duration m_delay;
     LogChannel m_logger;
     Job m_pendingJob;
     OutcomeHandler m_outcomeHandler;
     std::optional<foundation::Debouncer> m_debouncer;
+    // The job that failed last, and when it is tried again.
+    Job m_failedJob;
+    bool m_retriesLater = true;
+    foundation::Duration m_retryDelay = firstRetryDelay;
+    foundation::ScheduledTask m_retry;
 };
 
 } // namespace sorvel

@@ -12,7 +12,8 @@ namespace sorvel {
 // Tells `status` whether what the user saved reached the disk. Every settings change (a preference, a shortcut) is
 // written to the settings file shortly after it is made, and the outcome reported as "settings"; the stores report
 // each of their saves as "gestures" and "applications". So a folder that became read-only or a full disk is seen
-// where the user works as soon as a change cannot be saved, and the report goes once a later save went through.
+// where the user works as soon as a change cannot be saved, and the report goes once a later save went through. A
+// settings file that could not be written is tried again, later after each failure, until it is.
 // Everything involved must outlive the watcher. GUI thread only.
 class SettingsSaveWatcher {
 public:
@@ -25,14 +26,18 @@ public:
     void watch(GesturesStore &gestures, RegisteredAppsStore &registeredApps);
     // Writes a pending settings change now.
     void flush() { m_sync.flush(); }
+    bool isRetryPending() const { return m_retry.isPending(); }
 
 private:
     void sync();
 
     UserDefaults &m_defaults;
+    foundation::Scheduler &m_scheduler;
     StorageStatus &m_status;
     foundation::Debouncer m_sync;
     foundation::ObservationToken m_observation;
+    foundation::Duration m_retryDelay = SaveScheduler::firstRetryDelay;
+    foundation::ScheduledTask m_retry;
 };
 
 } // namespace sorvel

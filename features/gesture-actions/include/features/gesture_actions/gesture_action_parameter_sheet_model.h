@@ -73,8 +73,12 @@ public:
     QString folderDisplayValue() const;
     // The trimmed value; for a Shortcut the listed spelling of the name when it is listed.
     QString resolvedValue() const;
+    // What is wrong with the value, or else why the host refused it last.
     std::optional<QString> validationMessage() const;
     bool canConfirm() const;
+    // The host did not take the confirmed value (it would not fit where it is kept): `message` is shown until the
+    // value changes, and confirming again stays possible.
+    void refuseConfirmation(const QString &message);
 
     // Shortcuts listing.
     void loadShortcuts();
@@ -112,6 +116,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    std::optional<QString> valueValidationMessage() const;
+
     GestureActionParameterSheetServices m_services;
     GesturePendingAction m_action;
     QString m_value;
@@ -120,6 +126,7 @@ private:
     bool m_isLoadingShortcuts = false;
     bool m_shortcutsFetchFailed = false;
     std::optional<QString> m_shortcutValidationMessage;
+    std::optional<QString> m_refusal;
     // Cleared when the model goes, so that a late listing reply is dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

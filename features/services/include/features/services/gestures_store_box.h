@@ -29,6 +29,7 @@ public:
     bool update(const GestureInfo &gesture) override;
     void move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) override;
     void resetGlobalGesturesToDefaults() override;
+    std::optional<StorageBoundExceeded> exceededBound(const QList<GestureInfo> &gestures) const override;
 
     // The wrapped store, for the screens of this library that call it directly.
     GesturesStoreProtocol &base() const { return *m_base; }

@@ -28,6 +28,7 @@ public:
     bool setEnabled(bool enabled, const AppInfo &app) override;
     void setModifierKeys(RequiredModifierKeys keys, const AppInfo &app) override;
     bool contains(const QString &bundleIdentifier) const override;
+    std::optional<StorageBoundExceeded> exceededBound(const QList<AppInfo> &apps) const override;
 
     // Calls the observer with the current mirror at once, then with every value written into the mirror.
     [[nodiscard]] foundation::ObservationToken observeApps(std::function<void(const AppInfoSet &)> observer);

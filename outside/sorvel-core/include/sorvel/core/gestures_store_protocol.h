@@ -3,6 +3,7 @@
 #include "sorvel/core/gesture_info.h"
 #include "sorvel/core/gesture_scope.h"
 #include "sorvel/core/observable_store.h"
+#include "sorvel/core/storage_bounds.h"
 
 #include <QList>
 #include <QUuid>
@@ -43,6 +44,13 @@ public:
     // the end).
     virtual void move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) = 0;
     virtual void resetGlobalGesturesToDefaults() = 0;
+    // The store-wide bound that storing `gestures` would pass, each in place of the stored gesture with its id or
+    // in addition; none when they fit. add(), addAll() and update() refuse what passes one: a caller asks first to
+    // tell the user which.
+    virtual std::optional<StorageBoundExceeded> exceededBound(const QList<GestureInfo> &gestures) const {
+        (void)gestures;
+        return std::nullopt;
+    }
 };
 
 } // namespace sorvel

@@ -17,6 +17,9 @@ struct ImportIssue {
         appMissing,
         // A setting of the application could not be changed.
         settingNotChanged,
+        // Nothing was imported: it would have taken the stores past a store-wide bound. The item name is the
+        // sentence that names the bound.
+        storageFull,
     };
 
     Kind kind = Kind::duplicate;
@@ -31,6 +34,9 @@ struct ImportIssue {
     static ImportIssue appMissing(QString itemName) { return ImportIssue{Kind::appMissing, std::move(itemName)}; }
     static ImportIssue settingNotChanged(QString itemName) {
         return ImportIssue{Kind::settingNotChanged, std::move(itemName)};
+    }
+    static ImportIssue storageFull(QString boundDescription) {
+        return ImportIssue{Kind::storageFull, std::move(boundDescription)};
     }
     // Key of the issue's text in the "Gestures" table; the text has one placeholder (%1) for the item name.
     QString localizationKey() const;

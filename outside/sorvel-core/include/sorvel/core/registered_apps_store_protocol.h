@@ -3,6 +3,9 @@
 #include "sorvel/core/app_info.h"
 #include "sorvel/core/observable_store.h"
 #include "sorvel/core/required_modifier_keys.h"
+#include "sorvel/core/storage_bounds.h"
+
+#include <QList>
 
 #include <optional>
 
@@ -32,6 +35,12 @@ public:
     virtual bool setEnabled(bool enabled, const AppInfo &app) = 0;
     virtual void setModifierKeys(RequiredModifierKeys keys, const AppInfo &app) = 0;
     virtual bool contains(const QString &bundleIdentifier) const = 0;
+    // The store-wide bound that registering `apps` would pass (those registered already count once); none when
+    // they fit. add() and addAll() refuse what passes one: a caller asks first to tell the user which.
+    virtual std::optional<StorageBoundExceeded> exceededBound(const QList<AppInfo> &apps) const {
+        (void)apps;
+        return std::nullopt;
+    }
 };
 
 } // namespace sorvel

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "sorvel/core/log_channel.h"
+#include "sorvel/core/storage_bounds.h"
+#include "sorvel/core/storage_status.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,11 +12,15 @@ namespace sorvel {
 // What prepareSettingsFile() found.
 struct SettingsFileCheck {
     enum class Outcome {
-        // Readable as it stands (or absent, and created empty for the owner only).
+        // Readable as it stands (or absent, and created empty for the owner only). A reason may still say what
+        // the log should hear (a large file whose copy was kept at an earlier start).
         fine,
         // Damaged but readable: a copy was kept aside, and the file stays for the settings to read what they can.
         copiedAside,
-        // Not a regular file, or too large to read: moved aside, and an empty file took its place.
+        // Larger than the program writes, yet sound: it is read whole, and a copy was kept aside in case.
+        copiedAsideAndRead,
+        // Not read at all (not a regular file, no permission to read it, too large to read, or damaged beyond
+        // the size the program writes): moved aside, and an empty file took its place.
         movedAside,
     };
     Outcome outcome = Outcome::fine;
@@ -22,18 +30,26 @@ struct SettingsFileCheck {
     QString reason;
 };
 
-// Larger than any settings file the program writes by far: what is larger is not read.
-inline constexpr qint64 maximumSettingsFileSize = 16 * 1024 * 1024;
+// How many times the read bound a settings file may be and still be read into memory to be looked at.
+inline constexpr qint64 largestReadableSettingsFileFactor = 16;
 
 // Looks at the settings file at `path` before anything reads or writes it, so that nothing the user had is lost to
 // a damaged file and nothing hangs on one that is not a regular file:
 // - absent: it is created empty, readable and writable by its owner only (it holds URLs and paths);
-// - not a regular file (a FIFO, a folder), or larger than maximumSettingsFileSize: it is moved aside whole, never
-//   opened for reading, and an empty file takes its place;
-// - damaged (not text, a line that is no setting, cut off before its end, or what the settings reader refuses): a
-//   copy is kept aside whole and the file stays where it is.
-// What is kept aside sits next to the file, named after it and `now` ("Sorvel.conf.damaged-20260301T093005Z"). A
-// file that others may read is made the owner's only.
-SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now);
+// - not a regular file (a FIFO, a folder), not readable for want of permission, or larger than
+//   largestReadableSettingsFileFactor times the read bound: it is moved aside whole, never read, and an empty file
+//   takes its place;
+// - up to the read bound (what the program writes with the stores at `bounds`) and damaged (not text, a line that
+//   is no setting, cut off before its end, or what the settings reader refuses): a copy is kept aside whole and the
+//   file stays for the settings to read what they can;
+// - above the read bound: sound, it stays and is read, with a copy kept aside in case (once: an identical copy
+//   from an earlier start is kept instead); damaged, it is moved aside.
+// What is kept aside sits next to the file, named after it and `now` ("Sorvel.conf.damaged-20260301T093005Z", or
+// "Sorvel.conf.copy-..." for the copy of a sound file), readable and writable by the owner only. A settings file
+// that others may read is made the owner's only.
+SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now, const StorageBounds &bounds = {});
+
+// Tells the log, and `status` for the user, what the check found: nothing when the file was fine.
+void reportSettingsFileCheck(const SettingsFileCheck &check, StorageStatus &status, const LogChannel &log);
 
 } // namespace sorvel

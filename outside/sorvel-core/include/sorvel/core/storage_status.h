@@ -28,15 +28,32 @@ public:
         bool operator==(const KeptAsideData &) const = default;
     };
 
+    // A settings file that was kept aside at start-up, and how much of it was read.
+    struct KeptAsideSettingsFile {
+        enum class Reading {
+            // Damaged: the settings read what they could of it; the whole file was copied aside.
+            readInPart,
+            // Sound but larger than the program writes: read whole; a copy was kept aside in case.
+            readWhole,
+            // Not read at all: moved aside, and the program started without it.
+            notRead,
+        };
+        Reading reading = Reading::readInPart;
+        QString keptAt;
+        // Why it was kept aside.
+        QString reason;
+        bool operator==(const KeptAsideSettingsFile &) const = default;
+    };
+
     // `place` names what saves ("gestures", "applications", "settings"); `message` says why it failed.
     void reportSaveFailed(const QString &place, const QString &message);
     void reportSaved(const QString &place);
     // The first failing place's message, or none when every save went through.
     std::optional<QString> saveFailure() const;
 
-    void reportSettingsFileKeptAside(const QString &keptAt);
-    // Where the damaged settings file was kept, until the user dismissed the notice.
-    const std::optional<QString> &settingsFileKeptAt() const { return m_keptAt; }
+    void reportSettingsFileKeptAside(const KeptAsideSettingsFile &file);
+    // The settings file that was kept aside, until the user dismissed the notice.
+    const std::optional<KeptAsideSettingsFile> &settingsFileKeptAside() const { return m_keptAsideFile; }
     // One notice per place: the same report again changes nothing.
     void reportUnreadableDataKeptAside(const KeptAsideData &data);
     // What was kept aside, until the user dismissed the notice.
@@ -51,7 +68,7 @@ public:
 
 private:
     QMap<QString, QString> m_failures;
-    std::optional<QString> m_keptAt;
+    std::optional<KeptAsideSettingsFile> m_keptAsideFile;
     QList<KeptAsideData> m_keptAsideData;
     foundation::ObserverList<> m_observers;
 };

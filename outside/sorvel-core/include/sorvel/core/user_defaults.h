@@ -104,6 +104,9 @@ public:
     foundation::ObservationToken observe(std::function<void(const QString &name)> observer) {
         return m_observers.observe(std::move(observer));
     }
+    // From now on writes tell no observer: for the last writes while the process ends, when what observes (the
+    // windows) may no longer be touched.
+    void stopNotifying() { m_notifying = false; }
 
 protected:
     virtual QVariant storedValue(const QString &name) const = 0;
@@ -112,7 +115,10 @@ protected:
     virtual void removeValue(const QString &name) = 0;
 
 private:
+    void notify(const QString &name);
+
     foundation::ObserverList<QString> m_observers;
+    bool m_notifying = true;
 };
 
 // User defaults over QSettings: the program's own settings (native format, organisation and application "Sorvel"),

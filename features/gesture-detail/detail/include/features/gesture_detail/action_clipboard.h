@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sorvel/core/storage_bounds.h"
+
 #include "features/gesture_detail/action_pasteboard.h"
 
 #include "sorvel/core/gesture_action.h"
@@ -41,6 +43,9 @@ struct ActionClipboardAlertMessage {
     // A paste refused because of the named actions: none of the pasted actions was added.
     static ActionClipboardAlertMessage forRefusedActions(const QList<RefusedPastedAction> &refused,
                                                          const StringLookup &strings);
+    // Actions not kept because the gesture would take the stores past a store-wide bound.
+    static ActionClipboardAlertMessage forStorageBound(const StorageBoundExceeded &exceeded,
+                                                       const StringLookup &strings);
 
     friend bool operator==(const ActionClipboardAlertMessage &, const ActionClipboardAlertMessage &) = default;
 };

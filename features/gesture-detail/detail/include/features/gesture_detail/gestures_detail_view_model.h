@@ -58,14 +58,20 @@ public:
                    GestureActionExecuting &gestureActionExecutor, UpdateToolbar updateToolbar);
     void setGestureIdentifier(const QUuid &identifier);
     void reloadActions();
-    void saveActions();
+    // Writes the edited list to the store. When the gesture would take the stores past a store-wide bound nothing
+    // is written, the list goes back to the stored one and the bound is answered.
+    std::optional<StorageBoundExceeded> saveActions();
+    // The store-wide bound that the gesture would pass with `actions`, or none.
+    std::optional<StorageBoundExceeded> exceededBoundWith(const QList<GestureAction> &actions) const;
     void publishToolbarState();
     bool hasRunnableAction() const;
 
     void addAction(const GestureAction &action);
     void runActions();
     void beginEditingAction(int index);
-    void commitPendingAction(const GesturePendingAction &action, const QString &value);
+    // Puts the configured action in the list and ends the pending action; when the gesture would then pass a
+    // store-wide bound, nothing changes and the bound is answered, for the sheet to say.
+    std::optional<StorageBoundExceeded> commitPendingAction(const GesturePendingAction &action, const QString &value);
     void requestDeletion(int index);
     void confirmPendingDeletion();
 

@@ -30,6 +30,7 @@ public:
     QPushButton *confirmButton() const { return m_confirmButton; }
     // The duplicate alert while it is up; null otherwise.
     QMessageBox *duplicateAlert() const { return m_duplicateAlert; }
+    QMessageBox *storageFullAlert() const { return m_storageFullAlert; }
 
     // Escape and the window's close button cancel like the cancel button, and not while a stroke is drawn.
     void reject() override;
@@ -45,6 +46,7 @@ private:
     void refreshButtons();
     void growToFitContent();
     void showDuplicateAlert();
+    void showStorageFullAlert(const QString &message);
 
     const StringLookup &m_strings;
     GesturesEditorViewModel *m_model = nullptr;
@@ -53,6 +55,7 @@ private:
     QPushButton *m_confirmButton = nullptr;
     // Cleared by itself when the alert closes (it deletes itself), also while the sheet is being destroyed.
     QPointer<QMessageBox> m_duplicateAlert;
+    QPointer<QMessageBox> m_storageFullAlert;
     bool m_presented = false;
 };
 

@@ -74,6 +74,8 @@ Q_SIGNALS:
     void changed();
     // The store refused the gesture: show the duplicate alert.
     void duplicateErrorRequested();
+    // Saving would take the stores past a store-wide bound: `message` names it.
+    void storageFullErrorRequested(const QString &message);
     // The gesture was stored (added or changed); comes before the request to close the sheet.
     void gestureSaved(const QUuid &identifier);
     // Saved: close the sheet.

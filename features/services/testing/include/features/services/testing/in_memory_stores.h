@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QHash>
+
 namespace sorvel::features::testing {
 
 // Stores kept in memory that announce every change as the real ones do (will-change before, did-change after the
@@ -41,8 +43,33 @@ public:
         }
         return std::nullopt;
     }
+    // When set, store-wide bounds on the number of gestures and on the actions of all gestures, as the real
+    // store keeps them.
+    std::optional<qsizetype> maximumGestures;
+    std::optional<qsizetype> maximumActions;
+    std::optional<StorageBoundExceeded> exceededBound(const QList<GestureInfo> &changes) const override {
+        QHash<QUuid, qsizetype> actions;
+        for (const auto &gesture : m_gestures) {
+            actions.insert(gesture.id, gesture.actions.size());
+        }
+        for (const auto &gesture : changes) {
+            actions.insert(gesture.id, gesture.actions.size());
+        }
+        qsizetype total = 0;
+        for (const auto count : std::as_const(actions)) {
+            total += count;
+        }
+        if (maximumGestures && actions.size() > *maximumGestures) {
+            return StorageBoundExceeded{StorageBoundExceeded::Bound::gestures, *maximumGestures};
+        }
+        if (maximumActions && total > *maximumActions) {
+            return StorageBoundExceeded{StorageBoundExceeded::Bound::actions, *maximumActions};
+        }
+        return std::nullopt;
+    }
     bool add(const GestureInfo &gesture) override {
-        if (m_gestures.contains(gesture) || findDuplicate(gesture.pattern, gesture.scope, std::nullopt)) {
+        if (m_gestures.contains(gesture) || findDuplicate(gesture.pattern, gesture.scope, std::nullopt) ||
+            exceededBound({gesture})) {
             return false;
         }
         auto next = m_gestures;
@@ -58,7 +85,7 @@ public:
     }
     bool update(const GestureInfo &gesture) override {
         const auto index = m_gestures.indexOf(gesture.id);
-        if (!index || findDuplicate(gesture.pattern, gesture.scope, gesture.id)) {
+        if (!index || findDuplicate(gesture.pattern, gesture.scope, gesture.id) || exceededBound({gesture})) {
             return false;
         }
         auto next = m_gestures;
@@ -104,8 +131,20 @@ public:
         }
         return std::nullopt;
     }
+    // When set, a store-wide bound on the number of applications, as the real store keeps one.
+    std::optional<qsizetype> maximumApplications;
+    std::optional<StorageBoundExceeded> exceededBound(const QList<AppInfo> &apps) const override {
+        qsizetype count = m_apps.size();
+        for (const auto &app : apps) {
+            count += m_apps.contains(app) ? 0 : 1;
+        }
+        if (maximumApplications && count > *maximumApplications) {
+            return StorageBoundExceeded{StorageBoundExceeded::Bound::applications, *maximumApplications};
+        }
+        return std::nullopt;
+    }
     bool add(const AppInfo &app) override {
-        if (m_apps.contains(app)) {
+        if (m_apps.contains(app) || exceededBound({app})) {
             return false;
         }
         auto next = m_apps;

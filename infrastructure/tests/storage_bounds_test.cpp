@@ -1,0 +1,224 @@
+#include "import_export_fixture.h"
+
+#include "sorvel/core/settings_file.h"
+#include "sorvel/infrastructure/gesture_persistence.h"
+#include "sorvel/infrastructure/registered_apps_persistence.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace sorvel;
+using sorvel::testing::ImportExportFixture;
+using Bound = StorageBoundExceeded::Bound;
+using pellum::GestureDirection;
+
+namespace {
+
+// A pattern of its own for every number: its digits in base eight, one direction each.
+GesturePattern patternFor(int number) {
+    static const GestureDirection directions[] = {
+        GestureDirection::up,     GestureDirection::down,    GestureDirection::left,     GestureDirection::right,
+        GestureDirection::upLeft, GestureDirection::upRight, GestureDirection::downLeft, GestureDirection::downRight};
+    GesturePattern pattern;
+    for (int digits = 0; digits < 6; ++digits, number /= 8) {
+        pattern.append(directions[number % 8]);
+    }
+    return pattern;
+}
+
+GestureInfo numbered(int number, int nameLength = 1, GestureScope scope = GestureScope::global()) {
+    return GestureInfo::make(QStringLiteral("Жест ") + QString::number(number) + QString(nameLength, QChar(0x0451)),
+                             patternFor(number), {GestureAction::core(ordane::Action::copy())}, std::move(scope));
+}
+
+const auto *const noSave = "the refusal writes nothing";
+
+} // namespace
+
+TEST(StorageBounds, EveryBoundIsCheckedAndTheFileThatHoldsThemIsAlwaysReadBack) {
+    const StorageBounds bounds;
+    const struct {
+        StorageUsage usage;
+        std::optional<Bound> exceeded;
+    } rows[] = {
+        {{10'000, 1'000, 100'000, 8 * 1024 * 1024, 1024 * 1024}, std::nullopt},
+        {{10'001, 0, 0, 0, 0}, Bound::gestures},
+        {{0, 1'001, 0, 0, 0}, Bound::applications},
+        {{0, 0, 100'001, 0, 0}, Bound::actions},
+        {{0, 0, 0, 8 * 1024 * 1024 + 1, 0}, Bound::gestureData},
+        {{0, 0, 0, 0, 1024 * 1024 + 1}, Bound::applicationData},
+    };
+    for (const auto &row : rows) {
+        const auto exceeded = bounds.check(row.usage);
+        EXPECT_EQ(exceeded ? std::optional(exceeded->bound) : std::nullopt, row.exceeded);
+    }
+    // Escaped at worst, the stores at their bounds still fit in what is read, with room for the rest.
+    EXPECT_GE(bounds.settingsFileReadBound(),
+              2 * StorageBounds::worstCaseEscaping *
+                  (bounds.maximumGestureJsonBytes + bounds.maximumApplicationJsonBytes));
+    // What already stands past a bound may shrink, and only what grows is refused.
+    const StorageUsage past{20'000, 0, 0, 0, 0};
+    EXPECT_FALSE(bounds.checkChange(past, {19'999, 0, 0, 0, 0}));
+    EXPECT_EQ(bounds.checkChange(past, {20'001, 0, 0, 0, 0}), (StorageBoundExceeded{Bound::gestures, 10'000}));
+}
+
+TEST(StorageBounds, TheStoresRefuseWhatWouldPassABoundAndSayWhich) {
+    foundation::ManualScheduler scheduler;
+    InMemoryUserDefaults defaults;
+    auto strings = std::make_shared<sorvel::testing::TableStringLookup>();
+    StorageBounds bounds;
+    bounds.maximumGestures = 5;
+    bounds.maximumActions = 6;
+    bounds.maximumGestureJsonBytes = 4'000;
+    bounds.maximumApplications = 1;
+    auto persistence = std::make_shared<sorvel::testing::InMemoryGesturePersistence>();
+    auto gestures = std::make_shared<GesturesStore>(persistence, scheduler, foundation::Duration::zero(),
+                                                    LogChannel::disabled(), strings, bounds);
+    RegisteredAppsStore apps(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(), gestures, defaults,
+                             scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings, bounds);
+    ASSERT_EQ(gestures->allGestures().size(), 3) << "the defaults";
+    const auto saves = persistence->saveAttempts;
+
+    // Two more fit, a third does not, alone or in a batch.
+    EXPECT_EQ(gestures->addAll({numbered(1), numbered(2)}), 2);
+    EXPECT_EQ(gestures->exceededBound({numbered(3)}), (StorageBoundExceeded{Bound::gestures, 5}));
+    EXPECT_FALSE(gestures->add(numbered(3)));
+    EXPECT_EQ(gestures->addAll({numbered(3)}), 0);
+    EXPECT_EQ(persistence->saveAttempts, saves + 1) << noSave;
+
+    // A gesture that grows past the actions or the data bound is not saved either; one that shrinks is.
+    auto grown = gestures->allGestures().elements().back();
+    grown.actions = QList<GestureAction>(3, GestureAction::core(ordane::Action::paste()));
+    EXPECT_EQ(gestures->exceededBound({grown}), (StorageBoundExceeded{Bound::actions, 6}));
+    EXPECT_FALSE(gestures->update(grown));
+    grown.actions = {};
+    grown.name = QString(4'000, QLatin1Char('x'));
+    EXPECT_EQ(gestures->exceededBound({grown})->bound, Bound::gestureData);
+    EXPECT_FALSE(gestures->update(grown));
+    grown.name = QStringLiteral("short");
+    EXPECT_TRUE(gestures->update(grown));
+
+    // Applications: one is kept; registering it again is no growth.
+    const AppInfo firefox{QStringLiteral("firefox-esr"), QStringLiteral("Firefox"), true, {}};
+    EXPECT_TRUE(apps.add(firefox));
+    EXPECT_FALSE(apps.exceededBound({firefox}));
+    const AppInfo files{QStringLiteral("org.gnome.Nautilus"), QStringLiteral("Files"), true, {}};
+    EXPECT_EQ(apps.exceededBound({files}), (StorageBoundExceeded{Bound::applications, 1}));
+    EXPECT_FALSE(apps.add(files));
+    EXPECT_EQ(apps.addAll({files}), 0);
+    EXPECT_EQ(apps.apps().size(), 1);
+
+    strings->set(QStringLiteral("storage.bound.gestures"), QStringLiteral("at most %1 gestures"));
+    EXPECT_EQ((StorageBoundExceeded{Bound::gestures, 10'000}).description(*strings, QLocale(QLocale::English)),
+              u"at most 10,000 gestures");
+}
+
+struct ImportPastTheBounds : ImportExportFixture {};
+
+TEST_F(ImportPastTheBounds, APreviewThatWouldPassABoundAppliesNothingAndNamesTheBound) {
+    strings->set(QStringLiteral("gestures.import.issue.storage.full"), QStringLiteral("nothing imported: %1"));
+    strings->set(QStringLiteral("storage.bound.gestures"), QStringLiteral("at most %1 gestures"));
+    QList<GestureInfo> incoming;
+    for (int number = 0; number < 10'000; ++number) {
+        incoming.append(numbered(number, 1, GestureScope::app(QStringLiteral("org.example.Editor"))));
+    }
+    const auto preview = service.preparePreview(
+        {GestureExport{incoming, app("org.example.Editor", "Editor"), std::nullopt, {}, std::nullopt}}, std::nullopt);
+    const auto before = gestures->allGestures().size();
+
+    const auto report = service.applyPreview(preview);
+    ASSERT_EQ(report.appIssues().size(), 1);
+    EXPECT_EQ(report.appIssues().first().kind, ImportIssue::Kind::storageFull);
+    EXPECT_EQ(service.issueSummary(report),
+              QLocale().toString(10'000).prepend(QStringLiteral("nothing imported: at most ")) +
+                  QStringLiteral(" gestures"));
+    EXPECT_EQ(report.gesturesAdded, 0);
+    EXPECT_EQ(report.appsAdded, 0);
+    EXPECT_EQ(gestures->allGestures().size(), before);
+    EXPECT_FALSE(apps->contains(QStringLiteral("org.example.Editor"))) << "not even the application";
+}
+
+TEST(StoreWideBounds, FourImportsAtTheirBoundsThenARestartKeepEverythingTheyAdded) {
+    QTemporaryDir directory;
+    const QString settingsPath = directory.filePath(QStringLiteral("Sorvel.conf"));
+    foundation::ManualScheduler scheduler;
+    auto strings = std::make_shared<sorvel::testing::TableStringLookup>();
+    strings->set(QStringLiteral("gestures.import.error.storage.full"), QStringLiteral("Nothing was imported: %1"));
+    strings->set(QStringLiteral("storage.bound.gesture.data"), QStringLiteral("at most %1 of gestures"));
+    strings->set(QStringLiteral("storage.bound.gestures"), QStringLiteral("at most %1 gestures"));
+
+    struct Program {
+        std::unique_ptr<SettingsUserDefaults> defaults;
+        std::shared_ptr<GesturesStore> gestures;
+        std::shared_ptr<RegisteredAppsStore> apps;
+        std::unique_ptr<GesturesImportExportService> service;
+    };
+    const auto start = [&] {
+        Program program;
+        program.defaults = SettingsUserDefaults::iniFile(settingsPath);
+        program.gestures =
+            std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(*program.defaults), scheduler,
+                                            foundation::Duration::zero(), LogChannel::disabled(), strings);
+        program.apps = std::make_shared<RegisteredAppsStore>(
+            std::make_shared<DefaultsRegisteredAppsPersistence>(*program.defaults), program.gestures, *program.defaults,
+            scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings);
+        program.service = std::make_unique<GesturesImportExportService>(GesturesImportExportService::Dependencies{
+            program.gestures, program.apps, nullptr, program.defaults.get(), strings,
+            std::make_shared<InlineBackgroundExecutor>(), std::make_shared<foundation::SystemWallClock>(),
+            [](const QString &) { return true; }});
+        return program;
+    };
+
+    auto program = start();
+    // Four documents each just within what one import takes: names in another script, whose every byte the
+    // settings file escapes into four.
+    int accepted = 0;
+    std::optional<QString> refusal;
+    for (int document = 0; document < 4; ++document) {
+        QList<GestureInfo> batch;
+        QByteArray data;
+        for (int number = document * 4'000;; ++number) {
+            batch.append(numbered(number, 420));
+            if (batch.size() % 100 == 0) {
+                const auto next = program.service->makeExportData(batch, std::nullopt, false);
+                if (next.size() > GesturesImportExportService::maximumImportSizeBytes) {
+                    batch = batch.mid(0, batch.size() - 100);
+                    break;
+                }
+                data = next;
+            }
+        }
+        data = program.service->makeExportData(batch, std::nullopt, false);
+        ASSERT_LE(data.size(), GesturesImportExportService::maximumImportSizeBytes);
+        const QString file = directory.filePath(QStringLiteral("import-%1.sorvel").arg(document));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(data);
+        }
+        const auto result = ImportExportFixture::await<ImportReport>(
+            [&](auto done) { program.service->importGestures(QUrl::fromLocalFile(file), std::move(done)); });
+        if (result.isSuccess()) {
+            EXPECT_EQ(result.value().gesturesAdded, batch.size());
+            accepted += int(batch.size());
+        } else {
+            const auto failure = ImportExportFixture::errorOf<ImportFailure>(result.error());
+            ASSERT_TRUE(failure) << "refused with a message";
+            refusal = failure->message();
+        }
+    }
+    ASSERT_TRUE(refusal) << "four such imports go past the bounds";
+    EXPECT_TRUE(refusal->startsWith(QStringLiteral("Nothing was imported: at most "))) << refusal->toStdString();
+    const auto stored = program.gestures->allGestures().size();
+    EXPECT_EQ(stored, 3 + accepted);
+    EXPECT_FALSE(program.gestures->usage().gestureJsonBytes > StorageBounds().maximumGestureJsonBytes);
+
+    // The next start: the file the program wrote is read back whole.
+    program = Program();
+    ASSERT_GT(QFileInfo(settingsPath).size(), 16 * 1024 * 1024) << "past the size that was once thrown away";
+    const auto check = prepareSettingsFile(settingsPath, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(check.outcome, SettingsFileCheck::Outcome::fine) << check.reason.toStdString();
+    program = start();
+    EXPECT_EQ(program.gestures->allGestures().size(), stored);
+}
