@@ -150,10 +150,33 @@ TEST(GestureActionCatalogTest, ActionsOutsideTheCatalogueFallBack) {
         EXPECT_EQ(GestureActionCatalog::titleKey(action), QString());
         EXPECT_EQ(GestureActionCatalog::titleTable(action), u"Gestures"_s);
         EXPECT_EQ(GestureActionCatalog::systemImage(action), u"questionmark"_s);
-        EXPECT_EQ(GestureActionCatalog::localizedSummary(action, strings), QString());
     }
     EXPECT_EQ(GestureActionCatalog::templateIdentifier(unknown.at(0)), u"core.unknown"_s);
     EXPECT_EQ(GestureActionCatalog::templateIdentifier(unknown.at(1)), u"core.unknown"_s);
+}
+
+TEST(GestureActionCatalogTest, ActionsOutsideTheCatalogueAreSummarisedByTheirKindAndValue) {
+    KeyStringLookup strings;
+    const QString longIdentifier(200, u'x');
+    const struct {
+        GestureAction action;
+        QString expectedStart;
+        QString expectedPart;
+    } cases[] = {
+        {GestureAction::custom(u"launchRockets"_s), u"custom (launchRockets)"_s, u"custom (launchRockets)"_s},
+        {GestureAction::custom(u"bell\u0007\nring"_s), u"custom (bellring)"_s, u"custom (bellring)"_s},
+        {GestureAction::custom(longIdentifier), u"custom (xxx"_s, u"\u2026)"_s},
+        {GestureAction::core(ordane::ActionRegistry::defaultAction(ActionKind::windowPlacement)),
+         u"windowPlacement ("_s, u"windowPlacement ({"_s},
+        {GestureAction::core(ordane::ActionRegistry::defaultAction(ActionKind::windowMove)), u"windowMove ("_s,
+         u"windowMove ({"_s},
+    };
+    for (const auto &[action, expectedStart, expectedPart] : cases) {
+        const auto summary = GestureActionCatalog::localizedSummary(action, strings);
+        EXPECT_TRUE(summary.startsWith(expectedStart)) << summary.toStdString();
+        EXPECT_TRUE(summary.contains(expectedPart)) << summary.toStdString();
+        EXPECT_LE(summary.size(), 100) << summary.toStdString();
+    }
 }
 
 TEST(GestureActionCatalogTest, ThePlainAndTheConfiguredIdentifiersOfTheProgramsActionsAgree) {

@@ -132,6 +132,7 @@ TEST_F(OperationsTest, APasteWithActionsTheRulesRefuseAddsNoneAndNamesEachRefuse
     const auto &message = operations.actionClipboardAlert()->message;
     EXPECT_TRUE(message.contains(QStringLiteral("file:///tmp/x.desktop")));
     EXPECT_TRUE(message.contains(QStringLiteral("/bin/sh")));
+    EXPECT_TRUE(message.contains(QStringLiteral("custom (launchRockets): ")));
     EXPECT_EQ(message.count(u'\n'), 3) << "a reason line and one line per refused action";
     EXPECT_FALSE(message.contains(QStringLiteral("example.org")));
     EXPECT_EQ(model.editedActions(), gesture.actions);

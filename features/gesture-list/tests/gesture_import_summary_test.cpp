@@ -144,7 +144,9 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
     added.displayName = QStringLiteral("Open Site");
     added.gesture.pattern = {pellum::GestureDirection::up, pellum::GestureDirection::right};
     added.gesture.actions = {openSite};
-    added.leftOutActions = {{openFile, GestureActionProblem::unsafeURL}};
+    added.leftOutActions = {{openFile, GestureActionProblem::unsafeURL},
+                            {GestureAction::custom(QStringLiteral("launchRockets")),
+                             GestureActionProblem::unknownCustomAction}};
     global.gestures.append(added);
     auto skipped = previewGesture(GestureScope::global(), GestureImportPreview::Conflict::duplicate(GestureInfo::make(
                                                               QStringLiteral("Back"), {}, {}, GestureScope::global())));
@@ -171,6 +173,7 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
                          QStringLiteral("• Adds “Open Site” (↑ →): Open URL (https://example.org)"),
                          QStringLiteral("    Leaves out Open URL (file:///tmp/run.desktop): only web and similar "
                                         "addresses can be opened (not file:, javascript: or data:)"),
+                         QStringLiteral("    Leaves out custom (launchRockets): this program has no such action"),
                          QStringLiteral("• Skips “Old Back”: Same pattern as “Back”"),
                          QStringLiteral("App org.example.A:"),
                          QStringLiteral("• Adds the application “App org.example.A”"),
