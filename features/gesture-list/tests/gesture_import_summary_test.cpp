@@ -182,3 +182,24 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
                          QStringLiteral("• Gestures on: On → Off"),
                      }));
 }
+
+TEST(GestureImportSummaryTest, EntriesImportedIntoOneApplicationShareOneHeading) {
+    LocalizedStringLookup english(std::make_shared<StringTables>(StringTables::load()),
+                                  [] { return QStringList{QStringLiteral("en")}; });
+    auto first = previewScope(GestureScope::global(), 1, 0);
+    first.gestures[0].displayName = QStringLiteral("First");
+    auto second = previewScope(appA, 1, 0);
+    second.gestures[0].displayName = QStringLiteral("Second");
+    auto third = previewScope(appB, 1, 0);
+    third.gestures[0].displayName = QStringLiteral("Third");
+    const auto preview =
+        previewOf({first, second, third}).scoped(AppInfo{QStringLiteral("org.example.D"), QStringLiteral("D"), true, {}});
+
+    const auto lines = importChangeLines(preview, english, QLocale(QLocale::English));
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("D:"),
+                         QStringLiteral("• Adds “First” (↑): no actions"),
+                         QStringLiteral("• Adds “Second” (↑): no actions"),
+                         QStringLiteral("• Adds “Third” (↑): no actions"),
+                     }));
+}
