@@ -5,6 +5,7 @@
 #include "features/services/string_tables.h"
 #include "ordane/action_catalogue.h"
 #include "sorvel/core/app_configuration.h"
+#include "sorvel/core/gesture_action_validation.h"
 #include "sorvel/ui/symbol_icons.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,15 @@ TEST(GestureActionExecutorValueTest, UnsetItRunsNothingAndTheInstalledExecutorRe
     value.setGestureActionExecutor(recording);
     value.gestureActionExecutor().execute(core(ActionKind::paste));
     EXPECT_EQ(recording->executed, QList<GestureAction>{core(ActionKind::paste)});
+}
+
+TEST(GestureActionCatalogTest, ExactlyTheKindsTheCatalogueListsAreAcceptedFromOutside) {
+    for (const auto kind : ordane::allActionKinds()) {
+        const auto action = GestureAction::core(ordane::ActionRegistry::defaultAction(kind));
+        EXPECT_EQ(GestureActionCatalog::metadata(action).has_value(), isOfferedActionKind(kind))
+            << ordane::rawValue(kind).toStdString();
+        EXPECT_EQ(validateGestureAction(action, {}) == GestureActionProblem::unofferedAction,
+                  !isOfferedActionKind(kind))
+            << ordane::rawValue(kind).toStdString();
+    }
 }
