@@ -252,11 +252,40 @@ TEST_F(Fixture, FlexibleDecodingReadsUtf16AndMapsTheFirstErrorOtherwise) {
         [&] { GesturesImportExportService::decodeExportsFlexible("{\"x\": 1}1", *strings); });
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->value(), PreparationCase::invalidFormat);
-    // Even-sized garbage reads as UTF-16 text, and the error of decoding that text is thrown.
-    const auto even =
-        thrownBy<ImportDataError>([&] { GesturesImportExportService::decodeExportsFlexible("not json", *strings); });
+    // Even-sized bytes without a zero byte or a byte-order mark are not UTF-16 either.
+    const auto even = thrownBy<ImportPreparationError>(
+        [&] { GesturesImportExportService::decodeExportsFlexible("not json", *strings); });
     ASSERT_TRUE(even);
-    EXPECT_EQ(even->value(), DataCase::invalidFormat);
+    EXPECT_EQ(even->value(), PreparationCase::invalidFormat);
+}
+
+TEST_F(Fixture, ADocumentOfANewerVersionIsReportedAsSuchWhateverItsLengthAndEncoding) {
+    auto newer = exportOf({gesture("Later", {up})}).toJson();
+    newer.insert(QStringLiteral("version"), 2);
+    const auto document = QJsonDocument(newer).toJson(QJsonDocument::Compact);
+    const auto utf16 = [&](QStringConverter::Encoding encoding, bool bom) {
+        QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder(QString::fromUtf8(document)));
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8, odd length", document.size() % 2 ? document : document + ' '},
+        {"UTF-8, even length", document.size() % 2 ? document + ' ' : document},
+        {"UTF-16LE", utf16(QStringConverter::Utf16LE, false)},
+        {"UTF-16BE with a byte-order mark", utf16(QStringConverter::Utf16BE, true)},
+    };
+    for (const auto &[name, bytes] : cases) {
+        try {
+            GesturesImportExportService::decodeExportsFlexible(bytes, *strings);
+            ADD_FAILURE() << name << ": decoded";
+        } catch (const ImportPreparationError &error) {
+            EXPECT_EQ(error.value(), PreparationCase::unsupportedVersion) << name;
+        } catch (const ImportDataError &error) {
+            EXPECT_EQ(error.value(), DataCase::unsupportedVersion) << name;
+        }
+    }
 }
 
 TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) {
