@@ -113,6 +113,19 @@ bool isWithinBounds(const QList<GestureExport> &exports) {
            gestures <= maximumGesturesPerDocument;
 }
 
+// An application's name from a document is shown in the sidebar, menus and messages as one line: control
+// characters (line breaks, escapes, bells) are dropped. Only what is read is cleaned; the format stays as it is.
+QString withoutControlCharacters(const QString &name) {
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (const QChar character : name) {
+        if (character.category() != QChar::Other_Control) {
+            cleaned.append(character);
+        }
+    }
+    return cleaned;
+}
+
 } // namespace
 
 QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray &data, const StringLookup &strings) {
@@ -146,6 +159,11 @@ QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray
     }
     if (!isWithinBounds(*decoded)) {
         throw ImportDataError(ImportDataError::Case::tooManyItems, strings);
+    }
+    for (auto &exported : *decoded) {
+        if (exported.appInfo) {
+            exported.appInfo->displayName = withoutControlCharacters(exported.appInfo->displayName);
+        }
     }
     return std::move(*decoded);
 }

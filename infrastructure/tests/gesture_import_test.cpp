@@ -526,3 +526,24 @@ TEST_F(Fixture, FileReadsOffTheGuiThreadLookUpTheirErrorTextsBackOnIt) {
         EXPECT_EQ(thread, std::this_thread::get_id());
     }
 }
+
+TEST_F(Fixture, ImportedApplicationNamesLoseTheirControlCharacters) {
+    const struct {
+        QString exported;
+        QString read;
+    } cases[] = {
+        {QStringLiteral("Editor"), QStringLiteral("Editor")},
+        {QStringLiteral("Ed\nitor\r"), QStringLiteral("Editor")},
+        {QStringLiteral("\u001B[31mEditor\u0007"), QStringLiteral("[31mEditor")},
+        {QStringLiteral("Tab\tName\u0085"), QStringLiteral("TabName")},
+        {QStringLiteral("Größe Ω"), QStringLiteral("Größe Ω")},
+    };
+    for (const auto &[exported, read] : cases) {
+        const auto document =
+            documentOf(exportOf({gesture("g", {up})}, AppInfo{QStringLiteral("org.example.Editor"), exported, true, {}}));
+        const auto decoded = GesturesImportExportService::decodeExports(document, *strings);
+        ASSERT_EQ(decoded.size(), 1);
+        ASSERT_TRUE(decoded.at(0).appInfo);
+        EXPECT_EQ(decoded.at(0).appInfo->displayName, read) << exported.toStdString();
+    }
+}
