@@ -250,6 +250,30 @@ TEST(SettingsRootViewTest, TheAboutPanelNamesTheProgramAndItsVersion) {
               QStringLiteral("Version 1.4 (52)"));
 }
 
+TEST(SettingsRootViewTest, TheSupportPageOffersOnlyTheLinksTheBuildNames) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "not named");
+        SettingsFixture fixture;
+        if (named) {
+            fixture.services.supportURL = QUrl(QStringLiteral("https://help.example.org"));
+            fixture.services.websiteURL = QUrl(QStringLiteral("https://example.org"));
+        }
+        fixture.navigator.navigate(SettingsCategory::support);
+        SettingsRootView view(fixture.services);
+        view.show();
+        auto *contact = view.findChild<QPushButton *>(QStringLiteral("settings-support-contact"));
+        auto *website = view.findChild<QPushButton *>(QStringLiteral("settings-support-website"));
+        EXPECT_EQ(contact != nullptr, named);
+        EXPECT_EQ(website != nullptr, named);
+        EXPECT_TRUE(view.findChild<QPushButton *>(QStringLiteral("settings-support-about")));
+        if (named) {
+            contact->click();
+            website->click();
+            EXPECT_EQ(fixture.opener.openedURLs, (QList<QUrl>{fixture.services.supportURL, fixture.services.websiteURL}));
+        }
+    }
+}
+
 TEST(SettingsRootViewTest, TheAppearancePageNamesItselfOnceAndLinesUpItsSliders) {
     SettingsFixture fixture;
     fixture.navigator.navigate(SettingsCategory::appearance);
