@@ -274,6 +274,23 @@ TEST(SettingsRootViewTest, TheSupportPageOffersOnlyTheLinksTheBuildNames) {
     }
 }
 
+TEST(SettingsRootViewTest, AutomaticUpdateChecksCanOnlyBeSwitchedWithAnUpdateFeed) {
+    for (const bool feed : {false, true}) {
+        SCOPED_TRACE(feed ? "with a feed" : "without a feed");
+        SettingsFixture fixture;
+        if (!feed) {
+            fixture.services.checkForUpdates = nullptr;
+        }
+        fixture.navigator.navigate(SettingsCategory::general);
+        SettingsRootView view(fixture.services);
+        view.show();
+        auto *automatic = view.findChild<QCheckBox *>(QStringLiteral("settings-automatic-updates"));
+        ASSERT_TRUE(automatic);
+        EXPECT_EQ(automatic->isEnabled(), feed);
+        EXPECT_EQ(view.findChild<QPushButton *>(QStringLiteral("settings-check-for-updates"))->isEnabled(), feed);
+    }
+}
+
 TEST(SettingsRootViewTest, TheAppearancePageNamesItselfOnceAndLinesUpItsSliders) {
     SettingsFixture fixture;
     fixture.navigator.navigate(SettingsCategory::appearance);
