@@ -292,7 +292,8 @@ TEST_F(EditorTest, SheetShowsTheDuplicateFootnoteForAPatternInUse) {
     sheet.model().startRecording();
     sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-recording"));
     fixture.drawStroke({D::down});
-    EXPECT_TRUE(sheet.form()->patternCard()->footnote().has_value());
+    EXPECT_EQ(sheet.form()->patternCard()->footnote(),
+              QStringLiteral("\u201cOther\u201d in this scope already uses this pattern."));
     EXPECT_TRUE(sheet.form()->patternCard()->divider()->isVisibleTo(&sheet));
     EXPECT_FALSE(sheet.form()->nameCard()->symbol());
     EXPECT_FALSE(sheet.confirmButton()->isEnabled());

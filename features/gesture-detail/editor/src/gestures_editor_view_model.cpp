@@ -74,9 +74,22 @@ bool GesturesEditorViewModel::hasDuplicatePattern() const {
 }
 
 void GesturesEditorViewModel::updateDuplicateState(const GesturePattern &pattern) {
-    m_isDuplicatePattern =
-        !pattern.isEmpty() &&
-        m_gesturesStore.findDuplicate(pattern, m_scope, m_mode.editingGestureIdentifier()).has_value();
+    m_duplicateGestureName.reset();
+    if (pattern.isEmpty()) {
+        return;
+    }
+    if (const auto duplicate = m_gesturesStore.findDuplicate(pattern, m_scope, m_mode.editingGestureIdentifier())) {
+        m_duplicateGestureName = duplicate->name;
+    }
+}
+
+std::optional<QString> GesturesEditorViewModel::duplicatePatternMessage() const {
+    if (!m_duplicateGestureName) {
+        return std::nullopt;
+    }
+    return fillPlaceholders(
+        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.message"), QStringLiteral("Gestures")),
+        QLocale(), {*m_duplicateGestureName});
 }
 
 bool GesturesEditorViewModel::save() {
@@ -199,7 +212,7 @@ QString GesturesEditorViewModel::recordingObstacleText() const {
 
 void GesturesEditorViewModel::clearPattern() {
     m_pattern.clear();
-    m_isDuplicatePattern = false;
+    m_duplicateGestureName.reset();
     Q_EMIT changed();
 }
 

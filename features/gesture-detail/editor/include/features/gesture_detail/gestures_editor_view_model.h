@@ -8,8 +8,12 @@
 #include "foundation/observation.h"
 
 #include <QColor>
+#include <QString>
+#include <QUuid>
 #include <QMetaObject>
 #include <QObject>
+
+#include <optional>
 
 namespace sorvel::features {
 
@@ -41,7 +45,9 @@ public:
     // Another gesture of the scope already has the current (non-empty) pattern.
     bool hasDuplicatePattern() const;
     // The form's footnote flag: set after each change of the pattern, cleared by clearPattern().
-    bool isDuplicatePattern() const { return m_isDuplicatePattern; }
+    bool isDuplicatePattern() const { return m_duplicateGestureName.has_value(); }
+    // The footnote while the pattern is a duplicate: it names the gesture that has the pattern.
+    std::optional<QString> duplicatePatternMessage() const;
     bool isStrokeInProgress() const { return m_gestureRecognizer.isRecording(); }
     bool canConfirm() const { return !m_pattern.isEmpty() && !hasDuplicatePattern() && !isStrokeInProgress(); }
     bool canCancel() const { return !isStrokeInProgress(); }
@@ -95,7 +101,8 @@ private:
     GesturePattern m_pattern;
     bool m_isWaitingForGesture = false;
     bool m_wasGestureRecognizerEnabled = false;
-    bool m_isDuplicatePattern = false;
+    // The name of the gesture that already has the pattern, as of the last change of the pattern.
+    std::optional<QString> m_duplicateGestureName;
     bool m_lastIsRecording = false;
     QMetaObject::Connection m_recognizerConnection;
     QMetaObject::Connection m_storeConnection;
