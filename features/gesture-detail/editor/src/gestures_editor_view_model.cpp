@@ -100,22 +100,41 @@ bool GesturesEditorViewModel::save() {
     bool stored = false;
     QUuid identifier;
     if (const auto &edited = m_mode.editedGesture()) {
-        GestureInfo gesture{edited->id, name, m_pattern, edited->actions, m_scope};
-        identifier = gesture.id;
-        stored = m_gesturesStore.update(gesture);
+        identifier = edited->id;
+        // The actions may have been edited in the detail pane while the sheet was open: the stored ones are kept.
+        if (const auto current = m_gesturesStore.gesture(edited->id)) {
+            stored = m_gesturesStore.update(GestureInfo{edited->id, name, m_pattern, current->actions, m_scope});
+        }
     } else {
         const auto gesture = GestureInfo::make(name, m_pattern, {}, m_scope);
         identifier = gesture.id;
         stored = m_gesturesStore.add(gesture);
     }
     if (!stored) {
-        Q_EMIT duplicateErrorRequested();
+        m_saveRefusal = refusalOf(m_mode.editingGestureIdentifier());
+        Q_EMIT saveRefused();
         return false;
     }
+    m_saveRefusal.reset();
     m_defaults.set(DefaultsKeys::Onboarding::onboardingGesturePerformed, true);
     Q_EMIT gestureSaved(identifier);
     Q_EMIT dismissRequested();
     return true;
+}
+
+GesturesEditorViewModel::SaveRefusal
+GesturesEditorViewModel::refusalOf(const std::optional<QUuid> &editedIdentifier) const {
+    const QString table = QStringLiteral("Gestures");
+    if (const auto duplicate = m_gesturesStore.findDuplicate(m_pattern, m_scope, editedIdentifier)) {
+        return {m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), table),
+                fillPlaceholders(m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), table),
+                                 QLocale(), {duplicate->name})};
+    }
+    const auto title = m_strings.string(QStringLiteral("gestures.editor.save.refused.title"), table);
+    if (editedIdentifier && !m_gesturesStore.gesture(*editedIdentifier)) {
+        return {title, m_strings.string(QStringLiteral("gestures.editor.save.refused.missing"), table)};
+    }
+    return {title, m_strings.string(QStringLiteral("gestures.editor.save.refused.other"), table)};
 }
 
 QString GesturesEditorViewModel::defaultName() const {
