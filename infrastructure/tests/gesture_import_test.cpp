@@ -539,8 +539,8 @@ TEST_F(Fixture, ImportedApplicationNamesLoseTheirControlCharacters) {
         {QStringLiteral("Größe Ω"), QStringLiteral("Größe Ω")},
     };
     for (const auto &[exported, read] : cases) {
-        const auto document =
-            documentOf(exportOf({gesture("g", {up})}, AppInfo{QStringLiteral("org.example.Editor"), exported, true, {}}));
+        const auto document = documentOf(
+            exportOf({gesture("g", {up})}, AppInfo{QStringLiteral("org.example.Editor"), exported, true, {}}));
         const auto decoded = GesturesImportExportService::decodeExports(document, *strings);
         ASSERT_EQ(decoded.size(), 1);
         ASSERT_TRUE(decoded.at(0).appInfo);

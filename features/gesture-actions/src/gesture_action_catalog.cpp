@@ -180,8 +180,9 @@ QString unlistedActionName(const GestureAction &action) {
     if (value.isUndefined() || (value.isString() && value.toString().isEmpty())) {
         return name;
     }
-    const auto text = value.isString() ? value.toString()
-                                       : QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    const auto text = value.isString()
+                          ? value.toString()
+                          : QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     return name + QStringLiteral(" (") + shownForeignText(text) + QLatin1Char(')');
 }
 

@@ -144,9 +144,9 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
     added.displayName = QStringLiteral("Open Site");
     added.gesture.pattern = {pellum::GestureDirection::up, pellum::GestureDirection::right};
     added.gesture.actions = {openSite};
-    added.leftOutActions = {{openFile, GestureActionProblem::unsafeURL},
-                            {GestureAction::custom(QStringLiteral("launchRockets")),
-                             GestureActionProblem::unknownCustomAction}};
+    added.leftOutActions = {
+        {openFile, GestureActionProblem::unsafeURL},
+        {GestureAction::custom(QStringLiteral("launchRockets")), GestureActionProblem::unknownCustomAction}};
     global.gestures.append(added);
     auto skipped = previewGesture(GestureScope::global(), GestureImportPreview::Conflict::duplicate(GestureInfo::make(
                                                               QStringLiteral("Back"), {}, {}, GestureScope::global())));
@@ -192,8 +192,8 @@ TEST(GestureImportSummaryTest, EntriesImportedIntoOneApplicationShareOneHeading)
     second.gestures[0].displayName = QStringLiteral("Second");
     auto third = previewScope(appB, 1, 0);
     third.gestures[0].displayName = QStringLiteral("Third");
-    const auto preview =
-        previewOf({first, second, third}).scoped(AppInfo{QStringLiteral("org.example.D"), QStringLiteral("D"), true, {}});
+    const auto preview = previewOf({first, second, third})
+                             .scoped(AppInfo{QStringLiteral("org.example.D"), QStringLiteral("D"), true, {}});
 
     const auto lines = importChangeLines(preview, english, QLocale(QLocale::English));
     EXPECT_EQ(lines, (QStringList{

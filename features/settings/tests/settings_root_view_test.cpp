@@ -269,7 +269,8 @@ TEST(SettingsRootViewTest, TheSupportPageOffersOnlyTheLinksTheBuildNames) {
         if (named) {
             contact->click();
             website->click();
-            EXPECT_EQ(fixture.opener.openedURLs, (QList<QUrl>{fixture.services.supportURL, fixture.services.websiteURL}));
+            EXPECT_EQ(fixture.opener.openedURLs,
+                      (QList<QUrl>{fixture.services.supportURL, fixture.services.websiteURL}));
         }
     }
 }

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ThumbnailTest, AStepStraightBackIsDrawnBesideTheWayOut) {
     const qreal lineWidth = 4;
     const QList<QList<GestureDirection>> patterns{
-        {D::up, D::down},       {D::down, D::up},          {D::left, D::right}, {D::right, D::left},
+        {D::up, D::down},          {D::down, D::up},           {D::left, D::right},     {D::right, D::left},
         {D::upRight, D::downLeft}, {D::right, D::up, D::down}, {D::up, D::down, D::up},
     };
     for (const auto &pattern : patterns) {
@@ -83,7 +83,8 @@ TEST(ThumbnailTest, AStepStraightBackIsDrawnBesideTheWayOut) {
             }
             // The way back's end lies beside the line of the way out, more than a stroke's width from it.
             const QPointF fromStart = vertices.at(i + 1) - vertices.at(i - 1);
-            const qreal apart = std::abs(out.x() * fromStart.y() - out.y() * fromStart.x()) / std::hypot(out.x(), out.y());
+            const qreal apart =
+                std::abs(out.x() * fromStart.y() - out.y() * fromStart.x()) / std::hypot(out.x(), out.y());
             EXPECT_GT(apart, 2 * lineWidth) << "step " << i;
         }
         // The path itself has room between its two legs: its bounding box is wider than one stroke across them.

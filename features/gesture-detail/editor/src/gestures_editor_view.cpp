@@ -114,8 +114,7 @@ void GesturesEditorView::showRefusalAlert() {
     if (m_refusalAlert || !refusal) {
         return;
     }
-    m_refusalAlert =
-        new QMessageBox(QMessageBox::Warning, refusal->title, refusal->title, QMessageBox::NoButton, this);
+    m_refusalAlert = new QMessageBox(QMessageBox::Warning, refusal->title, refusal->title, QMessageBox::NoButton, this);
     setPlainMessageBoxTexts(*m_refusalAlert, refusal->title, refusal->message);
     m_refusalAlert->setObjectName(QStringLiteral("gestures-editor-refusal-alert"));
     m_refusalAlert->addButton(m_strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),

@@ -126,9 +126,10 @@ GesturesEditorViewModel::SaveRefusal
 GesturesEditorViewModel::refusalOf(const std::optional<QUuid> &editedIdentifier) const {
     const QString table = QStringLiteral("Gestures");
     if (const auto duplicate = m_gesturesStore.findDuplicate(m_pattern, m_scope, editedIdentifier)) {
-        return {m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), table),
-                fillPlaceholders(m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), table),
-                                 QLocale(), {duplicate->name})};
+        return {
+            m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), table),
+            fillPlaceholders(m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), table),
+                             QLocale(), {duplicate->name})};
     }
     const auto title = m_strings.string(QStringLiteral("gestures.editor.save.refused.title"), table);
     if (editedIdentifier && !m_gesturesStore.gesture(*editedIdentifier)) {

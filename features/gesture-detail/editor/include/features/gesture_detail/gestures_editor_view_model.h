@@ -8,10 +8,10 @@
 #include "foundation/observation.h"
 
 #include <QColor>
-#include <QString>
-#include <QUuid>
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
+#include <QUuid>
 
 #include <optional>
 
