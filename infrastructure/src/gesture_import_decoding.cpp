@@ -48,9 +48,20 @@ GestureExport decodeSingle(const QJsonDocument &document) {
     return GestureExport::fromJson(document.object());
 }
 
+bool startsWithUtf16ByteOrderMark(const QByteArray &data) {
+    return data.startsWith("\xFE\xFF") || data.startsWith("\xFF\xFE");
+}
+
+// Only bytes that show UTF-16 are read as UTF-16: a byte-order mark, or a zero byte (the high byte of every ASCII
+// character, and never part of JSON in UTF-8). Any other bytes of even length would read as UTF-16 too, as
+// meaningless text, whose error would hide the real one.
+bool looksLikeUtf16(const QByteArray &data) {
+    return data.size() % 2 == 0 && (startsWithUtf16ByteOrderMark(data) || data.contains('\0'));
+}
+
 // The bytes as UTF-16 text: by their byte-order mark when they have one, else little-endian, then big-endian.
 std::optional<QString> utf16Text(const QByteArray &data) {
-    if (data.size() % 2 != 0) {
+    if (!looksLikeUtf16(data)) {
         return std::nullopt;
     }
     const auto decode = [&](QStringConverter::Encoding encoding) -> std::optional<QString> {
@@ -102,6 +113,19 @@ bool isWithinBounds(const QList<GestureExport> &exports) {
            gestures <= maximumGesturesPerDocument;
 }
 
+// An application's name from a document is shown in the sidebar, menus and messages as one line: control
+// characters (line breaks, escapes, bells) are dropped. Only what is read is cleaned; the format stays as it is.
+QString withoutControlCharacters(const QString &name) {
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (const QChar character : name) {
+        if (character.category() != QChar::Other_Control) {
+            cleaned.append(character);
+        }
+    }
+    return cleaned;
+}
+
 } // namespace
 
 QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray &data, const StringLookup &strings) {
@@ -135,6 +159,11 @@ QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray
     }
     if (!isWithinBounds(*decoded)) {
         throw ImportDataError(ImportDataError::Case::tooManyItems, strings);
+    }
+    for (auto &exported : *decoded) {
+        if (exported.appInfo) {
+            exported.appInfo->displayName = withoutControlCharacters(exported.appInfo->displayName);
+        }
     }
     return std::move(*decoded);
 }

@@ -252,11 +252,40 @@ TEST_F(Fixture, FlexibleDecodingReadsUtf16AndMapsTheFirstErrorOtherwise) {
         [&] { GesturesImportExportService::decodeExportsFlexible("{\"x\": 1}1", *strings); });
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->value(), PreparationCase::invalidFormat);
-    // Even-sized garbage reads as UTF-16 text, and the error of decoding that text is thrown.
-    const auto even =
-        thrownBy<ImportDataError>([&] { GesturesImportExportService::decodeExportsFlexible("not json", *strings); });
+    // Even-sized bytes without a zero byte or a byte-order mark are not UTF-16 either.
+    const auto even = thrownBy<ImportPreparationError>(
+        [&] { GesturesImportExportService::decodeExportsFlexible("not json", *strings); });
     ASSERT_TRUE(even);
-    EXPECT_EQ(even->value(), DataCase::invalidFormat);
+    EXPECT_EQ(even->value(), PreparationCase::invalidFormat);
+}
+
+TEST_F(Fixture, ADocumentOfANewerVersionIsReportedAsSuchWhateverItsLengthAndEncoding) {
+    auto newer = exportOf({gesture("Later", {up})}).toJson();
+    newer.insert(QStringLiteral("version"), 2);
+    const auto document = QJsonDocument(newer).toJson(QJsonDocument::Compact);
+    const auto utf16 = [&](QStringConverter::Encoding encoding, bool bom) {
+        QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder(QString::fromUtf8(document)));
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8, odd length", document.size() % 2 ? document : document + ' '},
+        {"UTF-8, even length", document.size() % 2 ? document + ' ' : document},
+        {"UTF-16LE", utf16(QStringConverter::Utf16LE, false)},
+        {"UTF-16BE with a byte-order mark", utf16(QStringConverter::Utf16BE, true)},
+    };
+    for (const auto &[name, bytes] : cases) {
+        try {
+            GesturesImportExportService::decodeExportsFlexible(bytes, *strings);
+            ADD_FAILURE() << name << ": decoded";
+        } catch (const ImportPreparationError &error) {
+            EXPECT_EQ(error.value(), PreparationCase::unsupportedVersion) << name;
+        } catch (const ImportDataError &error) {
+            EXPECT_EQ(error.value(), DataCase::unsupportedVersion) << name;
+        }
+    }
 }
 
 TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) {
@@ -495,5 +524,26 @@ TEST_F(Fixture, FileReadsOffTheGuiThreadLookUpTheirErrorTextsBackOnIt) {
     ASSERT_FALSE(lookup->threads.isEmpty());
     for (const auto thread : lookup->threads) {
         EXPECT_EQ(thread, std::this_thread::get_id());
+    }
+}
+
+TEST_F(Fixture, ImportedApplicationNamesLoseTheirControlCharacters) {
+    const struct {
+        QString exported;
+        QString read;
+    } cases[] = {
+        {QStringLiteral("Editor"), QStringLiteral("Editor")},
+        {QStringLiteral("Ed\nitor\r"), QStringLiteral("Editor")},
+        {QStringLiteral("\u001B[31mEditor\u0007"), QStringLiteral("[31mEditor")},
+        {QStringLiteral("Tab\tName\u0085"), QStringLiteral("TabName")},
+        {QStringLiteral("Größe Ω"), QStringLiteral("Größe Ω")},
+    };
+    for (const auto &[exported, read] : cases) {
+        const auto document = documentOf(
+            exportOf({gesture("g", {up})}, AppInfo{QStringLiteral("org.example.Editor"), exported, true, {}}));
+        const auto decoded = GesturesImportExportService::decodeExports(document, *strings);
+        ASSERT_EQ(decoded.size(), 1);
+        ASSERT_TRUE(decoded.at(0).appInfo);
+        EXPECT_EQ(decoded.at(0).appInfo->displayName, read) << exported.toStdString();
     }
 }

@@ -33,19 +33,25 @@ PermissionsDashboardPresentationCopy::maintenance(const DashboardLocalization &l
     return presentation(localization, QStringLiteral(".maintenance"));
 }
 
-QList<PermissionsDashboardSummaryMetric> summaryMetrics(const QList<PermissionsDashboardItem> &items,
-                                                        const PermissionsDashboardCopy &copy) {
-    const auto count = [&](PermissionRequirement requirement) {
-        return static_cast<std::int64_t>(std::count_if(
-            items.begin(), items.end(), [&](const auto &item) { return item.requirement == requirement; }));
+QList<PermissionsDashboardSummaryMetric>
+summaryMetrics(const QList<PermissionsDashboardItem> &items, const PermissionsDashboardCopy &copy,
+               const std::function<bool(const PermissionsDashboardItem &)> &isGranted) {
+    const auto metric = [&](const QString &id, PermissionRequirement requirement, const LocalizedResource &title) {
+        std::int64_t count = 0;
+        bool allGranted = static_cast<bool>(isGranted);
+        for (const auto &item : items) {
+            if (item.requirement == requirement) {
+                ++count;
+                allGranted = allGranted && isGranted(item);
+            }
+        }
+        const auto tint = count > 0 && allGranted ? DashboardTint::green : requirementTint(requirement);
+        return PermissionsDashboardSummaryMetric{id, count, title, tint};
     };
     return {
-        {QStringLiteral("required"), count(PermissionRequirement::required), copy.requiredSectionTitle,
-         DashboardTint::red},
-        {QStringLiteral("recommended"), count(PermissionRequirement::recommended), copy.recommendedSectionTitle,
-         DashboardTint::orange},
-        {QStringLiteral("optional"), count(PermissionRequirement::optional), copy.optionalSectionTitle,
-         DashboardTint::secondary},
+        metric(QStringLiteral("required"), PermissionRequirement::required, copy.requiredSectionTitle),
+        metric(QStringLiteral("recommended"), PermissionRequirement::recommended, copy.recommendedSectionTitle),
+        metric(QStringLiteral("optional"), PermissionRequirement::optional, copy.optionalSectionTitle),
     };
 }
 

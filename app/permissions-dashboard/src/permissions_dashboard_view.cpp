@@ -21,6 +21,15 @@ public:
     RoundedPanel(QColor fill, QColor outline, QWidget *parent = nullptr)
         : QWidget(parent), m_fill(fill), m_outline(outline) {}
 
+    void setColors(QColor fill, QColor outline) {
+        if (fill != m_fill || outline != m_outline) {
+            m_fill = fill;
+            m_outline = outline;
+            update();
+        }
+    }
+    QColor fill() const { return m_fill; }
+
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
@@ -88,6 +97,8 @@ PermissionsDashboardView::PermissionsDashboardView(Configuration configuration, 
     m_dashboard = new PermissionsDashboard(std::move(model), std::move(builders),
                                            {services.scheduler, services.alertPresenter, services.symbolIcon}, this);
     layout->addWidget(m_dashboard, 1);
+    m_statusObservation = m_dashboard->model().observeChanges([this] { updateSummaryTiles(); });
+    updateSummaryTiles();
 
     if (configuration.showsRefreshRow) {
         layout->addWidget(makeRefreshRow(services.symbolIcon));
@@ -131,10 +142,33 @@ QWidget *PermissionsDashboardView::makeHeading() {
     return heading;
 }
 
+QList<PermissionsDashboardView::SummaryMetric> PermissionsDashboardView::summaryMetrics() const {
+    if (!m_dashboard) {
+        return sorvel::summaryMetrics(m_items, m_copy);
+    }
+    const auto &model = m_dashboard->model();
+    return sorvel::summaryMetrics(m_items, m_copy, [&model](const Item &item) {
+        const auto status = model.currentStatus(item);
+        return status.value() && *status.value() == grantel::PermissionStatus::granted;
+    });
+}
+
+void PermissionsDashboardView::updateSummaryTiles() {
+    for (const auto &metric : summaryMetrics()) {
+        if (auto *tile = static_cast<RoundedPanel *>(m_summaryTiles.value(metric.id))) {
+            const auto tint = dashboard_style::tintColor(metric.tint, palette());
+            tile->setColors(dashboard_style::withOpacity(tint, 0.1), dashboard_style::withOpacity(tint, 0.18));
+            tile->setProperty("tint", static_cast<int>(metric.tint));
+        }
+    }
+}
+
 QWidget *PermissionsDashboardView::makeSummaryTile(const SummaryMetric &metric) {
     const auto tint = dashboard_style::tintColor(metric.tint, palette());
     auto *tile = new RoundedPanel(dashboard_style::withOpacity(tint, 0.1), dashboard_style::withOpacity(tint, 0.18));
     tile->setObjectName(QStringLiteral("permissions-summary-") + metric.id);
+    tile->setProperty("tint", static_cast<int>(metric.tint));
+    m_summaryTiles.insert(metric.id, tile);
     auto *layout = new QVBoxLayout(tile);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(4);

@@ -265,6 +265,38 @@ TEST_F(PermissionsDashboardViewTest, tilesCountEveryItemEvenWhenHiddenOrEmpty) {
     EXPECT_FALSE(rowNames(view).contains(QStringLiteral("# Optional")));
 }
 
+TEST_F(PermissionsDashboardViewTest, tilesAgreeWithTheRowsTheyCount) {
+    const auto tintOf = [](const View &view, const char *id) {
+        auto *tile = view.findChild<QWidget *>(QStringLiteral("permissions-summary-") + QString::fromLatin1(id));
+        return tile ? static_cast<DashboardTint>(tile->property("tint").toInt()) : DashboardTint::secondary;
+    };
+    for (const auto kind :
+         {Kind::accessibility, Kind::screenRecording, Kind::notifications, Kind::inputMonitoring, Kind::automation}) {
+        checker->setStatus(kind, PermissionStatus::granted);
+    }
+    View view(hostConfiguration(), services());
+    // Before anything is read the tiles say what each group may need.
+    EXPECT_EQ(tintOf(view, "required"), DashboardTint::red);
+    EXPECT_EQ(tintOf(view, "recommended"), DashboardTint::orange);
+
+    view.show();
+    settle();
+    EXPECT_EQ(tintOf(view, "required"), DashboardTint::green);
+    EXPECT_EQ(tintOf(view, "recommended"), DashboardTint::green);
+    EXPECT_EQ(tintOf(view, "optional"), DashboardTint::green);
+
+    // One recommended permission taken away: only its tile warns again, once it is read.
+    checker->setStatus(Kind::inputMonitoring, PermissionStatus::denied);
+    view.refreshAll();
+    settle();
+    EXPECT_EQ(tintOf(view, "required"), DashboardTint::green);
+    EXPECT_EQ(tintOf(view, "recommended"), DashboardTint::orange);
+    const auto metrics = view.summaryMetrics();
+    ASSERT_EQ(metrics.size(), 3);
+    EXPECT_EQ(metrics[1].tint, DashboardTint::orange);
+    EXPECT_EQ(metrics[1].count, 2);
+}
+
 TEST_F(PermissionsDashboardViewTest, withoutItemsShowsTheEmptyStateAndNoTiles) {
     auto configuration = hostConfiguration();
     configuration.items.clear();

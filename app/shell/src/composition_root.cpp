@@ -144,7 +144,7 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
     bootstrap.gestureActionExecutor = std::make_shared<GestureActionExecutor>(GestureActionExecutor::Dependencies{
         std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(p.workspace),
         [&presentation] { runtime::activateCurrentApp(presentation); }, &p.notificationCenter, &p.scheduler,
-        bootstrap.permissionCoordinator, p.permissionChecker, p.makeActionExecutor, SorvelLogger::storage()});
+        bootstrap.permissionCoordinator, p.permissionChecker, p.makeActionExecutor, SorvelLogger::overlay()});
     bootstrap.gestureActionExecuting = std::make_shared<GestureActionExecutorAdapter>(*bootstrap.gestureActionExecutor);
     bootstrap.shortcutsListing = std::make_shared<ordane::ShortcutsLister>();
     bootstrap.environmentValues = std::make_shared<features::EnvironmentValues>();

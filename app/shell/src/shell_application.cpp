@@ -286,6 +286,8 @@ int runSorvel(int argc, char **argv) {
                                                 build.buildNumber,
                                                 SorvelLogger::storage()};
     settingsServices.checkForUpdates = checkForUpdates;
+    settingsServices.supportURL = QUrl(build.supportURL);
+    settingsServices.websiteURL = QUrl(build.websiteURL);
     settingsServices.isTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     if (app.hasGlobalShortcut()) {
         settingsServices.makeShortcutRecorder = [&]() -> QWidget * {

@@ -4,6 +4,7 @@
 #include "pipeline/recognition_pipeline.h"
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/infrastructure/gesture_action_executor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,39 @@ namespace sorvel::shell {
 namespace {
 
 using testing::ShellTestPlatform;
+
+// The category and text of each line written through Qt's logging while it lives.
+class CapturedLogLines {
+public:
+    CapturedLogLines() {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            s_lines->append({QString::fromLatin1(context.category), message});
+        });
+    }
+    ~CapturedLogLines() {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QList<std::pair<QString, QString>> &lines() const { return m_lines; }
+
+private:
+    // Qt's handler is a plain function: it reaches the lines of the one capture that is alive.
+    static inline QList<std::pair<QString, QString>> *s_lines = nullptr;
+    QList<std::pair<QString, QString>> m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST(CompositionRootTest, TheGestureActionExecutorLogsOnTheOverlayChannel) {
+    ShellTestPlatform doubles;
+    auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment());
+    CapturedLogLines captured;
+    root->bootstrap().gestureActionExecutor->execute(GestureAction::custom(QStringLiteral("launchRockets")));
+    ASSERT_FALSE(captured.lines().isEmpty());
+    for (const auto &[category, message] : captured.lines()) {
+        EXPECT_EQ(category, QStringLiteral("sorvel.overlay")) << message.toStdString();
+    }
+}
 
 TEST(CompositionRootTest, TestModeBuildsEverythingInMemoryWithoutAPipeline) {
     ShellTestPlatform doubles;

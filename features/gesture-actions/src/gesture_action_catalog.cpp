@@ -5,10 +5,13 @@
 #include "features/services/localizer.h"
 #include "sorvel/core/app_configuration.h"
 
+#include <ordane/action_kind.h>
 #include <ordane/action_preflight.h>
 #include <ordane/shortcut_text_parser.h>
 
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <array>
 
@@ -149,6 +152,40 @@ QList<GestureAction> candidateActions() {
     return result;
 }
 
+// A text from a file or the clipboard, shown in a line of its own: no control characters, and not so long that it
+// pushes the rest of the message away.
+QString shownForeignText(const QString &value) {
+    constexpr qsizetype longest = 80;
+    QString shown;
+    for (const QChar character : value) {
+        if (character.category() != QChar::Other_Control && character.category() != QChar::Other_Format) {
+            shown.append(character);
+        }
+    }
+    if (shown.size() > longest) {
+        shown = shown.left(longest - 1) + QChar(0x2026);
+    }
+    return shown;
+}
+
+// An action without a title here (an identifier or a kind this program does not offer) is named by what it is:
+// its kind and its value as they were written.
+QString unlistedActionName(const GestureAction &action) {
+    if (const auto identifier = action.customIdentifier()) {
+        return QStringLiteral("custom (") + shownForeignText(*identifier) + QLatin1Char(')');
+    }
+    const auto *core = action.coreAction();
+    const auto name = ordane::rawValue(core->kind());
+    const auto value = core->toJson().value(QStringLiteral("value"));
+    if (value.isUndefined() || (value.isString() && value.toString().isEmpty())) {
+        return name;
+    }
+    const auto text = value.isString()
+                          ? value.toString()
+                          : QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return name + QStringLiteral(" (") + shownForeignText(text) + QLatin1Char(')');
+}
+
 } // namespace
 
 const QList<ID> &GestureActionCatalog::allIDs() {
@@ -261,6 +298,9 @@ QString GestureActionCatalog::localizedTitle(const GestureAction &action, const 
 }
 
 QString GestureActionCatalog::localizedSummary(const GestureAction &action, const StringLookup &strings) {
+    if (!metadata(action)) {
+        return unlistedActionName(action);
+    }
     const QString title = localizedTitle(action, strings);
     auto parameter = GestureActionConfiguration::parameterValue(action);
     if (parameter && !parameter->isEmpty()) {

@@ -179,6 +179,7 @@ std::optional<QString> GestureActionParameterSheetModel::valueValidationMessage(
     case GestureActionProblem::applicationNotInstalled:
         return strings.string(QStringLiteral("gestures.parameters.application.not.found.message"), gesturesTable);
     case GestureActionProblem::unknownCustomAction:
+    case GestureActionProblem::unofferedAction:
         break;
     }
     return strings.string(gestureActionProblemMessageKey(*problem), gesturesTable);

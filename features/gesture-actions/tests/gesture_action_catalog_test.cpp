@@ -5,6 +5,7 @@
 #include "features/services/string_tables.h"
 #include "ordane/action_catalogue.h"
 #include "sorvel/core/app_configuration.h"
+#include "sorvel/core/gesture_action_validation.h"
 #include "sorvel/ui/symbol_icons.h"
 
 #include <gtest/gtest.h>
@@ -150,10 +151,33 @@ TEST(GestureActionCatalogTest, ActionsOutsideTheCatalogueFallBack) {
         EXPECT_EQ(GestureActionCatalog::titleKey(action), QString());
         EXPECT_EQ(GestureActionCatalog::titleTable(action), u"Gestures"_s);
         EXPECT_EQ(GestureActionCatalog::systemImage(action), u"questionmark"_s);
-        EXPECT_EQ(GestureActionCatalog::localizedSummary(action, strings), QString());
     }
     EXPECT_EQ(GestureActionCatalog::templateIdentifier(unknown.at(0)), u"core.unknown"_s);
     EXPECT_EQ(GestureActionCatalog::templateIdentifier(unknown.at(1)), u"core.unknown"_s);
+}
+
+TEST(GestureActionCatalogTest, ActionsOutsideTheCatalogueAreSummarisedByTheirKindAndValue) {
+    KeyStringLookup strings;
+    const QString longIdentifier(200, u'x');
+    const struct {
+        GestureAction action;
+        QString expectedStart;
+        QString expectedPart;
+    } cases[] = {
+        {GestureAction::custom(u"launchRockets"_s), u"custom (launchRockets)"_s, u"custom (launchRockets)"_s},
+        {GestureAction::custom(u"bell\u0007\nring"_s), u"custom (bellring)"_s, u"custom (bellring)"_s},
+        {GestureAction::custom(longIdentifier), u"custom (xxx"_s, u"\u2026)"_s},
+        {GestureAction::core(ordane::ActionRegistry::defaultAction(ActionKind::windowPlacement)),
+         u"windowPlacement ("_s, u"windowPlacement ({"_s},
+        {GestureAction::core(ordane::ActionRegistry::defaultAction(ActionKind::windowMove)), u"windowMove ("_s,
+         u"windowMove ({"_s},
+    };
+    for (const auto &[action, expectedStart, expectedPart] : cases) {
+        const auto summary = GestureActionCatalog::localizedSummary(action, strings);
+        EXPECT_TRUE(summary.startsWith(expectedStart)) << summary.toStdString();
+        EXPECT_TRUE(summary.contains(expectedPart)) << summary.toStdString();
+        EXPECT_LE(summary.size(), 100) << summary.toStdString();
+    }
 }
 
 TEST(GestureActionCatalogTest, ThePlainAndTheConfiguredIdentifiersOfTheProgramsActionsAgree) {
@@ -219,4 +243,15 @@ TEST(GestureActionExecutorValueTest, UnsetItRunsNothingAndTheInstalledExecutorRe
     value.setGestureActionExecutor(recording);
     value.gestureActionExecutor().execute(core(ActionKind::paste));
     EXPECT_EQ(recording->executed, QList<GestureAction>{core(ActionKind::paste)});
+}
+
+TEST(GestureActionCatalogTest, ExactlyTheKindsTheCatalogueListsAreAcceptedFromOutside) {
+    for (const auto kind : ordane::allActionKinds()) {
+        const auto action = GestureAction::core(ordane::ActionRegistry::defaultAction(kind));
+        EXPECT_EQ(GestureActionCatalog::metadata(action).has_value(), isOfferedActionKind(kind))
+            << ordane::rawValue(kind).toStdString();
+        EXPECT_EQ(validateGestureAction(action, {}) == GestureActionProblem::unofferedAction,
+                  !isOfferedActionKind(kind))
+            << ordane::rawValue(kind).toStdString();
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "sorvel/core/app_configuration.h"
 
+#include <ordane/action_catalogue.h>
+
 #include <gtest/gtest.h>
 
 using namespace sorvel;
@@ -125,14 +127,17 @@ TEST_F(OperationsTest, APasteWithActionsTheRulesRefuseAddsNoneAndNamesEachRefuse
     const auto localFile = GestureAction::core(ordane::Action::openURL(QStringLiteral("file:///tmp/x.desktop")));
     const auto program = GestureAction::core(ordane::Action::launchApplication(QStringLiteral("/bin/sh")));
     const auto unknown = GestureAction::custom(QStringLiteral("launchRockets"));
+    const auto freeMove = GestureAction::core(ordane::ActionRegistry::defaultAction(ordane::ActionKind::windowMove));
     fixture.pasteboard.text =
-        QString::fromUtf8(ActionClipboardPayload{1, {fine, localFile, program, unknown}}.encoded());
+        QString::fromUtf8(ActionClipboardPayload{1, {fine, localFile, program, unknown, freeMove}}.encoded());
     callbacks.onPasteActions();
     ASSERT_TRUE(operations.actionClipboardAlert());
     const auto &message = operations.actionClipboardAlert()->message;
     EXPECT_TRUE(message.contains(QStringLiteral("file:///tmp/x.desktop")));
     EXPECT_TRUE(message.contains(QStringLiteral("/bin/sh")));
-    EXPECT_EQ(message.count(u'\n'), 3) << "a reason line and one line per refused action";
+    EXPECT_TRUE(message.contains(QStringLiteral("custom (launchRockets): ")));
+    EXPECT_TRUE(message.contains(QStringLiteral("• windowMove (")));
+    EXPECT_EQ(message.count(u'\n'), 4) << "a reason line and one line per refused action";
     EXPECT_FALSE(message.contains(QStringLiteral("example.org")));
     EXPECT_EQ(model.editedActions(), gesture.actions);
     EXPECT_EQ(stored(), gesture.actions);

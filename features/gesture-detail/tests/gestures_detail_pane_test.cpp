@@ -130,6 +130,27 @@ TEST_F(PaneTest, ShowsThePlaceholderThenTheSelectedGestureAndFollowsTheSelection
     EXPECT_FALSE(pane.addButton()->isEnabled());
 }
 
+TEST_F(PaneTest, SwitchingToAGestureWithMoreActionsNeitherAnnouncesNorSavesIt) {
+    GesturesDetailPane pane(withoutActions.id, services);
+    pane.resize(420, 520);
+    pane.show();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+    int saves = 0;
+    const auto token = fixture.gestures->observeDidChange([&saves] { ++saves; });
+
+    pane.setSelectedGestureID(withActions.id);
+    EXPECT_EQ(view->viewModel().editedActions(), withActions.actions);
+    EXPECT_FALSE(view->toastView());
+    EXPECT_EQ(saves, 0);
+
+    // The next edit is compared with the switched-to list: one added action, one toast.
+    pane.model().toolbarState().addAction(core(ordane::ActionKind::redo));
+    EXPECT_EQ(saves, 1);
+    ASSERT_TRUE(view->toastView());
+    EXPECT_TRUE(view->toastView()->toast().message.contains(QStringLiteral("Redo")));
+}
+
 TEST_F(PaneTest, TheViewSavesEditsAndPresentsTheDeleteConfirmationAndTheSheet) {
     GesturesDetailPane pane(withActions.id, services);
     pane.resize(420, 520);

@@ -105,7 +105,7 @@ TEST_F(EditorTest, ARefusedSaveAsksForTheAlertAndChangesNothing) {
     fixture.addGesture(QStringLiteral("Taken"), {D::up});
     auto editor = model(GesturesEditorMode::add());
     int alerts = 0;
-    QObject::connect(editor.get(), &GesturesEditorViewModel::duplicateErrorRequested, [&] { ++alerts; });
+    QObject::connect(editor.get(), &GesturesEditorViewModel::saveRefused, [&] { ++alerts; });
     editor->setName(QStringLiteral(" Mine "));
     editor->setPattern({D::up});
     EXPECT_TRUE(editor->isDuplicatePattern());
@@ -124,7 +124,7 @@ TEST_F(EditorTest, ASaveThatWouldPassAStoreWideBoundSaysWhichAndKeepsTheSheetOpe
     GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
     sheet.show();
     int duplicates = 0;
-    QObject::connect(&sheet.model(), &GesturesEditorViewModel::duplicateErrorRequested, [&] { ++duplicates; });
+    QObject::connect(&sheet.model(), &GesturesEditorViewModel::saveRefused, [&] { ++duplicates; });
     sheet.model().setName(QStringLiteral("Mine"));
     sheet.model().setPattern({D::down});
 
@@ -141,6 +141,48 @@ TEST_F(EditorTest, ASaveThatWouldPassAStoreWideBoundSaysWhichAndKeepsTheSheetOpe
     auto editor = model(GesturesEditorMode::edit(kept));
     editor->setName(QStringLiteral("Renamed"));
     EXPECT_TRUE(editor->save());
+}
+
+TEST_F(EditorTest, SavingAnEditedGestureKeepsTheActionsItHasWhenItIsSaved) {
+    const auto stored =
+        fixture.addGesture(QStringLiteral("Back"), {D::left}, {GestureAction::core(ordane::Action::copy())});
+    auto editor = model(GesturesEditorMode::edit(stored));
+    // Meanwhile the detail pane adds an action to the same gesture.
+    auto changed = stored;
+    changed.actions.append(GestureAction::core(ordane::Action::paste()));
+    ASSERT_TRUE(fixture.gestures->update(changed));
+
+    editor->setPattern({D::left, D::up});
+    ASSERT_TRUE(editor->save());
+    const auto saved = fixture.gestures->gesture(stored.id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->pattern, (GesturePattern{D::left, D::up}));
+    EXPECT_EQ(saved->actions, changed.actions);
+}
+
+TEST_F(EditorTest, ARefusedSaveIsToldByItsRealReason) {
+    using Refusal = GesturesEditorViewModel::SaveRefusal;
+    const auto taken = fixture.addGesture(QStringLiteral("Taken"), {D::up});
+    const auto edited = fixture.addGesture(QStringLiteral("Edited"), {D::down});
+
+    // The pattern is another gesture's: that gesture is named.
+    auto duplicate = model(GesturesEditorMode::add());
+    duplicate->setPattern({D::up});
+    EXPECT_FALSE(duplicate->save());
+    EXPECT_EQ(duplicate->saveRefusal(),
+              (Refusal{QStringLiteral("Pattern Already Used"),
+                       QStringLiteral("\u201cTaken\u201d in this scope already uses this pattern. Record a different "
+                                      "pattern.")}));
+
+    // The edited gesture was deleted while the sheet was open.
+    auto gone = model(GesturesEditorMode::edit(edited));
+    gone->setPattern({D::right});
+    fixture.gestures->remove(edited);
+    EXPECT_FALSE(gone->save());
+    EXPECT_EQ(gone->saveRefusal(), (Refusal{QStringLiteral("Gesture Not Saved"),
+                                            QStringLiteral("This gesture was deleted while it was being edited.")}));
+    EXPECT_FALSE(fixture.gestures->gesture(edited.id)) << "nothing is stored in its place";
+    EXPECT_EQ(fixture.gestures->gesture(taken.id)->name, QStringLiteral("Taken"));
 }
 
 TEST_F(EditorTest, RecordingTakesTheStrokeAndRestoresARecogniserThatWasOff) {
@@ -317,7 +359,8 @@ TEST_F(EditorTest, SheetShowsTheDuplicateFootnoteForAPatternInUse) {
     sheet.model().startRecording();
     sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-recording"));
     fixture.drawStroke({D::down});
-    EXPECT_TRUE(sheet.form()->patternCard()->footnote().has_value());
+    EXPECT_EQ(sheet.form()->patternCard()->footnote(),
+              QStringLiteral("\u201cOther\u201d in this scope already uses this pattern."));
     EXPECT_TRUE(sheet.form()->patternCard()->divider()->isVisibleTo(&sheet));
     EXPECT_FALSE(sheet.form()->nameCard()->symbol());
     EXPECT_FALSE(sheet.confirmButton()->isEnabled());
@@ -326,11 +369,12 @@ TEST_F(EditorTest, SheetShowsTheDuplicateFootnoteForAPatternInUse) {
     // A refusal by the store puts up the alert and keeps the sheet open with its entries.
     sheet.model().setName(QStringLiteral("Mine"));
     sheet.model().save();
-    ASSERT_TRUE(sheet.duplicateAlert());
-    EXPECT_EQ(sheet.duplicateAlert()->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(sheet.refusalAlert());
+    EXPECT_EQ(sheet.refusalAlert()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet.refusalAlert()->windowTitle(), QStringLiteral("Pattern Already Used"));
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(sheet.form()->nameField()->text(), QStringLiteral("Mine"));
-    sheet.duplicateAlert()->accept();
+    sheet.refusalAlert()->accept();
 }
 
 TEST_F(EditorTest, SheetGrowsWithThePatternCardSoNothingIsScrolledOutOfSight) {

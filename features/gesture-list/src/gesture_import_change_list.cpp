@@ -4,6 +4,8 @@
 #include "features/gesture_actions/gesture_action_catalog.h"
 #include "features/services/localizer.h"
 
+#include <algorithm>
+
 namespace sorvel::features {
 
 namespace {
@@ -52,8 +54,8 @@ QString actionsText(const QList<GestureAction> &actions, const StringLookup &str
     return GestureActionCatalog::localizedSummaryList(actions, strings);
 }
 
-void appendEntryLines(const GestureImportPreview::ScopeEntry &entry, const StringLookup &strings, const QLocale &locale,
-                      QStringList &lines) {
+QStringList entryChangeLines(const GestureImportPreview::ScopeEntry &entry, const StringLookup &strings,
+                             const QLocale &locale) {
     QStringList entryLines;
     const auto &change = entry.appChange;
     // Settings and registrations follow the file only while the entry targets the scope it was exported for.
@@ -90,12 +92,15 @@ void appendEntryLines(const GestureImportPreview::ScopeEntry &entry, const Strin
                                     strings.string(gestureActionProblemMessageKey(leftOut.problem), gesturesTable)}));
         }
     }
-    if (entryLines.isEmpty()) {
-        return;
-    }
-    lines.append(line(strings, locale, "gestures.import.change.heading", {scopeEntryDisplayName(entry, strings)}));
-    lines.append(entryLines);
+    return entryLines;
 }
+
+// The lines of every entry that goes to one scope, under one heading.
+struct TargetLines {
+    GestureScope scope;
+    QString heading;
+    QStringList lines;
+};
 } // namespace
 
 QString patternDisplayText(const GesturePattern &pattern) {
@@ -108,9 +113,26 @@ QString patternDisplayText(const GesturePattern &pattern) {
 }
 
 QStringList importChangeLines(const GestureImportPreview &preview, const StringLookup &strings, const QLocale &locale) {
-    QStringList lines;
+    // Several entries may go to the same scope (a file with blocks for several applications imported into one):
+    // their lines come together, in the order the targets first appear.
+    QList<TargetLines> targets;
     for (const auto &entry : preview.scopes()) {
-        appendEntryLines(entry, strings, locale, lines);
+        auto entryLines = entryChangeLines(entry, strings, locale);
+        if (entryLines.isEmpty()) {
+            continue;
+        }
+        const auto found = std::find_if(targets.begin(), targets.end(),
+                                        [&entry](const TargetLines &target) { return target.scope == entry.scope(); });
+        if (found != targets.end()) {
+            found->lines.append(entryLines);
+        } else {
+            targets.append({entry.scope(), scopeEntryDisplayName(entry, strings), std::move(entryLines)});
+        }
+    }
+    QStringList lines;
+    for (const auto &target : targets) {
+        lines.append(line(strings, locale, "gestures.import.change.heading", {target.heading}));
+        lines.append(target.lines);
     }
     return lines;
 }

@@ -160,11 +160,11 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     m_placeholder->setObjectName(QStringLiteral("gestures-list-placeholder"));
     auto *placeholderLayout = new QVBoxLayout(m_placeholder);
     placeholderLayout->setContentsMargins(40, 60, 40, 12);
-    // No symbol name fits "nothing chosen" better than the sidebar itself.
+    // The list the user is asked to choose from.
     placeholderLayout->addWidget(new ui::EmptyStateCard(
         strings.string(QStringLiteral("no.selection"), QStringLiteral("Localizable")),
         strings.string(QStringLiteral("select.an.item.from.the.sidebar"), QStringLiteral("Localizable")),
-        QStringLiteral("sidebar.left"), nullptr, m_placeholder));
+        QStringLiteral("list.bullet"), nullptr, m_placeholder));
     placeholderLayout->addStretch();
     auto *hint =
         new ui::StyledLabel(strings.string(QStringLiteral("gestures.list.footer.hint"), QStringLiteral("Gestures")),

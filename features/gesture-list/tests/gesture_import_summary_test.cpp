@@ -144,7 +144,9 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
     added.displayName = QStringLiteral("Open Site");
     added.gesture.pattern = {pellum::GestureDirection::up, pellum::GestureDirection::right};
     added.gesture.actions = {openSite};
-    added.leftOutActions = {{openFile, GestureActionProblem::unsafeURL}};
+    added.leftOutActions = {
+        {openFile, GestureActionProblem::unsafeURL},
+        {GestureAction::custom(QStringLiteral("launchRockets")), GestureActionProblem::unknownCustomAction}};
     global.gestures.append(added);
     auto skipped = previewGesture(GestureScope::global(), GestureImportPreview::Conflict::duplicate(GestureInfo::make(
                                                               QStringLiteral("Back"), {}, {}, GestureScope::global())));
@@ -171,11 +173,33 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
                          QStringLiteral("• Adds “Open Site” (↑ →): Open URL (https://example.org)"),
                          QStringLiteral("    Leaves out Open URL (file:///tmp/run.desktop): only web and similar "
                                         "addresses can be opened (not file:, javascript: or data:)"),
+                         QStringLiteral("    Leaves out custom (launchRockets): this program has no such action"),
                          QStringLiteral("• Skips “Old Back”: Same pattern as “Back”"),
                          QStringLiteral("App org.example.A:"),
                          QStringLiteral("• Adds the application “App org.example.A”"),
                          QStringLiteral("Editor:"),
                          QStringLiteral("• Required modifier keys: Ctrl → Ctrl + Alt"),
                          QStringLiteral("• Gestures on: On → Off"),
+                     }));
+}
+
+TEST(GestureImportSummaryTest, EntriesImportedIntoOneApplicationShareOneHeading) {
+    LocalizedStringLookup english(std::make_shared<StringTables>(StringTables::load()),
+                                  [] { return QStringList{QStringLiteral("en")}; });
+    auto first = previewScope(GestureScope::global(), 1, 0);
+    first.gestures[0].displayName = QStringLiteral("First");
+    auto second = previewScope(appA, 1, 0);
+    second.gestures[0].displayName = QStringLiteral("Second");
+    auto third = previewScope(appB, 1, 0);
+    third.gestures[0].displayName = QStringLiteral("Third");
+    const auto preview = previewOf({first, second, third})
+                             .scoped(AppInfo{QStringLiteral("org.example.D"), QStringLiteral("D"), true, {}});
+
+    const auto lines = importChangeLines(preview, english, QLocale(QLocale::English));
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("D:"),
+                         QStringLiteral("• Adds “First” (↑): no actions"),
+                         QStringLiteral("• Adds “Second” (↑): no actions"),
+                         QStringLiteral("• Adds “Third” (↑): no actions"),
                      }));
 }

@@ -10,6 +10,9 @@
 #include "pellum/testing/stub_gesture_recognizer.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/symbol_icons.h"
+#include "sorvel/ui/symbol_image.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,6 +140,10 @@ TEST_F(GesturesListPaneTest, NoSelectionShowsThePlaceholderAndDisablesTheToolbar
     EXPECT_FALSE(pane->importMenuButton()->isEnabled());
     EXPECT_FALSE(pane->addAction()->isEnabled());
     EXPECT_FALSE(pane->inheritedToggleAction()->isVisible());
+    const auto *card = pane->placeholder()->findChild<ui::EmptyStateCard *>();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(ui::isKnownSymbol(card->symbol()->symbolName())) << card->symbol()->symbolName().toStdString();
+    EXPECT_FALSE(ui::symbolIcon(card->symbol()->symbolName()).isNull());
     screenshot(*pane, QStringLiteral("gesture_list_pane_no_selection.png"));
 
     selectionState.setSelection(SidebarSelection::global());

@@ -98,6 +98,8 @@ GeneralSettingsPage::GeneralSettingsPage(GeneralSettingsModel &model, const Stri
     auto *updates = new SettingsFormSection(text(strings, "stay.up.to.date"), this);
     m_automaticUpdates = new QCheckBox(text(strings, "settings.updates.auto.check.toggle"), updates);
     m_automaticUpdates->setObjectName(QStringLiteral("settings-automatic-updates"));
+    // Without an update feed nothing would ever be checked: the switch cannot promise it.
+    m_automaticUpdates->setEnabled(m_model.canCheckForUpdates());
     connect(m_automaticUpdates, &QCheckBox::toggled, this,
             [this](bool on) { m_model.setAutomaticallyChecksForUpdates(on); });
     updates->addRow(m_automaticUpdates);

@@ -14,6 +14,18 @@ QString formatted(const StringLookup &strings, const QString &key, const QString
     return strings.string(key, table).replace(QStringLiteral("%1"), argument);
 }
 
+// A build-time address, opened only when it is complete and of a kind meant for the user to follow.
+std::optional<QUrl> usableLink(const QUrl &url, const QStringList &schemes) {
+    if (!url.isValid() || !schemes.contains(url.scheme())) {
+        return std::nullopt;
+    }
+    const bool isMail = url.scheme() == u"mailto";
+    if (isMail ? url.path().isEmpty() : url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
 } // namespace
 
 SupportSettingsModel::SupportSettingsModel(SettingsServices &services, QObject *parent)
@@ -109,12 +121,24 @@ void SupportSettingsModel::copyVersionInfo() {
     });
 }
 
+std::optional<QUrl> SupportSettingsModel::supportURL() const {
+    return usableLink(m_services.supportURL, {QStringLiteral("https"), QStringLiteral("mailto")});
+}
+
+std::optional<QUrl> SupportSettingsModel::websiteURL() const {
+    return usableLink(m_services.websiteURL, {QStringLiteral("https")});
+}
+
 void SupportSettingsModel::openSupport() {
-    m_services.opener.openURL(QUrl(AppConfiguration::URLs::support));
+    if (const auto url = supportURL()) {
+        m_services.opener.openURL(*url);
+    }
 }
 
 void SupportSettingsModel::openWebsite() {
-    m_services.opener.openURL(QUrl(AppConfiguration::URLs::homepage));
+    if (const auto url = websiteURL()) {
+        m_services.opener.openURL(*url);
+    }
 }
 
 void SupportSettingsModel::setImportPreview(std::optional<GestureImportPreview> preview) {

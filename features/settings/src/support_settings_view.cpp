@@ -127,9 +127,14 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
     layout->addWidget(version);
 
     auto *about = new SettingsFormSection(support("settings.support.about.title"), this);
-    auto *contact = makeButton(QStringLiteral("settings-support-contact"), QStringLiteral("lifepreserver"),
-                               support("settings.support.contact.button"), about);
-    connect(contact, &QPushButton::clicked, this, [this] { m_model.openSupport(); });
+    // Contact Support and Website only where the build names their addresses.
+    QList<QPushButton *> aboutButtons;
+    if (m_model.supportURL()) {
+        auto *contact = makeButton(QStringLiteral("settings-support-contact"), QStringLiteral("lifepreserver"),
+                                   support("settings.support.contact.button"), about);
+        connect(contact, &QPushButton::clicked, this, [this] { m_model.openSupport(); });
+        aboutButtons.append(contact);
+    }
     auto *aboutButton = makeButton(QStringLiteral("settings-support-about"), QStringLiteral("info.circle"),
                                    support("settings.support.about.button"), about);
     connect(aboutButton, &QPushButton::clicked, this, [this] {
@@ -161,10 +166,14 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
         box->open();
         m_services.presentation.activateAllWindows();
     });
-    auto *website = makeButton(QStringLiteral("settings-support-website"), QStringLiteral("safari"),
-                               support("settings.support.website.button"), about);
-    connect(website, &QPushButton::clicked, this, [this] { m_model.openWebsite(); });
-    about->addRow(new SupportActionGroup({contact, aboutButton, website}, about));
+    aboutButtons.append(aboutButton);
+    if (m_model.websiteURL()) {
+        auto *website = makeButton(QStringLiteral("settings-support-website"), QStringLiteral("safari"),
+                                   support("settings.support.website.button"), about);
+        connect(website, &QPushButton::clicked, this, [this] { m_model.openWebsite(); });
+        aboutButtons.append(website);
+    }
+    about->addRow(new SupportActionGroup(aboutButtons, about));
     layout->addWidget(about);
     layout->addStretch(1);
 

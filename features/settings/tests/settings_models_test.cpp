@@ -18,6 +18,7 @@ using namespace sorvel;
 using namespace sorvel::features;
 using namespace sorvel::features::testing;
 using sorvel::features::testing::SettingsFixture;
+using namespace Qt::StringLiterals;
 namespace Keys = sorvel::DefaultsKeys;
 
 TEST(SettingsRootViewModelTest, StartsOnTheStoredPageAndStoresEverySelection) {
@@ -292,12 +293,41 @@ TEST(SupportSettingsModelTest, CopyVersionShowsTheConfirmationUntilOneAndAHalfSe
     EXPECT_FALSE(model.copyStatus());
 }
 
-TEST(SupportSettingsModelTest, OpensSupportAndHomePages) {
-    SettingsFixture fixture;
-    SupportSettingsModel model(fixture.services);
-    model.openSupport();
-    model.openWebsite();
-    ASSERT_EQ(fixture.opener.openedURLs.size(), 2);
-    EXPECT_EQ(fixture.opener.openedURLs.at(0), QUrl(AppConfiguration::URLs::support));
-    EXPECT_EQ(fixture.opener.openedURLs.at(1), QUrl(AppConfiguration::URLs::homepage));
+TEST(SupportSettingsModelTest, OpensOnlyThePagesTheBuildNames) {
+    const QUrl none;
+    const struct {
+        const char *what;
+        QUrl support;
+        QUrl website;
+        std::optional<QUrl> openedSupport;
+        std::optional<QUrl> openedWebsite;
+    } cases[] = {
+        {"none named", none, none, std::nullopt, std::nullopt},
+        {"both named", QUrl(u"https://help.example.org/sorvel"_s), QUrl(u"https://example.org"_s),
+         QUrl(u"https://help.example.org/sorvel"_s), QUrl(u"https://example.org"_s)},
+        {"support by mail", QUrl(u"mailto:help@example.org"_s), none, QUrl(u"mailto:help@example.org"_s), std::nullopt},
+        {"a website by mail", none, QUrl(u"mailto:help@example.org"_s), std::nullopt, std::nullopt},
+        {"plain http", QUrl(u"http://example.org"_s), QUrl(u"http://example.org"_s), std::nullopt, std::nullopt},
+        {"scripts and files", QUrl(u"javascript:alert(1)"_s), QUrl(u"file:///etc/passwd"_s), std::nullopt,
+         std::nullopt},
+        {"no host", QUrl(u"https:"_s), QUrl(u"https:///path"_s), std::nullopt, std::nullopt},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        SettingsFixture fixture;
+        fixture.services.supportURL = row.support;
+        fixture.services.websiteURL = row.website;
+        SupportSettingsModel model(fixture.services);
+        EXPECT_EQ(model.supportURL(), row.openedSupport);
+        EXPECT_EQ(model.websiteURL(), row.openedWebsite);
+        model.openSupport();
+        model.openWebsite();
+        QList<QUrl> expected;
+        for (const auto &url : {row.openedSupport, row.openedWebsite}) {
+            if (url) {
+                expected.append(*url);
+            }
+        }
+        EXPECT_EQ(fixture.opener.openedURLs, expected);
+    }
 }

@@ -250,6 +250,48 @@ TEST(SettingsRootViewTest, TheAboutPanelNamesTheProgramAndItsVersion) {
               QStringLiteral("Version 1.4 (52)"));
 }
 
+TEST(SettingsRootViewTest, TheSupportPageOffersOnlyTheLinksTheBuildNames) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "not named");
+        SettingsFixture fixture;
+        if (named) {
+            fixture.services.supportURL = QUrl(QStringLiteral("https://help.example.org"));
+            fixture.services.websiteURL = QUrl(QStringLiteral("https://example.org"));
+        }
+        fixture.navigator.navigate(SettingsCategory::support);
+        SettingsRootView view(fixture.services);
+        view.show();
+        auto *contact = view.findChild<QPushButton *>(QStringLiteral("settings-support-contact"));
+        auto *website = view.findChild<QPushButton *>(QStringLiteral("settings-support-website"));
+        EXPECT_EQ(contact != nullptr, named);
+        EXPECT_EQ(website != nullptr, named);
+        EXPECT_TRUE(view.findChild<QPushButton *>(QStringLiteral("settings-support-about")));
+        if (named) {
+            contact->click();
+            website->click();
+            EXPECT_EQ(fixture.opener.openedURLs,
+                      (QList<QUrl>{fixture.services.supportURL, fixture.services.websiteURL}));
+        }
+    }
+}
+
+TEST(SettingsRootViewTest, AutomaticUpdateChecksCanOnlyBeSwitchedWithAnUpdateFeed) {
+    for (const bool feed : {false, true}) {
+        SCOPED_TRACE(feed ? "with a feed" : "without a feed");
+        SettingsFixture fixture;
+        if (!feed) {
+            fixture.services.checkForUpdates = nullptr;
+        }
+        fixture.navigator.navigate(SettingsCategory::general);
+        SettingsRootView view(fixture.services);
+        view.show();
+        auto *automatic = view.findChild<QCheckBox *>(QStringLiteral("settings-automatic-updates"));
+        ASSERT_TRUE(automatic);
+        EXPECT_EQ(automatic->isEnabled(), feed);
+        EXPECT_EQ(view.findChild<QPushButton *>(QStringLiteral("settings-check-for-updates"))->isEnabled(), feed);
+    }
+}
+
 TEST(SettingsRootViewTest, TheAppearancePageNamesItselfOnceAndLinesUpItsSliders) {
     SettingsFixture fixture;
     fixture.navigator.navigate(SettingsCategory::appearance);

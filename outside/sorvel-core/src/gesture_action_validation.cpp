@@ -25,9 +25,16 @@ bool isKnownCustomActionIdentifier(const QString &identifier) {
            identifier == AppConfiguration::GestureActions::toggleGestureRecognition;
 }
 
+bool isOfferedActionKind(ordane::ActionKind kind) {
+    return kind != ordane::ActionKind::windowPlacement && kind != ordane::ActionKind::windowMove;
+}
+
 std::optional<GestureActionProblem> validateGestureAction(const GestureAction &action,
                                                           const ordane::InstalledApplicationLookup &isInstalled) {
     if (const auto *core = action.coreAction()) {
+        if (!isOfferedActionKind(core->kind())) {
+            return GestureActionProblem::unofferedAction;
+        }
         if (const auto problem = ordane::checkActionPayload(*core, isInstalled)) {
             return problemOf(*problem);
         }
@@ -50,6 +57,7 @@ QString gestureActionProblemMessageKey(GestureActionProblem problem) {
     case GestureActionProblem::folderNotFound:
         return QStringLiteral("gestures.action.problem.folder");
     case GestureActionProblem::unknownCustomAction:
+    case GestureActionProblem::unofferedAction:
         return QStringLiteral("gestures.action.problem.custom");
     }
     return QStringLiteral("gestures.action.problem.custom");

@@ -56,10 +56,8 @@ QString damage(const QByteArray &data, const QString &path) {
     if (decoder.hasError()) {
         return QStringLiteral("it is not text");
     }
-    // Every line the settings writer writes ends with a line break: a file without one was cut off.
-    if (!data.endsWith('\n')) {
-        return QStringLiteral("it ends in the middle of a line");
-    }
+    // A last line without a line break is no damage (editors leave it off); a file cut off inside a key or a section
+    // header is found by the line rules below, and one cut inside a value by the store that reads the value.
     const auto lines = QStringView(text).split(QLatin1Char('\n'));
     for (const auto &raw : lines) {
         const auto line = raw.trimmed();

@@ -2,6 +2,8 @@
 
 #include "sorvel/core/app_configuration.h"
 
+#include "ordane/action_catalogue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,6 +65,10 @@ TEST(GestureActionValidation, EveryPayloadRule) {
         {"known custom action", GestureAction::custom(AppConfiguration::GestureActions::openMainWindow), std::nullopt},
         {"unknown custom action", GestureAction::custom(QStringLiteral("launchRockets")), P::unknownCustomAction},
         {"action without payload", core(ordane::Action::copy()), std::nullopt},
+        {"window placement request", core(ordane::ActionRegistry::defaultAction(ordane::ActionKind::windowPlacement)),
+         P::unofferedAction},
+        {"window move request", core(ordane::ActionRegistry::defaultAction(ordane::ActionKind::windowMove)),
+         P::unofferedAction},
     };
     for (const auto &entry : cases) {
         EXPECT_EQ(validateGestureAction(entry.action, installed), entry.expected) << entry.name;

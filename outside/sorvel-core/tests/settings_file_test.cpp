@@ -106,20 +106,31 @@ TEST_F(SettingsFileTest, AnAbsentFileIsCreatedForItsOwnerOnlyAndStaysSoOnceWritt
     EXPECT_EQ(mode(path()), 0600u);
 }
 
-TEST_F(SettingsFileTest, WhatTheProgramWroteIsLeftAlone) {
+TEST_F(SettingsFileTest, WhatTheProgramOrAnEditorWroteIsLeftAlone) {
     const QByteArray good = written();
-    ASSERT_FALSE(good.isEmpty());
-    write(good);
-    const auto check = prepareSettingsFile(path(), now);
-    EXPECT_EQ(check.outcome, Outcome::fine) << check.reason.toStdString();
-    EXPECT_EQ(read(path()), good);
-    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
-              QStringList{QStringLiteral("Sorvel.conf")});
+    ASSERT_TRUE(good.endsWith('\n'));
+    const struct {
+        const char *what;
+        QByteArray data;
+    } rows[] = {
+        {"as the program wrote it", good},
+        {"without the last line break", good.chopped(1)},
+        {"a hand-written line without a line break", QByteArray("[General]\ngestureEnabled=false")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        write(row.data);
+        const auto check = prepareSettingsFile(path(), now);
+        EXPECT_EQ(check.outcome, Outcome::fine) << check.reason.toStdString();
+        EXPECT_EQ(read(path()), row.data);
+        EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("Sorvel.conf")});
+    }
 }
 
 TEST_F(SettingsFileTest, ADamagedFileIsCopiedAsideWholeAndStaysToBeReadAsFarAsItCan) {
     const QByteArray good = written();
-    const int cut = int(good.indexOf("registeredApps=")) + 30;
+    const int cut = int(good.indexOf("registeredApps=")) + 10;
     QByteArray binary(512, '\0');
     for (auto &byte : binary) {
         byte = char(QRandomGenerator::global()->bounded(256));
@@ -131,7 +142,7 @@ TEST_F(SettingsFileTest, ADamagedFileIsCopiedAsideWholeAndStaysToBeReadAsFarAsIt
     } rows[] = {
         {"garbage text", QByteArray("this is not a settings file\nat all\n")},
         {"binary", binary},
-        {"truncated inside the applications value", good.left(cut)},
+        {"truncated inside a key", good.left(cut)},
         {"control characters", QByteArray("[General]\nkey=va\x01lue\n")},
         {"an unclosed section", QByteArray("[General\nkey=value\n")},
     };

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <cstdint>
 
 namespace sorvel {
@@ -48,9 +50,12 @@ struct PermissionsDashboardSummaryMetric {
                            const PermissionsDashboardSummaryMetric &) = default;
 };
 
-// Always required, recommended and optional, counted over every item whatever its status or visibility.
-QList<PermissionsDashboardSummaryMetric> summaryMetrics(const QList<PermissionsDashboardItem> &items,
-                                                        const PermissionsDashboardCopy &copy);
+// Always required, recommended and optional, counted over every item whatever its status or visibility. A tile is
+// tinted by its requirement while one of its items may still need the user; once `isGranted` says every one of them
+// is granted it is green, as their rows are.
+QList<PermissionsDashboardSummaryMetric>
+summaryMetrics(const QList<PermissionsDashboardItem> &items, const PermissionsDashboardCopy &copy,
+               const std::function<bool(const PermissionsDashboardItem &)> &isGranted = {});
 
 DashboardTint requirementTint(PermissionRequirement requirement);
 

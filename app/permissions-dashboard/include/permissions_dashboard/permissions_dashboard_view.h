@@ -3,6 +3,9 @@
 #include "permissions_dashboard/dashboard_presentation.h"
 #include "permissions_dashboard/permissions_dashboard.h"
 
+#include "foundation/observation.h"
+
+#include <QHash>
 #include <QUuid>
 #include <QWidget>
 
@@ -65,7 +68,8 @@ public:
     const Copy &copy() const { return m_copy; }
     const PresentationCopy &viewCopy() const { return m_viewCopy; }
     const DashboardLocalization &localization() const { return m_localization; }
-    QList<SummaryMetric> summaryMetrics() const { return sorvel::summaryMetrics(m_items, m_copy); }
+    // The tiles as the statuses the list knows now make them.
+    QList<SummaryMetric> summaryMetrics() const;
     std::optional<QUuid> refreshToken() const { return m_refreshToken; }
     PermissionsDashboard *dashboard() const { return m_dashboard; }
 
@@ -75,6 +79,7 @@ public:
 private:
     QWidget *makeHeading();
     QWidget *makeSummaryTile(const SummaryMetric &metric);
+    void updateSummaryTiles();
     QWidget *makeRefreshRow(const SymbolIconProvider &symbolIcon);
 
     QList<Item> m_items;
@@ -84,6 +89,9 @@ private:
     std::function<void()> m_onRefresh;
     std::optional<QUuid> m_refreshToken;
     PermissionsDashboard *m_dashboard = nullptr;
+    // The summary tiles by metric id, retinted whenever a status changes.
+    QHash<QString, QWidget *> m_summaryTiles;
+    foundation::ObservationToken m_statusObservation;
 };
 
 } // namespace sorvel

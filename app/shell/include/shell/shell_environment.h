@@ -36,6 +36,9 @@ struct BuildInformation {
     QString crashReportingDSN;
     // Empty: no update checks.
     QString updateFeedURL;
+    // Empty: the support page offers no Contact Support and no Website button.
+    QString supportURL = {};
+    QString websiteURL = {};
 
     // The values this build was configured with.
     static BuildInformation current();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace pellum {
 
@@ -32,9 +33,22 @@ QList<QPointF> GesturePatternThumbnail::fittedVertices(QSizeF canvas) const {
     }
     QList<QPointF> vertices{QPointF(0, 0)};
     vertices.reserve(m_pattern.size() + 1);
+    std::optional<GestureVector> previous;
     for (const auto direction : m_pattern) {
         const auto step = unitVector(direction);
-        vertices.append(vertices.last() + QPointF(step.dx, step.dy) * stepLength);
+        QPointF next = vertices.last() + QPointF(step.dx, step.dy) * stepLength;
+        // A step straight back would retrace the previous one and the two would read as a single arrow: the way
+        // back runs beside the way out, so the path draws a U-turn. Always to the same side of the axis (right of a
+        // vertical leg, below a horizontal one), so that a zigzag moves on instead of folding onto its first leg.
+        if (previous && step.dx * previous->dx + step.dy * previous->dy < -0.99) {
+            QPointF aside(-previous->dy, previous->dx);
+            if (aside.x() < -1e-9 || (std::abs(aside.x()) <= 1e-9 && aside.y() < 0)) {
+                aside = -aside;
+            }
+            next += aside * reversalGap;
+        }
+        vertices.append(next);
+        previous = step;
     }
 
     qreal minX = vertices.first().x();

@@ -64,6 +64,38 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"DownRightThenUpRight", {D::downRight, D::upRight}, {46, 32}, {{6, 7.5}, {23, 24.5}, {40, 7.5}}}),
     [](const ::testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
 
+TEST(ThumbnailTest, AStepStraightBackIsDrawnBesideTheWayOut) {
+    const qreal lineWidth = 4;
+    const QList<QList<GestureDirection>> patterns{
+        {D::up, D::down},          {D::down, D::up},           {D::left, D::right},     {D::right, D::left},
+        {D::upRight, D::downLeft}, {D::right, D::up, D::down}, {D::up, D::down, D::up},
+    };
+    for (const auto &pattern : patterns) {
+        SCOPED_TRACE(::testing::PrintToString(pattern.size()) + " steps, first " +
+                     ::testing::PrintToString(static_cast<int>(pattern.first())));
+        const auto drawn = thumbnail(pattern, 40, 40, true, lineWidth);
+        const auto vertices = drawn.fittedVertices({40, 40});
+        for (qsizetype i = 1; i + 1 < vertices.size(); ++i) {
+            const QPointF out = vertices.at(i) - vertices.at(i - 1);
+            const QPointF back = vertices.at(i + 1) - vertices.at(i);
+            if (out.x() * back.x() + out.y() * back.y() >= 0) {
+                continue;
+            }
+            // The way back's end lies beside the line of the way out, more than a stroke's width from it.
+            const QPointF fromStart = vertices.at(i + 1) - vertices.at(i - 1);
+            const qreal apart =
+                std::abs(out.x() * fromStart.y() - out.y() * fromStart.x()) / std::hypot(out.x(), out.y());
+            EXPECT_GT(apart, 2 * lineWidth) << "step " << i;
+        }
+        // The path itself has room between its two legs: its bounding box is wider than one stroke across them.
+        const auto box = drawn.strokePath({40, 40}).boundingRect();
+        EXPECT_GT(std::min(box.width(), box.height()), 2 * lineWidth);
+        for (const auto &vertex : vertices) {
+            EXPECT_TRUE(QRectF(0, 0, 40, 40).contains(vertex));
+        }
+    }
+}
+
 TEST(ThumbnailTest, AWideStrokeKeepsItsWholeWidthInsideTheFrame) {
     // The widest stroke the settings allow, in the settings' preview frame: the stroke is never cut at the edges.
     for (const QList<GestureDirection> &pattern :

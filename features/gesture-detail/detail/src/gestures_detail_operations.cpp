@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <set>
 
@@ -28,8 +29,21 @@ void GesturesDetailOperations::setSelectedActionIndex(std::optional<int> index) 
     Q_EMIT selectionChanged();
 }
 
+void GesturesDetailOperations::followGestureSwitch(const std::function<void()> &switchModel) {
+    m_followingSwitch = true;
+    const auto done = qScopeGuard([this] {
+        m_followingSwitch = false;
+        resetLastEditedActions();
+    });
+    switchModel();
+}
+
 void GesturesDetailOperations::editedActionsChanged() {
     const auto current = m_model.editedActions();
+    if (m_followingSwitch) {
+        m_lastEditedActions = current;
+        return;
+    }
     if (const auto exceeded = m_model.saveActions()) {
         // The stored list came back through here already; what was refused is told.
         m_actionClipboardAlert = ActionClipboardAlertMessage::forStorageBound(*exceeded, m_services.strings);

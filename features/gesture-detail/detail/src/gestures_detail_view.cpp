@@ -107,10 +107,11 @@ GesturesDetailView::~GesturesDetailView() {
 
 void GesturesDetailView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    m_viewModel->configure(m_services.gesturesStore, m_services.registeredAppsStore, m_services.gestureActionExecutor,
-                           m_updateToolbar);
-    m_viewModel->setGestureIdentifier(m_gestureID);
-    m_operations->resetLastEditedActions();
+    m_operations->followGestureSwitch([this] {
+        m_viewModel->configure(m_services.gesturesStore, m_services.registeredAppsStore,
+                               m_services.gestureActionExecutor, m_updateToolbar);
+        m_viewModel->setGestureIdentifier(m_gestureID);
+    });
     refreshContent();
 }
 
@@ -128,8 +129,7 @@ void GesturesDetailView::setGestureID(const QUuid &gestureID) {
     }
     m_gestureID = gestureID;
     m_operations->setSelectedActionIndex(std::nullopt);
-    m_viewModel->setGestureIdentifier(gestureID);
-    m_operations->resetLastEditedActions();
+    m_operations->followGestureSwitch([this, &gestureID] { m_viewModel->setGestureIdentifier(gestureID); });
     refreshContent();
 }
 

@@ -64,6 +64,8 @@ EditorSectionCard::EditorSectionCard(const QString &title, std::optional<QString
             ? ui::AppColor(QColor::fromRgbF(1, 0, 0, ui::AppAppearance::Palette::warningTextOpacity))
             : ui::AppColor(ui::AppColor::SystemRole::secondary);
     m_footnoteLabel = new ui::StyledLabel(QString(), ui::TextStyle::caption, QFont::Normal, footnoteColor);
+    // It may name a gesture, whose name is shown as written, never read as markup.
+    m_footnoteLabel->setTextFormat(Qt::PlainText);
     m_footnoteLabel->setWordWrap(true);
     column->addWidget(m_footnoteLabel);
 

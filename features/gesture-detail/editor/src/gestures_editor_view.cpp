@@ -49,7 +49,7 @@ GesturesEditorView::GesturesEditorView(GesturesEditorMode mode, GestureScope sco
         refreshButtons();
         growToFitContent();
     });
-    connect(m_model, &GesturesEditorViewModel::duplicateErrorRequested, this, &GesturesEditorView::showDuplicateAlert);
+    connect(m_model, &GesturesEditorViewModel::saveRefused, this, &GesturesEditorView::showRefusalAlert);
     connect(m_model, &GesturesEditorViewModel::storageFullErrorRequested, this,
             &GesturesEditorView::showStorageFullAlert);
     connect(m_model, &GesturesEditorViewModel::dismissRequested, this, &QDialog::accept);
@@ -111,21 +111,18 @@ void GesturesEditorView::refreshButtons() {
     m_confirmButton->setEnabled(m_model->canConfirm());
 }
 
-void GesturesEditorView::showDuplicateAlert() {
-    if (m_duplicateAlert) {
+void GesturesEditorView::showRefusalAlert() {
+    const auto &refusal = m_model->saveRefusal();
+    if (m_refusalAlert || !refusal) {
         return;
     }
-    const auto title =
-        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), QStringLiteral("Gestures"));
-    m_duplicateAlert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    setPlainMessageBoxTexts(
-        *m_duplicateAlert, title,
-        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), QStringLiteral("Gestures")));
-    m_duplicateAlert->setObjectName(QStringLiteral("gestures-editor-duplicate-alert"));
-    m_duplicateAlert->addButton(m_strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
-                                QMessageBox::AcceptRole);
-    m_duplicateAlert->setAttribute(Qt::WA_DeleteOnClose);
-    m_duplicateAlert->open();
+    m_refusalAlert = new QMessageBox(QMessageBox::Warning, refusal->title, refusal->title, QMessageBox::NoButton, this);
+    setPlainMessageBoxTexts(*m_refusalAlert, refusal->title, refusal->message);
+    m_refusalAlert->setObjectName(QStringLiteral("gestures-editor-refusal-alert"));
+    m_refusalAlert->addButton(m_strings.string(QStringLiteral("shared.common.button.ok"), QStringLiteral("Shared")),
+                              QMessageBox::AcceptRole);
+    m_refusalAlert->setAttribute(Qt::WA_DeleteOnClose);
+    m_refusalAlert->open();
 }
 
 void GesturesEditorView::showStorageFullAlert(const QString &message) {

@@ -74,9 +74,22 @@ bool GesturesEditorViewModel::hasDuplicatePattern() const {
 }
 
 void GesturesEditorViewModel::updateDuplicateState(const GesturePattern &pattern) {
-    m_isDuplicatePattern =
-        !pattern.isEmpty() &&
-        m_gesturesStore.findDuplicate(pattern, m_scope, m_mode.editingGestureIdentifier()).has_value();
+    m_duplicateGestureName.reset();
+    if (pattern.isEmpty()) {
+        return;
+    }
+    if (const auto duplicate = m_gesturesStore.findDuplicate(pattern, m_scope, m_mode.editingGestureIdentifier())) {
+        m_duplicateGestureName = duplicate->name;
+    }
+}
+
+std::optional<QString> GesturesEditorViewModel::duplicatePatternMessage() const {
+    if (!m_duplicateGestureName) {
+        return std::nullopt;
+    }
+    return fillPlaceholders(
+        m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.message"), QStringLiteral("Gestures")),
+        QLocale(), {*m_duplicateGestureName});
 }
 
 bool GesturesEditorViewModel::save() {
@@ -85,23 +98,50 @@ bool GesturesEditorViewModel::save() {
         name = defaultName();
     }
     const auto &edited = m_mode.editedGesture();
-    const auto gesture = edited ? GestureInfo{edited->id, name, m_pattern, edited->actions, m_scope}
-                                : GestureInfo::make(name, m_pattern, {}, m_scope);
+    std::optional<GestureInfo> gesture;
+    if (edited) {
+        // The actions may have been edited in the detail pane while the sheet was open: the stored ones are kept.
+        if (const auto current = m_gesturesStore.gesture(edited->id)) {
+            gesture = GestureInfo{edited->id, name, m_pattern, current->actions, m_scope};
+        }
+    } else {
+        gesture = GestureInfo::make(name, m_pattern, {}, m_scope);
+    }
     // The store would refuse it too, but without a word of why.
-    if (const auto exceeded = m_gesturesStore.exceededBound({gesture})) {
-        Q_EMIT storageFullErrorRequested(exceeded->description(m_strings));
-        return false;
+    if (gesture) {
+        if (const auto exceeded = m_gesturesStore.exceededBound({*gesture})) {
+            Q_EMIT storageFullErrorRequested(exceeded->description(m_strings));
+            return false;
+        }
     }
-    const QUuid identifier = gesture.id;
-    const bool stored = edited ? m_gesturesStore.update(gesture) : m_gesturesStore.add(gesture);
+    const QUuid identifier = gesture ? gesture->id : QUuid();
+    const bool stored = gesture && (edited ? m_gesturesStore.update(*gesture) : m_gesturesStore.add(*gesture));
     if (!stored) {
-        Q_EMIT duplicateErrorRequested();
+        m_saveRefusal = refusalOf(m_mode.editingGestureIdentifier());
+        Q_EMIT saveRefused();
         return false;
     }
+    m_saveRefusal.reset();
     m_defaults.set(DefaultsKeys::Onboarding::onboardingGesturePerformed, true);
     Q_EMIT gestureSaved(identifier);
     Q_EMIT dismissRequested();
     return true;
+}
+
+GesturesEditorViewModel::SaveRefusal
+GesturesEditorViewModel::refusalOf(const std::optional<QUuid> &editedIdentifier) const {
+    const QString table = QStringLiteral("Gestures");
+    if (const auto duplicate = m_gesturesStore.findDuplicate(m_pattern, m_scope, editedIdentifier)) {
+        return {
+            m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.button"), table),
+            fillPlaceholders(m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.title"), table),
+                             QLocale(), {duplicate->name})};
+    }
+    const auto title = m_strings.string(QStringLiteral("gestures.editor.save.refused.title"), table);
+    if (editedIdentifier && !m_gesturesStore.gesture(*editedIdentifier)) {
+        return {title, m_strings.string(QStringLiteral("gestures.editor.save.refused.missing"), table)};
+    }
+    return {title, m_strings.string(QStringLiteral("gestures.editor.save.refused.other"), table)};
 }
 
 QString GesturesEditorViewModel::defaultName() const {
@@ -198,7 +238,7 @@ QString GesturesEditorViewModel::recordingObstacleText() const {
 
 void GesturesEditorViewModel::clearPattern() {
     m_pattern.clear();
-    m_isDuplicatePattern = false;
+    m_duplicateGestureName.reset();
     Q_EMIT changed();
 }
 

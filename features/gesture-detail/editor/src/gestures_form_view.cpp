@@ -55,11 +55,7 @@ void GesturesFormView::refresh() {
         m_nameField->setText(m_model.name());
     }
     m_nameField->setReadOnly(m_model.isWaitingForGesture());
-    m_patternCard->setFootnote(
-        m_model.isDuplicatePattern()
-            ? std::optional<QString>(m_strings.string(QStringLiteral("gestures.editor.duplicate.pattern.alert.message"),
-                                                      QStringLiteral("Gestures")))
-            : std::nullopt);
+    m_patternCard->setFootnote(m_model.duplicatePatternMessage());
     m_patternSection->update(m_model.pattern(), m_model.isWaitingForGesture(),
                              m_model.gestureColor(palette().color(QPalette::Highlight)),
                              m_model.recordingObstacleText());

@@ -27,6 +27,8 @@ public:
     static constexpr qreal padding = 6;
     // Length of one direction step of the unfitted polyline, in points.
     static constexpr qreal stepLength = 10;
+    // How far beside the way out a step straight back runs, in unfitted points.
+    static constexpr qreal reversalGap = stepLength / 2;
 
     GesturePatternThumbnail(QList<GestureDirection> pattern, qreal width, qreal height, qreal lineWidth, QColor color,
                             qreal cornerScale, bool showsArrowheads);
@@ -40,7 +42,8 @@ public:
     bool showsArrowheads() const { return m_showsArrowheads; }
 
     // The pattern's vertices, one step per direction from (0, 0), scaled uniformly into `canvas` less the padding
-    // and centred in it. Empty for an empty pattern.
+    // and centred in it. A step straight back is moved reversalGap beside the step before it (right of a vertical
+    // one, below a horizontal one). Empty for an empty pattern.
     QList<QPointF> fittedVertices(QSizeF canvas) const;
     // The stroke as drawn on `canvas`; empty for an empty pattern.
     QPainterPath strokePath(QSizeF canvas) const;

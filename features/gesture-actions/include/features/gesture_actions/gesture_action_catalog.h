@@ -75,7 +75,8 @@ public:
     static QString systemImage(const GestureAction &action);
 
     static QString localizedTitle(const GestureAction &action, const StringLookup &strings);
-    // The title, followed by " (<parameter>)" when the action has a non-empty parameter.
+    // The title, followed by " (<parameter>)" when the action has a non-empty parameter. An action the catalogue
+    // does not list is named by its kind and value instead ("custom (<identifier>)", "windowMove (<request>)").
     static QString localizedSummary(const GestureAction &action, const StringLookup &strings);
     // The summaries joined with ", ".
     static QString localizedSummaryList(const QList<GestureAction> &actions, const StringLookup &strings);

@@ -19,6 +19,7 @@
 #include "sorvel/core/user_defaults.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -75,6 +76,9 @@ struct SettingsServices {
     LogChannel storageLog;
     // Whether the desktop shows the program's tray icon; without one no text may send the user looking for it.
     std::function<bool()> isTrayAvailable = [] { return true; };
+    // The addresses the build names for support requests and for the program's home page; empty when it names none.
+    QUrl supportURL = {};
+    QUrl websiteURL = {};
 };
 
 } // namespace sorvel::features

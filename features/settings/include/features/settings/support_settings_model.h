@@ -28,6 +28,10 @@ public:
     void importGesturesFromFile();
     void exportGesturesToFile();
     void copyVersionInfo();
+    // The support and home pages the build names: https (and mailto for support) only; none hides the button.
+    std::optional<QUrl> supportURL() const;
+    std::optional<QUrl> websiteURL() const;
+    // Open the page when there is one; nothing otherwise.
     void openSupport();
     void openWebsite();
 

@@ -59,9 +59,4 @@ namespace InfoKeys {
 inline const QString crashReportingDSN = QStringLiteral("SorvelCrashReportingDSN");
 } // namespace InfoKeys
 
-namespace URLs {
-inline const QString support = QStringLiteral("https://sorvel.app/support");
-inline const QString homepage = QStringLiteral("https://sorvel.app");
-} // namespace URLs
-
 } // namespace sorvel::AppConfiguration

@@ -10,14 +10,16 @@
 
 namespace sorvel {
 
-// Why a stored, imported or pasted action may not be kept or run: a payload rule of the action library, or a
-// custom action this program does not know.
+// Why a stored, imported or pasted action may not be kept or run: a payload rule of the action library, a custom
+// action this program does not know, or a kind of the action library this program never offers (the free window
+// requests, which no menu adds, no row can name and no sheet can edit).
 enum class GestureActionProblem {
     unreadableShortcut,
     applicationNotInstalled,
     unsafeURL,
     folderNotFound,
     unknownCustomAction,
+    unofferedAction,
 };
 
 // The one check every way in applies (the parameter sheet, the import preview, pasting) and the executor repeats.
@@ -26,6 +28,8 @@ std::optional<GestureActionProblem> validateGestureAction(const GestureAction &a
 
 // The custom identifiers the executor handles.
 bool isKnownCustomActionIdentifier(const QString &identifier);
+// The kinds of the action library a gesture of this program may hold: every kind the action menus offer.
+bool isOfferedActionKind(ordane::ActionKind kind);
 
 // Key of the problem's text in the "Gestures" table (no placeholders).
 QString gestureActionProblemMessageKey(GestureActionProblem problem);

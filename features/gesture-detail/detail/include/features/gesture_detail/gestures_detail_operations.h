@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace sorvel::features {
@@ -45,6 +46,9 @@ public:
     const QList<GestureAction> &lastEditedActions() const { return m_lastEditedActions; }
     // The view takes the model's list as the base of the next comparison (on appearance and gesture switches).
     void resetLastEditedActions() { m_lastEditedActions = m_model.editedActions(); }
+    // Runs `switchModel`, which loads another gesture's list (or the same one again) into the model. What it loads
+    // was not edited: it is neither saved nor announced, and it becomes the base of the next comparison.
+    void followGestureSwitch(const std::function<void()> &switchModel);
 
     // After every change of the model's list: save, selection and toast, then remember the list.
     void editedActionsChanged();
@@ -81,6 +85,7 @@ private:
     std::optional<ActionToast> m_actionToast;
     foundation::ScheduledTask m_toastTask;
     std::optional<ActionClipboardAlertMessage> m_actionClipboardAlert;
+    bool m_followingSwitch = false;
 };
 
 } // namespace sorvel::features

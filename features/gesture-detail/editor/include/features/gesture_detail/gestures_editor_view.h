@@ -28,8 +28,8 @@ public:
     GesturesFormView *form() const { return m_form; }
     QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *confirmButton() const { return m_confirmButton; }
-    // The duplicate alert while it is up; null otherwise.
-    QMessageBox *duplicateAlert() const { return m_duplicateAlert; }
+    // The alert of a refused save while it is up; null otherwise.
+    QMessageBox *refusalAlert() const { return m_refusalAlert; }
     QMessageBox *storageFullAlert() const { return m_storageFullAlert; }
 
     // Escape and the window's close button cancel like the cancel button, and not while a stroke is drawn.
@@ -45,7 +45,7 @@ protected:
 private:
     void refreshButtons();
     void growToFitContent();
-    void showDuplicateAlert();
+    void showRefusalAlert();
     void showStorageFullAlert(const QString &message);
 
     const StringLookup &m_strings;
@@ -54,7 +54,7 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_confirmButton = nullptr;
     // Cleared by itself when the alert closes (it deletes itself), also while the sheet is being destroyed.
-    QPointer<QMessageBox> m_duplicateAlert;
+    QPointer<QMessageBox> m_refusalAlert;
     QPointer<QMessageBox> m_storageFullAlert;
     bool m_presented = false;
 };

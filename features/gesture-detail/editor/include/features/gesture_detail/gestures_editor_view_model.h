@@ -10,6 +10,10 @@
 #include <QColor>
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
 
 namespace sorvel::features {
 
@@ -41,14 +45,25 @@ public:
     // Another gesture of the scope already has the current (non-empty) pattern.
     bool hasDuplicatePattern() const;
     // The form's footnote flag: set after each change of the pattern, cleared by clearPattern().
-    bool isDuplicatePattern() const { return m_isDuplicatePattern; }
+    bool isDuplicatePattern() const { return m_duplicateGestureName.has_value(); }
+    // The footnote while the pattern is a duplicate: it names the gesture that has the pattern.
+    std::optional<QString> duplicatePatternMessage() const;
     bool isStrokeInProgress() const { return m_gestureRecognizer.isRecording(); }
     bool canConfirm() const { return !m_pattern.isEmpty() && !hasDuplicatePattern() && !isStrokeInProgress(); }
     bool canCancel() const { return !isStrokeInProgress(); }
 
-    // Saves through the store; true when it was stored (the sheet then closes). On a refusal the duplicate alert is
-    // requested and every field stays as it was.
+    // Why the store refused the last save, told to the user: the title and the message of the alert.
+    struct SaveRefusal {
+        QString title;
+        QString message;
+        friend bool operator==(const SaveRefusal &, const SaveRefusal &) = default;
+    };
+
+    // Saves through the store; true when it was stored (the sheet then closes). An edited gesture keeps the actions
+    // it has in the store when it is saved (they may have changed while the sheet was open). On a refusal the alert
+    // is requested with the reason and every field stays as it was.
     bool save();
+    const std::optional<SaveRefusal> &saveRefusal() const { return m_saveRefusal; }
     QString defaultName() const;
 
     // Pattern recording.
@@ -72,8 +87,8 @@ public:
 Q_SIGNALS:
     // Anything the sheet shows changed.
     void changed();
-    // The store refused the gesture: show the duplicate alert.
-    void duplicateErrorRequested();
+    // The store refused the gesture: show the alert of saveRefusal().
+    void saveRefused();
     // Saving would take the stores past a store-wide bound: `message` names it.
     void storageFullErrorRequested(const QString &message);
     // The gesture was stored (added or changed); comes before the request to close the sheet.
@@ -83,6 +98,7 @@ Q_SIGNALS:
 
 private:
     void updateDuplicateState(const GesturePattern &pattern);
+    SaveRefusal refusalOf(const std::optional<QUuid> &editedIdentifier) const;
     void recognizerStateChanged();
 
     GesturesEditorMode m_mode;
@@ -97,7 +113,9 @@ private:
     GesturePattern m_pattern;
     bool m_isWaitingForGesture = false;
     bool m_wasGestureRecognizerEnabled = false;
-    bool m_isDuplicatePattern = false;
+    // The name of the gesture that already has the pattern, as of the last change of the pattern.
+    std::optional<QString> m_duplicateGestureName;
+    std::optional<SaveRefusal> m_saveRefusal;
     bool m_lastIsRecording = false;
     QMetaObject::Connection m_recognizerConnection;
     QMetaObject::Connection m_storeConnection;
