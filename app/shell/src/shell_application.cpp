@@ -17,6 +17,7 @@
 #include "shell/x11/x11_global_shortcuts.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
+#include "desktopentries/icon_theme_resolver.h"
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
 #include "features/gesture-list/gestures_list_pane.h"
 #include "features/gesture_detail/action_pasteboard.h"
@@ -65,6 +66,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSystemTrayIcon>
@@ -123,9 +125,8 @@ int runSorvel(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Sorvel"));
     QApplication::setApplicationVersion(QStringLiteral(SORVEL_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(bundleIdentifier);
-    // A bare window manager names no icon theme: without one, every themed symbol and the generic application icon
-    // would fall back to drawn glyphs.
-    ui::useInstalledIconThemeWhenNoneIsSet();
+    // Before any window exists: nothing may reach Qt's own theme loader, which opens theme files on this thread.
+    const QString desktopIconTheme = ui::keepQtIconThemeLoaderAway();
     // The program's own stroke, for its windows' title bars, the taskbar and the about panel.
     QApplication::setWindowIcon(menuBarIcon(1.0));
     // Closing the main window hides it; only the quit commands end the program.
@@ -344,8 +345,12 @@ int runSorvel(int argc, char **argv) {
         runtime::activateCurrentApp(presentation);
         windows.open(identifier);
     };
-    ui::DesktopEntryIconLookup iconLookup(environment);
-    ui::AppIconProvider appIcons(iconLookup);
+    desktopentries::IconThemeResolver iconTheme(
+        desktopentries::IconThemeResolver::Folders::fromDataDirectories(
+            desktopentries::XdgDataDirectories::fromEnvironment(environment), QDir::homePath()),
+        desktopIconTheme);
+    ui::DesktopEntryIconLookup iconLookup(iconTheme, environment);
+    ui::AppIconProvider appIcons(iconLookup, &iconTheme);
     // Choosing an application lists the installed ones by name and icon instead of a folder of desktop files.
     features::ApplicationListOpenPanelProvider applicationPanel(
         openPanel,

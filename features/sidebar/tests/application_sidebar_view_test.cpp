@@ -46,8 +46,6 @@ QAction *findAction(QMenu *menu, const QString &identifier) {
 
 class ApplicationSidebarViewTest : public ::testing::Test, public SidebarFixture {
 protected:
-    ApplicationSidebarViewTest() { ui::useInstalledIconThemeWhenNoneIsSet(); }
-
     void addSampleApps() {
         apps->add(files);
         apps->add(firefox);
