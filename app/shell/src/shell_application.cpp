@@ -81,6 +81,13 @@ namespace {
 
 // Told apart from a crash by whatever started the program.
 constexpr int singleInstanceUnavailableExitCode = 3;
+constexpr int runningCopyUnreachableExitCode = 4;
+
+// Said where a person starting the program looks, and logged.
+void tellAboutSingleInstance(const QString &text) {
+    SorvelLogger::storage().error(text);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
 
 // What the main window's panes use besides the shared boxes: the window's own running-applications box (over a
 // running-application centre of its own) and the sidebar's services. Kept by the window for its lifetime.
@@ -154,18 +161,33 @@ int runSorvel(int argc, char **argv) {
             }
         });
         if (result == runtime::ApplicationSingleInstanceEnforcer::Result::duplicate) {
-            enforcer->whenNotificationPosted([](bool) { QCoreApplication::quit(); });
+            enforcer->whenNotificationPosted([&enforcer](bool delivered) {
+                if (delivered) {
+                    QCoreApplication::quit();
+                    return;
+                }
+                // Another copy holds the lock but could not be asked to come forward: say so instead of ending as
+                // if it had been.
+                tellAboutSingleInstance(QStringLiteral("Sorvel is already running, but it could not be brought "
+                                                       "forward (%1).")
+                                            .arg(enforcer->problem()));
+                QCoreApplication::exit(runningCopyUnreachableExitCode);
+            });
             return application.exec();
         }
         if (result == runtime::ApplicationSingleInstanceEnforcer::Result::unavailable) {
             // Running on without the lock could put two copies on the right button at once; the reason is told
             // where a person starting the program looks, so that they can mend the folder or the file.
-            const QString reason = QStringLiteral("Sorvel cannot make sure that it runs only once (%1), so it does "
-                                                  "not start. Remove what is named there or fix its owner and rights.")
-                                       .arg(enforcer->problem());
-            SorvelLogger::storage().error(reason);
-            std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());
+            tellAboutSingleInstance(QStringLiteral("Sorvel cannot make sure that it runs only once (%1), so it does "
+                                                   "not start. Remove what is named there or fix its owner and rights.")
+                                        .arg(enforcer->problem()));
             return singleInstanceUnavailableExitCode;
+        }
+        if (!enforcer->problem().isEmpty()) {
+            // The lock still keeps this copy the only one; later starts just cannot bring it forward, and say so.
+            tellAboutSingleInstance(QStringLiteral("Sorvel runs, but later starts cannot bring it forward (%1). "
+                                                   "Remove what is named there or fix its owner.")
+                                        .arg(enforcer->problem()));
         }
     }
 

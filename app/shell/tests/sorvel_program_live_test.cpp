@@ -236,6 +236,23 @@ TEST_F(SorvelProgramLiveTest, PipesAmongTheDesktopEntriesDoNotStallTheStart) {
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Files\nExec=true\nIcon=" + icon.toUtf8() + "\n");
     entry.close();
+    // The same by name: icon themes whose index.theme or pictures are pipes, in ~/.icons and the data folders.
+    const QString themes = home.filePath(QStringLiteral("data/icons/hicolor"));
+    ASSERT_TRUE(QDir().mkpath(themes + QStringLiteral("/48x48/apps")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(themes + QStringLiteral("/index.theme")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(themes + QStringLiteral("/48x48/apps/firefox-esr.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".icons/hicolor"))));
+    QFile index(home.filePath(QStringLiteral(".icons/hicolor/index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\n");
+    index.close();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".icons/Adwaita"))));
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(home.filePath(QStringLiteral(".icons/Adwaita/index.theme"))).constData(), 0600), 0);
+    QFile named(applications + QStringLiteral("/firefox-esr.desktop"));
+    ASSERT_TRUE(named.open(QIODevice::WriteOnly));
+    named.write("[Desktop Entry]\nType=Application\nName=Firefox\nExec=true\nIcon=firefox-esr\n");
+    named.close();
 
     start(first);
     EXPECT_NE(waitForMainWindow(), Window(0)) << "the main window appears";
@@ -320,7 +337,8 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
     ASSERT_NE(main, Window(0));
     // The program brings its first window forward once it is exposed; wait for that, or it could take the focus
     // back from the browser after the browser was put in front.
-    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return mainWindowIsActive(); }, 5000ms));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return mainWindowIsActive(); }, 5000ms));
     testing_support::X11TestWindow browser(QRect(100, 100, 600, 400), "browser", "SorvelBrowser",
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);

@@ -6,6 +6,7 @@
 
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/text_style.h"
 
@@ -131,7 +132,7 @@ void ApplicationSidebarView::rebuild() {
     m_syncingSelection = true;
     m_list->clear();
     auto *global = new SidebarGlobalRow(m_model->globalRow(), m_model->services().strings);
-    addRow(global, globalKey, true)->setToolTip(global->accessibleName());
+    addRow(global, globalKey, true)->setToolTip(ui::plainTextToolTip(global->accessibleName()));
 
     const auto apps = m_model->sortedApps();
     if (apps.isEmpty()) {
@@ -141,7 +142,8 @@ void ApplicationSidebarView::rebuild() {
         addRow(new ApplicationSidebarHeader(false, m_model->services().strings), {}, false);
         for (const auto &app : apps) {
             auto *row = new ApplicationListRow(m_model->applicationRow(app), applicationIcon(app.bundleIdentifier));
-            addRow(row, appKey(app.bundleIdentifier), true)->setToolTip(row->model().accessibilityHint);
+            addRow(row, appKey(app.bundleIdentifier), true)
+                ->setToolTip(ui::plainTextToolTip(row->model().accessibilityHint));
         }
     }
     m_syncingSelection = false;

@@ -5,6 +5,8 @@
 
 #include "sidebar_test_fixture.h"
 
+#include "features/services/testing/rich_text_findings.h"
+
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/ui/empty_state_card.h"
@@ -132,6 +134,28 @@ TEST_F(ApplicationSidebarViewTest, ListsTheGlobalRowThenTheSortedApplicationsAnd
     auto *registered = findAction(view.addMenu(), QStringLiteral("sidebar-add-running-firefox-esr"));
     ASSERT_NE(registered, nullptr);
     EXPECT_FALSE(registered->isEnabled());
+}
+
+// Names come from desktop entries and windows; no row, tool tip or menu of the sidebar may read them as markup.
+TEST_F(ApplicationSidebarViewTest, ShowsHostileApplicationNamesAsPlainText) {
+    const AppInfo hostile = makeApp(QStringLiteral("org.example.Hostile"), testing::hostileName);
+    const AppInfo hostileDisabled = makeApp(QStringLiteral("org.example.Off"), testing::hostileName, false);
+    apps->add(hostile);
+    apps->add(hostileDisabled);
+    running->setRunningApps({makeApp(QStringLiteral("org.example.Running"), testing::hostileName), hostile});
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    QApplication::processEvents();
+
+    std::unique_ptr<QMenu> menu(
+        view.contextMenuForItem(itemNamed(view, QStringLiteral("sidebar-app-row-org.example.Hostile"))));
+    ASSERT_NE(menu, nullptr);
+    view.addMenu()->clear();
+    Q_EMIT view.addMenu()->aboutToShow();
+    ASSERT_NE(findAction(view.addMenu(), QStringLiteral("sidebar-add-running-org.example.Running")), nullptr);
+
+    EXPECT_EQ(testing::richTextFindings(view, {menu.get(), view.addMenu()}), QStringList());
 }
 
 TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASection) {

@@ -84,22 +84,26 @@ const IconThemeResolver::Theme *IconThemeResolver::theme(const QString &name) {
     }
     std::optional<Theme> found;
     if (!name.isEmpty() && !name.contains(u'/') && name != u"..") {
+        QStringList roots;
+        std::optional<IconThemeIndex> index;
         for (const QString &base : std::as_const(m_folders.themeBases)) {
             const QString root = base + u'/' + name;
             if (!isDirectory(root)) {
                 continue;
             }
-            // The first index.theme found describes the theme; its folders may be spread over every base.
-            if (!found) {
+            // The theme's folders may be spread over every base; the first index.theme that can be read describes
+            // them all.
+            roots.append(root);
+            if (!index) {
                 const auto read = foundation::readBoundedRegularFile(root + QStringLiteral("/index.theme"),
                                                                      maximumIconThemeIndexSize);
                 if (const auto *content = std::get_if<QByteArray>(&read)) {
-                    found = Theme{{}, parseIconThemeIndex(*content)};
+                    index = parseIconThemeIndex(*content);
                 }
             }
-            if (found) {
-                found->roots.append(root);
-            }
+        }
+        if (index) {
+            found = Theme{roots, *index};
         }
     }
     m_themes.insert(name, found);

@@ -103,6 +103,14 @@ TEST_F(IconThemeResolverTest, PassesOverPipesInThemes) {
     // A theme whose index.theme is a pipe counts as absent.
     EXPECT_TRUE(icons.icon(QStringLiteral("player"), 48).isNull());
     EXPECT_EQ(resolver(QStringLiteral("Piped")).themeName(), u"hicolor");
+
+    // The first index.theme that can be read describes a theme spread over several folders.
+    makeFifo(QStringLiteral("home/.icons/Split/index.theme"));
+    writePicture(QStringLiteral("home/.icons/Split/48x48/apps/split.png"), 48, Qt::blue);
+    writeTheme(QStringLiteral("Split"), "");
+    auto split = resolver(QStringLiteral("Split"));
+    EXPECT_EQ(split.themeName(), u"Split");
+    EXPECT_EQ(colorOf(split.icon(QStringLiteral("split"), 48)), QColor(Qt::blue));
 }
 
 TEST_F(IconThemeResolverTest, InheritanceLoopsEnd) {

@@ -243,8 +243,9 @@ QString keepQtIconThemeLoaderAway() {
     const QString desktopTheme = QIcon::themeName();
     // An empty list would make Qt fall back to the system's folders; a resource folder that does not exist cannot
     // block and holds no theme.
-    QIcon::setThemeSearchPaths({QStringLiteral(":/sorvel/no-icon-themes")});
-    QIcon::setFallbackSearchPaths({});
+    const QStringList nowhere{QStringLiteral(":/sorvel/no-icon-themes")};
+    QIcon::setThemeSearchPaths(nowhere);
+    QIcon::setFallbackSearchPaths(nowhere);
     return desktopTheme;
 }
 

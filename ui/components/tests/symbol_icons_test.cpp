@@ -246,7 +246,7 @@ TEST(SymbolIcons, QtsThemeLoaderIsKeptAwayFromTheFolders) {
     const QStringList searchPaths = QIcon::themeSearchPaths();
     const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
     keepQtIconThemeLoaderAway();
-    const QStringList keptPaths = QIcon::themeSearchPaths();
+    const QStringList keptPaths = QIcon::themeSearchPaths() + QIcon::fallbackSearchPaths();
     const bool found = QIcon::hasThemeIcon(QStringLiteral("application-x-executable"));
     QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setFallbackSearchPaths(fallbackPaths);
