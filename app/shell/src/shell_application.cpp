@@ -13,6 +13,7 @@
 #include "shell/save_on_display_loss.h"
 #include "shell/sorvel_app.h"
 #include "shell/window_registry.h"
+#include "shell/x11/cursor_search_path.h"
 #include "shell/x11/pointer_button_state_events.h"
 #include "shell/x11/x11_global_shortcuts.h"
 
@@ -127,6 +128,9 @@ QString displayName(const QString &bundleIdentifier, const runtime::Workspace &w
 } // namespace
 
 int runSorvel(int argc, char **argv) {
+    // Before the application object: the cursor library reads its search path once, when it first loads a cursor.
+    qputenv("XCURSOR_PATH", QFile::encodeName(cursorSearchPathWithoutBlockingFiles(qEnvironmentVariable("XCURSOR_PATH"),
+                                                                                   QDir::homePath())));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Sorvel"));
     QApplication::setApplicationName(QStringLiteral("Sorvel"));

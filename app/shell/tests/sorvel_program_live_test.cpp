@@ -273,6 +273,30 @@ TEST_F(SorvelProgramLiveTest, AnUnusableInstanceLockIsToldAndKeepsTheCopyFromSta
     EXPECT_FALSE(QFile::exists(elsewhere)) << "the link's target is never created";
 }
 
+// A folder where the instance socket belongs is not the program's to remove: the running copy says so, and a later
+// start says why it cannot hand over and fails, instead of ending as if it had.
+TEST_F(SorvelProgramLiveTest, ABlockedInstanceSocketIsToldByBothCopies) {
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("run/com.brenlowe.Sorvel.socket"))));
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(SORVEL_PROGRAM_PATH), QStringList());
+    ASSERT_TRUE(first.waitForStarted(5000));
+    first.setReadChannel(QProcess::StandardError);
+    QByteArray told;
+    while (!told.contains("cannot bring it forward") && first.waitForReadyRead(15000)) {
+        told += first.readAllStandardError();
+    }
+    EXPECT_TRUE(told.contains("cannot bring it forward")) << told.constData();
+    ASSERT_NE(waitForMainWindow(), Window(0));
+
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(SORVEL_PROGRAM_PATH), QStringList());
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("could not be brought forward"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
 TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhenItQuits) {
     start(first);
     QList<Window> windows;
