@@ -121,7 +121,8 @@ TEST_F(ApplicationListPanelTest, ShowsHostileNamesAsPlainText) {
     auto *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(shownNames().contains(testing::hostileName));
-    EXPECT_EQ(testing::richTextFindings(*dialog), QStringList());
+    const QStringList findings = testing::richTextFindings(*dialog);
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -155,7 +155,8 @@ TEST_F(ApplicationSidebarViewTest, ShowsHostileApplicationNamesAsPlainText) {
     Q_EMIT view.addMenu()->aboutToShow();
     ASSERT_NE(findAction(view.addMenu(), QStringLiteral("sidebar-add-running-org.example.Running")), nullptr);
 
-    EXPECT_EQ(testing::richTextFindings(view, {menu.get(), view.addMenu()}), QStringList());
+    const QStringList findings = testing::richTextFindings(view, {menu.get(), view.addMenu()});
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
 TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASection) {
