@@ -158,18 +158,36 @@ QString IconThemeResolver::findInTheme(const QString &name, int size, const QStr
     return {};
 }
 
-QString IconThemeResolver::lookupIcon(const QString &name, int size, const Theme &theme) const {
+const QSet<QString> &IconThemeResolver::listing(const QString &folder) {
+    if (const auto known = m_listings.constFind(folder); known != m_listings.constEnd()) {
+        return *known;
+    }
+    // Listing a folder reads only names; nothing in it is opened.
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return *m_listings.insert(folder, QSet<QString>(names.cbegin(), names.cend()));
+}
+
+QString IconThemeResolver::candidate(const QString &folder, const QString &name) {
+    const QSet<QString> &names = listing(folder);
+    for (const QString &extension : std::as_const(m_extensions)) {
+        const QString fileName = name + u'.' + extension;
+        if (names.contains(fileName) && isRegularFile(folder + u'/' + fileName)) {
+            return folder + u'/' + fileName;
+        }
+    }
+    return {};
+}
+
+QString IconThemeResolver::lookupIcon(const QString &name, int size, const Theme &theme) {
     constexpr int scale = 1;
     for (const IconThemeDirectory &directory : theme.index.directories) {
         if (!directory.matchesSize(size, scale)) {
             continue;
         }
         for (const QString &root : theme.roots) {
-            for (const QString &extension : m_extensions) {
-                const QString file = root + u'/' + directory.path + u'/' + name + u'.' + extension;
-                if (isRegularFile(file)) {
-                    return file;
-                }
+            if (QString file = candidate(root + u'/' + directory.path, name); !file.isEmpty()) {
+                return file;
             }
         }
     }
@@ -181,15 +199,9 @@ QString IconThemeResolver::lookupIcon(const QString &name, int size, const Theme
             continue;
         }
         for (const QString &root : theme.roots) {
-            for (const QString &extension : m_extensions) {
-                const QString file = root + u'/' + directory.path + u'/' + name + u'.' + extension;
-                if (isRegularFile(file)) {
-                    closest = file;
-                    closestDistance = distance;
-                    break;
-                }
-            }
-            if (closestDistance == distance) {
+            if (QString file = candidate(root + u'/' + directory.path, name); !file.isEmpty()) {
+                closest = file;
+                closestDistance = distance;
                 break;
             }
         }
@@ -197,13 +209,10 @@ QString IconThemeResolver::lookupIcon(const QString &name, int size, const Theme
     return closest;
 }
 
-QString IconThemeResolver::lookupFallback(const QString &name) const {
-    for (const QString &folder : m_folders.pixmaps) {
-        for (const QString &extension : m_extensions) {
-            const QString file = folder + u'/' + name + u'.' + extension;
-            if (isRegularFile(file)) {
-                return file;
-            }
+QString IconThemeResolver::lookupFallback(const QString &name) {
+    for (const QString &folder : std::as_const(m_folders.pixmaps)) {
+        if (QString file = candidate(folder, name); !file.isEmpty()) {
+            return file;
         }
     }
     return {};

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,9 @@ namespace desktopentries {
 // loader opens such files on the GUI thread when an icon is first painted; the program's icons by name come from
 // here instead.
 //
-// Made once by the composition root and handed to what shows themed icons. Remembers the themes it read and the
-// answers it gave. GUI thread only.
+// Made once by the composition root and handed to what shows themed icons. Remembers the themes it read, the names
+// in the folders it looked into and the answers it gave, so icons installed while the program runs are found
+// after a restart. GUI thread only.
 class IconThemeResolver {
 public:
     struct Folders {
@@ -55,13 +57,17 @@ private:
 
     const Theme *theme(const QString &name);
     QString findInTheme(const QString &name, int size, const QString &themeName, QStringList &visited);
-    QString lookupIcon(const QString &name, int size, const Theme &theme) const;
-    QString lookupFallback(const QString &name) const;
+    QString lookupIcon(const QString &name, int size, const Theme &theme);
+    QString lookupFallback(const QString &name);
+    // The names in a folder, read once; a file of the icon's name there that is a regular file.
+    const QSet<QString> &listing(const QString &folder);
+    QString candidate(const QString &folder, const QString &name);
 
     Folders m_folders;
     QStringList m_extensions;
     QHash<QString, std::optional<Theme>> m_themes;
     QHash<QString, QString> m_found;
+    QHash<QString, QSet<QString>> m_listings;
     QString m_themeName;
 };
 
