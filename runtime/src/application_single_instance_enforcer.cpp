@@ -64,6 +64,12 @@ void ApplicationSingleInstanceEnforcer::whenNotificationPosted(std::function<voi
 
 void ApplicationSingleInstanceEnforcer::finishPost(bool delivered) {
     m_postDelivered = delivered;
+    if (!delivered) {
+        m_problem = m_dependencies.notificationCenter->problem();
+        if (m_problem.isEmpty()) {
+            m_problem = QStringLiteral("the running copy could not be reached");
+        }
+    }
     if (!m_postCompletion) {
         return;
     }

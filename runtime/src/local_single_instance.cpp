@@ -39,8 +39,9 @@ bool peerIsSameUser(const QLocalSocket &socket) {
     return credentials.uid == ::geteuid();
 }
 
-// What stands at the socket's path: nothing, our own socket, or something we must not touch.
-enum class SocketFile { absent, ownSocket, refused };
+// What stands at the socket's path: nothing, our own socket, something of ours in its way, or something we must
+// not touch.
+enum class SocketFile { absent, ownSocket, ownBlocker, refused };
 
 SocketFile examineSocketFile(const QString &path, QString &problem) {
     struct stat status {};
@@ -48,18 +49,23 @@ SocketFile examineSocketFile(const QString &path, QString &problem) {
         if (errno == ENOENT) {
             return SocketFile::absent;
         }
-        problem = QStringLiteral("the instance socket cannot be examined: %1").arg(systemError());
-        return SocketFile::refused;
-    }
-    if (!S_ISSOCK(status.st_mode)) {
-        problem = QStringLiteral("something other than a socket stands where the instance socket belongs");
+        problem = QStringLiteral("the instance socket %1 cannot be examined: %2").arg(path, systemError());
         return SocketFile::refused;
     }
     if (status.st_uid != ::geteuid()) {
-        problem = QStringLiteral("the instance socket belongs to another user");
+        problem = QStringLiteral("%1 belongs to another user").arg(path);
         return SocketFile::refused;
     }
-    return SocketFile::ownSocket;
+    if (S_ISSOCK(status.st_mode)) {
+        return SocketFile::ownSocket;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        problem = QStringLiteral("a folder stands where the instance socket %1 belongs").arg(path);
+        return SocketFile::refused;
+    }
+    // A link, plain file or pipe of the user's own, in the user's private runtime folder: left over or misplaced,
+    // and in the way of the socket. A link is removed itself; what it leads to is not touched.
+    return SocketFile::ownBlocker;
 }
 
 QByteArray encodeMessage(const QString &name, const QString &object) {
@@ -119,6 +125,7 @@ struct LocalSocketNotificationCenter::Private {
 
     QString socketPath;
     foundation::Scheduler &scheduler;
+    QString problem;
     std::unique_ptr<QLocalServer> server;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     std::vector<foundation::ScheduledTask> tasks;
@@ -134,6 +141,10 @@ struct LocalSocketNotificationCenter::Private {
 
 LocalSocketNotificationCenter::LocalSocketNotificationCenter(QString socketPath, foundation::Scheduler &scheduler)
     : d(std::make_unique<Private>(std::move(socketPath), scheduler)) {}
+
+QString LocalSocketNotificationCenter::problem() const {
+    return d->problem;
+}
 
 LocalSocketNotificationCenter::~LocalSocketNotificationCenter() {
     *d->alive = false;
@@ -153,6 +164,9 @@ void LocalSocketNotificationCenter::Private::attempt(QByteArray message, int att
             return;
         }
         if (refused || attemptsLeft <= 1) {
+            if (!refused) {
+                problem = QStringLiteral("no running copy answered on %1").arg(socketPath);
+            }
             keep(scheduler.post([completion] { completion(false); }));
             return;
         }
@@ -160,9 +174,13 @@ void LocalSocketNotificationCenter::Private::attempt(QByteArray message, int att
             retryDelay, [this, message, attemptsLeft, completion] { attempt(message, attemptsLeft - 1, completion); }));
     };
 
-    QString problem;
     const auto file = examineSocketFile(socketPath, problem);
     if (file == SocketFile::refused) {
+        retryOrGiveUp(true);
+        return;
+    }
+    if (file == SocketFile::ownBlocker) {
+        problem = QStringLiteral("something other than a socket stands at %1").arg(socketPath);
         retryOrGiveUp(true);
         return;
     }
@@ -190,8 +208,9 @@ void LocalSocketNotificationCenter::Private::attempt(QByteArray message, int att
             retryOrGiveUp(false);
         }
     };
-    QObject::connect(socket, &QLocalSocket::connected, socket, [socket, message, finish] {
+    QObject::connect(socket, &QLocalSocket::connected, socket, [this, socket, message, finish] {
         if (!peerIsSameUser(*socket)) {
+            problem = QStringLiteral("the process listening on %1 belongs to another user").arg(socketPath);
             finish(false);
             return;
         }
@@ -211,24 +230,28 @@ void LocalSocketNotificationCenter::Private::attempt(QByteArray message, int att
 foundation::ObservationToken LocalSocketNotificationCenter::addObserver(const QString &name, const QString &object,
                                                                         Handler handler) {
     if (d->server) {
-        m_problem = QStringLiteral("the instance socket is already in use by this process");
+        d->problem = QStringLiteral("the instance socket is already in use by this process");
         return {};
     }
-    QString problem;
-    const auto file = examineSocketFile(d->socketPath, problem);
+    const auto file = examineSocketFile(d->socketPath, d->problem);
     if (file == SocketFile::refused) {
-        m_problem = problem;
         return {};
     }
-    if (file == SocketFile::ownSocket) {
-        // We hold the instance lock, so no live copy listens there: it is left over from one that ended.
-        QLocalServer::removeServer(d->socketPath);
+    if (file == SocketFile::ownSocket || file == SocketFile::ownBlocker) {
+        // We hold the instance lock, so no live copy listens there: it is left over from one that ended, or put
+        // there by mistake. Either way it is the user's own, in the user's private folder.
+        if (::unlink(QFile::encodeName(d->socketPath).constData()) != 0 && errno != ENOENT) {
+            d->problem = QStringLiteral("%1 is in the way of the instance socket and cannot be removed: %2")
+                             .arg(d->socketPath, systemError());
+            return {};
+        }
     }
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     server->setMaxPendingConnections(8);
     if (!server->listen(d->socketPath)) {
-        m_problem = QStringLiteral("the instance socket cannot be opened: %1").arg(server->errorString());
+        d->problem =
+            QStringLiteral("the instance socket %1 cannot be opened: %2").arg(d->socketPath, server->errorString());
         return {};
     }
     auto *raw = server.get();

@@ -161,7 +161,9 @@ TEST_F(ProbeFixture, ASocketOfAnotherUserIsNeitherReplacedNorContacted) {
     EXPECT_TRUE(output.contains("another user")) << output.constData();
 
     int exitCode = 0;
-    EXPECT_EQ(finish(start(), exitCode), QByteArray("duplicate undelivered\n"));
+    const QByteArray second = finish(start(), exitCode);
+    EXPECT_TRUE(second.startsWith("duplicate undelivered: ")) << second.constData();
+    EXPECT_TRUE(second.contains("another user")) << second.constData();
     EXPECT_EQ(exitCode, 3);
     EXPECT_FALSE(foreign.hasPendingConnections());
     struct stat status {};
@@ -169,18 +171,97 @@ TEST_F(ProbeFixture, ASocketOfAnotherUserIsNeitherReplacedNorContacted) {
     EXPECT_EQ(status.st_uid, otherUser());
 }
 
-TEST_F(ProbeFixture, SomethingOtherThanASocketAtTheSocketPathIsLeftAlone) {
-    QFile file(folder.filePath(socketName));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("keep me");
-    file.close();
+struct BlockedSocketCase {
+    const char *label;
+    // Puts something at the socket's path; returns a file that must stay as it was (or nothing).
+    std::function<QString(const QString &socketPath, const QString &folder)> block;
+    bool replaced;
+};
 
-    QProcess *running = start();
-    QByteArray output;
-    EXPECT_TRUE(waitForOutput(running, output, "problem: ")) << output.constData();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+class BlockedSocketPaths : public ProbeFixture, public ::testing::WithParamInterface<BlockedSocketCase> {};
+
+// What of the user's own stands in the socket's way is replaced, so later copies reach the first; anything else is
+// refused, and a later copy says why and fails rather than ending as if it had handed over.
+TEST_P(BlockedSocketPaths, AreReplacedWhenTheUsersOwnAndOtherwiseReportedByEachCopy) {
+    const QString socketPath = folder.filePath(socketName);
+    const QString kept = GetParam().block(socketPath, folder.path());
+    QByteArray keptContent;
+    if (!kept.isEmpty()) {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        keptContent = file.readAll();
+    }
+
+    QProcess *first = start();
+    QByteArray firstOutput;
+    ASSERT_TRUE(waitForOutput(first, firstOutput, "unique\n")) << firstOutput.constData();
+    int exitCode = 0;
+    const QByteArray second = finish(start(), exitCode);
+    if (GetParam().replaced) {
+        EXPECT_EQ(second, QByteArray("duplicate delivered\n"));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(waitForOutput(first, firstOutput, "activated\n")) << firstOutput.constData();
+        EXPECT_FALSE(firstOutput.contains("problem")) << firstOutput.constData();
+    } else {
+        EXPECT_TRUE(waitForOutput(first, firstOutput, "problem: ")) << firstOutput.constData();
+        EXPECT_TRUE(second.startsWith("duplicate undelivered: ") && second.size() > 25) << second.constData();
+        EXPECT_NE(exitCode, 0);
+    }
+    if (!kept.isEmpty()) {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), keptContent);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SocketPath, BlockedSocketPaths,
+    ::testing::Values(BlockedSocketCase{"plain file",
+                                        [](const QString &path, const QString &) {
+                                            QFile file(path);
+                                            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                            return QString();
+                                        },
+                                        true},
+                      BlockedSocketCase{"pipe",
+                                        [](const QString &path, const QString &) {
+                                            EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                                            return QString();
+                                        },
+                                        true},
+                      BlockedSocketCase{"link to a file",
+                                        [](const QString &path, const QString &folder) {
+                                            const QString target = folder + QStringLiteral("/target");
+                                            QFile file(target);
+                                            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                            file.write("keep me");
+                                            EXPECT_TRUE(QFile::link(target, path));
+                                            return target;
+                                        },
+                                        true},
+                      BlockedSocketCase{"dangling link",
+                                        [](const QString &path, const QString &folder) {
+                                            EXPECT_TRUE(QFile::link(folder + QStringLiteral("/nowhere"), path));
+                                            return QString();
+                                        },
+                                        true},
+                      BlockedSocketCase{"folder",
+                                        [](const QString &path, const QString &) {
+                                            EXPECT_TRUE(QDir().mkdir(path));
+                                            return QString();
+                                        },
+                                        false},
+                      BlockedSocketCase{"file of another user",
+                                        [](const QString &path, const QString &) {
+                                            QFile file(path);
+                                            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                            file.write("keep me");
+                                            file.close();
+                                            EXPECT_TRUE(chownToOtherUser(path));
+                                            return path;
+                                        },
+                                        false}),
+    labelName);
 
 TEST_F(ProbeFixture, ARuntimeFolderOfAnotherUserIsRefused) {
     const QString foreign = folder.filePath(QStringLiteral("foreign"));

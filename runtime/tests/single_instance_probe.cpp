@@ -26,8 +26,12 @@ int main(int argc, char **argv) {
         }
         return application.exec();
     case ApplicationSingleInstanceEnforcer::Result::duplicate:
-        enforcer.whenNotificationPosted([&out](bool delivered) {
-            out << (delivered ? "duplicate delivered" : "duplicate undelivered") << Qt::endl;
+        enforcer.whenNotificationPosted([&out, &enforcer](bool delivered) {
+            if (delivered) {
+                out << "duplicate delivered" << Qt::endl;
+            } else {
+                out << "duplicate undelivered: " << enforcer.problem() << Qt::endl;
+            }
             QCoreApplication::exit(delivered ? 0 : 3);
         });
         return application.exec();

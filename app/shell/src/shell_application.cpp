@@ -13,10 +13,12 @@
 #include "shell/save_on_display_loss.h"
 #include "shell/sorvel_app.h"
 #include "shell/window_registry.h"
+#include "shell/x11/cursor_search_path.h"
 #include "shell/x11/pointer_button_state_events.h"
 #include "shell/x11/x11_global_shortcuts.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
+#include "desktopentries/icon_theme_resolver.h"
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
 #include "features/gesture-list/gestures_list_pane.h"
 #include "features/gesture_detail/action_pasteboard.h"
@@ -65,6 +67,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSystemTrayIcon>
@@ -79,6 +82,13 @@ namespace {
 
 // Told apart from a crash by whatever started the program.
 constexpr int singleInstanceUnavailableExitCode = 3;
+constexpr int runningCopyUnreachableExitCode = 4;
+
+// Said where a person starting the program looks, and logged.
+void tellAboutSingleInstance(const QString &text) {
+    SorvelLogger::storage().error(text);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
 
 // What the main window's panes use besides the shared boxes: the window's own running-applications box (over a
 // running-application centre of its own) and the sidebar's services. Kept by the window for its lifetime.
@@ -118,14 +128,16 @@ QString displayName(const QString &bundleIdentifier, const runtime::Workspace &w
 } // namespace
 
 int runSorvel(int argc, char **argv) {
+    // Before the application object: the cursor library reads its search path once, when it first loads a cursor.
+    qputenv("XCURSOR_PATH", QFile::encodeName(cursorSearchPathWithoutBlockingFiles(qEnvironmentVariable("XCURSOR_PATH"),
+                                                                                   QDir::homePath())));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Sorvel"));
     QApplication::setApplicationName(QStringLiteral("Sorvel"));
     QApplication::setApplicationVersion(QStringLiteral(SORVEL_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(bundleIdentifier);
-    // A bare window manager names no icon theme: without one, every themed symbol and the generic application icon
-    // would fall back to drawn glyphs.
-    ui::useInstalledIconThemeWhenNoneIsSet();
+    // Before any window exists: nothing may reach Qt's own theme loader, which opens theme files on this thread.
+    const QString desktopIconTheme = ui::keepQtIconThemeLoaderAway();
     // The program's own stroke, for its windows' title bars, the taskbar and the about panel.
     QApplication::setWindowIcon(menuBarIcon(1.0));
     // Closing the main window hides it; only the quit commands end the program.
@@ -153,18 +165,33 @@ int runSorvel(int argc, char **argv) {
             }
         });
         if (result == runtime::ApplicationSingleInstanceEnforcer::Result::duplicate) {
-            enforcer->whenNotificationPosted([](bool) { QCoreApplication::quit(); });
+            enforcer->whenNotificationPosted([&enforcer](bool delivered) {
+                if (delivered) {
+                    QCoreApplication::quit();
+                    return;
+                }
+                // Another copy holds the lock but could not be asked to come forward: say so instead of ending as
+                // if it had been.
+                tellAboutSingleInstance(QStringLiteral("Sorvel is already running, but it could not be brought "
+                                                       "forward (%1).")
+                                            .arg(enforcer->problem()));
+                QCoreApplication::exit(runningCopyUnreachableExitCode);
+            });
             return application.exec();
         }
         if (result == runtime::ApplicationSingleInstanceEnforcer::Result::unavailable) {
             // Running on without the lock could put two copies on the right button at once; the reason is told
             // where a person starting the program looks, so that they can mend the folder or the file.
-            const QString reason = QStringLiteral("Sorvel cannot make sure that it runs only once (%1), so it does "
-                                                  "not start. Remove what is named there or fix its owner and rights.")
-                                       .arg(enforcer->problem());
-            SorvelLogger::storage().error(reason);
-            std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());
+            tellAboutSingleInstance(QStringLiteral("Sorvel cannot make sure that it runs only once (%1), so it does "
+                                                   "not start. Remove what is named there or fix its owner and rights.")
+                                        .arg(enforcer->problem()));
             return singleInstanceUnavailableExitCode;
+        }
+        if (!enforcer->problem().isEmpty()) {
+            // The lock still keeps this copy the only one; later starts just cannot bring it forward, and say so.
+            tellAboutSingleInstance(QStringLiteral("Sorvel runs, but later starts cannot bring it forward (%1). "
+                                                   "Remove what is named there or fix its owner.")
+                                        .arg(enforcer->problem()));
         }
     }
 
@@ -342,8 +369,12 @@ int runSorvel(int argc, char **argv) {
         runtime::activateCurrentApp(presentation);
         windows.open(identifier);
     };
-    ui::DesktopEntryIconLookup iconLookup(environment);
-    ui::AppIconProvider appIcons(iconLookup);
+    desktopentries::IconThemeResolver iconTheme(
+        desktopentries::IconThemeResolver::Folders::fromDataDirectories(
+            desktopentries::XdgDataDirectories::fromEnvironment(environment), QDir::homePath()),
+        desktopIconTheme);
+    ui::DesktopEntryIconLookup iconLookup(iconTheme, environment);
+    ui::AppIconProvider appIcons(iconLookup, &iconTheme);
     // Choosing an application lists the installed ones by name and icon instead of a folder of desktop files.
     features::ApplicationListOpenPanelProvider applicationPanel(
         openPanel,

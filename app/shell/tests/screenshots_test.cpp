@@ -103,7 +103,6 @@ AppInfo application(const QString &bundleIdentifier, const QString &name, bool e
 class ScreenshotTest : public ::testing::Test {
 protected:
     ScreenshotTest() {
-        ui::useInstalledIconThemeWhenNoneIsSet();
         iconLookup.icons.insert(firefox.bundleIdentifier, drawnApplicationIcon(QColor(0xe6, 0x60, 0x00)));
         const auto &boot = root->bootstrap();
         boot.registeredAppsStore->add(firefox);

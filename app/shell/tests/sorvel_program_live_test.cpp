@@ -236,6 +236,23 @@ TEST_F(SorvelProgramLiveTest, PipesAmongTheDesktopEntriesDoNotStallTheStart) {
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Files\nExec=true\nIcon=" + icon.toUtf8() + "\n");
     entry.close();
+    // The same by name: icon themes whose index.theme or pictures are pipes, in ~/.icons and the data folders.
+    const QString themes = home.filePath(QStringLiteral("data/icons/hicolor"));
+    ASSERT_TRUE(QDir().mkpath(themes + QStringLiteral("/48x48/apps")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(themes + QStringLiteral("/index.theme")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(themes + QStringLiteral("/48x48/apps/firefox-esr.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".icons/hicolor"))));
+    QFile index(home.filePath(QStringLiteral(".icons/hicolor/index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\n");
+    index.close();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".icons/Adwaita"))));
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(home.filePath(QStringLiteral(".icons/Adwaita/index.theme"))).constData(), 0600), 0);
+    QFile named(applications + QStringLiteral("/firefox-esr.desktop"));
+    ASSERT_TRUE(named.open(QIODevice::WriteOnly));
+    named.write("[Desktop Entry]\nType=Application\nName=Firefox\nExec=true\nIcon=firefox-esr\n");
+    named.close();
 
     start(first);
     EXPECT_NE(waitForMainWindow(), Window(0)) << "the main window appears";
@@ -254,6 +271,30 @@ TEST_F(SorvelProgramLiveTest, AnUnusableInstanceLockIsToldAndKeepsTheCopyFromSta
     EXPECT_NE(first.exitCode(), 0);
     EXPECT_TRUE(first.readAllStandardError().contains("runs only once"));
     EXPECT_FALSE(QFile::exists(elsewhere)) << "the link's target is never created";
+}
+
+// A folder where the instance socket belongs is not the program's to remove: the running copy says so, and a later
+// start says why it cannot hand over and fails, instead of ending as if it had.
+TEST_F(SorvelProgramLiveTest, ABlockedInstanceSocketIsToldByBothCopies) {
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("run/com.brenlowe.Sorvel.socket"))));
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(SORVEL_PROGRAM_PATH), QStringList());
+    ASSERT_TRUE(first.waitForStarted(5000));
+    first.setReadChannel(QProcess::StandardError);
+    QByteArray told;
+    while (!told.contains("cannot bring it forward") && first.waitForReadyRead(15000)) {
+        told += first.readAllStandardError();
+    }
+    EXPECT_TRUE(told.contains("cannot bring it forward")) << told.constData();
+    ASSERT_NE(waitForMainWindow(), Window(0));
+
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(SORVEL_PROGRAM_PATH), QStringList());
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("could not be brought forward"));
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhenItQuits) {
@@ -320,7 +361,8 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
     ASSERT_NE(main, Window(0));
     // The program brings its first window forward once it is exposed; wait for that, or it could take the focus
     // back from the browser after the browser was put in front.
-    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return mainWindowIsActive(); }, 5000ms));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return mainWindowIsActive(); }, 5000ms));
     testing_support::X11TestWindow browser(QRect(100, 100, 600, 400), "browser", "SorvelBrowser",
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);

@@ -2,6 +2,7 @@
 
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
+#include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/symbol_icons.h"
 
 #include <QGraphicsOpacityEffect>
@@ -231,7 +232,7 @@ void GestureActionParameterSheet::buildContent() {
             const auto running = m_model->runningApplications();
             for (const auto &app : running) {
                 const QIcon icon = m_appIcons ? m_appIcons->icon(app) : ui::symbolIcon(QStringLiteral("app"));
-                auto *item = menu->addAction(icon, app.displayName);
+                auto *item = menu->addAction(icon, ui::plainMenuText(app.displayName));
                 connect(item, &QAction::triggered, m_model,
                         [model = m_model, id = app.bundleIdentifier] { model->chooseApplication(id); });
             }
@@ -385,7 +386,7 @@ void GestureActionParameterSheet::refreshShortcutsArea() {
         m_menuButton->setObjectName(QStringLiteral("action-parameter-choose-shortcut"));
         for (const auto &name : m_model->availableShortcuts()) {
             // Names are the user's own: shown as they are, never looked up.
-            auto *item = m_menuButton->menu()->addAction(name);
+            auto *item = m_menuButton->menu()->addAction(ui::plainMenuText(name));
             connect(item, &QAction::triggered, m_model, [model = m_model, name] { model->setValue(name); });
         }
         layout->addWidget(m_menuButton);

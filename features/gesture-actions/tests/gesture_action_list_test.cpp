@@ -256,7 +256,6 @@ TEST_F(ListFixture, SelectionIsSetByTheHostWithoutSignalAndReportedWhenTheUserCh
 }
 
 TEST(GestureActionListScreenshotTest, SeveralActionsRenderReadably) {
-    ui::useInstalledIconThemeWhenNoneIsSet();
     const auto tables = std::make_shared<const StringTables>(StringTables::load());
     LocalizedStringLookup strings(tables, [] { return QStringList{u"en"_s}; });
     GestureActionListCallbacks callbacks;

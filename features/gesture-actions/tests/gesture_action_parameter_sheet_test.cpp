@@ -182,7 +182,6 @@ TEST_F(SheetFixture, ANewKindRebuildsTheContent) {
 }
 
 TEST_F(SheetFixture, ScreenshotsOfTheSheetForEachKindOfContent) {
-    ui::useInstalledIconThemeWhenNoneIsSet();
     const auto tables = std::make_shared<const StringTables>(StringTables::load());
     LocalizedStringLookup english(tables, [] { return QStringList{u"en"_s}; });
     auto withText = [&] {

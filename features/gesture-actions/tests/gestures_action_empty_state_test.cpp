@@ -63,7 +63,6 @@ TEST(GesturesActionEmptyStateTest, FillsATallColumnAndStaysCentred) {
 }
 
 TEST(GesturesActionEmptyStateTest, ScreenshotOfTheCard) {
-    ui::useInstalledIconThemeWhenNoneIsSet();
     const auto tables = std::make_shared<const StringTables>(StringTables::load());
     LocalizedStringLookup strings(tables, [] { return QStringList{u"en"_s}; });
     GesturesActionEmptyState state(strings, [](QMenu &) {});

@@ -2,6 +2,8 @@
 
 #include "features/services/dialog_focus.h"
 
+#include "sorvel/ui/plain_text.h"
+
 #include <QApplication>
 #include <QCollator>
 #include <QDialogButtonBox>
@@ -68,7 +70,8 @@ ApplicationListDialog::ApplicationListDialog(QList<ApplicationListEntry> entries
         auto *item = new QListWidgetItem(entry.icon, entry.name, m_list);
         item->setData(filePathRole, entry.filePath);
         item->setData(searchKeyRole, searchKey(entry.name));
-        item->setToolTip(entry.name);
+        // Names come from desktop entries: shown as they are, never as markup.
+        item->setToolTip(ui::plainTextToolTip(entry.name));
     }
     layout->addWidget(m_list, 1);
 

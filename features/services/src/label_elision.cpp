@@ -1,5 +1,7 @@
 #include "features/services/label_elision.h"
 
+#include "sorvel/ui/plain_text.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -34,7 +36,7 @@ private:
         // A label never laid out has no width yet; it shows the whole text until it has one.
         const bool cut = m_label.contentsRect().width() > 0 && shown != m_text;
         m_label.setText(cut ? shown : m_text);
-        m_label.setToolTip(cut ? plainTextToolTip(m_text) : QString());
+        m_label.setToolTip(cut ? ui::plainTextToolTip(m_text) : QString());
     }
 
     QLabel &m_label;
@@ -42,13 +44,6 @@ private:
 };
 
 } // namespace
-
-QString plainTextToolTip(const QString &text) {
-    if (text.isEmpty()) {
-        return {};
-    }
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
 
 void setElidedText(QLabel &label, const QString &text) {
     auto *elider = label.findChild<Elider *>(QStringLiteral("label-elider"), Qt::FindDirectChildrenOnly);

@@ -1,5 +1,6 @@
 #include "features/services/application_list_panel.h"
 #include "features/services/testing/recording_panel_providers.h"
+#include "features/services/testing/rich_text_findings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -111,6 +112,17 @@ TEST_F(ApplicationListPanelTest, RequestsForOtherFilesOrFoldersGoToTheFilePanel)
                    [](const std::optional<QUrl> &) {});
     EXPECT_EQ(files.requests.size(), 2);
     EXPECT_EQ(catalogueReads, 0);
+}
+
+// Names come from desktop entries; hovering one must not render markup (an <img> would open its file right then).
+TEST_F(ApplicationListPanelTest, ShowsHostileNamesAsPlainText) {
+    entries.append({testing::hostileName, QStringLiteral("/usr/share/applications/hostile.desktop"), {}});
+    askForAnApplication();
+    auto *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(shownNames().contains(testing::hostileName));
+    const QStringList findings = testing::richTextFindings(*dialog);
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -90,7 +90,6 @@ TEST(SettingsRootViewTest, PageControlsWriteTheirKeys) {
 
 TEST(SettingsRootViewTest, ScreenshotsOfTheFourPages) {
     SettingsFixture fixture;
-    sorvel::ui::useInstalledIconThemeWhenNoneIsSet();
     // The real English texts, as the program shows them.
     LocalizedStringLookup strings(std::make_shared<StringTables>(StringTables::load()), [] { return QStringList(); });
     SettingsServices withTexts{*fixture.defaults,

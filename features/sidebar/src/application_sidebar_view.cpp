@@ -6,6 +6,7 @@
 
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/text_style.h"
 
@@ -141,7 +142,7 @@ void ApplicationSidebarView::rebuild() {
     planned.append({globalKey,
                     [this, globalModel] {
                         auto *row = new SidebarGlobalRow(globalModel, m_model->services().strings);
-                        row->setToolTip(row->accessibleName());
+                        row->setToolTip(ui::plainTextToolTip(row->accessibleName()));
                         return static_cast<QWidget *>(row);
                     },
                     [globalModel](QWidget *shown) {
@@ -165,7 +166,7 @@ void ApplicationSidebarView::rebuild() {
                             [this, rowModel] {
                                 auto *row =
                                     new ApplicationListRow(rowModel, applicationIcon(rowModel.app.bundleIdentifier));
-                                row->setToolTip(row->model().accessibilityHint);
+                                row->setToolTip(ui::plainTextToolTip(row->model().accessibilityHint));
                                 return static_cast<QWidget *>(row);
                             },
                             [rowModel](QWidget *shown) {

@@ -1,5 +1,6 @@
 #include "features/sidebar/sidebar_menu_builder.h"
 
+#include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/symbol_icons.h"
 
 #include <QAction>
@@ -14,14 +15,15 @@ QAction *addAction(QMenu &menu, const SidebarMenuItem &item,
     if (!item.detail.isEmpty()) {
         title += QStringLiteral("  \u2014  ") + item.detail;
     }
-    auto *action = menu.addAction(title);
+    // Titles carry application names as their desktop entries or windows give them: shown as they are.
+    auto *action = menu.addAction(ui::plainMenuText(title));
     action->setObjectName(item.identifier);
     if (!item.applicationIcon.isEmpty()) {
         action->setIcon(applicationIcon(item.applicationIcon));
     } else if (!item.symbolName.isEmpty()) {
         action->setIcon(ui::symbolIcon(item.symbolName));
     }
-    action->setToolTip(item.toolTip.isEmpty() ? item.title : item.toolTip);
+    action->setToolTip(ui::plainTextToolTip(item.toolTip.isEmpty() ? item.title : item.toolTip));
     action->setEnabled(item.enabled);
     action->setCheckable(item.checkable);
     action->setChecked(item.checked);
@@ -48,7 +50,7 @@ void populateMenu(QMenu &menu, const QList<SidebarMenuItem> &items,
             menu.addSeparator();
             break;
         case SidebarMenuItem::Kind::section:
-            menu.addSection(item.title)->setObjectName(item.identifier);
+            menu.addSection(ui::plainMenuText(item.title))->setObjectName(item.identifier);
             populateMenu(menu, item.children, applicationIcon);
             break;
         case SidebarMenuItem::Kind::submenu: {
@@ -56,7 +58,8 @@ void populateMenu(QMenu &menu, const QList<SidebarMenuItem> &items,
             if (!item.detail.isEmpty()) {
                 title += QStringLiteral(": ") + item.detail;
             }
-            auto *submenu = menu.addMenu(item.symbolName.isEmpty() ? QIcon() : ui::symbolIcon(item.symbolName), title);
+            auto *submenu = menu.addMenu(item.symbolName.isEmpty() ? QIcon() : ui::symbolIcon(item.symbolName),
+                                         ui::plainMenuText(title));
             submenu->setObjectName(item.identifier);
             submenu->menuAction()->setObjectName(item.identifier);
             populateMenu(*submenu, item.children, applicationIcon);

@@ -4,6 +4,7 @@
 #include "features/services/modifier_icon_strip.h"
 
 #include "sorvel/ui/app_color.h"
+#include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/symbol_image.h"
 #include "sorvel/ui/text_style.h"
 
@@ -46,7 +47,8 @@ SidebarGlobalRow::SidebarGlobalRow(const SidebarGlobalRowModel &model, const Str
     m_symbol = new ui::SymbolImage(QStringLiteral("square.grid.2x2"), 16, ui::AppColor::SystemRole::secondary, this);
     m_symbol->setFixedSize(20, 20);
     layout->addWidget(m_symbol);
-    m_title = new QLabel(model.title, this);
+    m_title = new QLabel(this);
+    ui::setPlainLabelText(*m_title, model.title);
     layout->addWidget(m_title);
     layout->addStretch();
     if (!model.requiredModifiers.isEmpty()) {
@@ -80,10 +82,11 @@ ApplicationListRow::ApplicationListRow(const ApplicationListRowModel &model, con
     setElidedText(*m_name, model.app.displayName);
     layout->addWidget(m_name, 1);
     if (!model.statusMark.isEmpty()) {
-        m_statusMark = new QLabel(model.statusMark, this);
+        m_statusMark = new QLabel(this);
+        ui::setPlainLabelText(*m_statusMark, model.statusMark);
         m_statusMark->setObjectName(QStringLiteral("sidebar-app-row-status"));
         m_statusMark->setFont(ui::textStyleFont(ui::TextStyle::caption, font(), QFont::DemiBold));
-        m_statusMark->setToolTip(model.accessibilityHint);
+        m_statusMark->setToolTip(ui::plainTextToolTip(model.accessibilityHint));
         m_statusMark->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(m_statusMark);
     }

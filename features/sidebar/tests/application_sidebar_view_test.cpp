@@ -5,6 +5,8 @@
 
 #include "sidebar_test_fixture.h"
 
+#include "features/services/testing/rich_text_findings.h"
+
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/ui/empty_state_card.h"
@@ -49,8 +51,6 @@ QAction *findAction(QMenu *menu, const QString &identifier) {
 
 class ApplicationSidebarViewTest : public ::testing::Test, public SidebarFixture {
 protected:
-    ApplicationSidebarViewTest() { ui::useInstalledIconThemeWhenNoneIsSet(); }
-
     void addSampleApps() {
         apps->add(files);
         apps->add(firefox);
@@ -224,6 +224,30 @@ INSTANTIATE_TEST_SUITE_P(
                         store.add(testing::makeApp(apps.at(1).bundleIdentifier, QStringLiteral("Zzz Browser")));
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+
+// Names come from desktop entries and windows; no row, tool tip or menu of the sidebar may read them as markup.
+TEST_F(ApplicationSidebarViewTest, ShowsHostileApplicationNamesAsPlainText) {
+    const AppInfo hostile = makeApp(QStringLiteral("org.example.Hostile"), testing::hostileName);
+    const AppInfo hostileDisabled = makeApp(QStringLiteral("org.example.Off"), testing::hostileName, false);
+    apps->add(hostile);
+    apps->add(hostileDisabled);
+    running->setRunningApps({makeApp(QStringLiteral("org.example.Running"), testing::hostileName), hostile});
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    QApplication::processEvents();
+
+    std::unique_ptr<QMenu> menu(
+        view.contextMenuForItem(itemNamed(view, QStringLiteral("sidebar-app-row-org.example.Hostile"))));
+    ASSERT_NE(menu, nullptr);
+    view.addMenu()->clear();
+    Q_EMIT view.addMenu()->aboutToShow();
+    ASSERT_NE(findAction(view.addMenu(), QStringLiteral("sidebar-add-running-org.example.Running")), nullptr);
+
+    const QStringList findings = testing::richTextFindings(view, {menu.get(), view.addMenu()});
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+}
 
 TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASection) {
     ApplicationSidebarView view(services, selection.binding());

@@ -1,5 +1,7 @@
 #include "desktopentries/desktop_entry_icon.h"
 
+#include "desktopentries/icon_theme_resolver.h"
+
 #include "foundation/bounded_file.h"
 
 #include <QBuffer>
@@ -12,27 +14,28 @@ namespace desktopentries {
 
 namespace {
 
-// Drawings are rendered at this size at most; larger is never shown and only costs memory.
-constexpr int drawingSide = 256;
+bool isDrawing(const QByteArray &format) {
+    return format == "svg" || format == "svgz";
+}
 
 } // namespace
 
-QIcon iconForEntry(const DesktopEntry &entry) {
+QIcon iconForEntry(const DesktopEntry &entry, IconThemeResolver &theme, int side) {
     if (entry.icon.isEmpty()) {
         return {};
     }
     if (QDir::isAbsolutePath(entry.icon)) {
-        return iconFromFile(entry.icon);
+        return iconFromFile(entry.icon, side);
     }
-    return QIcon::fromTheme(entry.icon);
+    return theme.icon(entry.icon, side);
 }
 
-QIcon iconFromFile(const QString &path) {
+QIcon iconFromFile(const QString &path, int side) {
     // The bytes are read here, checked and bounded, rather than handed to QIcon as a path: QIcon would open the
     // file when the icon is first painted, on the GUI thread, and a pipe there would freeze the program.
     const auto read = foundation::readBoundedRegularFile(path, maximumIconFileSize);
     const auto *bytes = std::get_if<QByteArray>(&read);
-    if (!bytes) {
+    if (!bytes || side <= 0) {
         return {};
     }
     QBuffer buffer;
@@ -40,10 +43,18 @@ QIcon iconFromFile(const QString &path) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
+    // The header tells the size; nothing is decoded before it has been looked at. A picture that cannot tell its
+    // size is not decoded at all.
     const QSize natural = reader.size();
-    if (natural.isValid() && (natural.width() > drawingSide || natural.height() > drawingSide ||
-                              reader.format() == "svg" || reader.format() == "svgz")) {
-        reader.setScaledSize(natural.scaled(drawingSide, drawingSide, Qt::KeepAspectRatio));
+    if (!natural.isValid() || natural.isEmpty()) {
+        return {};
+    }
+    const bool drawing = isDrawing(reader.format());
+    if (!drawing && (natural.width() > maximumIconPixelSide || natural.height() > maximumIconPixelSide)) {
+        return {};
+    }
+    if (drawing || natural.width() > side || natural.height() > side) {
+        reader.setScaledSize(natural.scaled(side, side, Qt::KeepAspectRatio));
     }
     const QImage image = reader.read();
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));

@@ -20,7 +20,8 @@ namespace sorvel::runtime {
 //                                                scheduler);
 //     switch (enforcer.enforce([&] { showMainWindow(); })) {
 //     case ApplicationSingleInstanceEnforcer::Result::duplicate:
-//         enforcer.whenNotificationPosted([](bool) { QCoreApplication::quit(); });
+//         // Not delivered: problem() says why; say it and end with a failure, never silently.
+//         enforcer.whenNotificationPosted([](bool delivered) { QCoreApplication::exit(delivered ? 0 : 4); });
 //         return application.exec();
 //     case ApplicationSingleInstanceEnforcer::Result::unavailable: // problem() says why; the copy must not run
 //         return 3;
@@ -50,7 +51,8 @@ public:
     // whenNotificationPosted() reports; a unique copy runs `onActivateExistingInstance` on a later turn each
     // time a later copy posts.
     Result enforce(std::function<void()> onActivateExistingInstance);
-    // For a duplicate: runs `completion` (on a later turn) once the notification arrived or could not be sent.
+    // For a duplicate: runs `completion` (on a later turn) once the notification arrived or could not be sent; when
+    // it could not, problem() says why.
     void whenNotificationPosted(std::function<void(bool delivered)> completion);
     // Ends the observation, if any. A second call does nothing.
     void stop();

@@ -28,7 +28,9 @@ private:
 
 // Notifications between copies of the program over a local socket in the user's runtime folder. Only the same
 // user can reach it: the folder is private, the socket is owner-only, and each side checks the peer's user id.
-// A socket file of another user, or anything that is not a socket, is refused, never removed.
+// The copy that holds the instance lock replaces what of the user's own stands at the socket's path (a socket
+// left over, a link, a file or a pipe); anything of another user, and a folder, is refused, never removed, and
+// problem() says why.
 class LocalSocketNotificationCenter final : public SingleInstanceNotificationCentering {
 public:
     LocalSocketNotificationCenter(QString socketPath, foundation::Scheduler &scheduler);
@@ -37,7 +39,7 @@ public:
     // Retries for a while: the running copy may have taken the lock but not yet be listening.
     void post(const QString &name, const QString &object, PostCompletion completion) override;
     foundation::ObservationToken addObserver(const QString &name, const QString &object, Handler handler) override;
-    QString problem() const override { return m_problem; }
+    QString problem() const override;
 
     static constexpr int postAttempts = 40;
     static constexpr std::chrono::milliseconds retryDelay{100};
@@ -45,7 +47,6 @@ public:
 private:
     struct Private;
     std::unique_ptr<Private> d;
-    QString m_problem;
 };
 
 } // namespace sorvel::runtime

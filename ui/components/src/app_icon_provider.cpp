@@ -2,6 +2,8 @@
 
 #include "sorvel/ui/symbol_icons.h"
 
+#include <desktopentries/icon_theme_resolver.h>
+
 namespace sorvel::ui {
 
 namespace {
@@ -9,10 +11,11 @@ namespace {
 // The theme's full-colour icon for a program, as file managers show it for an executable without an icon of its
 // own. Not the symbol table's "app" entries: those prefer the monochrome symbolic variant, which at list size reads
 // as a dark square next to real application icons.
-QIcon genericApplicationIcon() {
-    const QString name = QStringLiteral("application-x-executable");
-    if (QIcon::hasThemeIcon(name)) {
-        return QIcon::fromTheme(name);
+QIcon genericApplicationIcon(desktopentries::IconThemeResolver *theme) {
+    if (theme) {
+        if (QIcon icon = theme->icon(QStringLiteral("application-x-executable")); !icon.isNull()) {
+            return icon;
+        }
     }
     return bundledSymbolIcon(QStringLiteral("app"));
 }
@@ -29,7 +32,7 @@ QIcon AppIconProvider::icon(const QString &bundleIdentifier) {
     }
     QIcon result = m_lookup.iconForApplication(bundleIdentifier);
     if (result.isNull()) {
-        result = genericApplicationIcon();
+        result = genericApplicationIcon(m_theme);
     }
     m_cache.insert(bundleIdentifier, result);
     return result;

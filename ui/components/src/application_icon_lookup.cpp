@@ -5,8 +5,9 @@
 
 namespace sorvel::ui {
 
-DesktopEntryIconLookup::DesktopEntryIconLookup(QProcessEnvironment environment)
-    : m_environment(std::move(environment)) {}
+DesktopEntryIconLookup::DesktopEntryIconLookup(desktopentries::IconThemeResolver &theme,
+                                               QProcessEnvironment environment)
+    : m_theme(theme), m_environment(std::move(environment)) {}
 
 DesktopEntryIconLookup::~DesktopEntryIconLookup() = default;
 
@@ -19,7 +20,7 @@ QIcon DesktopEntryIconLookup::iconForApplication(const QString &bundleIdentifier
             desktopentries::XdgDataDirectories::fromEnvironment(m_environment));
     }
     const std::optional<desktopentries::DesktopEntry> entry = m_catalog->entry(bundleIdentifier);
-    return entry ? desktopentries::iconForEntry(*entry) : QIcon();
+    return entry ? desktopentries::iconForEntry(*entry, m_theme) : QIcon();
 }
 
 } // namespace sorvel::ui

@@ -2,10 +2,10 @@
 
 #include "symbol_glyph_engine.h"
 
-#include <QDir>
+#include <desktopentries/icon_theme_resolver.h>
+
 #include <QHash>
 #include <QPainter>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -203,17 +203,21 @@ QIcon bundledSymbolIcon(const QString &symbolName) {
     return symbol ? QIcon(new SymbolGlyphEngine(symbol->glyph)) : QIcon();
 }
 
-QIcon symbolIcon(const QString &symbolName) {
+QIcon symbolIcon(const QString &symbolName, desktopentries::IconThemeResolver &theme) {
     const SymbolEntry *symbol = entry(symbolName);
     if (!symbol) {
         return {};
     }
     for (const QString &themeName : symbol->themeNames) {
-        if (QIcon::hasThemeIcon(themeName)) {
-            return QIcon::fromTheme(themeName);
+        if (QIcon icon = theme.icon(themeName); !icon.isNull()) {
+            return icon;
         }
     }
     return QIcon(new SymbolGlyphEngine(symbol->glyph));
+}
+
+QIcon symbolIcon(const QString &symbolName) {
+    return bundledSymbolIcon(symbolName);
 }
 
 QPixmap tintedSymbolPixmap(const QString &symbolName, int pixelSize, const QColor &color, qreal devicePixelRatio) {
@@ -235,35 +239,14 @@ QPixmap tintedSymbolPixmap(const QString &symbolName, int pixelSize, const QColo
     return result;
 }
 
-void useInstalledIconThemeWhenNoneIsSet() {
-    const QString current = QIcon::themeName();
-    if (!current.isEmpty() && current != u"hicolor") {
-        return;
-    }
-    // Some platform plugins (the offscreen one among them) search only the program's resources; the freedesktop
-    // places are the XDG data folders' "icons" folders and ~/.icons.
-    QStringList searchPaths = QIcon::themeSearchPaths();
-    QStringList places{QDir::homePath() + QStringLiteral("/.icons")};
-    for (const QString &dataFolder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        places.append(dataFolder + QStringLiteral("/icons"));
-    }
-    for (const QString &place : places) {
-        if (!searchPaths.contains(place) && QDir(place).exists()) {
-            searchPaths.append(place);
-        }
-    }
-    const QStringList candidates{QStringLiteral("Adwaita"), QStringLiteral("breeze"), QStringLiteral("Papirus"),
-                                 QStringLiteral("elementary"), QStringLiteral("Tango")};
-    for (const QString &theme : candidates) {
-        const bool installed = std::any_of(searchPaths.begin(), searchPaths.end(), [&](const QString &path) {
-            return QDir(path).exists(theme + QStringLiteral("/index.theme"));
-        });
-        if (installed) {
-            QIcon::setThemeSearchPaths(searchPaths);
-            QIcon::setThemeName(theme);
-            return;
-        }
-    }
+QString keepQtIconThemeLoaderAway() {
+    const QString desktopTheme = QIcon::themeName();
+    // An empty list would make Qt fall back to the system's folders; a resource folder that does not exist cannot
+    // block and holds no theme.
+    const QStringList nowhere{QStringLiteral(":/sorvel/no-icon-themes")};
+    QIcon::setThemeSearchPaths(nowhere);
+    QIcon::setFallbackSearchPaths(nowhere);
+    return desktopTheme;
 }
 
 } // namespace sorvel::ui

@@ -3,6 +3,8 @@
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/testing/in_memory_application_icon_lookup.h"
 
+#include <desktopentries/icon_theme_resolver.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -65,31 +67,31 @@ TEST(AppIconProvider, KeepsTheFallbackEvenWhenTheApplicationAppearsLater) {
 // Without an icon of its own an application shows the theme's full-colour executable icon: the symbolic variant
 // (listed first for the monochrome symbols) reads as a dark square among application icons.
 TEST(AppIconProvider, AnApplicationWithoutIconGetsTheThemesExecutableIcon) {
-    QTemporaryDir themes;
-    const QDir theme(themes.filePath(QStringLiteral("fixture")));
+    QTemporaryDir data;
+    const QDir theme(data.filePath(QStringLiteral("icons/fixture")));
     ASSERT_TRUE(theme.mkpath(QStringLiteral("16x16/mimetypes")));
     QFile index(theme.filePath(QStringLiteral("index.theme")));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.write("[Icon Theme]\nName=fixture\nDirectories=16x16/mimetypes\n\n"
                 "[16x16/mimetypes]\nSize=16\nType=Fixed\n");
     index.close();
-    for (const char *name : {"application-x-executable", "application-x-executable-symbolic"}) {
+    const QList<std::pair<const char *, QColor>> pictures{{"application-x-executable", Qt::red},
+                                                          {"application-x-executable-symbolic", Qt::black}};
+    for (const auto &[name, color] : pictures) {
         QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(Qt::red);
+        image.fill(color);
         ASSERT_TRUE(image.save(theme.filePath(QStringLiteral("16x16/mimetypes/%1.png").arg(QLatin1String(name)))));
     }
-    const QStringList searchPaths = QIcon::themeSearchPaths();
-    const QString themeName = QIcon::themeName();
-    QIcon::setThemeSearchPaths({themes.path()});
-    QIcon::setThemeName(QStringLiteral("fixture"));
+    desktopentries::XdgDataDirectories folders;
+    folders.home = data.path();
+    desktopentries::IconThemeResolver resolver(
+        desktopentries::IconThemeResolver::Folders::fromDataDirectories(folders, QString()), QStringLiteral("fixture"));
 
     testing::InMemoryApplicationIconLookup lookup;
-    AppIconProvider provider(lookup);
-    const QString shown = provider.icon(QStringLiteral("org.example.NoIcon")).name();
+    AppIconProvider provider(lookup, &resolver);
+    const QIcon shown = provider.icon(QStringLiteral("org.example.NoIcon"));
 
-    QIcon::setThemeSearchPaths(searchPaths);
-    QIcon::setThemeName(themeName);
-    EXPECT_EQ(shown, u"application-x-executable");
+    EXPECT_EQ(shown.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 class DesktopEntryIconLookupTest : public ::testing::Test {
@@ -111,6 +113,7 @@ protected:
 
     QTemporaryDir home;
     QProcessEnvironment environment;
+    desktopentries::IconThemeResolver theme{desktopentries::IconThemeResolver::Folders{}, QString()};
 };
 
 TEST_F(DesktopEntryIconLookupTest, ReadsTheIconThatTheApplicationsEntryNames) {
@@ -121,7 +124,7 @@ TEST_F(DesktopEntryIconLookupTest, ReadsTheIconThatTheApplicationsEntryNames) {
     writeEntry(QStringLiteral("org.example.App"), iconPath);
     writeEntry(QStringLiteral("org.example.Broken"), home.path() + QStringLiteral("/missing.png"));
 
-    DesktopEntryIconLookup lookup(environment);
+    DesktopEntryIconLookup lookup(theme, environment);
     const QIcon icon = lookup.iconForApplication(QStringLiteral("org.example.App"));
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));

@@ -1,5 +1,7 @@
 #include "sorvel/ui/application_icon_lookup.h"
 
+#include <desktopentries/icon_theme_resolver.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -32,14 +34,18 @@ protected:
                    "\nExec=true\nIcon=" + m_root.filePath(iconFile).toUtf8() + "\n");
     }
 
-    DesktopEntryIconLookup lookup() const {
+    QProcessEnvironment environment() const {
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_root.filePath(QStringLiteral("none")));
-        return DesktopEntryIconLookup(environment);
+        return environment;
     }
 
     QTemporaryDir m_root;
+    desktopentries::IconThemeResolver m_theme{desktopentries::IconThemeResolver::Folders::fromDataDirectories(
+                                                  desktopentries::XdgDataDirectories::fromEnvironment(environment()),
+                                                  m_root.filePath(QStringLiteral("home"))),
+                                              QStringLiteral("hicolor")};
 };
 
 // A pipe named as an icon would freeze the window that paints it; it is never opened, linked or not.
@@ -48,7 +54,7 @@ TEST_F(ApplicationIconLookupTest, ShowsPictureFilesAndNothingForPipes) {
     addApplication(QStringLiteral("pipe"), QStringLiteral("pipe.png"));
     addApplication(QStringLiteral("linked"), QStringLiteral("link.png"));
     addApplication(QStringLiteral("missing"), QStringLiteral("absent.png"));
-    auto icons = lookup();
+    DesktopEntryIconLookup icons(m_theme, environment());
 
     const QIcon picture = icons.iconForApplication(QStringLiteral("picture"));
     ASSERT_FALSE(picture.isNull());
@@ -56,6 +62,36 @@ TEST_F(ApplicationIconLookupTest, ShowsPictureFilesAndNothingForPipes) {
     EXPECT_TRUE(icons.iconForApplication(QStringLiteral("pipe")).isNull());
     EXPECT_TRUE(icons.iconForApplication(QStringLiteral("linked")).isNull());
     EXPECT_TRUE(icons.iconForApplication(QStringLiteral("missing")).isNull());
+}
+
+// Icon names resolve in the theme folders of the data folders; a pipe there is passed over, a picture is shown.
+TEST_F(ApplicationIconLookupTest, ThemeIconsThatArePipesAreNeverOpened) {
+    const QDir hicolor(m_root.filePath(QStringLiteral("data/icons/hicolor")));
+    ASSERT_TRUE(hicolor.mkpath(QStringLiteral("48x48/apps")));
+    QFile index(hicolor.filePath(QStringLiteral("index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\nType=Threshold\n");
+    index.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hicolor.filePath(QStringLiteral("48x48/apps/piped.png"))).constData(), 0600),
+              0);
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(hicolor.filePath(QStringLiteral("48x48/apps/drawn.png"))));
+    for (const char *id : {"piped", "drawn"}) {
+        QFile file(m_root.filePath(QStringLiteral("data/applications/%1.desktop").arg(QLatin1String(id))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nName=x\nExec=true\nIcon=") + id + "\n");
+    }
+    desktopentries::IconThemeResolver theme(desktopentries::IconThemeResolver::Folders::fromDataDirectories(
+                                                desktopentries::XdgDataDirectories::fromEnvironment(environment()),
+                                                m_root.filePath(QStringLiteral("home"))),
+                                            QString());
+    DesktopEntryIconLookup icons(theme, environment());
+
+    EXPECT_TRUE(icons.iconForApplication(QStringLiteral("piped")).isNull());
+    const QIcon drawn = icons.iconForApplication(QStringLiteral("drawn"));
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
 }
 
 } // namespace

@@ -211,14 +211,7 @@ std::unique_ptr<QWidget> componentsPage() {
 }
 
 TEST(Components, Screenshot) {
-    // With the drawn symbols, as on a desktop without an icon theme...
     saveScreenshot(*componentsPage(), QStringLiteral("components"));
-
-    // ...and with the installed theme's icons.
-    const QString previousTheme = QIcon::themeName();
-    useInstalledIconThemeWhenNoneIsSet();
-    saveScreenshot(*componentsPage(), QStringLiteral("components_themed"));
-    QIcon::setThemeName(previousTheme);
 
     EmptyStateCard empty(QStringLiteral("No selection"), QStringLiteral("Select a gesture from the list."),
                          QStringLiteral("hand.draw"));

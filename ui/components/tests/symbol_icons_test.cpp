@@ -1,8 +1,12 @@
 #include "sorvel/ui/symbol_icons.h"
 
+#include <desktopentries/icon_theme_resolver.h>
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -215,19 +219,41 @@ TEST(SymbolIcons, TintedPixmapsUseOnlyTheTint) {
     EXPECT_GT(painted, 0);
 }
 
-TEST(SymbolIcons, UsesTheThemesIconWhenOneIsInstalled) {
-    const QString previous = QIcon::themeName();
-    QIcon::setThemeName(QString());
-    useInstalledIconThemeWhenNoneIsSet();
-    if (QIcon::themeName().isEmpty()) {
-        QIcon::setThemeName(previous);
-        GTEST_SKIP() << "no common icon theme installed";
+TEST(SymbolIcons, UsesTheThemesIconWhenTheResolverFindsOne) {
+    QTemporaryDir data;
+    const QDir theme(data.filePath(QStringLiteral("icons/fixture")));
+    ASSERT_TRUE(theme.mkpath(QStringLiteral("16x16/actions")));
+    QFile index(theme.filePath(QStringLiteral("index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nDirectories=16x16/actions\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    ASSERT_TRUE(image.save(theme.filePath(QStringLiteral("16x16/actions/list-add.png"))));
+    desktopentries::XdgDataDirectories folders;
+    folders.home = data.path();
+    desktopentries::IconThemeResolver resolver(
+        desktopentries::IconThemeResolver::Folders::fromDataDirectories(folders, QString()), QStringLiteral("fixture"));
+
+    EXPECT_EQ(symbolIcon(QStringLiteral("plus"), resolver).pixmap(16, 16).toImage().pixelColor(8, 8),
+              QColor(Qt::magenta));
+    EXPECT_FALSE(symbolIcon(QStringLiteral("trash"), resolver).isNull());
+    EXPECT_TRUE(symbolIcon(QStringLiteral("no.such.symbol"), resolver).isNull());
+}
+
+// Qt's loader would open theme files when an icon is painted; once kept away, it finds nothing anywhere.
+TEST(SymbolIcons, QtsThemeLoaderIsKeptAwayFromTheFolders) {
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    keepQtIconThemeLoaderAway();
+    const QStringList keptPaths = QIcon::themeSearchPaths() + QIcon::fallbackSearchPaths();
+    const bool found = QIcon::hasThemeIcon(QStringLiteral("application-x-executable"));
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setFallbackSearchPaths(fallbackPaths);
+    for (const QString &path : keptPaths) {
+        EXPECT_TRUE(path.startsWith(u':')) << path.toStdString();
     }
-    const QIcon icon = symbolIcon(QStringLiteral("plus"));
-    EXPECT_TRUE(QIcon::hasThemeIcon(QStringLiteral("list-add-symbolic")) ||
-                QIcon::hasThemeIcon(QStringLiteral("list-add")));
-    EXPECT_FALSE(icon.name().isEmpty()) << "a theme icon carries its name";
-    QIcon::setThemeName(previous);
+    EXPECT_FALSE(found);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "features/gesture_detail/gestures_detail_view.h"
 
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
 
@@ -234,7 +235,7 @@ void GesturesDetailPane::setNavigationTitle(const QString &title) {
         return;
     }
     m_navigationTitle = title;
-    m_titleLabel->setToolTip(plainTextToolTip(title));
+    m_titleLabel->setToolTip(ui::plainTextToolTip(title));
     showTitle();
     Q_EMIT navigationTitleChanged(title);
 }

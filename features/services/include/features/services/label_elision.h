@@ -12,9 +12,4 @@ namespace sorvel::features {
 // it again on the same label replaces the text.
 void setElidedText(QLabel &label, const QString &text);
 
-// A tool tip that shows `text` exactly as it is. Qt guesses whether a tool tip is rich text, so a name that looks
-// like markup ("<b>App</b>", "<img src=...>") would be rendered; this one is escaped and marked as rich text
-// explicitly. Empty for an empty text, which hides the tool tip.
-QString plainTextToolTip(const QString &text);
-
 } // namespace sorvel::features

@@ -8,7 +8,8 @@
 
 namespace desktopentries {
 class DesktopEntryCatalog;
-}
+class IconThemeResolver;
+} // namespace desktopentries
 
 namespace sorvel::ui {
 
@@ -20,16 +21,19 @@ public:
     virtual QIcon iconForApplication(const QString &bundleIdentifier) = 0;
 };
 
-// The live lookup: the Icon of the application's desktop entry in the XDG data folders, read from the icon theme
-// or from the file it names. The entries are read once, on the first question.
+// The live lookup: the Icon of the application's desktop entry in the XDG data folders, found by `theme` or read
+// from the file it names, decoded at list size. The entries are read once, on the first question. `theme` must
+// outlive the lookup.
 class DesktopEntryIconLookup final : public ApplicationIconLookup {
 public:
-    explicit DesktopEntryIconLookup(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+    DesktopEntryIconLookup(desktopentries::IconThemeResolver &theme,
+                           QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
     ~DesktopEntryIconLookup() override;
 
     QIcon iconForApplication(const QString &bundleIdentifier) override;
 
 private:
+    desktopentries::IconThemeResolver &m_theme;
     QProcessEnvironment m_environment;
     std::unique_ptr<desktopentries::DesktopEntryCatalog> m_catalog;
 };

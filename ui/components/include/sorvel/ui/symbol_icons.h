@@ -5,6 +5,10 @@
 #include <QPixmap>
 #include <QStringList>
 
+namespace desktopentries {
+class IconThemeResolver;
+}
+
 namespace sorvel::ui {
 
 // The one table from the symbol names the screens use ("plus", "trash", "arrow.up.left", "gearshape", ...) to icons
@@ -20,8 +24,10 @@ bool isKnownSymbol(const QString &symbolName);
 // The icon-theme names tried for a symbol, in order; empty for the drawn-only symbols and unknown names.
 QStringList symbolThemeIconNames(const QString &symbolName);
 
-// The icon of a symbol: the first icon of the theme that exists, else the drawn glyph. A null icon for a name the
-// table does not know (the screens then show no symbol).
+// The icon of a symbol: the first of its icons that `theme` finds, else the drawn glyph. A null icon for a name
+// the table does not know (the screens then show no symbol).
+QIcon symbolIcon(const QString &symbolName, desktopentries::IconThemeResolver &theme);
+// The icon of a symbol where no icon theme was handed in: the drawn glyph. Null for unknown names.
 QIcon symbolIcon(const QString &symbolName);
 
 // The drawn glyph alone, whatever the theme holds. Null for unknown names.
@@ -31,9 +37,10 @@ QIcon bundledSymbolIcon(const QString &symbolName);
 // pixels square at the given device pixel ratio. Null for unknown names.
 QPixmap tintedSymbolPixmap(const QString &symbolName, int pixelSize, const QColor &color, qreal devicePixelRatio = 1.0);
 
-// When the desktop names no icon theme (a bare window manager, or Qt's offscreen platform), use the first of the
-// common themes that is installed so that themed symbols and application icons can be found. Meant for the
-// program's start, before any window is built; changes nothing when a theme is already in use.
-void useInstalledIconThemeWhenNoneIsSet();
+// Keeps Qt's own icon-theme loader away from the theme folders: it would open index.theme files and pictures there
+// on the GUI thread, and a pipe standing in for one of them would freeze the program. Icons by name come from the
+// program's own resolver instead. Returns the theme the desktop names (possibly empty), for that resolver. Meant
+// for the program's start, before any window is built.
+QString keepQtIconThemeLoaderAway();
 
 } // namespace sorvel::ui
