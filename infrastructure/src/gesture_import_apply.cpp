@@ -234,10 +234,7 @@ void GesturesImportExportService::importGestures(const QUrl &fileUrl, Completion
                 text(QStringLiteral("gestures.import.error.storage.full")).arg(exceeded->description(*m_strings))))));
             return;
         }
-        ImportReport report;
-        for (const auto &exported : exports) {
-            report.merge(applyExport(exported));
-        }
+        ImportReport report = applyExports(exports);
         if (report.hasIssues()) {
             completion(AsyncResult<ImportReport>::failure(
                 std::make_exception_ptr(ImportFailure(importFailureMessage(report, *m_strings)))));
@@ -247,61 +244,90 @@ void GesturesImportExportService::importGestures(const QUrl &fileUrl, Completion
     });
 }
 
-ImportReport GesturesImportExportService::applyExport(const GestureExport &exported) {
+ImportReport GesturesImportExportService::applyExports(const QList<GestureExport> &exports) {
+    // Each store change makes every screen that shows the stores follow, and a document may hold a thousand
+    // application blocks: the new applications are registered in one change and the gestures added in another.
     ImportReport report;
-    GestureScope scope = GestureScope::global();
-    if (!exported.appInfo) {
-        if (exported.globalRequiredModifierKeys) {
-            m_defaults.set(DefaultsKeys::GestureRecognition::globalRequiredModifierKeys,
-                           *exported.globalRequiredModifierKeys);
-            report.settingsChanged = true;
-        }
-    } else {
-        scope = GestureScope::app(exported.appInfo->bundleIdentifier);
-        if (!ensureApp(*exported.appInfo, report)) {
-            return report;
-        }
-    }
-    auto patterns = patternsOf(m_gesturesStore->gestures(scope));
-    QList<GestureInfo> additions;
-    for (const auto &incoming : exported.gestures) {
-        if (patterns.contains(incoming.pattern)) {
-            report.addGestureIssue(ImportIssue::duplicate(displayName(incoming.name)));
+    QList<AppInfo> registrations;
+    QSet<QString> registering;
+    for (const auto &exported : exports) {
+        if (!exported.appInfo) {
             continue;
         }
-        patterns.insert(incoming.pattern);
-        // Without a sheet to show them, actions that fail the payload rules are simply not stored.
-        QList<GestureAction> actions;
-        for (const auto &action : incoming.actions) {
-            if (!validateGestureAction(action, m_isInstalledApplication)) {
-                actions.append(action);
+        const auto &record = *exported.appInfo;
+        if (!m_registeredAppsStore->contains(record.bundleIdentifier) &&
+            !registering.contains(record.bundleIdentifier)) {
+            registering.insert(record.bundleIdentifier);
+            registrations.append(
+                AppInfo{record.bundleIdentifier, record.displayName, record.isEnabled, record.requiredModifierKeys});
+        }
+    }
+    if (!registrations.isEmpty()) {
+        m_registeredAppsStore->addAll(registrations);
+    }
+
+    QHash<GestureScope, QSet<GesturePattern>> patternsByScope;
+    QList<GestureInfo> additions;
+    for (const auto &exported : exports) {
+        GestureScope scope = GestureScope::global();
+        if (!exported.appInfo) {
+            if (exported.globalRequiredModifierKeys) {
+                m_defaults.set(DefaultsKeys::GestureRecognition::globalRequiredModifierKeys,
+                               *exported.globalRequiredModifierKeys);
+                report.settingsChanged = true;
+            }
+        } else {
+            const auto &record = *exported.appInfo;
+            scope = GestureScope::app(record.bundleIdentifier);
+            // The block that registered its application counts it; a later block of the same application, like a
+            // block of one registered before, brings its settings.
+            if (registering.remove(record.bundleIdentifier)) {
+                if (!m_registeredAppsStore->contains(record.bundleIdentifier)) {
+                    continue;
+                }
+                ++report.appsAdded;
+            } else if (!applyAppSettings(record)) {
+                continue;
             }
         }
-        additions.append(GestureInfo::make(incoming.name, incoming.pattern, actions, scope));
+        auto patterns = patternsByScope.find(scope);
+        if (patterns == patternsByScope.end()) {
+            patterns = patternsByScope.insert(scope, patternsOf(m_gesturesStore->gestures(scope)));
+        }
+        for (const auto &incoming : exported.gestures) {
+            if (patterns->contains(incoming.pattern)) {
+                report.addGestureIssue(ImportIssue::duplicate(displayName(incoming.name)));
+                continue;
+            }
+            patterns->insert(incoming.pattern);
+            // Without a sheet to show them, actions that fail the payload rules are simply not stored.
+            QList<GestureAction> actions;
+            for (const auto &action : incoming.actions) {
+                if (!validateGestureAction(action, m_isInstalledApplication)) {
+                    actions.append(action);
+                }
+            }
+            additions.append(GestureInfo::make(incoming.name, incoming.pattern, actions, scope));
+        }
     }
-    report.gesturesAdded += static_cast<int>(m_gesturesStore->addAll(additions));
+    if (!additions.isEmpty()) {
+        report.gesturesAdded += static_cast<int>(m_gesturesStore->addAll(additions));
+    }
     return report;
 }
 
-bool GesturesImportExportService::ensureApp(const AppInfo &record, ImportReport &report) {
-    for (const auto &registered : m_registeredAppsStore->apps()) {
-        if (registered.bundleIdentifier != record.bundleIdentifier) {
-            continue;
-        }
-        if (registered.requiredModifierKeys != record.requiredModifierKeys) {
-            m_registeredAppsStore->setModifierKeys(record.requiredModifierKeys, registered);
-        }
-        if (registered.isEnabled == record.isEnabled) {
-            return true;
-        }
-        return m_registeredAppsStore->setEnabled(record.isEnabled, registered);
-    }
-    if (!m_registeredAppsStore->add(
-            AppInfo{record.bundleIdentifier, record.displayName, record.isEnabled, record.requiredModifierKeys})) {
+bool GesturesImportExportService::applyAppSettings(const AppInfo &record) {
+    const auto registered = m_registeredAppsStore->app(record.bundleIdentifier);
+    if (!registered) {
         return false;
     }
-    ++report.appsAdded;
-    return true;
+    if (registered->requiredModifierKeys != record.requiredModifierKeys) {
+        m_registeredAppsStore->setModifierKeys(record.requiredModifierKeys, *registered);
+    }
+    if (registered->isEnabled == record.isEnabled) {
+        return true;
+    }
+    return m_registeredAppsStore->setEnabled(record.isEnabled, *registered);
 }
 
 } // namespace sorvel

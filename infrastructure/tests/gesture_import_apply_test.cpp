@@ -153,3 +153,51 @@ TEST_F(Fixture, ADirectFileImportAppliesExportsAndFailsWithItsIssues) {
     ASSERT_TRUE(settings.isSuccess());
     EXPECT_TRUE(settings.value().settingsChanged);
 }
+
+// Each store change makes every screen that shows the stores follow it: a file of many application blocks is
+// registered in one change and its gestures added in another, whatever the number of blocks. A block repeating an
+// application brings that application's settings, and its gestures join those of the first block.
+TEST_F(Fixture, ADirectFileImportChangesEachStoreOnceWhateverTheNumberOfBlocks) {
+    apps->add(AppInfo{QStringLiteral("known.app"), QStringLiteral("Known"), true, RequiredModifierKeys::none()});
+    QJsonArray blocks;
+    for (int index = 0; index < 50; ++index) {
+        const auto id = QStringLiteral("app%1.example").arg(index);
+        blocks.append(
+            exportOf({gesture("first", {up}, GestureScope::app(id)), gesture("second", {down}, GestureScope::app(id))},
+                     AppInfo{id, QStringLiteral("App %1").arg(index), true, RequiredModifierKeys::none()})
+                .toJson());
+    }
+    blocks.append(
+        exportOf({gesture("third", {left}, GestureScope::app(QStringLiteral("app0.example")))},
+                 AppInfo{QStringLiteral("app0.example"), QStringLiteral("App 0"), false, RequiredModifierKeys::none()})
+            .toJson());
+    blocks.append(
+        exportOf({gesture("kept", {up, down, up}, GestureScope::app(QStringLiteral("known.app")))},
+                 AppInfo{QStringLiteral("known.app"), QStringLiteral("Known"), true, RequiredModifierKeys::none()})
+            .toJson());
+    QTemporaryDir directory;
+    const auto path = directory.filePath(QStringLiteral("many.sorvel"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GesturesImportExportService::encodeDocument(blocks));
+    }
+    int appChanges = 0;
+    int gestureChanges = 0;
+    const auto appsToken = apps->observeDidChange([&] { ++appChanges; });
+    const auto gesturesToken = gestures->observeDidChange([&] { ++gestureChanges; });
+
+    const auto result =
+        await<ImportReport>([&](auto done) { service.importGestures(QUrl::fromLocalFile(path), done); });
+    ASSERT_TRUE(result.isSuccess());
+    EXPECT_EQ(result.value().appsAdded, 50);
+    EXPECT_EQ(result.value().gesturesAdded, 102);
+    // One registration, then the repeated block's setting.
+    EXPECT_EQ(appChanges, 2);
+    EXPECT_EQ(gestureChanges, 1);
+    EXPECT_FALSE(apps->app(QStringLiteral("app0.example"))->isEnabled);
+    EXPECT_EQ(names(gestures->gestures(GestureScope::app(QStringLiteral("app0.example")))),
+              (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+    EXPECT_EQ(names(gestures->gestures(GestureScope::app(QStringLiteral("known.app")))),
+              (QStringList{QStringLiteral("kept")}));
+}

@@ -116,13 +116,16 @@ private:
     QString text(const QString &key) const;
     QString displayName(const QString &name) const;
 
-    ImportReport applyExport(const GestureExport &exported);
+    // Imports the blocks of a file without a preview.
+    ImportReport applyExports(const QList<GestureExport> &exports);
     // The store-wide bound that registering `apps` and adding `gestures` would pass, or none.
     std::optional<StorageBoundExceeded> exceededBound(const QList<AppInfo> &apps,
                                                       const QList<GestureInfo> &gestures) const;
     // The same for importing `exports` without a preview.
     std::optional<StorageBoundExceeded> exceededBound(const QList<GestureExport> &exports) const;
-    bool ensureApp(const AppInfo &record, ImportReport &report);
+    // Gives a registered application the settings of an imported block; false when it is not registered or they
+    // could not be set, and then the block's gestures stay out.
+    bool applyAppSettings(const AppInfo &record);
 
     std::shared_ptr<GesturesStoreProtocol> m_gesturesStore;
     std::shared_ptr<RegisteredAppsStoreProtocol> m_registeredAppsStore;
