@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QHash>
+#include <QSet>
 
 namespace sorvel::features::testing {
 
@@ -76,6 +77,31 @@ public:
         next.append(gesture);
         assign(next);
         return true;
+    }
+    // In one change, as the real store does; what add() would refuse is left out.
+    qsizetype addAll(const QList<GestureInfo> &gestures) override {
+        if (exceededBound(gestures)) {
+            return 0;
+        }
+        QHash<GestureScope, QSet<GesturePattern>> patterns;
+        for (const auto &gesture : m_gestures) {
+            patterns[gesture.scope].insert(gesture.pattern);
+        }
+        auto next = m_gestures;
+        qsizetype added = 0;
+        for (const auto &gesture : gestures) {
+            auto &scopePatterns = patterns[gesture.scope];
+            if (next.contains(gesture) || scopePatterns.contains(gesture.pattern)) {
+                continue;
+            }
+            scopePatterns.insert(gesture.pattern);
+            next.append(gesture);
+            ++added;
+        }
+        if (added > 0) {
+            assign(next);
+        }
+        return added;
     }
     void remove(const GestureInfo &gesture) override {
         auto next = m_gestures;
