@@ -3,6 +3,8 @@
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/notification_names.h"
 
+#include "ordane/action_titles.h"
+
 namespace sorvel {
 
 namespace {
@@ -33,6 +35,24 @@ void GestureActionExecutor::configure(RecognizerProvider gestureRecognizerProvid
 }
 
 void GestureActionExecutor::execute(const GestureAction &action) {
+    execute(action, nullptr);
+}
+
+std::shared_ptr<GestureRunReport> GestureActionExecutor::beginGestureRun(const QString &gestureName) const {
+    return std::make_shared<GestureRunReport>(gestureName, m_dependencies.notifier, m_dependencies.strings);
+}
+
+QString GestureActionExecutor::actionTitle(const GestureAction &action) const {
+    if (m_dependencies.actionTitle) {
+        return m_dependencies.actionTitle(action);
+    }
+    if (const auto *core = action.coreAction()) {
+        return ordane::logTitle(core->kind());
+    }
+    return QStringLiteral("Sorvel");
+}
+
+void GestureActionExecutor::execute(const GestureAction &action, const std::shared_ptr<GestureRunReport> &run) {
     const auto &logger = m_dependencies.logger;
     logger.debug([&] {
         std::optional<QString> bundleIdentifier;
@@ -47,11 +67,17 @@ void GestureActionExecutor::execute(const GestureAction &action) {
 
     if (const auto *core = action.coreAction()) {
         // Queued: the shared executor starts it on a later turn, after the actions handed over before it.
-        sharedActionExecutor().execute(*core, [logger](const ordane::ActionOutcome &outcome) {
-            if (const auto *error = outcome.result.error()) {
-                logger.error(QStringLiteral("Action execution failed: ") + error->debugDescription());
-            }
-        });
+        // The log names the action in English as the program's menus do; the user reads the title in their language.
+        sharedActionExecutor().execute(
+            *core, [logger, run, logTitle = ordane::logTitle(core->kind()),
+                    title = actionTitle(action)](const ordane::ActionOutcome &outcome) {
+                if (const auto *error = outcome.result.error()) {
+                    logger.error(logTitle + QStringLiteral(": failed: ") + error->debugDescription());
+                    if (run) {
+                        run->actionFailed(title, *error);
+                    }
+                }
+            });
         return;
     }
 

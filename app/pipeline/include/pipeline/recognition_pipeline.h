@@ -128,7 +128,6 @@ private:
     std::shared_ptr<tavlo::WindowHitTestProvider> m_hitTestProvider;
     std::shared_ptr<GestureEventTapManager> m_tapManager;
     std::shared_ptr<GestureMatchingTreeBuilder> m_treeBuilder;
-    std::shared_ptr<GestureActionExecutorAdapter> m_actionRunner;
     std::shared_ptr<MatchedGestureDispatch> m_matchedDispatch;
     std::shared_ptr<pellum::GestureRecognizer<QUuid>> m_recognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> m_recognizerBox;

@@ -15,7 +15,7 @@ ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Schedu
                                                               const foundation::WallClock &clock,
                                                               const QString &picturesFolder) {
     std::shared_ptr<x11support::DisplayConnection> connection = x11support::DisplayConnection::open();
-    auto commandRunner = std::make_shared<LiveCommandRunner>();
+    auto commandRunner = std::make_shared<LiveCommandRunner>(scheduler);
     return {
         std::make_shared<LiveKeyEventPoster>(connection),
         std::make_shared<LiveWorkspace>(connection),

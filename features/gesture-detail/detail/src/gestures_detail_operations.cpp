@@ -140,7 +140,7 @@ std::optional<QString> GesturesDetailOperations::parameterDescription(const Gest
         // Stored and recorded shortcuts alike read as this desktop names its keys ("Ctrl+T", not "⌘T").
         return ordane::shortcutDisplayText(core->text());
     }
-    if (!GestureActionCatalog::isAvailableOnThisDesktop(action)) {
+    if (!GestureActionCatalog::isAvailableOnThisDesktop(action, *m_services.actionAvailability)) {
         return GestureActionCatalog::localizedUnavailableMessage(m_services.strings);
     }
     return GestureActionConfiguration::parameterValue(action);
@@ -224,6 +224,7 @@ GestureActionListCallbacks GesturesDetailOperations::listCallbacks() {
             weak->pasteActions();
         }
     };
+    callbacks.actionAvailability = m_services.actionAvailability;
     return callbacks;
 }
 
