@@ -8,6 +8,24 @@
 namespace sorvel {
 
 namespace {
+// An action as the log names it: the English title the menus show, never a name from code or a payload.
+QString logName(const GestureAction &action) {
+    if (const auto *core = action.coreAction()) {
+        return ordane::logTitle(core->kind());
+    }
+    const auto identifier = *action.customIdentifier();
+    if (identifier == AppConfiguration::GestureActions::toggleGestureRecognition ||
+        identifier == QLatin1String("toggleGestureRecognition")) {
+        return QStringLiteral("Turn Gestures On or Off");
+    }
+    if (identifier == AppConfiguration::GestureActions::openMainWindow ||
+        identifier == QLatin1String("openMainWindow")) {
+        return QStringLiteral("Open Sorvel");
+    }
+    // An identifier from a file or the clipboard is outside text and is not written out.
+    return QStringLiteral("an unknown action");
+}
+
 LogLevel logLevel(ordane::ActionLogLevel level) {
     switch (level) {
     case ordane::ActionLogLevel::debug:
@@ -62,7 +80,7 @@ void GestureActionExecutor::execute(const GestureAction &action, const std::shar
             }
         }
         return QStringLiteral("Executing action: %1 for app: %2")
-            .arg(action.description(), bundleIdentifier.value_or(QStringLiteral("unknown")));
+            .arg(logName(action), bundleIdentifier.value_or(QStringLiteral("unknown")));
     });
 
     if (const auto *core = action.coreAction()) {

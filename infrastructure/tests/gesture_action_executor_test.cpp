@@ -112,7 +112,7 @@ TEST_F(GestureActionExecutorTest, CoreActionsAreQueuedInOrderOnOneSharedExecutor
 
     // The log names the kind and the frontmost application, never the payload.
     const auto debug = log.sink->messages(LogLevel::debug);
-    EXPECT_EQ(debug.first(), QStringLiteral("Executing action: core(keyboardShortcut) for app: unknown"));
+    EXPECT_EQ(debug.first(), QStringLiteral("Executing action: Keyboard Shortcut for app: unknown"));
     for (const auto &entry : log.sink->entries()) {
         EXPECT_FALSE(entry.message.contains(QStringLiteral("secret"))) << entry.message.toStdString();
         EXPECT_FALSE(entry.message.contains(QStringLiteral("⌘"))) << entry.message.toStdString();
@@ -128,7 +128,7 @@ TEST_F(GestureActionExecutorTest, AFailedOutcomeIsLoggedAsAnError) {
         scheduler.runPending();
     }
     EXPECT_TRUE(log.sink->messages(LogLevel::debug)
-                    .contains(QStringLiteral("Executing action: core(keyboardShortcut) for app: org.kde.kate")));
+                    .contains(QStringLiteral("Executing action: Keyboard Shortcut for app: org.kde.kate")));
     const auto errors = log.sink->messages(LogLevel::error);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Keyboard Shortcut: failed: "))) << errors.first().toStdString();

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XF86keysym.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <unistd.h>
@@ -208,6 +210,43 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
     pumpFor(otherRecorder, 100ms);
     EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 1);
     EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
+    EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
+}
+
+// A window that never takes the keyboard focus (its input hint off) is not brought forward: the gesture's volume
+// key still goes out, its keyboard shortcut goes nowhere, and the user is told once.
+TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVolumeKeyAndPostsNoShortcut) {
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(other.display(), other.id(), &hints);
+    XSync(other.display(), False);
+    ASSERT_TRUE(
+        live.apps->add(AppInfo{otherId, QStringLiteral("Other Client"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(live.gestures->add(GestureInfo::make(
+        QStringLiteral("Louder <b>here</b>"), {pellum::GestureDirection::left},
+        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘["))),
+         GestureAction::core(ordane::Action(ordane::ActionKind::volumeUp))},
+        GestureScope::app(otherId))));
+    const unsigned int volumeUp = XKeysymToKeycode(client.display(), XF86XK_AudioRaiseVolume);
+    ASSERT_NE(volumeUp, 0u);
+
+    focus(client);
+    centerX = otherRecorder.rootX() + 200;
+    centerY = otherRecorder.rootY() + 150;
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    // The volume key goes to the desktop, here the client with the focus; then the user hears why the rest did not.
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(KeyPress, volumeUp) == 1; }));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return !live.notifier->notifications.isEmpty(); }));
+    pumpFor(clientRecorder, 200ms);
+    EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask) + keyPresses(otherRecorder, bracketLeft, ControlMask),
+              0);
+    ASSERT_EQ(live.notifier->notifications.size(), 1);
+    const auto &told = live.notifier->notifications.first();
+    EXPECT_TRUE(told.summary.contains(QStringLiteral("Louder <b>here</b>"))) << told.summary.toStdString();
+    EXPECT_TRUE(told.summary.contains(QStringLiteral("Keyboard Shortcut"))) << told.summary.toStdString();
+    EXPECT_EQ(told.body, QStringLiteral("Gestures:gestures.run.failed.reason.no.focus"));
     EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
 }
 

@@ -41,6 +41,7 @@
 #include "pipeline/x11/x11_input_event_source.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
 #include "runtime/application_querying.h"
+#include "runtime/desktop_notifying.h"
 #include "runtime/application_single_instance_enforcer.h"
 #include "runtime/process_launching.h"
 #include "runtime/running_application_center.h"
@@ -59,6 +60,8 @@
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/application_icon_lookup.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
+#include "sorvel/ui/notice_banner.h"
+#include "sorvel/infrastructure/desktop_application_defaults.h"
 #include "sorvel/ui/storage_status_banner.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "tavlo/x11/system_window_list_provider.h"
@@ -172,6 +175,8 @@ int runSorvel(int argc, char **argv) {
     foundation::NotificationCenter notifications;
     // Looked at before anything reads it: a damaged file is kept aside whole before the program can replace it.
     StorageStatus storageStatus;
+    // What the desktop's notification service could not show; the main window's banner shows it instead.
+    ui::NoticeBoard noticeBoard;
     const auto settingsCheck =
         prepareSettingsFile(SettingsUserDefaults::standardPath(), QDateTime::currentDateTimeUtc());
     if (settingsCheck.outcome != SettingsFileCheck::Outcome::fine) {
@@ -215,7 +220,17 @@ int runSorvel(int argc, char **argv) {
                               return source;
                           },
                           [] { return std::make_shared<tavlo::SystemWindowListProvider>(); },
-                          [] { return std::make_shared<X11WindowChangeWatcher>(); }},
+                          [] { return std::make_shared<X11WindowChangeWatcher>(); },
+                          runtime::makeFreedesktopNotifier(
+                              QStringLiteral("Sorvel"), QStringLiteral("sorvel"),
+                              [&noticeBoard](const runtime::DesktopNotification &notification) {
+                                  noticeBoard.post({notification.summary, notification.body});
+                              }),
+                          ordane::makeLiveActionAvailability(),
+                          [&catalog, &environment] {
+                              return readDesktopApplicationDefaults(
+                                  desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
+                          }},
             environment);
     };
     steps.makeUpdaterController = [&] {
@@ -405,6 +420,7 @@ int runSorvel(int argc, char **argv) {
                                                                         [] { QCoreApplication::quit(); }},
                                                    context);
         window->showAboveContent(new ui::StorageStatusBanner(storageStatus, strings));
+        window->showAboveContent(new ui::NoticeBanner(noticeBoard, strings));
         windows.adopt(AppConfiguration::Windows::mainIdentifier, window.get());
         return window;
     };

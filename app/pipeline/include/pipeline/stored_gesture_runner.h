@@ -2,6 +2,8 @@
 
 #include "pipeline/matched_gesture_running.h"
 
+#include "sorvel/core/gesture_action.h"
+
 #include <memory>
 
 namespace sorvel {
