@@ -24,6 +24,10 @@ void GestureRunReport::actionFailed(const QString &actionTitle, const QString &r
     m_notifier->notify({summary, reason});
 }
 
+QString GestureRunReport::text(const QString &key) const {
+    return m_strings->string(key, gesturesTable);
+}
+
 void GestureRunReport::actionFailed(const QString &actionTitle, const ordane::ActionError &error) {
     actionFailed(actionTitle, reason(error, *m_strings));
 }

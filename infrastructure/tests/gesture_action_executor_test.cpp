@@ -166,11 +166,18 @@ TEST_F(GestureActionExecutorTest, AFailingGestureRaisesExactlyOneNotificationNam
         EXPECT_FALSE(entry.message.contains(QStringLiteral("lockScreen"))) << entry.message.toStdString();
     }
 
+    // A Shortcut says why it cannot run here rather than that the opener refused.
+    executor->execute(GestureAction::core(ordane::Action::runShortcut(QStringLiteral("Morning"))),
+                      executor->beginGestureRun(QStringLiteral("Routine")));
+    runAll();
+    ASSERT_EQ(notifier->notifications.size(), 2);
+    EXPECT_EQ(notifier->notifications.last().body, QStringLiteral("gestures.run.failed.reason.no.shortcuts"));
+
     // A second run is told again.
     executor->execute(GestureAction::core(ordane::Action(ordane::ActionKind::lockScreen)),
                       executor->beginGestureRun(QStringLiteral("Again")));
     runAll();
-    EXPECT_EQ(notifier->notifications.size(), 2);
+    EXPECT_EQ(notifier->notifications.size(), 3);
 }
 
 TEST_F(GestureActionExecutorTest, ARunThatSucceedsOrIsOnlySkippedTellsNobody) {

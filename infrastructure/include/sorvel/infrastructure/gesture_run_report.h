@@ -32,6 +32,8 @@ public:
     void actionFailed(const QString &actionTitle, const ordane::ActionError &error);
     void actionFailed(const QString &actionTitle, GestureFocusProblem problem);
     bool hasToldUser() const { return m_toldUser; }
+    // A text of the "Gestures" table, as the report's notifications read it.
+    QString text(const QString &key) const;
 
     // The reason of a failure as this desktop's user reads it: the permission, command or desktop method that
     // was missing or refused, or the description the desktop service gave.
