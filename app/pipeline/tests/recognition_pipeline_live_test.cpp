@@ -216,31 +216,36 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
 // A window that never takes the keyboard focus (its input hint off) is not brought forward: the gesture's volume
 // key still goes out, its keyboard shortcut goes nowhere, and the user is told once.
 TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVolumeKeyAndPostsNoShortcut) {
+    // Beside the client, on the same monitor.
+    testing_support::X11TestWindow noInput{QRect(760, 100, 400, 300), "sorvel-no-input-client",
+                                           "SorvelNoInputClient", QStringLiteral("No input"), getpid()};
     XWMHints hints{};
     hints.flags = InputHint;
     hints.input = False;
-    XSetWMHints(other.display(), other.id(), &hints);
-    XSync(other.display(), False);
-    ASSERT_TRUE(
-        live.apps->add(AppInfo{otherId, QStringLiteral("Other Client"), true, RequiredModifierKeys::none()}));
+    XSetWMHints(noInput.display(), noInput.id(), &hints);
+    ASSERT_TRUE(noInput.showAndWaitUntilManaged());
+    testing::X11EventRecorder noInputRecorder{noInput};
+    const QString noInputId = QStringLiteral("SorvelNoInputClient");
+    ASSERT_TRUE(live.apps->add(AppInfo{noInputId, QStringLiteral("No input"), true, RequiredModifierKeys::none()}));
     ASSERT_TRUE(live.gestures->add(GestureInfo::make(
         QStringLiteral("Louder <b>here</b>"), {pellum::GestureDirection::left},
         {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘["))),
          GestureAction::core(ordane::Action(ordane::ActionKind::volumeUp))},
-        GestureScope::app(otherId))));
+        GestureScope::app(noInputId))));
     const unsigned int volumeUp = XKeysymToKeycode(client.display(), XF86XK_AudioRaiseVolume);
     ASSERT_NE(volumeUp, 0u);
 
     focus(client);
-    centerX = otherRecorder.rootX() + 200;
-    centerY = otherRecorder.rootY() + 150;
-    ASSERT_TRUE(beginStrokeLeft());
+    centerX = noInputRecorder.rootX() + 200;
+    centerY = noInputRecorder.rootY() + 150;
+    ASSERT_TRUE(beginStrokeLeft(3));
     ASSERT_TRUE(release());
     // The volume key goes to the desktop, here the client with the focus; then the user hears why the rest did not.
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(KeyPress, volumeUp) == 1; }));
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return !live.notifier->notifications.isEmpty(); }));
-    pumpFor(clientRecorder, 200ms);
-    EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask) + keyPresses(otherRecorder, bracketLeft, ControlMask),
+    pumpFor(noInputRecorder, 200ms);
+    EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask) +
+                  keyPresses(noInputRecorder, bracketLeft, ControlMask),
               0);
     ASSERT_EQ(live.notifier->notifications.size(), 1);
     const auto &told = live.notifier->notifications.first();
