@@ -86,19 +86,27 @@ namespace {
 // these file managers opens and closes tabs with Ctrl+T and Ctrl+W and steps through them with Ctrl+Page Down and
 // Ctrl+Page Up; every one of these browsers also reopens a closed tab with Ctrl+Shift+T and reloads with Ctrl+R.
 bool bindsLikeFallbackFileManager(const QString &id) {
-    static const QStringList ids{QStringLiteral("org.gnome.Nautilus"), QStringLiteral("nautilus"),
-                                 QStringLiteral("thunar"),             QStringLiteral("Thunar"),
-                                 QStringLiteral("org.xfce.thunar"),    QStringLiteral("nemo"),
+    static const QStringList ids{QStringLiteral("org.gnome.Nautilus"),
+                                 QStringLiteral("nautilus"),
+                                 QStringLiteral("thunar"),
+                                 QStringLiteral("Thunar"),
+                                 QStringLiteral("org.xfce.thunar"),
+                                 QStringLiteral("nemo"),
                                  QStringLiteral("caja")};
     return ids.contains(id);
 }
 
 bool bindsLikeFallbackBrowser(const QString &id) {
-    static const QStringList ids{QStringLiteral("firefox"),         QStringLiteral("firefox-esr"),
-                                 QStringLiteral("org.mozilla.firefox"), QStringLiteral("chromium"),
-                                 QStringLiteral("chromium-browser"), QStringLiteral("org.chromium.Chromium"),
-                                 QStringLiteral("google-chrome"),   QStringLiteral("com.google.Chrome"),
-                                 QStringLiteral("brave-browser"),   QStringLiteral("com.brave.Browser")};
+    static const QStringList ids{QStringLiteral("firefox"),
+                                 QStringLiteral("firefox-esr"),
+                                 QStringLiteral("org.mozilla.firefox"),
+                                 QStringLiteral("chromium"),
+                                 QStringLiteral("chromium-browser"),
+                                 QStringLiteral("org.chromium.Chromium"),
+                                 QStringLiteral("google-chrome"),
+                                 QStringLiteral("com.google.Chrome"),
+                                 QStringLiteral("brave-browser"),
+                                 QStringLiteral("com.brave.Browser")};
     return ids.contains(id);
 }
 

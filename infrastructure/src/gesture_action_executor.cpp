@@ -86,22 +86,22 @@ void GestureActionExecutor::execute(const GestureAction &action, const std::shar
     if (const auto *core = action.coreAction()) {
         // Queued: the shared executor starts it on a later turn, after the actions handed over before it.
         // The log names the action in English as the program's menus do; the user reads the title in their language.
-        sharedActionExecutor().execute(
-            *core, [logger, run, kind = core->kind(), logTitle = ordane::logTitle(core->kind()),
-                    title = actionTitle(action)](const ordane::ActionOutcome &outcome) {
-                if (const auto *error = outcome.result.error()) {
-                    logger.error(logTitle + QStringLiteral(": failed: ") + error->debugDescription());
-                    if (!run) {
-                        return;
-                    }
-                    // The opener's bare refusal of a Shortcut would not tell why: no desktop here has them.
-                    if (kind == ordane::ActionKind::runShortcut) {
-                        run->actionFailed(title, run->text(QStringLiteral("gestures.run.failed.reason.no.shortcuts")));
-                    } else {
-                        run->actionFailed(title, *error);
-                    }
+        sharedActionExecutor().execute(*core, [logger, run, kind = core->kind(),
+                                               logTitle = ordane::logTitle(core->kind()),
+                                               title = actionTitle(action)](const ordane::ActionOutcome &outcome) {
+            if (const auto *error = outcome.result.error()) {
+                logger.error(logTitle + QStringLiteral(": failed: ") + error->debugDescription());
+                if (!run) {
+                    return;
                 }
-            });
+                // The opener's bare refusal of a Shortcut would not tell why: no desktop here has them.
+                if (kind == ordane::ActionKind::runShortcut) {
+                    run->actionFailed(title, run->text(QStringLiteral("gestures.run.failed.reason.no.shortcuts")));
+                } else {
+                    run->actionFailed(title, *error);
+                }
+            }
+        });
         return;
     }
 

@@ -14,8 +14,8 @@ RegisteredAppsStore::RegisteredAppsStore(std::shared_ptr<RegisteredAppsPersisten
                                          LogChannel logger, std::shared_ptr<const StringLookup> strings,
                                          std::function<DesktopApplicationDefaults()> desktopDefaults)
     : m_gesturesStore(std::move(gesturesStore)), m_persistence(std::move(persistence)), m_defaults(defaults),
-      m_logger(std::move(logger)), m_strings(std::move(strings)),
-      m_desktopDefaults(std::move(desktopDefaults)), m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
+      m_logger(std::move(logger)), m_strings(std::move(strings)), m_desktopDefaults(std::move(desktopDefaults)),
+      m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
     loadApps();
 }
 

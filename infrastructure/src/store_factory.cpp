@@ -11,10 +11,9 @@ StoreFactory::StoreFactory(UserDefaults &defaults, foundation::Scheduler &schedu
       }),
       makeRegisteredAppsStore([&defaults, &scheduler, strings, desktopDefaults = std::move(desktopDefaults)](
                                   std::shared_ptr<GesturesStore> gesturesStore) {
-          return std::make_shared<RegisteredAppsStore>(std::make_shared<DefaultsRegisteredAppsPersistence>(defaults),
-                                                       std::move(gesturesStore), defaults, scheduler,
-                                                       saveDebounceDuration, SorvelLogger::storage(), strings,
-                                                       desktopDefaults);
+          return std::make_shared<RegisteredAppsStore>(
+              std::make_shared<DefaultsRegisteredAppsPersistence>(defaults), std::move(gesturesStore), defaults,
+              scheduler, saveDebounceDuration, SorvelLogger::storage(), strings, desktopDefaults);
       }) {}
 
 } // namespace sorvel

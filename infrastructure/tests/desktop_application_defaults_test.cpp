@@ -59,9 +59,8 @@ struct SeedingFromTheDesktop : ::testing::Test {
     foundation::ManualScheduler clock;
     InMemoryUserDefaults settings;
     std::shared_ptr<const StringLookup> strings = std::make_shared<sorvel::testing::TableStringLookup>();
-    std::shared_ptr<GesturesStore> gestures =
-        std::make_shared<GesturesStore>(std::make_shared<sorvel::testing::InMemoryGesturePersistence>(), clock, 0ms,
-                                        LogChannel::disabled(), strings);
+    std::shared_ptr<GesturesStore> gestures = std::make_shared<GesturesStore>(
+        std::make_shared<sorvel::testing::InMemoryGesturePersistence>(), clock, 0ms, LogChannel::disabled(), strings);
 
     void SetUp() override {
         desktop.install("org.gnome.Nautilus", "Files");
@@ -99,7 +98,8 @@ TEST_F(SeedingFromTheDesktop, ThunarAsTheDefaultFileManagerIsSeededWithItsOwnKey
                   "[Default Applications]\ninode/directory=thunar.desktop;org.gnome.Nautilus.desktop;\n");
     const auto found = desktop.read();
     ASSERT_TRUE(found.fileManager);
-    EXPECT_EQ(*found.fileManager, (DesktopApplication{QStringLiteral("thunar"), QStringLiteral("Thunar File Manager")}));
+    EXPECT_EQ(*found.fileManager,
+              (DesktopApplication{QStringLiteral("thunar"), QStringLiteral("Thunar File Manager")}));
     ASSERT_TRUE(found.webBrowser);
     EXPECT_EQ(found.webBrowser->bundleIdentifier, QStringLiteral("firefox-esr"));
 
@@ -108,14 +108,16 @@ TEST_F(SeedingFromTheDesktop, ThunarAsTheDefaultFileManagerIsSeededWithItsOwnKey
     for (const auto &app : store->apps()) {
         seeded.append(app.bundleIdentifier + QLatin1Char('=') + app.displayName);
     }
-    EXPECT_EQ(seeded, (QStringList{QStringLiteral("thunar=Thunar File Manager"), QStringLiteral("firefox-esr=Firefox ESR")}));
+    EXPECT_EQ(seeded,
+              (QStringList{QStringLiteral("thunar=Thunar File Manager"), QStringLiteral("firefox-esr=Firefox ESR")}));
     const auto presets = gestures->gestures(GestureScope::app(QStringLiteral("thunar")));
     QList<GestureAction> actions;
     for (const auto &preset : presets) {
         actions += preset.actions;
     }
     EXPECT_EQ(actions, shortcuts({"Ctrl+T", "Ctrl+W", "Ctrl+Page Down", "Ctrl+Page Up"}));
-    EXPECT_TRUE(gestures->gestures(GestureScope::app(AppConfiguration::Applications::finderBundleIdentifier)).isEmpty());
+    EXPECT_TRUE(
+        gestures->gestures(GestureScope::app(AppConfiguration::Applications::finderBundleIdentifier)).isEmpty());
 }
 
 TEST_F(SeedingFromTheDesktop, TheFirstInstalledDefaultOfTheMostImportantListWins) {
@@ -129,12 +131,16 @@ TEST_F(SeedingFromTheDesktop, TheFirstInstalledDefaultOfTheMostImportantListWins
     const Case cases[] = {
         {"the system's list alone", "", {}, "org.gnome.Nautilus", "firefox-esr"},
         {"an entry not installed is passed over",
-         "[Default Applications]\ninode/directory=nemo.desktop;thunar.desktop\nx-scheme-handler/https=chromium.desktop\n",
+         "[Default "
+         "Applications]\ninode/directory=nemo.desktop;thunar.desktop\nx-scheme-handler/https=chromium.desktop\n",
          {},
          "thunar",
          "chromium"},
-        {"another group's key counts for nothing", "[Added Associations]\ninode/directory=thunar.desktop\n", {},
-         "org.gnome.Nautilus", "firefox-esr"},
+        {"another group's key counts for nothing",
+         "[Added Associations]\ninode/directory=thunar.desktop\n",
+         {},
+         "org.gnome.Nautilus",
+         "firefox-esr"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +153,8 @@ TEST_F(SeedingFromTheDesktop, TheFirstInstalledDefaultOfTheMostImportantListWins
     }
     // The current desktop's own list comes before the plain one of the same folder.
     desktop.write(QStringLiteral("config/mimeapps.list"), "[Default Applications]\ninode/directory=pcmanfm.desktop\n");
-    desktop.write(QStringLiteral("config/xfce-mimeapps.list"), "[Default Applications]\ninode/directory=thunar.desktop\n");
+    desktop.write(QStringLiteral("config/xfce-mimeapps.list"),
+                  "[Default Applications]\ninode/directory=thunar.desktop\n");
     EXPECT_EQ(desktop.read({QStringLiteral("XFCE")}).fileManager->bundleIdentifier, QStringLiteral("thunar"));
     EXPECT_EQ(desktop.read({}).fileManager->bundleIdentifier, QStringLiteral("pcmanfm"));
 }

@@ -5,10 +5,10 @@
 #include "grantel/testing/immediate_guidance_presenter.h"
 #include "ordane/testing/recording_desktop_services.h"
 #include "runtime/application_querying.h"
+#include "runtime/testing/recording_desktop_notifier.h"
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/notification_names.h"
 #include "sorvel/core/testing/recording_log_sink.h"
-#include "runtime/testing/recording_desktop_notifier.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ struct FakeRecognizer final : pellum::GestureRecognizerControlling {
 struct FailureTexts final : StringLookup {
     QString string(const QString &key, const QString &) const override {
         return key == QStringLiteral("gestures.run.failed.summary") ? QStringLiteral("Gesture “%1”: %2 did not run")
-                                                                     : key;
+                                                                    : key;
     }
 };
 
@@ -131,7 +131,8 @@ TEST_F(GestureActionExecutorTest, AFailedOutcomeIsLoggedAsAnError) {
                     .contains(QStringLiteral("Executing action: Keyboard Shortcut for app: org.kde.kate")));
     const auto errors = log.sink->messages(LogLevel::error);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Keyboard Shortcut: failed: "))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Keyboard Shortcut: failed: ")))
+        << errors.first().toStdString();
     EXPECT_TRUE(notifier->notifications.isEmpty()) << "an action run on its own is no gesture's run";
 }
 
@@ -158,8 +159,9 @@ TEST_F(GestureActionExecutorTest, AFailingGestureRaisesExactlyOneNotificationNam
 
     const auto errors = log.sink->messages(LogLevel::error);
     ASSERT_EQ(errors.size(), 3) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("Lock Screen: Desktop function failed: Not available on this desktop: no "
-                                               "screen locker answers logind or xdg-screensaver")));
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("Lock Screen: Desktop function failed: Not available on this desktop: no "
+                                       "screen locker answers logind or xdg-screensaver")));
     EXPECT_TRUE(errors.contains(QStringLiteral("Open URL: failed: Failed to open URL")));
     for (const auto &entry : log.sink->entries()) {
         EXPECT_FALSE(entry.message.contains(QStringLiteral("AppleScript"))) << entry.message.toStdString();
@@ -199,7 +201,7 @@ TEST(GestureRunReport, ReasonsInThisDesktopsWords) {
     EXPECT_EQ(GestureRunReport::reason(ActionError::permissionDenied(ActionPermission::automation, -1743), keys),
               QStringLiteral("gestures.run.failed.reason.automation"));
     EXPECT_EQ(GestureRunReport::reason(ActionError::internalError(QStringLiteral("The command did not finish within "
-                                                                                  "5 s and was ended")),
+                                                                                 "5 s and was ended")),
                                        keys),
               QStringLiteral("The command did not finish within 5 s and was ended"));
     EXPECT_EQ(GestureRunReport::reason(GestureFocusProblem::windowTakesNoFocus, keys),

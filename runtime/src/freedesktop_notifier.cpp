@@ -33,8 +33,8 @@ public:
             return;
         }
         // Whether the body may carry markup is asked once, before the first notification.
-        auto call = QDBusMessage::createMethodCall(serviceName, servicePath, serviceName,
-                                                   QStringLiteral("GetCapabilities"));
+        auto call =
+            QDBusMessage::createMethodCall(serviceName, servicePath, serviceName, QStringLiteral("GetCapabilities"));
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                          [weak = weak_from_this(), bus, notification](QDBusPendingCallWatcher *finished) {
@@ -59,8 +59,8 @@ private:
         // written, never read.
         const QString body = *m_readsMarkup ? notification.body.toHtmlEscaped() : notification.body;
         auto call = QDBusMessage::createMethodCall(serviceName, servicePath, serviceName, QStringLiteral("Notify"));
-        call << m_applicationName << 0u << m_iconName << notification.summary << body << QStringList{}
-             << QVariantMap{} << -1;
+        call << m_applicationName << 0u << m_iconName << notification.summary << body << QStringList{} << QVariantMap{}
+             << -1;
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                          [weak = weak_from_this(), notification](QDBusPendingCallWatcher *finished) {
@@ -88,8 +88,7 @@ private:
 
 std::shared_ptr<DesktopNotifying> makeFreedesktopNotifier(QString applicationName, QString iconName,
                                                           std::function<void(const DesktopNotification &)> fallback) {
-    return std::make_shared<FreedesktopNotifier>(std::move(applicationName), std::move(iconName),
-                                                 std::move(fallback));
+    return std::make_shared<FreedesktopNotifier>(std::move(applicationName), std::move(iconName), std::move(fallback));
 }
 
 } // namespace sorvel::runtime

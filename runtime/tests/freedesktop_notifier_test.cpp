@@ -68,8 +68,9 @@ protected:
 
     bool serve(RecordingNotificationServer &server) {
         auto bus = QDBusConnection::connectToBus(m_address, QStringLiteral("notification-server"));
-        return bus.isConnected() && bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                                       QDBusConnection::ExportAllSlots) &&
+        return bus.isConnected() &&
+               bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                  QDBusConnection::ExportAllSlots) &&
                bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
     }
 

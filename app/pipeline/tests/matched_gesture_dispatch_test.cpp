@@ -66,7 +66,8 @@ protected:
         auto underCursor = std::make_shared<UnderCursorActivator>(
             [this] { return enabled; }, [] { return std::optional<QString>(QStringLiteral("org.kde.kate")); }, hitTest,
             activator, [this] { return active; }, [this](quint32) { return takesFocus; });
-        return MatchedGestureDispatch(scheduler, underCursor, [this] { return active; }, runner);
+        return MatchedGestureDispatch(
+            scheduler, underCursor, [this] { return active; }, runner);
     }
 
     QList<std::pair<QUuid, Selection>> focusBoundRuns() const {

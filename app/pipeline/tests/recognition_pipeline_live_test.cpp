@@ -217,8 +217,8 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
 // key still goes out, its keyboard shortcut goes nowhere, and the user is told once.
 TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVolumeKeyAndPostsNoShortcut) {
     // Beside the client, on the same monitor.
-    testing_support::X11TestWindow noInput{QRect(760, 100, 400, 300), "sorvel-no-input-client",
-                                           "SorvelNoInputClient", QStringLiteral("No input"), getpid()};
+    testing_support::X11TestWindow noInput{QRect(760, 100, 400, 300), "sorvel-no-input-client", "SorvelNoInputClient",
+                                           QStringLiteral("No input"), getpid()};
     XWMHints hints{};
     hints.flags = InputHint;
     hints.input = False;
@@ -227,11 +227,11 @@ TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVo
     testing::X11EventRecorder noInputRecorder{noInput};
     const QString noInputId = QStringLiteral("SorvelNoInputClient");
     ASSERT_TRUE(live.apps->add(AppInfo{noInputId, QStringLiteral("No input"), true, RequiredModifierKeys::none()}));
-    ASSERT_TRUE(live.gestures->add(GestureInfo::make(
-        QStringLiteral("Louder <b>here</b>"), {pellum::GestureDirection::left},
-        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘["))),
-         GestureAction::core(ordane::Action(ordane::ActionKind::volumeUp))},
-        GestureScope::app(noInputId))));
+    ASSERT_TRUE(live.gestures->add(
+        GestureInfo::make(QStringLiteral("Louder <b>here</b>"), {pellum::GestureDirection::left},
+                          {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘["))),
+                           GestureAction::core(ordane::Action(ordane::ActionKind::volumeUp))},
+                          GestureScope::app(noInputId))));
     const unsigned int volumeUp = XKeysymToKeycode(client.display(), XF86XK_AudioRaiseVolume);
     ASSERT_NE(volumeUp, 0u);
 

@@ -146,7 +146,8 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
         std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(p.workspace),
         [&presentation] { runtime::activateCurrentApp(presentation); }, &p.notificationCenter, &p.scheduler,
         bootstrap.permissionCoordinator, p.permissionChecker, p.makeActionExecutor, SorvelLogger::storage(),
-        root->m_testMode ? nullptr : p.notifier, p.strings, [strings = p.strings](const GestureAction &action) {
+        root->m_testMode ? nullptr : p.notifier, p.strings,
+        [strings = p.strings](const GestureAction &action) {
             return features::GestureActionCatalog::localizedTitle(action, *strings);
         }});
     bootstrap.gestureActionExecuting = std::make_shared<GestureActionExecutorAdapter>(*bootstrap.gestureActionExecutor);
@@ -168,8 +169,7 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             p.scheduler, p.notificationCenter, p.defaults, bootstrap.gesturesStoreBase,
             bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
             p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator, preferences, nullptr,
-            environment, makeX11WindowActivation(),
-            p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr});
+            environment, makeX11WindowActivation(), p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
         bootstrap.toggleGestureRecognition = [pipeline] {

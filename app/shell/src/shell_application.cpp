@@ -41,8 +41,8 @@
 #include "pipeline/x11/x11_input_event_source.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
 #include "runtime/application_querying.h"
-#include "runtime/desktop_notifying.h"
 #include "runtime/application_single_instance_enforcer.h"
+#include "runtime/desktop_notifying.h"
 #include "runtime/process_launching.h"
 #include "runtime/running_application_center.h"
 #include "runtime/workspace_application_opener.h"
@@ -53,6 +53,7 @@
 #include "sorvel/core/notification_names.h"
 #include "sorvel/core/settings_file.h"
 #include "sorvel/core/storage_status.h"
+#include "sorvel/infrastructure/desktop_application_defaults.h"
 #include "sorvel/infrastructure/flush_saves_on_quit.h"
 #include "sorvel/infrastructure/running_apps_store.h"
 #include "sorvel/infrastructure/settings_save_watcher.h"
@@ -61,7 +62,6 @@
 #include "sorvel/ui/application_icon_lookup.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
 #include "sorvel/ui/notice_banner.h"
-#include "sorvel/infrastructure/desktop_application_defaults.h"
 #include "sorvel/ui/storage_status_banner.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "tavlo/x11/system_window_list_provider.h"
@@ -209,28 +209,28 @@ int runSorvel(int argc, char **argv) {
     };
     steps.makeCompositionRoot = [&] {
         return CompositionRoot::make(
-            ShellPlatform{scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker,
-                          strings, grantel::makeMessageBoxGuidancePresenter(),
-                          [&](ordane::ActionExecutorConfig configuration) {
-                              return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
-                          },
-                          [&] {
-                              auto source = std::make_shared<X11InputEventSource>(scheduler);
-                              inputEventSource = source;
-                              return source;
-                          },
-                          [] { return std::make_shared<tavlo::SystemWindowListProvider>(); },
-                          [] { return std::make_shared<X11WindowChangeWatcher>(); },
-                          runtime::makeFreedesktopNotifier(
-                              QStringLiteral("Sorvel"), QStringLiteral("sorvel"),
-                              [&noticeBoard](const runtime::DesktopNotification &notification) {
-                                  noticeBoard.post({notification.summary, notification.body});
-                              }),
-                          ordane::makeLiveActionAvailability(),
-                          [&catalog, &environment] {
-                              return readDesktopApplicationDefaults(
-                                  desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
-                          }},
+            ShellPlatform{
+                scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker, strings,
+                grantel::makeMessageBoxGuidancePresenter(),
+                [&](ordane::ActionExecutorConfig configuration) {
+                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
+                },
+                [&] {
+                    auto source = std::make_shared<X11InputEventSource>(scheduler);
+                    inputEventSource = source;
+                    return source;
+                },
+                [] { return std::make_shared<tavlo::SystemWindowListProvider>(); },
+                [] { return std::make_shared<X11WindowChangeWatcher>(); },
+                runtime::makeFreedesktopNotifier(QStringLiteral("Sorvel"), bundleIdentifier,
+                                                 [&noticeBoard](const runtime::DesktopNotification &notification) {
+                                                     noticeBoard.post({notification.summary, notification.body});
+                                                 }),
+                ordane::makeLiveActionAvailability(),
+                [&catalog, &environment] {
+                    return readDesktopApplicationDefaults(
+                        desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
+                }},
             environment);
     };
     steps.makeUpdaterController = [&] {

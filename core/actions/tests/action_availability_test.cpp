@@ -26,10 +26,10 @@ struct Desktop {
 };
 
 TEST(ActionAvailability, runShortcutAndKindsWithoutCounterpartAreNeverAvailable) {
-    const Desktop everything{{QStringLiteral("loginctl"), QStringLiteral("xscreensaver-command"),
-                              QStringLiteral("systemctl")},
-                             true,
-                             {"_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_NUMBER_OF_DESKTOPS"}};
+    const Desktop everything{
+        {QStringLiteral("loginctl"), QStringLiteral("xscreensaver-command"), QStringLiteral("systemctl")},
+        true,
+        {"_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_NUMBER_OF_DESKTOPS"}};
     const auto live = everything.availability();
     const StaticActionAvailability fixed;
     for (const auto kind : {K::runShortcut, K::missionControl, K::missionControlAppExpose, K::toggleAppearance,
@@ -60,8 +60,10 @@ TEST(ActionAvailability, desktopFunctionsNeedTheirMethod) {
     const Case cases[] = {
         {"lock without any locker", {{loginctl, screensaver}, true, {}}, K::lockScreen, false},
         {"lock through logind with a locker", {{loginctl, locker}, false, {}}, K::lockScreen, true},
-        {"lock through the screen saver", {{screensaver, QStringLiteral("xscreensaver-command")}, false, {}},
-         K::lockScreen, true},
+        {"lock through the screen saver",
+         {{screensaver, QStringLiteral("xscreensaver-command")}, false, {}},
+         K::lockScreen,
+         true},
         {"a locker nobody can ask", {{locker}, false, {}}, K::lockScreen, false},
         {"suspend without systemd", {{systemctl}, false, {}}, K::sleepMac, false},
         {"suspend without systemctl", {{}, true, {}}, K::sleepMac, false},
@@ -69,8 +71,10 @@ TEST(ActionAvailability, desktopFunctionsNeedTheirMethod) {
         {"show desktop without the hint", {{}, false, {"_NET_CURRENT_DESKTOP"}}, K::showDesktop, false},
         {"show desktop", {{}, false, {"_NET_SHOWING_DESKTOP"}}, K::showDesktop, true},
         {"workspaces without a count", {{}, false, {"_NET_CURRENT_DESKTOP"}}, K::missionControlNextSpace, false},
-        {"workspaces", {{}, false, {"_NET_CURRENT_DESKTOP", "_NET_NUMBER_OF_DESKTOPS"}},
-         K::missionControlPreviousSpace, true},
+        {"workspaces",
+         {{}, false, {"_NET_CURRENT_DESKTOP", "_NET_NUMBER_OF_DESKTOPS"}},
+         K::missionControlPreviousSpace,
+         true},
         {"volume needs nothing", {}, K::volumeDown, true},
     };
     for (const auto &c : cases) {

@@ -70,7 +70,8 @@ TEST(LiveDesktopBridge, saysWhenTheLockOrSuspendCommandHung) {
         const auto failure = runScript(bridge, source);
         ASSERT_TRUE(failure);
         EXPECT_FALSE(failure->unavailable) << "a hung command is no missing method";
-        EXPECT_TRUE(failure->message.contains(QStringLiteral("did not answer in time"))) << failure->message.toStdString();
+        EXPECT_TRUE(failure->message.contains(QStringLiteral("did not answer in time")))
+            << failure->message.toStdString();
     }
     runner->failure = CommandFailure{QStringLiteral("x"), 1, QStringLiteral("exit 1")};
     const auto noLocker = runScript(bridge, DesktopScripts::lockScreen());

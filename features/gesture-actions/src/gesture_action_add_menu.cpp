@@ -27,8 +27,9 @@ void GestureActionAddMenuItems::populate(QMenu &menu, const StringLookup &string
         // Names the submenu for lookups without giving it one of the "actions-add-…" identifiers.
         submenu->setProperty("categoryID", GestureActionCatalog::rawValue(category.id));
         for (const auto &entry : category.templates) {
-            auto *item = submenu->addAction(ui::symbolIcon(entry.systemImage),
-                                            GestureActionCatalog::localizedOfferTitle(entry.action, strings, availability));
+            auto *item =
+                submenu->addAction(ui::symbolIcon(entry.systemImage),
+                                   GestureActionCatalog::localizedOfferTitle(entry.action, strings, availability));
             if (!GestureActionCatalog::isAvailableOnThisDesktop(entry.action, availability)) {
                 const QString message = GestureActionCatalog::localizedUnavailableMessage(strings);
                 item->setToolTip(message);

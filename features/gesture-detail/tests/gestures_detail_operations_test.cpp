@@ -198,8 +198,13 @@ struct NoScreenLocker final : ordane::ActionAvailability {
 
 // The rows follow what this desktop can run now, as the availability the view hands over answers.
 TEST_F(OperationsTest, RowsAndAddMenusMarkWhatTheDesktopLacksNow) {
-    GesturesDetailOperations::Services services{fixture.executor, fixture.pasteboard, fixture.strings,
-                                                fixture.scheduler, {}, {}, std::make_shared<NoScreenLocker>()};
+    GesturesDetailOperations::Services services{fixture.executor,
+                                                fixture.pasteboard,
+                                                fixture.strings,
+                                                fixture.scheduler,
+                                                {},
+                                                {},
+                                                std::make_shared<NoScreenLocker>()};
     GesturesDetailOperations withoutLocker(model, services);
     const auto rows = withoutLocker.listCallbacks();
     EXPECT_EQ(rows.parameterDescription(core(ordane::ActionKind::lockScreen)),

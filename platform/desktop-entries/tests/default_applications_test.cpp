@@ -5,15 +5,16 @@
 using desktopentries::DefaultApplications;
 
 TEST(DefaultApplications, ReadsTheDefaultsGroupOnly) {
-    const QByteArray content = "# comment\n"
-                               "[Added Associations]\n"
-                               "inode/directory=pcmanfm.desktop;\n"
-                               "[Default Applications]\n"
-                               "  inode/directory = thunar.desktop;org.gnome.Nautilus.desktop;thunar.desktop\n"
-                               "inode/directory-extra=other.desktop\n"
-                               "x-scheme-handler/https=../../bin/evil.desktop;notadesktopfile;.desktop;firefox.desktop\n"
-                               "[Removed Associations]\n"
-                               "inode/directory=nemo.desktop\n";
+    const QByteArray content =
+        "# comment\n"
+        "[Added Associations]\n"
+        "inode/directory=pcmanfm.desktop;\n"
+        "[Default Applications]\n"
+        "  inode/directory = thunar.desktop;org.gnome.Nautilus.desktop;thunar.desktop\n"
+        "inode/directory-extra=other.desktop\n"
+        "x-scheme-handler/https=../../bin/evil.desktop;notadesktopfile;.desktop;firefox.desktop\n"
+        "[Removed Associations]\n"
+        "inode/directory=nemo.desktop\n";
     EXPECT_EQ(DefaultApplications::parseDefaults(content, QStringLiteral("inode/directory")),
               (QStringList{QStringLiteral("thunar"), QStringLiteral("org.gnome.Nautilus")}));
     EXPECT_EQ(DefaultApplications::parseDefaults(content, QStringLiteral("x-scheme-handler/https")),

@@ -32,7 +32,7 @@ public:
 // The body is escaped for servers that read markup in it and handed over as it is to the others. Where there is no
 // session bus or no service, or the service refuses the notification, `fallback` is handed it instead (the main
 // window's banner). `applicationName` and `iconName` name the program to the service.
-std::shared_ptr<DesktopNotifying> makeFreedesktopNotifier(
-    QString applicationName, QString iconName, std::function<void(const DesktopNotification &)> fallback);
+std::shared_ptr<DesktopNotifying> makeFreedesktopNotifier(QString applicationName, QString iconName,
+                                                          std::function<void(const DesktopNotification &)> fallback);
 
 } // namespace sorvel::runtime

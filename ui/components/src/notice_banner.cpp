@@ -36,8 +36,8 @@ NoticeBanner::NoticeBanner(NoticeBoard &board, std::shared_ptr<const StringLooku
     m_label->setTextFormat(Qt::PlainText);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_label, 1);
-    auto *dismiss = new QPushButton(strings->string(QStringLiteral("storage.banner.dismiss"), QStringLiteral("Shared")),
-                                    this);
+    auto *dismiss =
+        new QPushButton(strings->string(QStringLiteral("storage.banner.dismiss"), QStringLiteral("Shared")), this);
     dismiss->setObjectName(QStringLiteral("notice-banner-dismiss"));
     layout->addWidget(dismiss, 0, Qt::AlignTop);
     connect(dismiss, &QPushButton::clicked, this, [this] { m_board.dismiss(); });

@@ -280,8 +280,7 @@ private:
                     reply(ActionResult::success());
                     return;
                 }
-                state->log(ActionLogLevel::error, kind,
-                           QStringLiteral("Desktop function failed: ") + failure->message);
+                state->log(ActionLogLevel::error, kind, QStringLiteral("Desktop function failed: ") + failure->message);
                 if (failure->unavailable) {
                     reply(ActionResult::failure(ActionError::unavailable(failure->message)));
                 } else if (!failure->errorNumber) {

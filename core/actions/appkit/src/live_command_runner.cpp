@@ -45,18 +45,17 @@ void LiveCommandRunner::run(const QString &path, const QStringList &arguments,
                              ended();
                          }
                      });
-    QObject::connect(process, &QProcess::finished, process,
-                     [answer, ended, path](int exitCode, QProcess::ExitStatus status) {
-                         if (status == QProcess::CrashExit) {
-                             answer(CommandFailure{path, -1, QStringLiteral("Command exited with status -1")});
-                         } else if (exitCode != 0) {
-                             answer(CommandFailure{path, exitCode,
-                                                   QStringLiteral("Command exited with status %1").arg(exitCode)});
-                         } else {
-                             answer(std::nullopt);
-                         }
-                         ended();
-                     });
+    QObject::connect(
+        process, &QProcess::finished, process, [answer, ended, path](int exitCode, QProcess::ExitStatus status) {
+            if (status == QProcess::CrashExit) {
+                answer(CommandFailure{path, -1, QStringLiteral("Command exited with status -1")});
+            } else if (exitCode != 0) {
+                answer(CommandFailure{path, exitCode, QStringLiteral("Command exited with status %1").arg(exitCode)});
+            } else {
+                answer(std::nullopt);
+            }
+            ended();
+        });
     const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(m_timeout).count();
     pending->timeout = m_scheduler.schedule(m_timeout, [answer, path, process, seconds] {
         answer(CommandFailure{path, std::nullopt,

@@ -15,9 +15,9 @@ class LiveCommandRunner final : public CommandRunning {
 public:
     static constexpr std::chrono::seconds defaultTimeout{5};
 
-    explicit LiveCommandRunner(foundation::Scheduler &scheduler,
-                               foundation::Duration timeout = std::chrono::duration_cast<foundation::Duration>(
-                                   defaultTimeout));
+    explicit LiveCommandRunner(
+        foundation::Scheduler &scheduler,
+        foundation::Duration timeout = std::chrono::duration_cast<foundation::Duration>(defaultTimeout));
 
     void run(const QString &path, const QStringList &arguments,
              std::function<void(std::optional<CommandFailure>)> reply) override;

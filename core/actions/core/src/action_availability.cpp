@@ -13,13 +13,20 @@ bool hasNoMethodOnAnyDesktop(ActionKind kind) {
 const QStringList &DesktopMethodAvailability::screenLockerPrograms() {
     // The lockers xdg-screensaver drives, and those that lock when logind asks the session to.
     static const QStringList programs{
-        QStringLiteral("xscreensaver-command"),  QStringLiteral("gnome-screensaver-command"),
-        QStringLiteral("mate-screensaver-command"), QStringLiteral("cinnamon-screensaver-command"),
-        QStringLiteral("xfce4-screensaver-command"), QStringLiteral("light-locker-command"),
-        QStringLiteral("xflock4"),                QStringLiteral("xss-lock"),
-        QStringLiteral("xautolock"),              QStringLiteral("xsecurelock"),
-        QStringLiteral("i3lock"),                 QStringLiteral("slock"),
-        QStringLiteral("xlock"),                 QStringLiteral("gnome-shell"),
+        QStringLiteral("xscreensaver-command"),
+        QStringLiteral("gnome-screensaver-command"),
+        QStringLiteral("mate-screensaver-command"),
+        QStringLiteral("cinnamon-screensaver-command"),
+        QStringLiteral("xfce4-screensaver-command"),
+        QStringLiteral("light-locker-command"),
+        QStringLiteral("xflock4"),
+        QStringLiteral("xss-lock"),
+        QStringLiteral("xautolock"),
+        QStringLiteral("xsecurelock"),
+        QStringLiteral("i3lock"),
+        QStringLiteral("slock"),
+        QStringLiteral("xlock"),
+        QStringLiteral("gnome-shell"),
         QStringLiteral("plasmashell"),
     };
     return programs;
@@ -29,7 +36,9 @@ bool DesktopMethodAvailability::isAvailable(ActionKind kind) const {
     if (hasNoMethodOnAnyDesktop(kind)) {
         return false;
     }
-    const auto hasProgram = [this](const QString &program) { return m_facts.hasProgram && m_facts.hasProgram(program); };
+    const auto hasProgram = [this](const QString &program) {
+        return m_facts.hasProgram && m_facts.hasProgram(program);
+    };
     const auto supports = [this](const char *hint) {
         return m_facts.windowManagerSupports && m_facts.windowManagerSupports(hint);
     };

@@ -75,10 +75,9 @@ GesturesDetailView::GesturesDetailView(QUuid gestureID, GesturesDetailViewModel 
     m_stack->addWidget(m_actionList);
 
     m_emptyState = new GesturesActionEmptyState(services.strings, [this](QMenu &menu) {
-        GestureActionAddMenuItems::populate(menu, m_services.strings, *m_services.environment.actionAvailability(),
-                                            [this](const GestureAction &action) {
-            m_operations->toolbarState().addAction(action);
-        });
+        GestureActionAddMenuItems::populate(
+            menu, m_services.strings, *m_services.environment.actionAvailability(),
+            [this](const GestureAction &action) { m_operations->toolbarState().addAction(action); });
     });
     m_stack->addWidget(m_emptyState);
 

@@ -8,11 +8,11 @@
 #include "pellum/gesture_recognizer_controlling.h"
 #include "runtime/application_querying.h"
 #include "runtime/desktop_notifying.h"
-#include "sorvel/infrastructure/gesture_run_report.h"
 #include "sorvel/core/gesture_action.h"
 #include "sorvel/core/gesture_action_executing.h"
 #include "sorvel/core/log_channel.h"
 #include "sorvel/core/string_lookup.h"
+#include "sorvel/infrastructure/gesture_run_report.h"
 
 #include <functional>
 #include <memory>
