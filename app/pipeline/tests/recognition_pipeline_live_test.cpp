@@ -103,6 +103,11 @@ protected:
         return pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->snapshot().overlay.isOverlayVisible; });
     }
     bool release() { return xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}); }
+    // A change of the stores cancels the stroke in progress once its debounce has passed: a stroke begun before
+    // would be dropped. Waits until the pipeline has taken the changes in.
+    bool settleStoreChanges() {
+        return pumpUntil(clientRecorder, [&] { return !pipeline->isStoreChangeResetPending(); });
+    }
 
     int keyPresses(testing::X11EventRecorder &recorder, unsigned int keycode, unsigned int state) const {
         int total = 0;
@@ -127,6 +132,7 @@ protected:
             GestureInfo::make(QStringLiteral("Other's"), {pellum::GestureDirection::left},
                               {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))},
                               GestureScope::app(otherId))));
+        ASSERT_TRUE(settleStoreChanges());
     }
 
     // A plain right click reaches the client once, press and release.
@@ -238,7 +244,8 @@ TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVo
     focus(client);
     centerX = noInputRecorder.rootX() + 200;
     centerY = noInputRecorder.rootY() + 150;
-    ASSERT_TRUE(beginStrokeLeft(3));
+    ASSERT_TRUE(settleStoreChanges());
+    ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     // The volume key goes to the desktop, here the client with the focus; then the user hears why the rest did not.
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(KeyPress, volumeUp) == 1; }));

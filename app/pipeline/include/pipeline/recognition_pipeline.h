@@ -106,6 +106,9 @@ public:
     GestureEventTapManager &tapManager() const { return *m_tapManager; }
     // The raw accessibility status (0 granted).
     std::uint8_t accessibilityStatus() const { return m_accessibilityStatus->value; }
+    // True while a change of the stores waits to cancel the stroke in progress; a press made meanwhile is dropped
+    // with it (and given back as a click).
+    bool isStoreChangeResetPending() const { return m_storeChangeReset.isPending(); }
 
 private:
     struct AccessibilityStatusBox {
