@@ -62,6 +62,21 @@ TEST(LiveDesktopBridge, sleepsThroughSystemdAndNeedsADisplayForTheRest) {
     EXPECT_TRUE(runScript(bridge, DesktopScripts::keyCode(124, true)));
 }
 
+// Where the desktop has no screen locker (or no systemd) nothing is run: logind would accept the request and lock
+// nothing.
+TEST(LiveDesktopBridge, triesNoLockOrSuspendWithoutTheirMethod) {
+    auto runner = std::make_shared<RecordingCommandRunner>();
+    LiveDesktopBridge bridge(nullptr, runner, std::make_shared<DesktopMethodAvailability>(DesktopMethodFacts{}));
+    for (const auto &source : {DesktopScripts::lockScreen(), DesktopScripts::sleep()}) {
+        const auto failure = runScript(bridge, source);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->unavailable);
+        EXPECT_TRUE(failure->message.startsWith(QStringLiteral("Not available on this desktop")))
+            << failure->message.toStdString();
+    }
+    EXPECT_TRUE(runner->runs.isEmpty());
+}
+
 TEST(LiveDesktopBridge, saysWhenTheLockOrSuspendCommandHung) {
     auto runner = std::make_shared<RecordingCommandRunner>();
     LiveDesktopBridge bridge(nullptr, runner);

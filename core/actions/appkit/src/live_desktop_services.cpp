@@ -19,7 +19,7 @@ ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Schedu
     return {
         std::make_shared<LiveKeyEventPoster>(connection),
         std::make_shared<LiveWorkspace>(connection),
-        std::make_shared<LiveDesktopBridge>(connection, commandRunner),
+        std::make_shared<LiveDesktopBridge>(connection, commandRunner, makeLiveActionAvailability()),
         std::make_shared<LiveSystemEventsLauncher>(),
         commandRunner,
         std::make_shared<LiveScreenCapturer>(connection, clock, picturesFolder),

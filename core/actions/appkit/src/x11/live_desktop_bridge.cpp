@@ -45,8 +45,16 @@ void LiveDesktopBridge::execute(const QString &source, std::function<void(std::o
     } else if (source == DesktopScripts::keyCode(123, true)) {
         reply(stepWorkspace(-1));
     } else if (source == DesktopScripts::lockScreen()) {
+        if (m_availability && !m_availability->isAvailable(ActionKind::lockScreen)) {
+            reply(unavailable(u"Not available on this desktop: no screen locker is installed"));
+            return;
+        }
         lock(std::move(reply));
     } else if (source == DesktopScripts::sleep()) {
+        if (m_availability && !m_availability->isAvailable(ActionKind::sleepMac)) {
+            reply(unavailable(u"Not available on this desktop: systemd cannot suspend this system"));
+            return;
+        }
         m_commandRunner->run(
             QStringLiteral("systemctl"), {QStringLiteral("suspend")}, [reply](std::optional<CommandFailure> failed) {
                 if (!failed) {
