@@ -80,4 +80,53 @@ const QList<DefaultAppSeed> &defaultAppSeeds() {
     return seeds;
 }
 
+namespace {
+
+// The desktop-entry ids whose programs bind the presets' keys as the fallback seed's program does. Every one of
+// these file managers opens and closes tabs with Ctrl+T and Ctrl+W and steps through them with Ctrl+Page Down and
+// Ctrl+Page Up; every one of these browsers also reopens a closed tab with Ctrl+Shift+T and reloads with Ctrl+R.
+bool bindsLikeFallbackFileManager(const QString &id) {
+    static const QStringList ids{QStringLiteral("org.gnome.Nautilus"),
+                                 QStringLiteral("nautilus"),
+                                 QStringLiteral("thunar"),
+                                 QStringLiteral("Thunar"),
+                                 QStringLiteral("org.xfce.thunar"),
+                                 QStringLiteral("nemo"),
+                                 QStringLiteral("caja")};
+    return ids.contains(id);
+}
+
+bool bindsLikeFallbackBrowser(const QString &id) {
+    static const QStringList ids{QStringLiteral("firefox"),
+                                 QStringLiteral("firefox-esr"),
+                                 QStringLiteral("org.mozilla.firefox"),
+                                 QStringLiteral("chromium"),
+                                 QStringLiteral("chromium-browser"),
+                                 QStringLiteral("org.chromium.Chromium"),
+                                 QStringLiteral("google-chrome"),
+                                 QStringLiteral("com.google.Chrome"),
+                                 QStringLiteral("brave-browser"),
+                                 QStringLiteral("com.brave.Browser")};
+    return ids.contains(id);
+}
+
+DefaultAppSeed seedFor(const std::optional<DesktopApplication> &application, bool (*bindsLikeFallback)(const QString &),
+                       const DefaultAppSeed &fallback) {
+    if (!application || !bindsLikeFallback(application->bundleIdentifier)) {
+        return fallback;
+    }
+    DefaultAppSeed seed = fallback;
+    seed.bundleIdentifier = application->bundleIdentifier;
+    seed.displayName = application->displayName.isEmpty() ? application->bundleIdentifier : application->displayName;
+    return seed;
+}
+
+} // namespace
+
+QList<DefaultAppSeed> defaultAppSeeds(const DesktopApplicationDefaults &desktop) {
+    const auto &fallback = defaultAppSeeds();
+    return {seedFor(desktop.fileManager, bindsLikeFallbackFileManager, fallback.at(0)),
+            seedFor(desktop.webBrowser, bindsLikeFallbackBrowser, fallback.at(1))};
+}
+
 } // namespace sorvel

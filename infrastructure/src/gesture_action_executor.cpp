@@ -3,9 +3,29 @@
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/notification_names.h"
 
+#include "ordane/action_titles.h"
+
 namespace sorvel {
 
 namespace {
+// An action as the log names it: the English title the menus show, never a name from code or a payload.
+QString logName(const GestureAction &action) {
+    if (const auto *core = action.coreAction()) {
+        return ordane::logTitle(core->kind());
+    }
+    const auto identifier = *action.customIdentifier();
+    if (identifier == AppConfiguration::GestureActions::toggleGestureRecognition ||
+        identifier == QLatin1String("toggleGestureRecognition")) {
+        return QStringLiteral("Turn Gestures On or Off");
+    }
+    if (identifier == AppConfiguration::GestureActions::openMainWindow ||
+        identifier == QLatin1String("openMainWindow")) {
+        return QStringLiteral("Open Sorvel");
+    }
+    // An identifier from a file or the clipboard is outside text and is not written out.
+    return QStringLiteral("an unknown action");
+}
+
 LogLevel logLevel(ordane::ActionLogLevel level) {
     switch (level) {
     case ordane::ActionLogLevel::debug:
@@ -33,6 +53,24 @@ void GestureActionExecutor::configure(RecognizerProvider gestureRecognizerProvid
 }
 
 void GestureActionExecutor::execute(const GestureAction &action) {
+    execute(action, nullptr);
+}
+
+std::shared_ptr<GestureRunReport> GestureActionExecutor::beginGestureRun(const QString &gestureName) const {
+    return std::make_shared<GestureRunReport>(gestureName, m_dependencies.notifier, m_dependencies.strings);
+}
+
+QString GestureActionExecutor::actionTitle(const GestureAction &action) const {
+    if (m_dependencies.actionTitle) {
+        return m_dependencies.actionTitle(action);
+    }
+    if (const auto *core = action.coreAction()) {
+        return ordane::logTitle(core->kind());
+    }
+    return QStringLiteral("Sorvel");
+}
+
+void GestureActionExecutor::execute(const GestureAction &action, const std::shared_ptr<GestureRunReport> &run) {
     const auto &logger = m_dependencies.logger;
     logger.debug([&] {
         std::optional<QString> bundleIdentifier;
@@ -42,14 +80,26 @@ void GestureActionExecutor::execute(const GestureAction &action) {
             }
         }
         return QStringLiteral("Executing action: %1 for app: %2")
-            .arg(action.description(), bundleIdentifier.value_or(QStringLiteral("unknown")));
+            .arg(logName(action), bundleIdentifier.value_or(QStringLiteral("unknown")));
     });
 
     if (const auto *core = action.coreAction()) {
         // Queued: the shared executor starts it on a later turn, after the actions handed over before it.
-        sharedActionExecutor().execute(*core, [logger](const ordane::ActionOutcome &outcome) {
+        // The log names the action in English as the program's menus do; the user reads the title in their language.
+        sharedActionExecutor().execute(*core, [logger, run, kind = core->kind(),
+                                               logTitle = ordane::logTitle(core->kind()),
+                                               title = actionTitle(action)](const ordane::ActionOutcome &outcome) {
             if (const auto *error = outcome.result.error()) {
-                logger.error(QStringLiteral("Action execution failed: ") + error->debugDescription());
+                logger.error(logTitle + QStringLiteral(": failed: ") + error->debugDescription());
+                if (!run) {
+                    return;
+                }
+                // The opener's bare refusal of a Shortcut would not tell why: no desktop here has them.
+                if (kind == ordane::ActionKind::runShortcut) {
+                    run->actionFailed(title, run->text(QStringLiteral("gestures.run.failed.reason.no.shortcuts")));
+                } else {
+                    run->actionFailed(title, *error);
+                }
             }
         });
         return;

@@ -15,9 +15,11 @@ RegisteredAppsStore::RegisteredAppsStore(std::shared_ptr<RegisteredAppsPersisten
                                          std::weak_ptr<GesturesStore> gesturesStore, UserDefaults &defaults,
                                          foundation::Scheduler &scheduler, foundation::Duration saveDebounceDuration,
                                          LogChannel logger, std::shared_ptr<const StringLookup> strings,
+                                         std::function<DesktopApplicationDefaults()> desktopDefaults,
                                          StorageBounds bounds)
     : m_gesturesStore(std::move(gesturesStore)), m_persistence(std::move(persistence)), m_defaults(defaults),
       m_logger(std::move(logger)), m_strings(std::move(strings)), m_bounds(bounds),
+      m_desktopDefaults(std::move(desktopDefaults)),
       m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
     loadApps();
 }
@@ -207,14 +209,16 @@ void RegisteredAppsStore::ensureDefaultApps() {
         m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, true);
         return;
     }
+    // The desktop is asked only now, on the first start: a later change of its defaults leaves the user's set alone.
+    const auto seeds = m_desktopDefaults ? defaultAppSeeds(m_desktopDefaults()) : defaultAppSeeds();
     AppInfoSet seeded;
-    for (const auto &seed : defaultAppSeeds()) {
+    for (const auto &seed : seeds) {
         seeded.append(AppInfo{seed.bundleIdentifier, seed.displayName, true, RequiredModifierKeys::none()});
     }
     assign(std::move(seeded));
     const bool saved = saveSeededApps();
 
-    for (const auto &seed : defaultAppSeeds()) {
+    for (const auto &seed : seeds) {
         const auto gesturesStore = m_gesturesStore.lock();
         if (!gesturesStore) {
             break;

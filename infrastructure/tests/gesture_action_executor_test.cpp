@@ -5,6 +5,7 @@
 #include "grantel/testing/immediate_guidance_presenter.h"
 #include "ordane/testing/recording_desktop_services.h"
 #include "runtime/application_querying.h"
+#include "runtime/testing/recording_desktop_notifier.h"
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/notification_names.h"
 #include "sorvel/core/testing/recording_log_sink.h"
@@ -40,6 +41,14 @@ struct FakeRecognizer final : pellum::GestureRecognizerControlling {
     void retryCaptureNow() override {}
 };
 
+// The summary of a failed run's notification, and the key itself for every other text.
+struct FailureTexts final : StringLookup {
+    QString string(const QString &key, const QString &) const override {
+        return key == QStringLiteral("gestures.run.failed.summary") ? QStringLiteral("Gesture “%1”: %2 did not run")
+                                                                    : key;
+    }
+};
+
 struct GestureActionExecutorTest : ::testing::Test {
     foundation::ManualScheduler scheduler;
     foundation::NotificationCenter notifications;
@@ -48,6 +57,8 @@ struct GestureActionExecutorTest : ::testing::Test {
     std::shared_ptr<grantel::doubles::FixedPermissionChecker> checker =
         std::make_shared<grantel::doubles::FixedPermissionChecker>();
     std::shared_ptr<FixedFrontmost> frontmost = std::make_shared<FixedFrontmost>();
+    std::shared_ptr<runtime::testing::RecordingDesktopNotifier> notifier =
+        std::make_shared<runtime::testing::RecordingDesktopNotifier>();
     int activations = 0;
     int executorsMade = 0;
     std::unique_ptr<GestureActionExecutor> executor;
@@ -69,7 +80,15 @@ struct GestureActionExecutorTest : ::testing::Test {
                                                                 scheduler);
             },
             log.channel(QStringLiteral("overlay")),
+            notifier,
+            std::make_shared<FailureTexts>(),
         });
+    }
+
+    void runAll() {
+        for (int turn = 0; turn < 40 && scheduler.pendingCount() > 0; ++turn) {
+            scheduler.runPending();
+        }
     }
 
     static GestureAction shortcut(const char *text) {
@@ -93,7 +112,7 @@ TEST_F(GestureActionExecutorTest, CoreActionsAreQueuedInOrderOnOneSharedExecutor
 
     // The log names the kind and the frontmost application, never the payload.
     const auto debug = log.sink->messages(LogLevel::debug);
-    EXPECT_EQ(debug.first(), QStringLiteral("Executing action: core(keyboardShortcut) for app: unknown"));
+    EXPECT_EQ(debug.first(), QStringLiteral("Executing action: Keyboard Shortcut for app: unknown"));
     for (const auto &entry : log.sink->entries()) {
         EXPECT_FALSE(entry.message.contains(QStringLiteral("secret"))) << entry.message.toStdString();
         EXPECT_FALSE(entry.message.contains(QStringLiteral("⌘"))) << entry.message.toStdString();
@@ -109,10 +128,93 @@ TEST_F(GestureActionExecutorTest, AFailedOutcomeIsLoggedAsAnError) {
         scheduler.runPending();
     }
     EXPECT_TRUE(log.sink->messages(LogLevel::debug)
-                    .contains(QStringLiteral("Executing action: core(keyboardShortcut) for app: org.kde.kate")));
+                    .contains(QStringLiteral("Executing action: Keyboard Shortcut for app: org.kde.kate")));
     const auto errors = log.sink->messages(LogLevel::error);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Action execution failed: ")));
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Keyboard Shortcut: failed: ")))
+        << errors.first().toStdString();
+    EXPECT_TRUE(notifier->notifications.isEmpty()) << "an action run on its own is no gesture's run";
+}
+
+// The user hears of a failing gesture once, naming the gesture, the first action that failed and why, however
+// many of its actions fail; the log has a line for each, in this program's words.
+TEST_F(GestureActionExecutorTest, AFailingGestureRaisesExactlyOneNotificationNamingGestureAndAction) {
+    checker->setStatus(grantel::PermissionType::automation(), grantel::PermissionStatus::granted);
+    desktop.bridge->failure = ordane::AppleScriptFailure{
+        QStringLiteral("Not available on this desktop: no screen locker answers logind or xdg-screensaver"),
+        std::nullopt, true};
+    desktop.workspace->openAnswer = false;
+    const auto run = executor->beginGestureRun(QStringLiteral("Lock <b>&</b> leave"));
+    executor->execute(GestureAction::core(ordane::Action(ordane::ActionKind::volumeUp)), run);
+    executor->execute(GestureAction::core(ordane::Action(ordane::ActionKind::lockScreen)), run);
+    executor->execute(GestureAction::core(ordane::Action::openURL(QStringLiteral("https://example.org/x"))), run);
+    runAll();
+
+    ASSERT_EQ(notifier->notifications.size(), 1);
+    const auto &told = notifier->notifications.first();
+    EXPECT_EQ(told.summary, QStringLiteral("Gesture “Lock <b>&</b> leave”: Lock Screen did not run"));
+    EXPECT_EQ(told.body,
+              QStringLiteral("Not available on this desktop: no screen locker answers logind or xdg-screensaver"));
+    EXPECT_EQ(desktop.keys->strokes.size(), 1) << "the volume key went out before";
+
+    const auto errors = log.sink->messages(LogLevel::error);
+    ASSERT_EQ(errors.size(), 3) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("Lock Screen: Desktop function failed: Not available on this desktop: no "
+                                       "screen locker answers logind or xdg-screensaver")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("Open URL: failed: Failed to open URL")));
+    for (const auto &entry : log.sink->entries()) {
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("AppleScript"))) << entry.message.toStdString();
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("lockScreen"))) << entry.message.toStdString();
+    }
+
+    // A Shortcut says why it cannot run here rather than that the opener refused.
+    executor->execute(GestureAction::core(ordane::Action::runShortcut(QStringLiteral("Morning"))),
+                      executor->beginGestureRun(QStringLiteral("Routine")));
+    runAll();
+    ASSERT_EQ(notifier->notifications.size(), 2);
+    EXPECT_EQ(notifier->notifications.last().body, QStringLiteral("gestures.run.failed.reason.no.shortcuts"));
+
+    // A second run is told again.
+    executor->execute(GestureAction::core(ordane::Action(ordane::ActionKind::lockScreen)),
+                      executor->beginGestureRun(QStringLiteral("Again")));
+    runAll();
+    EXPECT_EQ(notifier->notifications.size(), 3);
+}
+
+TEST_F(GestureActionExecutorTest, ARunThatSucceedsOrIsOnlySkippedTellsNobody) {
+    desktop.workspace->hasFrontmost = false;
+    const auto run = executor->beginGestureRun(QStringLiteral("Quiet"));
+    executor->execute(GestureAction::core(ordane::Action(ordane::ActionKind::volumeDown)), run);
+    executor->execute(GestureAction::core(ordane::Action(ordane::ActionKind::hideApplication)), run);
+    runAll();
+    EXPECT_TRUE(notifier->notifications.isEmpty());
+    EXPECT_FALSE(run->hasToldUser());
+}
+
+TEST(GestureRunReport, ReasonsInThisDesktopsWords) {
+    const KeyStringLookup keys;
+    using ordane::ActionError;
+    using ordane::ActionPermission;
+    EXPECT_EQ(GestureRunReport::reason(ActionError::permissionDenied(ActionPermission::accessibility), keys),
+              QStringLiteral("gestures.run.failed.reason.accessibility"));
+    EXPECT_EQ(GestureRunReport::reason(ActionError::permissionDenied(ActionPermission::automation, -1743), keys),
+              QStringLiteral("gestures.run.failed.reason.automation"));
+    EXPECT_EQ(GestureRunReport::reason(ActionError::internalError(QStringLiteral("The command did not finish within "
+                                                                                 "5 s and was ended")),
+                                       keys),
+              QStringLiteral("The command did not finish within 5 s and was ended"));
+    EXPECT_EQ(GestureRunReport::reason(GestureFocusProblem::windowTakesNoFocus, keys),
+              QStringLiteral("gestures.run.failed.reason.no.focus"));
+    EXPECT_EQ(GestureRunReport::reason(GestureFocusProblem::activationRefused, keys),
+              QStringLiteral("gestures.run.failed.reason.focus.refused"));
+
+    auto notifier = std::make_shared<runtime::testing::RecordingDesktopNotifier>();
+    GestureRunReport report(QStringLiteral("Back"), notifier, nullptr);
+    report.actionFailed(QStringLiteral("Keyboard Shortcut"), GestureFocusProblem::windowTakesNoFocus);
+    report.actionFailed(QStringLiteral("Copy"), GestureFocusProblem::activationRefused);
+    ASSERT_EQ(notifier->notifications.size(), 1);
+    EXPECT_EQ(notifier->notifications.first().body, QStringLiteral("gestures.run.failed.reason.no.focus"));
 }
 
 // Without debug output the line naming the frontmost application is not made, and nobody asks which one it is.

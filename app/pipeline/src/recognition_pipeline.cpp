@@ -4,6 +4,7 @@
 #include "pipeline/gesture_overlay_coordinator.h"
 #include "pipeline/matched_gesture_dispatch.h"
 #include "pipeline/pipeline_policy.h"
+#include "pipeline/stored_gesture_runner.h"
 #include "pipeline/window_change_watching.h"
 #include "pipeline/window_list_cache.h"
 #include "pipeline/workspace_bundle_identifier_provider.h"
@@ -99,7 +100,6 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     m_tapManager = std::make_shared<GestureEventTapManager>(m_services.eventSource, m_services.scheduler);
     m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });
 
-    m_actionRunner = std::make_shared<GestureActionExecutorAdapter>(m_services.actionExecutor);
     std::shared_ptr<UnderCursorActivator> activator;
     std::function<std::optional<quint32>()> activeWindow;
     if (const auto desktop = m_services.windowActivation) {
@@ -116,13 +116,12 @@ RecognitionPipeline::RecognitionPipeline(Services services)
         activator = std::make_shared<UnderCursorActivator>(
             [preferences = m_services.preferences] { return preferences->activateAppUnderCursorOnRightClick(); },
             [query = m_frontmostQuery] { return PipelinePolicy::frontmostBundleIdentifier(*query); }, m_hitTestProvider,
-            std::make_shared<WorkspaceRunningApplicationActivator>(m_applicationQuery, desktop), activeWindow);
+            std::make_shared<WorkspaceRunningApplicationActivator>(m_applicationQuery, desktop), activeWindow,
+            [desktop](quint32 window) { return desktop->takesFocus(window); });
     }
     m_matchedDispatch = std::make_shared<MatchedGestureDispatch>(
         m_services.scheduler, std::move(activator), std::move(activeWindow),
-        [gestures = m_services.gesturesStore, runner = m_actionRunner](const QUuid &id) {
-            PipelinePolicy::runMatchedGesture(*gestures, *runner, id);
-        });
+        std::make_shared<StoredGestureRunner>(*m_services.gesturesStore, m_services.actionExecutor));
     m_treeBuilder =
         std::make_shared<GestureMatchingTreeBuilder>(m_services.gesturesStore, m_services.registeredAppsStore);
     pellum::GestureTreeProvider<QUuid> treeProvider = [builder = m_treeBuilder](const pellum::BundleIdentifier &id) {

@@ -81,10 +81,10 @@ UnderCursorCoordinator::UnderCursorCoordinator(
     std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
     std::shared_ptr<RunningApplicationActivating> applicationActivator,
     std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
-    std::function<std::optional<quint32>()> activeWindowProvider)
+    std::function<std::optional<quint32>()> activeWindowProvider, std::function<bool(quint32)> takesFocus)
     : m_hitTestProvider(std::move(hitTestProvider)), m_applicationActivator(std::move(applicationActivator)),
       m_frontmostBundleIdentifierProvider(std::move(frontmostBundleIdentifierProvider)),
-      m_activeWindowProvider(std::move(activeWindowProvider)) {}
+      m_activeWindowProvider(std::move(activeWindowProvider)), m_takesFocus(std::move(takesFocus)) {}
 
 UnderCursorActivation UnderCursorCoordinator::activateWindowAt(pellum::GesturePoint point) {
     const auto result = m_hitTestProvider->hitTest(tavlo::Point{point.x, point.y});
@@ -101,6 +101,9 @@ UnderCursorActivation UnderCursorCoordinator::activateWindowAt(pellum::GesturePo
     if (alreadyInFront) {
         return {UnderCursorActivationResult::skipped(Reason::sameAsCurrentApplication), std::nullopt};
     }
+    if (m_takesFocus && window.id && !m_takesFocus(*window.id)) {
+        return {UnderCursorActivationResult::failed(), window.id, false};
+    }
     return {m_applicationActivator->activate(window.ownerPID, window.id), window.id};
 }
 
@@ -108,10 +111,12 @@ UnderCursorActivator::UnderCursorActivator(std::function<bool()> isActivationEna
                                            std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
                                            std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
                                            std::shared_ptr<RunningApplicationActivating> applicationActivator,
-                                           std::function<std::optional<quint32>()> activeWindowProvider)
+                                           std::function<std::optional<quint32>()> activeWindowProvider,
+                                           std::function<bool(quint32)> takesFocus)
     : m_isActivationEnabled(std::move(isActivationEnabled)),
       m_coordinator(std::move(hitTestProvider), std::move(applicationActivator),
-                    std::move(frontmostBundleIdentifierProvider), std::move(activeWindowProvider)) {}
+                    std::move(frontmostBundleIdentifierProvider), std::move(activeWindowProvider),
+                    std::move(takesFocus)) {}
 
 UnderCursorActivation UnderCursorActivator::activateWindowAt(pellum::GesturePoint point) {
     if (!m_isActivationEnabled()) {

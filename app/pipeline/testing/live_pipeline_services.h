@@ -13,6 +13,7 @@
 #include "ordane/action_executor.h"
 #include "ordane/live_desktop_services.h"
 #include "runtime/application_querying.h"
+#include "runtime/testing/recording_desktop_notifier.h"
 #include "runtime/x11/x11_workspace.h"
 #include "sorvel/infrastructure/defaults_gesture_preferences.h"
 #include "sorvel/infrastructure/gesture_action_executor.h"
@@ -83,7 +84,9 @@ public:
     foundation::QtScheduler scheduler;
     foundation::NotificationCenter notifications;
     InMemoryUserDefaults defaults;
-    std::shared_ptr<const StringLookup> strings = std::make_shared<TableStringLookup>();
+    // The one text a failed gesture's notification is made of; every other text reads as its key.
+    std::shared_ptr<const StringLookup> strings = std::make_shared<TableStringLookup>(QHash<QString, QString>{
+        {QStringLiteral("gestures.run.failed.summary"), QStringLiteral("Gesture “%1”: %2 did not run")}});
     std::shared_ptr<GesturesStore> gestures =
         std::make_shared<GesturesStore>(std::make_shared<InMemoryGesturePersistence>(), scheduler,
                                         std::chrono::milliseconds(0), LogChannel::disabled(), strings);
@@ -101,6 +104,9 @@ public:
             grantel::SystemPermissionGuidanceStrings{}, nullptr, checker,
             std::make_shared<grantel::doubles::ImmediateGuidancePresenter>());
     foundation::SystemWallClock clock;
+    // What the user was told of failed gestures.
+    std::shared_ptr<runtime::testing::RecordingDesktopNotifier> notifier =
+        std::make_shared<runtime::testing::RecordingDesktopNotifier>();
     // The shared action executor is made when the first action runs.
     int actionExecutorsMade = 0;
     GestureActionExecutor actions{GestureActionExecutor::Dependencies{
@@ -110,7 +116,7 @@ public:
             ++actionExecutorsMade;
             return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock);
         },
-        LogChannel::disabled()}};
+        LogChannel::disabled(), notifier, strings}};
 
 private:
     static QString writeDataHome(const QTemporaryDir &home, const QList<DesktopEntry> &entries) {

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XF86keysym.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <unistd.h>
@@ -101,6 +103,11 @@ protected:
         return pumpUntil(clientRecorder, [&] { return pipeline->recognizer()->snapshot().overlay.isOverlayVisible; });
     }
     bool release() { return xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}); }
+    // A change of the stores cancels the stroke in progress once its debounce has passed: a stroke begun before
+    // would be dropped. Waits until the pipeline has taken the changes in.
+    bool settleStoreChanges() {
+        return pumpUntil(clientRecorder, [&] { return !pipeline->isStoreChangeResetPending(); });
+    }
 
     int keyPresses(testing::X11EventRecorder &recorder, unsigned int keycode, unsigned int state) const {
         int total = 0;
@@ -125,6 +132,7 @@ protected:
             GestureInfo::make(QStringLiteral("Other's"), {pellum::GestureDirection::left},
                               {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))},
                               GestureScope::app(otherId))));
+        ASSERT_TRUE(settleStoreChanges());
     }
 
     // A plain right click reaches the client once, press and release.
@@ -208,6 +216,49 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
     pumpFor(otherRecorder, 100ms);
     EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 1);
     EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
+    EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
+}
+
+// A window that never takes the keyboard focus (its input hint off) is not brought forward: the gesture's volume
+// key still goes out, its keyboard shortcut goes nowhere, and the user is told once.
+TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVolumeKeyAndPostsNoShortcut) {
+    // Beside the client, on the same monitor.
+    testing_support::X11TestWindow noInput{QRect(760, 100, 400, 300), "sorvel-no-input-client", "SorvelNoInputClient",
+                                           QStringLiteral("No input"), getpid()};
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(noInput.display(), noInput.id(), &hints);
+    ASSERT_TRUE(noInput.showAndWaitUntilManaged());
+    testing::X11EventRecorder noInputRecorder{noInput};
+    const QString noInputId = QStringLiteral("SorvelNoInputClient");
+    ASSERT_TRUE(live.apps->add(AppInfo{noInputId, QStringLiteral("No input"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(live.gestures->add(
+        GestureInfo::make(QStringLiteral("Louder <b>here</b>"), {pellum::GestureDirection::left},
+                          {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘["))),
+                           GestureAction::core(ordane::Action(ordane::ActionKind::volumeUp))},
+                          GestureScope::app(noInputId))));
+    const unsigned int volumeUp = XKeysymToKeycode(client.display(), XF86XK_AudioRaiseVolume);
+    ASSERT_NE(volumeUp, 0u);
+
+    focus(client);
+    centerX = noInputRecorder.rootX() + 200;
+    centerY = noInputRecorder.rootY() + 150;
+    ASSERT_TRUE(settleStoreChanges());
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    // The volume key goes to the desktop, here the client with the focus; then the user hears why the rest did not.
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(KeyPress, volumeUp) == 1; }));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return !live.notifier->notifications.isEmpty(); }));
+    pumpFor(noInputRecorder, 200ms);
+    EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask) +
+                  keyPresses(noInputRecorder, bracketLeft, ControlMask),
+              0);
+    ASSERT_EQ(live.notifier->notifications.size(), 1);
+    const auto &told = live.notifier->notifications.first();
+    EXPECT_TRUE(told.summary.contains(QStringLiteral("Louder <b>here</b>"))) << told.summary.toStdString();
+    EXPECT_TRUE(told.summary.contains(QStringLiteral("Keyboard Shortcut"))) << told.summary.toStdString();
+    EXPECT_EQ(told.body, QStringLiteral("Gestures:gestures.run.failed.reason.no.focus"));
     EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
 }
 

@@ -45,6 +45,7 @@ public:
         ++activeWindowReads;
         return active;
     }
+    bool takesFocus(quint32) override { return true; }
 
     QList<std::optional<quint32>> requested;
     std::optional<quint32> active;

@@ -113,6 +113,7 @@ public:
         return answer;
     }
     std::optional<quint32> activeWindow() override { return active; }
+    bool takesFocus(quint32) override { return true; }
 
     QList<std::pair<qint32, std::optional<quint32>>> asked;
     bool answer = true;

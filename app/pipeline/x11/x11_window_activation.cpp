@@ -2,10 +2,12 @@
 
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
 #include "x11support/ewmh.h"
 #include "x11support/window_properties.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace sorvel {
 
@@ -44,6 +46,36 @@ public:
         x11support::Ewmh ewmh(m_connection->display(), m_connection->rootWindow(), *m_properties);
         const auto active = ewmh.activeWindow();
         return active ? std::optional(static_cast<quint32>(*active)) : std::nullopt;
+    }
+
+    bool takesFocus(quint32 window) override {
+        if (!connect()) {
+            return true;
+        }
+        Display *display = m_connection->display();
+        // A window gone meanwhile answers with an error, not a crash; it is then taken as one that may take the focus,
+        // and its activation fails on its own.
+        x11support::ErrorTrap trap(display);
+        bool inputHintOff = false;
+        if (XWMHints *hints = XGetWMHints(display, window)) {
+            inputHintOff = (hints->flags & InputHint) != 0 && hints->input == False;
+            XFree(hints);
+        }
+        if (!inputHintOff) {
+            return true;
+        }
+        // With the hint off a window may still take the focus itself when the window manager offers it.
+        Atom *protocols = nullptr;
+        int count = 0;
+        bool asksForFocus = false;
+        if (XGetWMProtocols(display, window, &protocols, &count) != 0) {
+            const Atom takeFocus = (*m_atoms)["WM_TAKE_FOCUS"];
+            for (int i = 0; i < count; ++i) {
+                asksForFocus = asksForFocus || protocols[i] == takeFocus;
+            }
+            XFree(protocols);
+        }
+        return asksForFocus;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "shell/shell_environment.h"
 
+#include "features/gesture_actions/gesture_action_catalog.h"
 #include "pellum/gesture_recognizer.h"
 #include "pipeline/gesture_event_tap_manager.h"
 #include "pipeline/input_event_source.h"
@@ -144,12 +145,19 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
     bootstrap.gestureActionExecutor = std::make_shared<GestureActionExecutor>(GestureActionExecutor::Dependencies{
         std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(p.workspace),
         [&presentation] { runtime::activateCurrentApp(presentation); }, &p.notificationCenter, &p.scheduler,
-        bootstrap.permissionCoordinator, p.permissionChecker, p.makeActionExecutor, SorvelLogger::overlay()});
+        bootstrap.permissionCoordinator, p.permissionChecker, p.makeActionExecutor, SorvelLogger::overlay(),
+        root->m_testMode ? nullptr : p.notifier, p.strings,
+        [strings = p.strings](const GestureAction &action) {
+            return features::GestureActionCatalog::localizedTitle(action, *strings);
+        }});
     bootstrap.gestureActionExecuting = std::make_shared<GestureActionExecutorAdapter>(*bootstrap.gestureActionExecutor);
     bootstrap.shortcutsListing = std::make_shared<ordane::ShortcutsLister>();
     bootstrap.environmentValues = std::make_shared<features::EnvironmentValues>();
     bootstrap.environmentValues->setImportExportService(bootstrap.importExportService);
     bootstrap.environmentValues->setShortcutsListing(bootstrap.shortcutsListing);
+    if (p.actionAvailability) {
+        bootstrap.environmentValues->setActionAvailability(p.actionAvailability);
+    }
 
     if (root->m_testMode) {
         root->makeStandaloneRecognizer();
@@ -161,8 +169,7 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             p.scheduler, p.notificationCenter, p.defaults, bootstrap.gesturesStoreBase,
             bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
             p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator, preferences, nullptr,
-            environment, makeX11WindowActivation(),
-            p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr});
+            environment, makeX11WindowActivation(), p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
         bootstrap.toggleGestureRecognition = [pipeline] {
@@ -185,7 +192,8 @@ void CompositionRoot::prepareForShutdown() {
 
 void CompositionRoot::makeStores() {
     m_storeDefaults = &m_platform.defaults;
-    StoreFactory factory(m_platform.defaults, m_platform.scheduler, m_platform.strings);
+    StoreFactory factory(m_platform.defaults, m_platform.scheduler, m_platform.strings,
+                         m_platform.desktopApplicationDefaults);
     m_bootstrap.gesturesStoreBase = factory.makeGesturesStore();
     m_bootstrap.registeredAppsStoreBase = factory.makeRegisteredAppsStore(m_bootstrap.gesturesStoreBase);
     m_bootstrap.registeredAppsStoreBase->ensureDefaultApps();

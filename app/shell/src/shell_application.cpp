@@ -44,6 +44,7 @@
 #include "pipeline/x11/x11_window_change_watcher.h"
 #include "runtime/application_querying.h"
 #include "runtime/application_single_instance_enforcer.h"
+#include "runtime/desktop_notifying.h"
 #include "runtime/process_launching.h"
 #include "runtime/running_application_center.h"
 #include "runtime/workspace_application_opener.h"
@@ -54,6 +55,7 @@
 #include "sorvel/core/notification_names.h"
 #include "sorvel/core/settings_file.h"
 #include "sorvel/core/storage_status.h"
+#include "sorvel/infrastructure/desktop_application_defaults.h"
 #include "sorvel/infrastructure/flush_saves_on_quit.h"
 #include "sorvel/infrastructure/running_apps_store.h"
 #include "sorvel/infrastructure/settings_save_watcher.h"
@@ -61,6 +63,7 @@
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/application_icon_lookup.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
+#include "sorvel/ui/notice_banner.h"
 #include "sorvel/ui/storage_status_banner.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "tavlo/x11/system_window_list_provider.h"
@@ -199,6 +202,8 @@ int runSorvel(int argc, char **argv) {
     foundation::NotificationCenter notifications;
     // Looked at before anything reads it: a damaged file is kept aside whole before the program can replace it.
     StorageStatus storageStatus;
+    // What the desktop's notification service could not show; the main window's banner shows it instead.
+    ui::NoticeBoard noticeBoard;
     const auto settingsCheck =
         prepareSettingsFile(SettingsUserDefaults::standardPath(), QDateTime::currentDateTimeUtc());
     reportSettingsFileCheck(settingsCheck, storageStatus, SorvelLogger::storage());
@@ -227,18 +232,28 @@ int runSorvel(int argc, char **argv) {
     };
     steps.makeCompositionRoot = [&] {
         return CompositionRoot::make(
-            ShellPlatform{scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker,
-                          strings, grantel::makeMessageBoxGuidancePresenter(),
-                          [&](ordane::ActionExecutorConfig configuration) {
-                              return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
-                          },
-                          [&] {
-                              auto source = std::make_shared<X11InputEventSource>(scheduler);
-                              inputEventSource = source;
-                              return source;
-                          },
-                          [] { return std::make_shared<tavlo::SystemWindowListProvider>(); },
-                          [] { return std::make_shared<X11WindowChangeWatcher>(); }},
+            ShellPlatform{
+                scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker, strings,
+                grantel::makeMessageBoxGuidancePresenter(),
+                [&](ordane::ActionExecutorConfig configuration) {
+                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
+                },
+                [&] {
+                    auto source = std::make_shared<X11InputEventSource>(scheduler);
+                    inputEventSource = source;
+                    return source;
+                },
+                [] { return std::make_shared<tavlo::SystemWindowListProvider>(); },
+                [] { return std::make_shared<X11WindowChangeWatcher>(); },
+                runtime::makeFreedesktopNotifier(QStringLiteral("Sorvel"), bundleIdentifier,
+                                                 [&noticeBoard](const runtime::DesktopNotification &notification) {
+                                                     noticeBoard.post({notification.summary, notification.body});
+                                                 }),
+                ordane::makeLiveActionAvailability(),
+                [&catalog, &environment] {
+                    return readDesktopApplicationDefaults(
+                        desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
+                }},
             environment);
     };
     steps.makeUpdaterController = [&] {
@@ -434,6 +449,7 @@ int runSorvel(int argc, char **argv) {
                                                                         [] { QCoreApplication::quit(); }},
                                                    context);
         window->showAboveContent(new ui::StorageStatusBanner(storageStatus, strings));
+        window->showAboveContent(new ui::NoticeBanner(noticeBoard, strings));
         windows.adopt(AppConfiguration::Windows::mainIdentifier, window.get());
         return window;
     };

@@ -75,7 +75,7 @@ TEST_F(ActionExecutorTest, anUnavailableDesktopFunctionFailsAndPostsNothing) {
         EXPECT_TRUE(services.keys->strokes.isEmpty());
     }
     EXPECT_EQ(hooks.calls.count(QStringLiteral("accessibility")), 0);
-    EXPECT_TRUE(logsMention(QStringLiteral("lockScreen: AppleScript execution failed: Not available on this desktop")));
+    EXPECT_TRUE(logsMention(QStringLiteral("Lock Screen: Desktop function failed: Not available on this desktop")));
 }
 
 TEST_F(ActionExecutorTest, missionControlRunsItsScriptWithoutTheLauncher) {
@@ -112,7 +112,7 @@ TEST_F(ActionExecutorTest, shortcutTextIsReadBeforeAnyPermissionIsAsked) {
     ASSERT_EQ(hooks.logs.size(), 1);
     EXPECT_EQ(hooks.logs[0].first, ActionLogLevel::warning);
     EXPECT_FALSE(logsMention(QStringLiteral("secretword")));
-    EXPECT_TRUE(logsMention(QStringLiteral("keyboardShortcut")));
+    EXPECT_TRUE(logsMention(QStringLiteral("Keyboard Shortcut: ")));
 
     EXPECT_EQ(run(Action::keyboardShortcut(QStringLiteral("⌘T"))).result, ActionResult::success());
     EXPECT_EQ(services.keys->strokes, (QList<ActionKeyStroke>{{17, ActionModifiers::command()}}));

@@ -213,3 +213,17 @@ TEST(ActionPreflight, permissionHintsNameTheReasonOfEachPermission) {
 }
 
 } // namespace
+
+// Only what acts on the focused window waits for a window to take the focus; the desktop's own keys do not.
+TEST(ActionPreflightFocus, OnlyKeysForTheProgramInFrontAndWindowActionsNeedTheFocus) {
+    using K = ordane::ActionKind;
+    for (const auto kind : {K::copy, K::undo, K::keyboardShortcut, K::quitApplication, K::windowLeftHalf, K::windowMove,
+                            K::windowMoveToNextScreen}) {
+        EXPECT_TRUE(ordane::ActionPreflight::actsOnFocusedWindow(kind)) << ordane::rawValue(kind).toStdString();
+    }
+    for (const auto kind :
+         {K::volumeUp, K::volumeMute, K::mediaPlayPause, K::brightnessUp, K::openURL, K::launchApplication,
+          K::openFolder, K::lockScreen, K::showDesktop, K::missionControlNextSpace, K::captureScreenFull}) {
+        EXPECT_FALSE(ordane::ActionPreflight::actsOnFocusedWindow(kind)) << ordane::rawValue(kind).toStdString();
+    }
+}

@@ -1,8 +1,14 @@
+#include "live_command_runner.h"
 #include "live_workspace.h"
 #include "x11/live_desktop_bridge.h"
 
 #include "ordane/action_preflight.h"
 #include "ordane/testing/recording_desktop_services.h"
+
+#include "foundation/manual_scheduler.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +60,94 @@ TEST(LiveDesktopBridge, sleepsThroughSystemdAndNeedsADisplayForTheRest) {
     EXPECT_EQ(runner->runs.last().second, QStringList{QStringLiteral("suspend")});
     EXPECT_TRUE(runScript(bridge, DesktopScripts::keyCode(103, false)));
     EXPECT_TRUE(runScript(bridge, DesktopScripts::keyCode(124, true)));
+}
+
+// Where the desktop has no screen locker (or no systemd) nothing is run: logind would accept the request and lock
+// nothing.
+TEST(LiveDesktopBridge, triesNoLockOrSuspendWithoutTheirMethod) {
+    auto runner = std::make_shared<RecordingCommandRunner>();
+    LiveDesktopBridge bridge(nullptr, runner, std::make_shared<DesktopMethodAvailability>(DesktopMethodFacts{}));
+    for (const auto &source : {DesktopScripts::lockScreen(), DesktopScripts::sleep()}) {
+        const auto failure = runScript(bridge, source);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->unavailable);
+        EXPECT_TRUE(failure->message.startsWith(QStringLiteral("Not available on this desktop")))
+            << failure->message.toStdString();
+    }
+    EXPECT_TRUE(runner->runs.isEmpty());
+}
+
+TEST(LiveDesktopBridge, saysWhenTheLockOrSuspendCommandHung) {
+    auto runner = std::make_shared<RecordingCommandRunner>();
+    LiveDesktopBridge bridge(nullptr, runner);
+    runner->failure = CommandFailure{QStringLiteral("x"), std::nullopt, QStringLiteral("did not finish"), true};
+    for (const auto &source : {DesktopScripts::lockScreen(), DesktopScripts::sleep()}) {
+        const auto failure = runScript(bridge, source);
+        ASSERT_TRUE(failure);
+        EXPECT_FALSE(failure->unavailable) << "a hung command is no missing method";
+        EXPECT_TRUE(failure->message.contains(QStringLiteral("did not answer in time")))
+            << failure->message.toStdString();
+    }
+    runner->failure = CommandFailure{QStringLiteral("x"), 1, QStringLiteral("exit 1")};
+    const auto noLocker = runScript(bridge, DesktopScripts::lockScreen());
+    ASSERT_TRUE(noLocker);
+    EXPECT_TRUE(noLocker->unavailable);
+}
+
+// Runs `program` and waits on the event loop, not on time, for its answer and for the process to be reaped.
+std::optional<CommandFailure> runToEnd(LiveCommandRunner &runner, const QString &program, const QStringList &args) {
+    std::optional<std::optional<CommandFailure>> answer;
+    runner.run(program, args, [&](std::optional<CommandFailure> failure) { answer = failure; });
+    while (!answer || runner.runningProcesses() > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return *answer;
+}
+
+TEST(LiveCommandRunner, answersWithTheExitStatus) {
+    foundation::ManualScheduler scheduler;
+    LiveCommandRunner runner(scheduler);
+    EXPECT_EQ(runToEnd(runner, QStandardPaths::findExecutable(QStringLiteral("true")), {}), std::nullopt);
+    const auto failed = runToEnd(runner, QStandardPaths::findExecutable(QStringLiteral("false")), {});
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 1);
+    EXPECT_FALSE(failed->timedOut);
+    const auto missing = runToEnd(runner, QStringLiteral("/nonexistent/sorvel-no-such-program"), {});
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->status);
+    EXPECT_FALSE(missing->timedOut);
+    EXPECT_EQ(scheduler.pendingCount(), 0) << "no time-out is left behind";
+}
+
+TEST(LiveCommandRunner, endsACommandThatHangsOnceItsTimeIsUp) {
+    using namespace std::chrono_literals;
+    foundation::ManualScheduler scheduler;
+    LiveCommandRunner runner(scheduler);
+    // A command that would hang for ten minutes.
+    const QString hanging = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(hanging.isEmpty());
+    std::optional<std::optional<CommandFailure>> answer;
+    int answers = 0;
+    runner.run(hanging, {QStringLiteral("600")}, [&](std::optional<CommandFailure> failure) {
+        answer = failure;
+        ++answers;
+    });
+    EXPECT_EQ(runner.runningProcesses(), 1);
+    scheduler.advance(LiveCommandRunner::defaultTimeout - 1ms);
+    EXPECT_FALSE(answer) << "the command still has time";
+    scheduler.advance(1ms);
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(*answer);
+    const CommandFailure failure = **answer;
+    EXPECT_TRUE(failure.timedOut);
+    EXPECT_EQ(failure.path, hanging);
+    EXPECT_FALSE(failure.status);
+    EXPECT_TRUE(failure.message.contains(QStringLiteral("5 s"))) << failure.message.toStdString();
+    // The process is ended, not left behind: the event loop sees it go, and the answer is not given twice.
+    while (runner.runningProcesses() > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    EXPECT_EQ(answers, 1);
 }
 
 TEST(LiveWorkspace, hasNoShortcutsApp) {

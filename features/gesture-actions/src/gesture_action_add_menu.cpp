@@ -8,7 +8,8 @@
 
 namespace sorvel::features {
 
-void GestureActionAddMenuItems::populate(QMenu &menu, const StringLookup &strings, const AddAction &addAction) {
+void GestureActionAddMenuItems::populate(QMenu &menu, const StringLookup &strings,
+                                         const ordane::ActionAvailability &availability, const AddAction &addAction) {
     const QString gestures = QStringLiteral("Gestures");
 
     auto *shortcut =
@@ -26,9 +27,10 @@ void GestureActionAddMenuItems::populate(QMenu &menu, const StringLookup &string
         // Names the submenu for lookups without giving it one of the "actions-add-…" identifiers.
         submenu->setProperty("categoryID", GestureActionCatalog::rawValue(category.id));
         for (const auto &entry : category.templates) {
-            auto *item = submenu->addAction(ui::symbolIcon(entry.systemImage),
-                                            GestureActionCatalog::localizedOfferTitle(entry.action, strings));
-            if (!GestureActionCatalog::isAvailableOnThisDesktop(entry.action)) {
+            auto *item =
+                submenu->addAction(ui::symbolIcon(entry.systemImage),
+                                   GestureActionCatalog::localizedOfferTitle(entry.action, strings, availability));
+            if (!GestureActionCatalog::isAvailableOnThisDesktop(entry.action, availability)) {
                 const QString message = GestureActionCatalog::localizedUnavailableMessage(strings);
                 item->setToolTip(message);
                 item->setStatusTip(message);

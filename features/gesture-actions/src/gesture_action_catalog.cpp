@@ -321,14 +321,16 @@ QString GestureActionCatalog::localizedSummaryList(const QList<GestureAction> &a
     return summaries.join(QStringLiteral(", "));
 }
 
-bool GestureActionCatalog::isAvailableOnThisDesktop(const GestureAction &action) {
+bool GestureActionCatalog::isAvailableOnThisDesktop(const GestureAction &action,
+                                                    const ordane::ActionAvailability &availability) {
     const auto *core = action.coreAction();
-    return !core || ordane::ActionPreflight::hasDesktopCounterpart(core->kind());
+    return !core || availability.isAvailable(core->kind());
 }
 
-QString GestureActionCatalog::localizedOfferTitle(const GestureAction &action, const StringLookup &strings) {
+QString GestureActionCatalog::localizedOfferTitle(const GestureAction &action, const StringLookup &strings,
+                                                  const ordane::ActionAvailability &availability) {
     const QString title = localizedTitle(action, strings);
-    if (isAvailableOnThisDesktop(action)) {
+    if (isAvailableOnThisDesktop(action, availability)) {
         return title;
     }
     return fillPlaceholders(strings.string(QStringLiteral("gestures.actions.unavailable.title"), gesturesTable),

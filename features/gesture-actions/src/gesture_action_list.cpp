@@ -123,7 +123,7 @@ void GestureActionList::fillContextMenu(QMenu &menu, std::optional<int> position
         auto *add = menu.addMenu(ui::symbolIcon(QStringLiteral("plus")),
                                  m_strings.string(QStringLiteral("gestures.detail.menu.add.action"), gesturesTable));
         add->setObjectName(QStringLiteral("actions-menu-add"));
-        GestureActionAddMenuItems::populate(*add, m_strings,
+        GestureActionAddMenuItems::populate(*add, m_strings, *m_callbacks.actionAvailability,
                                             [this](const GestureAction &action) { m_callbacks.onAddAction(action); });
         auto *paste = addItem(menu, QStringLiteral("doc.on.clipboard"),
                               m_strings.string(QStringLiteral("gestures.actions.menu.paste"), gesturesTable),

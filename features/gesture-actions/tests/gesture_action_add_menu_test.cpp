@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QSet>
 
 using namespace sorvel;
 using namespace sorvel::features;
@@ -15,11 +16,12 @@ namespace {
 
 struct AddMenuFixture : ::testing::Test {
     KeyStringLookup strings;
+    ordane::StaticActionAvailability availability;
     QMenu menu;
     QList<GestureAction> added;
 
     void SetUp() override {
-        GestureActionAddMenuItems::populate(menu, strings,
+        GestureActionAddMenuItems::populate(menu, strings, availability,
                                             [this](const GestureAction &action) { added.append(action); });
     }
 
@@ -65,7 +67,7 @@ TEST_F(AddMenuFixture, ADirectShortcutItemASeparatorAndOneSubmenuPerCategory) {
         for (qsizetype j = 0; j < menus.at(i)->actions().size(); ++j) {
             const auto *action = menus.at(i)->actions().at(j);
             const auto &entry = categories.at(i).templates.at(j);
-            if (GestureActionCatalog::isAvailableOnThisDesktop(entry.action)) {
+            if (GestureActionCatalog::isAvailableOnThisDesktop(entry.action, availability)) {
                 EXPECT_EQ(action->text(), entry.titleKey);
             }
             EXPECT_EQ(action->objectName(), u"actions-add-"_s + entry.systemImage);
@@ -103,19 +105,73 @@ public:
         static const QHash<QString, QString> texts{
             {u"gestures.actions.title.mission.control"_s, u"Show All Windows"_s},
             {u"gestures.actions.title.show.desktop"_s, u"Show Desktop"_s},
+            {u"gestures.actions.title.lock.screen"_s, u"Lock Screen"_s},
+            {u"gestures.actions.title.volume.up"_s, u"Volume Up"_s},
             {u"gestures.actions.unavailable.title"_s, u"%1 (not available on this desktop)"_s},
             {u"gestures.actions.unavailable.message"_s, u"Not available on this desktop."_s},
         };
         return texts.value(key, key);
     }
 };
+
+// A desktop whose methods the test sets: the kinds listed are missing, on top of those no desktop here has.
+class MissingMethods final : public ordane::ActionAvailability {
+public:
+    explicit MissingMethods(QSet<ordane::ActionKind> missing) : m_missing(std::move(missing)) {}
+    bool isAvailable(ordane::ActionKind kind) const override {
+        return !ordane::hasNoMethodOnAnyDesktop(kind) && !m_missing.contains(kind);
+    }
+
+private:
+    QSet<ordane::ActionKind> m_missing;
+};
+
+QHash<QString, QAction *> itemsByTemplate(const QMenu &menu) {
+    QHash<QString, QAction *> items;
+    for (auto *category : menu.actions()) {
+        for (auto *action : category->menu() ? category->menu()->actions() : QList<QAction *>{}) {
+            items.insert(action->property("templateID").toString(), action);
+        }
+    }
+    return items;
+}
 } // namespace
+
+// Lock Screen, Suspend, Show Desktop and the workspaces are marked when this desktop lacks their method, and only
+// then; Run Shortcut always is.
+TEST(AddMenu, MarksEveryActionThisDesktopCannotRunAsItAnswersNow) {
+    const FewTexts strings;
+    using K = ordane::ActionKind;
+    const QList<K> desktopFunctions{K::lockScreen, K::sleepMac, K::showDesktop, K::missionControlNextSpace,
+                                    K::missionControlPreviousSpace};
+    for (const bool methodsMissing : {true, false}) {
+        SCOPED_TRACE(methodsMissing ? "methods missing" : "methods present");
+        const MissingMethods availability(methodsMissing ? QSet<K>(desktopFunctions.begin(), desktopFunctions.end())
+                                                         : QSet<K>{});
+        QMenu menu;
+        GestureActionAddMenuItems::populate(menu, strings, availability, [](const GestureAction &) {});
+        const auto items = itemsByTemplate(menu);
+        const auto marked = [&](K kind) {
+            const auto *item = items.value(u"core."_s + ordane::rawValue(kind));
+            return item && item->text().endsWith(u" (not available on this desktop)"_s) &&
+                   item->statusTip() == u"Not available on this desktop."_s;
+        };
+        for (const auto kind : desktopFunctions) {
+            EXPECT_EQ(marked(kind), methodsMissing) << ordane::rawValue(kind).toStdString();
+        }
+        EXPECT_TRUE(marked(K::runShortcut));
+        EXPECT_FALSE(marked(K::volumeUp));
+        EXPECT_EQ(items.value(u"core.volumeUp"_s)->text(), u"Volume Up"_s);
+    }
+}
 
 TEST(AddMenu, ActionsWithoutACounterpartHereStayOfferedAndSaySo) {
     const FewTexts strings;
+    const ordane::StaticActionAvailability availability;
     QMenu menu;
     QList<GestureAction> added;
-    GestureActionAddMenuItems::populate(menu, strings, [&](const GestureAction &action) { added.append(action); });
+    GestureActionAddMenuItems::populate(menu, strings, availability,
+                                        [&](const GestureAction &action) { added.append(action); });
     QHash<QString, QAction *> items;
     for (auto *category : menu.actions()) {
         for (auto *action : category->menu() ? category->menu()->actions() : QList<QAction *>{}) {

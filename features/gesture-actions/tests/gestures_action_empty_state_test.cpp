@@ -43,8 +43,10 @@ TEST(GesturesActionEmptyStateTest, TheCardSaysThereAreNoActionsAndItsMenuHoldsOn
 TEST(GesturesActionEmptyStateTest, WithTheAddMenuItemsChoosingOneAddsThroughTheCaller) {
     KeyStringLookup strings;
     QList<GestureAction> added;
+    const ordane::StaticActionAvailability availability;
     GesturesActionEmptyState state(strings, [&](QMenu &menu) {
-        GestureActionAddMenuItems::populate(menu, strings, [&](const GestureAction &action) { added.append(action); });
+        GestureActionAddMenuItems::populate(menu, strings, availability,
+                                            [&](const GestureAction &action) { added.append(action); });
     });
     state.rebuildMenu();
     state.menu()->actions().at(0)->trigger();

@@ -219,6 +219,34 @@ TEST_F(OperationsTest, ToastHidesAfterTwoSecondsAndANewerToastGetsItsOwnTwoSecon
     EXPECT_FALSE(operations.actionToast());
 }
 
+namespace {
+struct NoScreenLocker final : ordane::ActionAvailability {
+    bool isAvailable(ordane::ActionKind kind) const override {
+        return kind != ordane::ActionKind::lockScreen && !ordane::hasNoMethodOnAnyDesktop(kind);
+    }
+};
+} // namespace
+
+// The rows follow what this desktop can run now, as the availability the view hands over answers.
+TEST_F(OperationsTest, RowsAndAddMenusMarkWhatTheDesktopLacksNow) {
+    GesturesDetailOperations::Services services{fixture.executor,
+                                                fixture.pasteboard,
+                                                fixture.strings,
+                                                fixture.scheduler,
+                                                {},
+                                                {},
+                                                std::make_shared<NoScreenLocker>()};
+    GesturesDetailOperations withoutLocker(model, services);
+    const auto rows = withoutLocker.listCallbacks();
+    EXPECT_EQ(rows.parameterDescription(core(ordane::ActionKind::lockScreen)),
+              QStringLiteral("Not available on this desktop."));
+    EXPECT_EQ(rows.parameterDescription(core(ordane::ActionKind::volumeUp)), std::nullopt);
+    ASSERT_TRUE(rows.actionAvailability);
+    EXPECT_FALSE(rows.actionAvailability->isAvailable(ordane::ActionKind::lockScreen));
+    EXPECT_EQ(callbacks.parameterDescription(core(ordane::ActionKind::lockScreen)), std::nullopt)
+        << "the default knows no missing method but those no desktop here has";
+}
+
 TEST_F(OperationsTest, SingleTestsRunOnlyRunnableActionsAndRowsNameRegisteredApplications) {
     callbacks.onTest(GestureAction::core(ordane::Action::openURL(QString())));
     callbacks.onTest(core(ordane::ActionKind::copy));
@@ -240,6 +268,8 @@ TEST_F(OperationsTest, SingleTestsRunOnlyRunnableActionsAndRowsNameRegisteredApp
                   GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("Super+L")))),
               QStringLiteral("Super+L"));
     EXPECT_EQ(callbacks.parameterDescription(core(ordane::ActionKind::missionControl)),
+              QStringLiteral("Not available on this desktop."));
+    EXPECT_EQ(callbacks.parameterDescription(core(ordane::ActionKind::runShortcut)),
               QStringLiteral("Not available on this desktop."));
     EXPECT_TRUE(callbacks.canEditAction(GestureAction::core(ordane::Action::openURL(QString()))));
     EXPECT_FALSE(callbacks.canEditAction(GestureAction::custom(AppConfiguration::GestureActions::openMainWindow)));

@@ -68,4 +68,11 @@ ordane::ShortcutsListing &EnvironmentValues::shortcutsListing() const {
     return *m_shortcutsListing;
 }
 
+std::shared_ptr<const ordane::ActionAvailability> EnvironmentValues::actionAvailability() const {
+    if (!m_actionAvailability) {
+        m_actionAvailability = std::make_shared<ordane::StaticActionAvailability>();
+    }
+    return m_actionAvailability;
+}
+
 } // namespace sorvel::features

@@ -106,6 +106,9 @@ public:
     GestureEventTapManager &tapManager() const { return *m_tapManager; }
     // The raw accessibility status (0 granted).
     std::uint8_t accessibilityStatus() const { return m_accessibilityStatus->value; }
+    // True while a change of the stores waits to cancel the stroke in progress; a press made meanwhile is dropped
+    // with it (and given back as a click).
+    bool isStoreChangeResetPending() const { return m_storeChangeReset.isPending(); }
 
 private:
     struct AccessibilityStatusBox {
@@ -130,7 +133,6 @@ private:
     std::shared_ptr<tavlo::WindowHitTestProvider> m_hitTestProvider;
     std::shared_ptr<GestureEventTapManager> m_tapManager;
     std::shared_ptr<GestureMatchingTreeBuilder> m_treeBuilder;
-    std::shared_ptr<GestureActionExecutorAdapter> m_actionRunner;
     std::shared_ptr<MatchedGestureDispatch> m_matchedDispatch;
     std::shared_ptr<pellum::GestureRecognizer<QUuid>> m_recognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> m_recognizerBox;

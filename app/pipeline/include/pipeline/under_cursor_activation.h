@@ -75,6 +75,9 @@ public:
     virtual bool requestActivation(qint32 processIdentifier, std::optional<quint32> window) = 0;
     // The window that has the focus now; none when no client window has it or it cannot be read.
     virtual std::optional<quint32> activeWindow() = 0;
+    // False for a window that never takes the keyboard focus: its input hint is off and it does not ask for the
+    // focus itself (no WM_TAKE_FOCUS). True when it cannot be read.
+    virtual bool takesFocus(quint32 window) = 0;
 };
 
 // Through EWMH on a connection of its own to $DISPLAY, opened at the first use: _NET_ACTIVE_WINDOW with the
@@ -107,6 +110,8 @@ private:
 struct UnderCursorActivation {
     UnderCursorActivationResult result;
     std::optional<quint32> window;
+    // False when the activation failed because the window never takes the focus.
+    bool takesFocus = true;
 };
 
 // Brings the window at a point, and with it its application, to the front, unless it already is. A window of the
@@ -115,11 +120,13 @@ struct UnderCursorActivation {
 class UnderCursorCoordinator {
 public:
     // `activeWindowProvider` names the window that has the focus; when it cannot tell, the frontmost application
-    // stands for it.
+    // stands for it. `takesFocus` tells a window that never takes the focus, which is not asked to come forward
+    // (the activation fails); none: every window may.
     UnderCursorCoordinator(std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
                            std::shared_ptr<RunningApplicationActivating> applicationActivator,
                            std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
-                           std::function<std::optional<quint32>()> activeWindowProvider = {});
+                           std::function<std::optional<quint32>()> activeWindowProvider = {},
+                           std::function<bool(quint32)> takesFocus = {});
 
     UnderCursorActivationResult activate(pellum::GesturePoint point) { return activateWindowAt(point).result; }
     UnderCursorActivation activateWindowAt(pellum::GesturePoint point);
@@ -129,6 +136,7 @@ private:
     std::shared_ptr<RunningApplicationActivating> m_applicationActivator;
     std::function<std::optional<QString>()> m_frontmostBundleIdentifierProvider;
     std::function<std::optional<quint32>()> m_activeWindowProvider;
+    std::function<bool(quint32)> m_takesFocus;
 };
 
 // The coordinator behind a switch: when activation is off nothing is hit-tested.
@@ -138,10 +146,12 @@ public:
                          std::function<std::optional<QString>()> frontmostBundleIdentifierProvider,
                          std::shared_ptr<const tavlo::WindowHitTestProvider> hitTestProvider,
                          std::shared_ptr<RunningApplicationActivating> applicationActivator,
-                         std::function<std::optional<quint32>()> activeWindowProvider = {});
+                         std::function<std::optional<quint32>()> activeWindowProvider = {},
+                         std::function<bool(quint32)> takesFocus = {});
 
     UnderCursorActivationResult activate(pellum::GesturePoint point) { return activateWindowAt(point).result; }
     UnderCursorActivation activateWindowAt(pellum::GesturePoint point);
+    bool isActivationEnabled() const { return m_isActivationEnabled(); }
 
 private:
     std::function<bool()> m_isActivationEnabled;

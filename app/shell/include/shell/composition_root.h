@@ -11,9 +11,11 @@
 #include "grantel/permission_checking.h"
 #include "grantel/system_permission_coordinator.h"
 #include "grantel/system_permissions_store.h"
+#include "ordane/action_availability.h"
 #include "ordane/shortcuts_listing.h"
 #include "pellum/gesture_recognizer_box.h"
 #include "runtime/application_presentation.h"
+#include "runtime/desktop_notifying.h"
 #include "runtime/workspace.h"
 #include "sorvel/core/string_lookup.h"
 #include "sorvel/core/user_defaults.h"
@@ -58,6 +60,12 @@ struct ShellPlatform {
     std::function<std::shared_ptr<const tavlo::WindowListProvider>()> makeWindowListProvider;
     // Null: the window list is read at every press.
     std::function<std::shared_ptr<WindowChangeWatching>()> makeWindowChangeWatcher = {};
+    // Where the user is told that a gesture's action failed. Null: nobody is told (the log still is).
+    std::shared_ptr<runtime::DesktopNotifying> notifier = {};
+    // Which actions this desktop can run, for the screens. Null: the fixed table of what no desktop here can.
+    std::shared_ptr<const ordane::ActionAvailability> actionAvailability = {};
+    // This desktop's file manager and browser, asked on the first start only. Null: the fallback seeds.
+    std::function<DesktopApplicationDefaults()> desktopApplicationDefaults = {};
 };
 
 // Everything the screens and menus share, made once. Copies share the same objects.

@@ -2,6 +2,7 @@
 
 #include "ordane/action_payload_rules.h"
 #include "ordane/action_preflight.h"
+#include "ordane/action_titles.h"
 #include "ordane/shortcut_text_parser.h"
 #include "tavlo/window_focused_frame_error.h"
 
@@ -52,7 +53,7 @@ struct ExecutorState : std::enable_shared_from_this<ExecutorState> {
 
     void log(ActionLogLevel level, ActionKind kind, const QString &message) const {
         if (configuration.log) {
-            configuration.log(level, rawValue(kind) + QStringLiteral(": ") + message);
+            configuration.log(level, logTitle(kind) + QStringLiteral(": ") + message);
         }
     }
 
@@ -279,8 +280,7 @@ private:
                     reply(ActionResult::success());
                     return;
                 }
-                state->log(ActionLogLevel::error, kind,
-                           QStringLiteral("AppleScript execution failed: ") + failure->message);
+                state->log(ActionLogLevel::error, kind, QStringLiteral("Desktop function failed: ") + failure->message);
                 if (failure->unavailable) {
                     reply(ActionResult::failure(ActionError::unavailable(failure->message)));
                 } else if (!failure->errorNumber) {

@@ -15,11 +15,11 @@ ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Schedu
                                                               const foundation::WallClock &clock,
                                                               const QString &picturesFolder) {
     std::shared_ptr<x11support::DisplayConnection> connection = x11support::DisplayConnection::open();
-    auto commandRunner = std::make_shared<LiveCommandRunner>();
+    auto commandRunner = std::make_shared<LiveCommandRunner>(scheduler);
     return {
         std::make_shared<LiveKeyEventPoster>(connection),
         std::make_shared<LiveWorkspace>(connection),
-        std::make_shared<LiveDesktopBridge>(connection, commandRunner),
+        std::make_shared<LiveDesktopBridge>(connection, commandRunner, makeLiveActionAvailability()),
         std::make_shared<LiveSystemEventsLauncher>(),
         commandRunner,
         std::make_shared<LiveScreenCapturer>(connection, clock, picturesFolder),

@@ -259,6 +259,32 @@ bool hasDesktopCounterpart(ActionKind kind) {
     }
 }
 
+bool actsOnFocusedWindow(ActionKind kind) {
+    switch (kind) {
+    case K::copy:
+    case K::paste:
+    case K::cut:
+    case K::undo:
+    case K::redo:
+    case K::keyboardShortcut:
+    case K::hideApplication:
+    case K::quitApplication:
+    case K::windowMaximize:
+    case K::windowLeftHalf:
+    case K::windowRightHalf:
+    case K::windowTopHalf:
+    case K::windowBottomHalf:
+    case K::windowCenter:
+    case K::windowMoveToNextScreen:
+    case K::windowMoveToPreviousScreen:
+    case K::windowPlacement:
+    case K::windowMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
 ActionPermissionSet permissions(const Action &action) {
     return plan(action).permissionRequirements();
 }

@@ -164,7 +164,7 @@ std::optional<QString> GesturesDetailOperations::parameterDescription(const Gest
         // Stored and recorded shortcuts alike read as this desktop names its keys ("Ctrl+T", not "⌘T").
         return ordane::shortcutDisplayText(core->text());
     }
-    if (!GestureActionCatalog::isAvailableOnThisDesktop(action)) {
+    if (!GestureActionCatalog::isAvailableOnThisDesktop(action, *m_services.actionAvailability)) {
         return GestureActionCatalog::localizedUnavailableMessage(m_services.strings);
     }
     return GestureActionConfiguration::parameterValue(action);
@@ -248,6 +248,7 @@ GestureActionListCallbacks GesturesDetailOperations::listCallbacks() {
             weak->pasteActions();
         }
     };
+    callbacks.actionAvailability = m_services.actionAvailability;
     return callbacks;
 }
 

@@ -55,11 +55,13 @@ GesturesDetailPane::GesturesDetailPane(std::optional<QUuid> selectedGestureID, c
     m_addMenu = new QMenu(m_addButton);
     connect(m_addMenu, &QMenu::aboutToShow, this, [this] {
         m_addMenu->clear();
-        GestureActionAddMenuItems::populate(*m_addMenu, m_services.strings, [this](const GestureAction &action) {
-            // Read when the item is chosen: the state the model published last.
-            const auto add = m_model->toolbarState().addAction;
-            add(action);
-        });
+        GestureActionAddMenuItems::populate(*m_addMenu, m_services.strings,
+                                            *m_services.environment.actionAvailability(),
+                                            [this](const GestureAction &action) {
+                                                // Read when the item is chosen: the state the model published last.
+                                                const auto add = m_model->toolbarState().addAction;
+                                                add(action);
+                                            });
     });
     m_addButton->setMenu(m_addMenu);
     m_toolBar->addWidget(m_addButton);

@@ -54,7 +54,8 @@ GesturesDetailView::GesturesDetailView(QUuid gestureID, GesturesDetailViewModel 
         },
         [&services](const QString &applicationId) {
             return services.applicationQuery.applicationURL(applicationId).has_value();
-        }};
+        },
+        services.environment.actionAvailability()};
     m_operations = new GesturesDetailOperations(*m_viewModel, std::move(operationServices), this);
 
     m_stack = new QStackedLayout(this);
@@ -74,9 +75,9 @@ GesturesDetailView::GesturesDetailView(QUuid gestureID, GesturesDetailViewModel 
     m_stack->addWidget(m_actionList);
 
     m_emptyState = new GesturesActionEmptyState(services.strings, [this](QMenu &menu) {
-        GestureActionAddMenuItems::populate(menu, m_services.strings, [this](const GestureAction &action) {
-            m_operations->toolbarState().addAction(action);
-        });
+        GestureActionAddMenuItems::populate(
+            menu, m_services.strings, *m_services.environment.actionAvailability(),
+            [this](const GestureAction &action) { m_operations->toolbarState().addAction(action); });
     });
     m_stack->addWidget(m_emptyState);
 

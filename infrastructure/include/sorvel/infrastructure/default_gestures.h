@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace sorvel {
 
 // The three default global gestures, built afresh (new identifiers) on every call; names come from the "Gestures"
@@ -26,7 +28,26 @@ struct DefaultAppSeed {
     QList<Gesture> gestures;
 };
 
-// The file manager first, then the web browser.
+// The file manager first, then the web browser: the GNOME file manager and Firefox.
 const QList<DefaultAppSeed> &defaultAppSeeds();
+
+// An application of this desktop, by its desktop-entry id and its name.
+struct DesktopApplication {
+    QString bundleIdentifier;
+    QString displayName;
+
+    friend bool operator==(const DesktopApplication &, const DesktopApplication &) = default;
+};
+
+// The programs this desktop opens folders and web pages with; none where it names none that is installed.
+struct DesktopApplicationDefaults {
+    std::optional<DesktopApplication> fileManager;
+    std::optional<DesktopApplication> webBrowser;
+};
+
+// The seeds for this desktop: its own file manager and browser where their key bindings for the presets are known
+// (the GNOME file manager, Thunar, Nemo and Caja; Firefox, Chromium, Chrome and Brave), each with the presets bound
+// to that program's keys; otherwise the fallback of defaultAppSeeds() for that role.
+QList<DefaultAppSeed> defaultAppSeeds(const DesktopApplicationDefaults &desktop);
 
 } // namespace sorvel

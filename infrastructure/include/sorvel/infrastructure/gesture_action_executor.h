@@ -7,9 +7,12 @@
 #include "ordane/action_executor.h"
 #include "pellum/gesture_recognizer_controlling.h"
 #include "runtime/application_querying.h"
+#include "runtime/desktop_notifying.h"
 #include "sorvel/core/gesture_action.h"
 #include "sorvel/core/gesture_action_executing.h"
 #include "sorvel/core/log_channel.h"
+#include "sorvel/core/string_lookup.h"
+#include "sorvel/infrastructure/gesture_run_report.h"
 
 #include <functional>
 #include <memory>
@@ -20,8 +23,9 @@ namespace sorvel {
 // Runs one stored action of a gesture. The program's own actions (toggle recognition, open the main window) are
 // handled here; every other action is handed, in order, to one shared action executor made on first use, which
 // runs them one at a time on later turns. The executor's permission hooks go to the permission coordinator and
-// its log to this executor's channel. Nothing is thrown or returned: failures are log lines, which name an action's
-// kind, never its payload. The composition root makes one; GUI thread only.
+// its log to this executor's channel. Nothing is thrown or returned: failures are log lines, which name an action
+// as the user knows it, never its payload; an action run as part of a gesture's run also tells the user, through
+// that run's report (one notification per run at most). The composition root makes one; GUI thread only.
 class GestureActionExecutor {
 public:
     using RecognizerProvider = std::function<pellum::GestureRecognizerControlling *()>;
@@ -39,6 +43,12 @@ public:
         std::shared_ptr<grantel::PermissionChecking> accessibilityPermissionChecker;
         ActionExecutorFactory makeActionExecutor;
         LogChannel logger;
+        // Where the user is told that a gesture's action failed; none: nobody is told.
+        std::shared_ptr<runtime::DesktopNotifying> notifier = nullptr;
+        // The texts of those notifications.
+        std::shared_ptr<const StringLookup> strings = nullptr;
+        // The title the user knows an action by; none: the action library's English title.
+        std::function<QString(const GestureAction &)> actionTitle = {};
     };
 
     explicit GestureActionExecutor(Dependencies dependencies);
@@ -51,6 +61,13 @@ public:
                    std::shared_ptr<grantel::PermissionChecking> accessibilityPermissionChecker);
 
     void execute(const GestureAction &action);
+    // Runs the action as part of `run`: a failure is told to the user through it.
+    void execute(const GestureAction &action, const std::shared_ptr<GestureRunReport> &run);
+
+    // A new run of the gesture named `gestureName`, told through this executor's notifier.
+    std::shared_ptr<GestureRunReport> beginGestureRun(const QString &gestureName) const;
+    // The title the user knows the action by.
+    QString actionTitle(const GestureAction &action) const;
 
     // The hooks the shared action executor is made with.
     ordane::ActionExecutorConfig makeActionExecutorConfig();

@@ -6,6 +6,7 @@
 #include "sorvel/core/registered_apps_store_protocol.h"
 #include "sorvel/core/string_lookup.h"
 #include "sorvel/core/user_defaults.h"
+#include "sorvel/infrastructure/default_gestures.h"
 #include "sorvel/infrastructure/registered_apps_persistence.h"
 #include "sorvel/infrastructure/save_scheduler.h"
 
@@ -21,14 +22,16 @@ class GesturesStore;
 // with its enabled flag and required modifier keys. Every change announces willChange, assigns the set, rebuilds
 // the index, announces didChange and schedules the save of a snapshot; pending saves are flushed when the store is
 // destroyed. On the first run ensureDefaultApps() seeds the file manager and the web browser and adds their preset
-// gestures to the gestures store, which is held weakly. No application is added past the store-wide bounds
-// (`bounds`). GUI thread only.
+// gestures to the gestures store, which is held weakly; `desktopDefaults`, asked only then, names this desktop's own
+// two programs (none: the fallback seeds). No application is added past the store-wide bounds (`bounds`). GUI thread
+// only.
 class RegisteredAppsStore final : public RegisteredAppsStoreProtocol {
 public:
     RegisteredAppsStore(std::shared_ptr<RegisteredAppsPersistence> persistence,
                         std::weak_ptr<GesturesStore> gesturesStore, UserDefaults &defaults,
                         foundation::Scheduler &scheduler, foundation::Duration saveDebounceDuration, LogChannel logger,
-                        std::shared_ptr<const StringLookup> strings, StorageBounds bounds = {});
+                        std::shared_ptr<const StringLookup> strings,
+                        std::function<DesktopApplicationDefaults()> desktopDefaults = {}, StorageBounds bounds = {});
     ~RegisteredAppsStore() override;
     RegisteredAppsStore(const RegisteredAppsStore &) = delete;
     RegisteredAppsStore &operator=(const RegisteredAppsStore &) = delete;
@@ -91,6 +94,7 @@ private:
     std::optional<QString> m_unreadableDataBackupKey;
     StoreChangeNotifier m_changes;
     foundation::ObserverList<AppInfoSet> m_appsObservers;
+    std::function<DesktopApplicationDefaults()> m_desktopDefaults;
     // Last, so that it is destroyed (and flushes) first.
     SaveScheduler m_saveScheduler;
 };

@@ -22,7 +22,9 @@ struct StoreFactory {
     std::function<std::shared_ptr<GesturesStore>()> makeGesturesStore;
     std::function<std::shared_ptr<RegisteredAppsStore>(std::shared_ptr<GesturesStore>)> makeRegisteredAppsStore;
 
-    StoreFactory(UserDefaults &defaults, foundation::Scheduler &scheduler, std::shared_ptr<const StringLookup> strings);
+    // `desktopDefaults` names this desktop's file manager and browser for the first start's seeding.
+    StoreFactory(UserDefaults &defaults, foundation::Scheduler &scheduler, std::shared_ptr<const StringLookup> strings,
+                 std::function<DesktopApplicationDefaults()> desktopDefaults = {});
 };
 
 } // namespace sorvel

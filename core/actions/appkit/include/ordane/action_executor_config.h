@@ -27,7 +27,7 @@ struct ActionExecutorConfig {
     std::function<void(std::optional<std::int64_t>, Reply<>)> onAutomationDenied;
     // When a capture step finds no screen-recording access.
     std::function<void(Reply<>)> onScreenRecordingRequired;
-    // Messages carry the action's kind, never its payload (URLs, paths, names, texts).
+    // Messages name the action by its English title (logTitle), never its payload (URLs, paths, names, texts).
     std::function<void(ActionLogLevel, const QString &)> log;
 };
 

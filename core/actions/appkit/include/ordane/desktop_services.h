@@ -72,14 +72,17 @@ public:
 
 struct CommandFailure {
     QString path;
-    // Absent when the process did not start.
+    // Absent when the process did not start or was ended for taking too long.
     std::optional<std::int32_t> status;
     QString message;
+    // The process had not ended when its time was up and was killed.
+    bool timedOut = false;
 
     friend bool operator==(const CommandFailure &, const CommandFailure &) = default;
 };
 
-// Runs a program with an argument list (never a shell) and reports how it ended.
+// Runs a program with an argument list (never a shell) and reports how it ended. A program that takes too long
+// is ended and reported as timed out.
 class CommandRunning {
 public:
     virtual ~CommandRunning() = default;

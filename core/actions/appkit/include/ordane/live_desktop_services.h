@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ordane/action_availability.h"
 #include "ordane/action_executor.h"
 #include "ordane/action_executor_dependencies.h"
 
@@ -31,5 +32,9 @@ ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Schedu
 std::unique_ptr<ActionExecutor> makeLiveActionExecutor(ActionExecutorConfig configuration,
                                                        foundation::Scheduler &scheduler,
                                                        const foundation::WallClock &clock);
+
+// Which kinds this desktop can run, asked of the PATH, systemd and the window manager's announced hints at every
+// question (see DesktopMethodAvailability). Without a display the window manager's functions count as missing.
+std::shared_ptr<const ActionAvailability> makeLiveActionAvailability();
 
 } // namespace ordane

@@ -45,11 +45,27 @@ void LiveDesktopBridge::execute(const QString &source, std::function<void(std::o
     } else if (source == DesktopScripts::keyCode(123, true)) {
         reply(stepWorkspace(-1));
     } else if (source == DesktopScripts::lockScreen()) {
+        if (m_availability && !m_availability->isAvailable(ActionKind::lockScreen)) {
+            reply(unavailable(u"Not available on this desktop: no screen locker is installed"));
+            return;
+        }
         lock(std::move(reply));
     } else if (source == DesktopScripts::sleep()) {
+        if (m_availability && !m_availability->isAvailable(ActionKind::sleepMac)) {
+            reply(unavailable(u"Not available on this desktop: systemd cannot suspend this system"));
+            return;
+        }
         m_commandRunner->run(
             QStringLiteral("systemctl"), {QStringLiteral("suspend")}, [reply](std::optional<CommandFailure> failed) {
-                reply(failed ? std::optional(failure(u"The session could not be suspended")) : std::nullopt);
+                if (!failed) {
+                    reply(std::nullopt);
+                } else if (failed->timedOut) {
+                    reply(failure(u"The session could not be suspended: systemctl did not answer in time"));
+                } else if (!failed->status) {
+                    reply(unavailable(u"Not available on this desktop: systemctl cannot be run"));
+                } else {
+                    reply(failure(u"The session could not be suspended: systemd refused"));
+                }
             });
     } else {
         reply(unavailable(u"Not available on this desktop: it has no counterpart here"));
@@ -117,10 +133,15 @@ void LiveDesktopBridge::lock(std::function<void(std::optional<AppleScriptFailure
                                 [reply](std::optional<CommandFailure> failedAgain) {
                                     // Neither logind nor the screen saver can lock this session; no key stroke
                                     // stands in for them.
-                                    reply(failedAgain ? std::optional(unavailable(
-                                                            u"Not available on this desktop: neither logind nor the "
-                                                            u"screen saver can lock the screen"))
-                                                      : std::nullopt);
+                                    if (!failedAgain) {
+                                        reply(std::nullopt);
+                                    } else if (failedAgain->timedOut) {
+                                        reply(failure(u"The screen could not be locked: the screen saver did not "
+                                                      u"answer in time"));
+                                    } else {
+                                        reply(unavailable(u"Not available on this desktop: no screen locker answers "
+                                                          u"logind or xdg-screensaver"));
+                                    }
                                 });
                 });
 }

@@ -34,6 +34,11 @@ QList<ActionPermissionHint> permissionHints(const Action &action);
 // unavailable, and the screens that offer them say so.
 bool hasDesktopCounterpart(ActionKind kind);
 
+// True for the kinds that act on the window with the keyboard focus: keys meant for the program in front (editing
+// keys and keyboard shortcuts), hiding or quitting it, and placing or moving its window. Media, volume and
+// brightness keys go to the desktop whichever window has the focus, and the rest act on no window.
+bool actsOnFocusedWindow(ActionKind kind);
+
 } // namespace ActionPreflight
 
 // The script texts of the desktop functions, as the planner emits them and the desktop bridge understands them.

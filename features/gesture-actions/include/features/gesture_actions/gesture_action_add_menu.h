@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ordane/action_availability.h"
 #include "sorvel/core/gesture_action.h"
 #include "sorvel/core/string_lookup.h"
 
@@ -17,8 +18,10 @@ public:
 
     GestureActionAddMenuItems() = delete;
 
-    // Appends the items to `menu`. The catalogue is read anew, so call it each time the menu is (re)built.
-    static void populate(QMenu &menu, const StringLookup &strings, const AddAction &addAction);
+    // Appends the items to `menu`; an action `availability` says this desktop cannot run is marked so. The
+    // catalogue and the availability are read anew, so call it each time the menu is (re)built.
+    static void populate(QMenu &menu, const StringLookup &strings, const ordane::ActionAvailability &availability,
+                         const AddAction &addAction);
 };
 
 } // namespace sorvel::features

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ordane/action_availability.h"
 #include "sorvel/core/gesture_action.h"
 #include "sorvel/core/string_lookup.h"
 
@@ -81,11 +82,12 @@ public:
     // The summaries joined with ", ".
     static QString localizedSummaryList(const QList<GestureAction> &actions, const StringLookup &strings);
 
-    // False for an action this desktop has no counterpart for: it stays listed, runs as unavailable, and every
-    // place that offers it says so.
-    static bool isAvailableOnThisDesktop(const GestureAction &action);
+    // False for an action this desktop cannot run (no counterpart, or its method is missing here, as `availability`
+    // answers now): it stays listed, fails when run, and every place that offers or shows it says so.
+    static bool isAvailableOnThisDesktop(const GestureAction &action, const ordane::ActionAvailability &availability);
     // The title as the add menus offer it: with the note that the desktop lacks it where it does.
-    static QString localizedOfferTitle(const GestureAction &action, const StringLookup &strings);
+    static QString localizedOfferTitle(const GestureAction &action, const StringLookup &strings,
+                                       const ordane::ActionAvailability &availability);
     // The sentence that says an action is not available here ("Gestures" table).
     static QString localizedUnavailableMessage(const StringLookup &strings);
 };

@@ -2,6 +2,7 @@
 
 #include "features/gesture_actions/gesture_action_row.h"
 
+#include "ordane/action_availability.h"
 #include "sorvel/core/gesture_action.h"
 #include "sorvel/core/string_lookup.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QListView;
@@ -38,6 +40,9 @@ struct GestureActionListCallbacks {
     std::function<void(const GestureAction &)> onAddAction = [](const GestureAction &) {};
     std::function<void(const QList<int> &)> onCopyActions = [](const QList<int> &) {};
     std::function<void()> onPasteActions = [] {};
+    // What the add menu marks as not available on this desktop.
+    std::shared_ptr<const ordane::ActionAvailability> actionAvailability =
+        std::make_shared<ordane::StaticActionAvailability>();
 };
 
 // The ordered actions of one gesture, one row each (symbol, title, parameter), with single selection, drag

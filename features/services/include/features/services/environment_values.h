@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ordane/action_availability.h"
 #include "ordane/shortcuts_listing.h"
 #include "sorvel/core/gestures_import_export_servicing.h"
 
@@ -31,7 +32,7 @@ public:
     void listShortcuts(std::function<void(const ordane::ShortcutsListResult &)> reply) override;
 };
 
-// The two services the screens reach through their environment rather than holding them. The shell sets the live
+// The services the screens reach through their environment rather than holding them. The shell sets the live
 // ones; a value that was not set answers its harmless default, made on first read and kept by this record.
 class EnvironmentValues {
 public:
@@ -45,8 +46,15 @@ public:
         m_shortcutsListing = std::move(listing);
     }
 
+    // Which actions this desktop can run; by default the fixed table of what no desktop here can.
+    std::shared_ptr<const ordane::ActionAvailability> actionAvailability() const;
+    void setActionAvailability(std::shared_ptr<const ordane::ActionAvailability> availability) {
+        m_actionAvailability = std::move(availability);
+    }
+
 private:
     mutable std::shared_ptr<GesturesImportExportServicing> m_importExportService;
+    mutable std::shared_ptr<const ordane::ActionAvailability> m_actionAvailability;
     mutable std::shared_ptr<ordane::ShortcutsListing> m_shortcutsListing;
 };
 

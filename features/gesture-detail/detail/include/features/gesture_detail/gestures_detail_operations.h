@@ -30,6 +30,9 @@ public:
         std::function<QString(const QString &bundleIdentifier)> applicationDisplayName;
         // Whether an application id is installed, for the payload rules of pasted actions; none accepts none.
         ordane::InstalledApplicationLookup isInstalledApplication = {};
+        // Which actions this desktop can run: a row of one it cannot says so, and the add menus mark it.
+        std::shared_ptr<const ordane::ActionAvailability> actionAvailability =
+            std::make_shared<ordane::StaticActionAvailability>();
     };
 
     static constexpr foundation::Duration toastLifetime = std::chrono::seconds(2);
