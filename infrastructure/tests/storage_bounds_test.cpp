@@ -76,7 +76,7 @@ TEST(StorageBounds, TheStoresRefuseWhatWouldPassABoundAndSayWhich) {
     auto gestures = std::make_shared<GesturesStore>(persistence, scheduler, foundation::Duration::zero(),
                                                     LogChannel::disabled(), strings, bounds);
     RegisteredAppsStore apps(std::make_shared<sorvel::testing::InMemoryRegisteredAppsPersistence>(), gestures, defaults,
-                             scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings, bounds);
+                             scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings, {}, bounds);
     ASSERT_EQ(gestures->allGestures().size(), 3) << "the defaults";
     const auto saves = persistence->saveAttempts;
 
