@@ -95,7 +95,7 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     m_activationEvents = center.activationEvents();
     m_activationEvents->setHandler([](const runtime::ApplicationInfo &) {});
 
-    m_tapManager = std::make_shared<GestureEventTapManager>(m_services.eventSource, m_services.scheduler);
+    m_tapManager = std::make_shared<GestureEventTapManager>(m_services.eventSource);
     m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });
 
     m_actionRunner = std::make_shared<GestureActionExecutorAdapter>(m_services.actionExecutor);

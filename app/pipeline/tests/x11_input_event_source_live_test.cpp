@@ -95,7 +95,7 @@ protected:
     foundation::QtScheduler scheduler;
     std::shared_ptr<X11InputEventSource> sharedSource = std::make_shared<X11InputEventSource>(scheduler);
     X11InputEventSource &source = *sharedSource;
-    GestureEventTapManager manager{sharedSource, scheduler};
+    GestureEventTapManager manager{sharedSource};
     QList<GestureInputEvent> seen;
     pellum::GesturePoint pressPoint;
     bool travelled = false;
