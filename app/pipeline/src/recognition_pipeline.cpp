@@ -50,7 +50,11 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     : m_services(std::move(services)), m_switchedOff(recognitionSwitchedOff(m_services.environment)),
       m_accessibilityStatus(std::make_shared<AccessibilityStatusBox>()),
       m_storeChangeReset(m_services.scheduler, storeChangeDebounce, [this] {
-          if (m_recognizer) {
+          // Only a stroke whose tree was built before the change is out of date. One begun meanwhile walks a tree
+          // of the new data, and a press not yet drawn gets one when it is: cancelling those would throw away the
+          // user's stroke or click for nothing.
+          if (m_recognizer && m_recognizer->isRecording() &&
+              m_storeChangeCount->seenByTree != m_storeChangeCount->changes) {
               m_recognizer->resetActiveSession();
           }
       }) {
@@ -85,9 +89,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
         tavlo::WindowQueryFilter{});
 
     // A change of either store cancels the stroke in progress; trees are built per stroke, so that is all.
-    m_gesturesChange = m_services.gesturesStore->observeWillChange([this] { m_storeChangeReset.trigger(); });
-    m_registeredAppsChange =
-        m_services.registeredAppsStore->observeWillChange([this] { m_storeChangeReset.trigger(); });
+    m_gesturesChange = m_services.gesturesStore->observeWillChange([this] { storeWillChange(); });
+    m_registeredAppsChange = m_services.registeredAppsStore->observeWillChange([this] { storeWillChange(); });
 
     // The application a stroke belongs to is settled at each press, so activations need no reaction; they are
     // taken and dropped so that nothing piles up.
@@ -124,10 +127,12 @@ RecognitionPipeline::RecognitionPipeline(Services services)
         });
     m_treeBuilder =
         std::make_shared<GestureMatchingTreeBuilder>(m_services.gesturesStore, m_services.registeredAppsStore);
-    pellum::GestureTreeProvider<QUuid> treeProvider = [builder = m_treeBuilder](const pellum::BundleIdentifier &id) {
-        assertGuiThread();
-        return std::make_shared<const GestureMatchingTree>(builder->buildTree(id));
-    };
+    pellum::GestureTreeProvider<QUuid> treeProvider =
+        [builder = m_treeBuilder, counts = m_storeChangeCount](const pellum::BundleIdentifier &id) {
+            assertGuiThread();
+            counts->seenByTree = counts->changes;
+            return std::make_shared<const GestureMatchingTree>(builder->buildTree(id));
+        };
 
     m_recognizer = std::make_shared<pellum::GestureRecognizer<QUuid>>(m_services.scheduler, m_tapManager,
                                                                       std::move(treeProvider), makeConfiguration());
@@ -147,6 +152,11 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     if (m_accessibilityStatus->answered) {
         firstAccessibilityStatusArrived();
     }
+}
+
+void RecognitionPipeline::storeWillChange() {
+    ++m_storeChangeCount->changes;
+    m_storeChangeReset.trigger();
 }
 
 RecognitionPipeline::~RecognitionPipeline() {

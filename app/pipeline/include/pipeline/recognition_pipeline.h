@@ -118,6 +118,8 @@ private:
     void firstAccessibilityStatusArrived();
     bool isAccessibilityGranted() const;
     void onCaptureLost();
+    // Counts the change and asks for the delayed reset of an out-of-date stroke.
+    void storeWillChange();
 
     Services m_services;
     const bool m_switchedOff;
@@ -132,6 +134,12 @@ private:
     std::shared_ptr<MatchedGestureDispatch> m_matchedDispatch;
     std::shared_ptr<pellum::GestureRecognizer<QUuid>> m_recognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> m_recognizerBox;
+    // Store changes so far, and how many of them the tree of the last stroke was built after.
+    struct StoreChangeCount {
+        std::uint64_t changes = 0;
+        std::uint64_t seenByTree = 0;
+    };
+    std::shared_ptr<StoreChangeCount> m_storeChangeCount = std::make_shared<StoreChangeCount>();
     foundation::Debouncer m_storeChangeReset;
     foundation::ObservationToken m_gesturesChange;
     foundation::ObservationToken m_registeredAppsChange;
