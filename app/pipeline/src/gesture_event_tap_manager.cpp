@@ -80,12 +80,11 @@ void GestureEventTapManager::suppressSyntheticEvents(const QList<SyntheticEvent>
 void GestureEventTapManager::replayRightClick(pellum::GesturePoint location) {
     suppressSyntheticEvents({SyntheticEvent{Tag::rightMouseDown, location}});
     const auto posting = ++m_postings;
-    m_source->postRightClick(location, replayedClickHold,
-                             [this, alive = std::weak_ptr<char>(m_alive), posting] {
-                                 if (!alive.expired()) {
-                                     settleReplay(posting);
-                                 }
-                             });
+    m_source->postRightClick(location, replayedClickHold, [this, alive = std::weak_ptr<char>(m_alive), posting] {
+        if (!alive.expired()) {
+            settleReplay(posting);
+        }
+    });
 }
 
 void GestureEventTapManager::settleReplay(std::uint64_t posting) {

@@ -61,7 +61,8 @@ public:
                                              apps,
                                              actions,
                                              *workspace,
-                                             std::make_shared<X11InputEventSource>(scheduler, sourceOptions()),
+                                             eventSource =
+                                                 std::make_shared<X11InputEventSource>(scheduler, sourceOptions()),
                                              std::make_shared<tavlo::SystemWindowListProvider>(),
                                              checker,
                                              coordinator,
@@ -81,6 +82,8 @@ public:
     }
 
     foundation::QtScheduler scheduler;
+    // The live source of the last pipeline made, for tests that watch what it holds.
+    std::shared_ptr<X11InputEventSource> eventSource;
     foundation::NotificationCenter notifications;
     InMemoryUserDefaults defaults;
     std::shared_ptr<const StringLookup> strings = std::make_shared<TableStringLookup>();

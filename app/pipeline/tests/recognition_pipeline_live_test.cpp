@@ -28,7 +28,6 @@ namespace sorvel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::pumpFor;
 using testing::pumpUntil;
 using testing::xdotool;
 
@@ -102,6 +101,11 @@ protected:
     }
     bool release() { return xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}); }
 
+    bool frontmostIs(const QString &bundleIdentifier) const {
+        const auto frontmost = live.workspace->frontmostApplication();
+        return frontmost && frontmost->bundleIdentifier == bundleIdentifier;
+    }
+
     int keyPresses(testing::X11EventRecorder &recorder, unsigned int keycode, unsigned int state) const {
         int total = 0;
         for (const auto &record : recorder.events) {
@@ -127,14 +131,25 @@ protected:
                               GestureScope::app(otherId))));
     }
 
+    // Whether the program has no given-back click on its way: every press it posted has come back to it, or its
+    // source has read past the point where it would have.
+    bool replaysSettled() const { return pipeline->tapManager().pendingSyntheticEventCount() == 0; }
+    // Turns the event loop until the program holds no press (it has read the stroke's release) and has no
+    // given-back click on its way, for checks that nothing (more) reached a window. It waits for no time: what the
+    // program sent already, the recorders read with a round trip.
+    bool settle(testing::X11EventRecorder &recorder) {
+        return pumpUntil(recorder, [&] { return !live.eventSource->isEscapeGrabbed() && replaysSettled(); });
+    }
+
     // A plain right click reaches the client once, press and release.
     void expectPlainClickWorks() {
         const int presses = clientRecorder.count(ButtonPress, Button3);
         const int releases = clientRecorder.count(ButtonRelease, Button3);
         ASSERT_TRUE(rightClick());
-        ASSERT_TRUE(
-            pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == releases + 1; }));
-        pumpFor(clientRecorder, 100ms);
+        // The client gets the release after the press, on one connection: once it has the release it has the press.
+        ASSERT_TRUE(pumpUntil(clientRecorder, [&] {
+            return clientRecorder.count(ButtonRelease, Button3) == releases + 1 && replaysSettled();
+        }));
         EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), presses + 1);
         EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), releases + 1);
     }
@@ -179,7 +194,7 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeDrawnLeftRunsTheSeededBackGesture) {
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == 1; }));
-    pumpFor(clientRecorder, 100ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
     EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), 0);
     expectPlainClickWorks();
@@ -195,9 +210,10 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
-    pumpFor(clientRecorder, 100ms);
+    // The workspace learns of the activation from the server, on a turn of its own.
+    EXPECT_TRUE(pumpUntil(clientRecorder, [&] { return frontmostIs(otherId); }));
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(clientRecorder.count(KeyPress, bracketRight) + clientRecorder.count(KeyPress, bracketLeft), 0);
-    EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, otherId);
 
     // With the setting off, the application in front decides and its keys go there.
     live.defaults.set(DefaultsKeys::GestureRecognition::activateAppUnderCursorOnRightClick, false);
@@ -205,10 +221,10 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketRight, ControlMask) == 1; }));
-    pumpFor(otherRecorder, 100ms);
+    EXPECT_TRUE(pumpUntil(otherRecorder, [&] { return frontmostIs(clientId); }));
+    ASSERT_TRUE(settle(otherRecorder));
     EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 1);
     EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
-    EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
 }
 
 TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnderThePointerStillDecides) {
@@ -226,7 +242,7 @@ TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnde
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
-    pumpFor(clientRecorder, 100ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(clientRecorder.count(KeyPress, bracketLeft) + clientRecorder.count(KeyPress, bracketRight), 0);
     EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
 }
@@ -240,7 +256,7 @@ TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouch
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 120), number(centerY)}));
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == 2; }));
-    pumpFor(clientRecorder, 100ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask), 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::appDisabled);
 }
@@ -264,7 +280,7 @@ TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
     ASSERT_TRUE(
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
-    pumpFor(clientRecorder, 200ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);
     EXPECT_EQ(clientRecorder.count(KeyPress, escape), 0);
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
@@ -284,7 +300,7 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
     }));
     EXPECT_FALSE(pipeline->recognizer()->snapshot().overlay.isOverlayVisible);
     ASSERT_TRUE(release());
-    pumpFor(clientRecorder, 200ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::gestureTimedOut);
     expectPlainClickWorks();
@@ -298,7 +314,7 @@ TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancel
     ASSERT_TRUE(
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
-    pumpFor(clientRecorder, 200ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);
     expectPlainClickWorks();
 }
@@ -335,7 +351,7 @@ TEST_F(RecognitionPipelineLiveTest, AQuickFiveDirectionFlickIsRecognisedEveryTim
         ASSERT_EQ(process.state(), QProcess::NotRunning) << "round " << round;
         ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return opened == round + 1; })) << "round " << round;
     }
-    pumpFor(clientRecorder, 100ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(opened, 20);
     EXPECT_EQ(keyPresses(clientRecorder, bracketRight, ControlMask), 0);
     EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask), 0);

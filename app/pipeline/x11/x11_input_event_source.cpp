@@ -452,8 +452,7 @@ void X11InputEventSource::handleKeyPress(XEvent &event) {
 }
 
 void X11InputEventSource::handlePropertyNotify(const XEvent &event) {
-    if (event.xproperty.window != m_markWindow || event.xproperty.atom != m_markAtom ||
-        m_pendingSettlements.empty()) {
+    if (event.xproperty.window != m_markWindow || event.xproperty.atom != m_markAtom || m_pendingSettlements.empty()) {
         return;
     }
     const auto settled = std::move(m_pendingSettlements.front());

@@ -165,8 +165,7 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             p.scheduler, p.notificationCenter, p.defaults, bootstrap.gesturesStoreBase,
             bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
             p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator, preferences, nullptr,
-            environment, makeX11WindowActivation(),
-            p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr});
+            environment, makeX11WindowActivation(), p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
         bootstrap.toggleGestureRecognition = [pipeline] {
@@ -212,8 +211,7 @@ void CompositionRoot::makeStandaloneRecognizer() {
         pellum::AccessibilityPermission{[] { return true; }, [] { return true; }}, nullptr,
         std::make_shared<pellum::DefaultGestureDirectionNormalizer>());
     configuration.autoStartEnabled = false;
-    auto tapManager =
-        std::make_shared<GestureEventTapManager>(std::make_shared<InertInputEventSource>());
+    auto tapManager = std::make_shared<GestureEventTapManager>(std::make_shared<InertInputEventSource>());
     auto recognizer = std::make_shared<pellum::GestureRecognizer<QUuid>>(
         m_platform.scheduler, tapManager,
         [](const pellum::BundleIdentifier &) { return std::make_shared<const pellum::GestureDirectionTree<QUuid>>(); },

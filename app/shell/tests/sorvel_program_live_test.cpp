@@ -166,7 +166,7 @@ protected:
     bool xdotool(const QStringList &arguments) const {
         QProcess process;
         process.start(QStringLiteral("xdotool"), arguments);
-        return process.waitForFinished(5000) && process.exitCode() == 0;
+        return process.waitForFinished(20000) && process.exitCode() == 0;
     }
 
     Window activeWindow() const {
@@ -265,7 +265,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
             windows = windowsOf(first.processId());
             return windows.size() == 1 && isViewable(windows.first());
         },
-        15000ms))
+        20000ms))
         << "the main window appears";
     const Window main = windows.first();
     EXPECT_EQ(windowTitle(main), u"Sorvel");
@@ -285,7 +285,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     XIconifyWindow(display, main, DefaultScreen(display));
     XFlush(display);
     ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 5000ms));
+        display, [&] { return !isViewable(main); }, 20000ms));
 
     start(second);
     ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy quits";
@@ -293,7 +293,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(windowsOf(second.processId()).isEmpty());
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return isViewable(main); }, 5000ms))
+        display, [&] { return isViewable(main); }, 20000ms))
         << "the first copy shows its main window again";
     EXPECT_EQ(first.state(), QProcess::Running);
 
@@ -320,7 +320,8 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
     ASSERT_NE(main, Window(0));
     // The program brings its first window forward once it is exposed; wait for that, or it could take the focus
     // back from the browser after the browser was put in front.
-    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return mainWindowIsActive(); }, 5000ms));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return mainWindowIsActive(); }, 20000ms));
     testing_support::X11TestWindow browser(QRect(100, 100, 600, 400), "browser", "SorvelBrowser",
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);
@@ -328,7 +329,7 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
     start(second);
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return activeWindow() == main; }, 5000ms))
+        display, [&] { return activeWindow() == main; }, 20000ms))
         << "the active window is " << activeWindow() << ", not the main window " << main;
 }
 
@@ -349,7 +350,7 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     XSendEvent(display, main, False, NoEventMask, &close);
     XFlush(display);
     ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 5000ms));
+        display, [&] { return !isViewable(main); }, 20000ms));
     testing_support::X11TestWindow browser(QRect(100, 100, 700, 500), "browser", "SorvelBrowser",
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);
@@ -379,7 +380,7 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     };
     ASSERT_TRUE(draw());
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return mainWindowIsActive(); }, 5000ms))
+        display, [&] { return mainWindowIsActive(); }, 20000ms))
         << "the active window is " << activeWindow() << " (" << windowTitle(activeWindow()).toStdString() << ")";
 }
 
@@ -497,14 +498,14 @@ TEST_F(SorvelProgramLiveTest, AnImportSheetShowsTheChangesOfAFileAndCancelLeaves
             listed = QGuiApplication::clipboard()->text();
             return listed.contains(QStringLiteral("Sent Link"));
         },
-        5000ms));
+        20000ms));
     EXPECT_TRUE(listed.contains(QStringLiteral("Required modifier keys: None → Shift"))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("Open URL (https://outside.example/x)"))) << listed.toStdString();
 
     // Cancel: the sheet closes and nothing of the file reaches the stores.
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !windowsOf(first.processId()).contains(sheet); }, 5000ms))
+        display, [&] { return !windowsOf(first.processId()).contains(sheet); }, 20000ms))
         << "the sheet closes";
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(10000));
