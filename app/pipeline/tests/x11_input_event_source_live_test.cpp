@@ -146,6 +146,23 @@ TEST_F(X11InputEventSourceLiveTest, PlainRightClickReachesTheClientOnceAtThePres
     EXPECT_EQ(seen.front().location, (pellum::GesturePoint{double(centerX), double(centerY)}));
 }
 
+// The source is paused while the click is given back: the press goes straight to the window, never to us. Its
+// mark still comes, and with it the entry goes, so the next real press is the recogniser's.
+TEST_F(X11InputEventSourceLiveTest, AGivenBackPressThatNeverComesBackIsForgottenAtItsMark) {
+    ASSERT_TRUE(startStandIn());
+    manager.withEventTapDisabled([&] { manager.replayRightClick({double(centerX), double(centerY)}); });
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        return recorder.count(ButtonRelease, Button3) == 1 && manager.pendingSyntheticEventCount() == 0;
+    }));
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
+    EXPECT_TRUE(seen.isEmpty());
+
+    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) == 2; }));
+    EXPECT_EQ(seenCount(Kind::rightMouseDown()), 1);
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 2);
+}
+
 TEST_F(X11InputEventSourceLiveTest, APressLetThroughReachesTheClientWithItsRelease) {
     pressAnswer = GestureEventDisposition::passThrough;
     ASSERT_TRUE(startStandIn());

@@ -315,13 +315,25 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
 #if defined(SORVEL_SANITIZED_BUILD)
     GTEST_SKIP() << "timing-bound; runs in the regular build";
 #endif
+    // The program's requests to the window manager reach every client that watches the root's substructure.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const Atom activeWindowRequest = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     start(first);
     const Window main = waitForMainWindow();
     ASSERT_NE(main, Window(0));
-    // The program brings its first window forward once it is exposed; wait for that, or it could take the focus
-    // back from the browser after the browser was put in front.
-    ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return mainWindowIsActive(); }, 20000ms));
+    // The program asks for its first window's activation once that window is exposed, which may be after the
+    // window manager focused it on its own; wait for that request, or it could take the focus back from the browser
+    // after the browser was put in front. The window manager takes the requests in the order they were sent.
+    bool requested = false;
+    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] {
+        XEvent event;
+        while (XCheckTypedEvent(display, ClientMessage, &event)) {
+            requested =
+                requested || (event.xclient.message_type == activeWindowRequest && event.xclient.window == main);
+        }
+        return requested && mainWindowIsActive();
+    }));
     testing_support::X11TestWindow browser(QRect(100, 100, 600, 400), "browser", "SorvelBrowser",
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);
