@@ -87,8 +87,10 @@ protected:
     }
     // Presses at the centre and draws `steps` moves of 30 pixels to the left, without releasing.
     bool beginStrokeLeft(int steps = 4) {
+        // Until the program has answered the press, the server holds the moves back and merges them into one.
         if (!xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}) ||
-            !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")})) {
+            !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}) ||
+            !pumpUntil(clientRecorder, [&] { return live.eventSource->isEscapeGrabbed(); })) {
             return false;
         }
         for (int step = 1; step <= steps; ++step) {
@@ -283,6 +285,7 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
     // The stroke is only begun, not watched: on a busy machine the time-out may end it before its overlay was ever
     // seen, and the end itself (the recorded failure) is what counts.
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return live.eventSource->isEscapeGrabbed(); }));
     for (int step = 1; step <= 4; ++step) {
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 30 * step), number(centerY)}));
     }

@@ -129,6 +129,24 @@ protected:
         return result;
     }
 
+    // Whether the program shows a window that bypasses the window manager, as its stroke overlay does.
+    bool showsAnUnmanagedWindow(qint64 pid) const {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        bool shown = false;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children) {
+            for (unsigned int i = 0; i < count && !shown; ++i) {
+                XWindowAttributes attributes;
+                shown = XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+                        attributes.map_state == IsViewable && cardinal(children[i], "_NET_WM_PID") == pid;
+            }
+            XFree(children);
+        }
+        return shown;
+    }
+
     bool isViewable(Window window) const {
         XWindowAttributes attributes;
         return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
@@ -383,6 +401,13 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
             for (int step = 1; step <= 5; ++step) {
                 const QPoint point = from + (to - from) * step / 5;
                 if (!xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())})) {
+                    return false;
+                }
+                // Until the program has answered the press, the server holds the moves back and merges them into
+                // one: the rest of the stroke follows once the program shows it.
+                if (corner == 1 && step == 1 && !testing_support::waitForDesktop(display, [&] {
+                        return showsAnUnmanagedWindow(first.processId());
+                    })) {
                     return false;
                 }
             }
