@@ -49,11 +49,6 @@ start_desktop() {
 }
 
 start_desktop
-# A live suite that fails is run again, up to twice: on a loaded machine the X server and the program race real
-# timers (the 400 ms grab watchdog, the stroke time-out), and one late turn of the event loop is not a fault of the
-# program. A suite that fails three times fails the run. A --repeat of the caller's own replaces this one.
-repeat=(--repeat until-pass:3)
-for argument in "$@"; do
-    [[ $argument == --repeat* ]] && repeat=()
-done
-ctest --test-dir "$build_dir" -L x11 --output-on-failure "${repeat[@]}" "$@"
+# Each live suite runs once: its tests wait for the events they check, never for a time, so a loaded machine makes
+# them slower, not flaky. A caller may still ask for repeats (--repeat ...); its arguments go to ctest as they are.
+ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@"

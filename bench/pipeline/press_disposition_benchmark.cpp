@@ -57,7 +57,7 @@ XEvent rightButtonEvent(int type, unsigned long time) {
 void pressAndReleaseDecided(benchmark::State &state) {
     foundation::ManualScheduler scheduler;
     auto source = std::make_shared<sorvel::testing::FakeInputEventSource>();
-    auto manager = std::make_shared<sorvel::GestureEventTapManager>(source, scheduler);
+    auto manager = std::make_shared<sorvel::GestureEventTapManager>(source);
     auto recognizer = makeRecognizer(scheduler, manager, true);
     recognizer->start();
     const sorvel::X11EventTranslation translation{9, 53};
@@ -79,7 +79,7 @@ BENCHMARK(pressAndReleaseDecided)->Unit(benchmark::kMicrosecond)->Repetitions(5)
 void pressAnsweredOnTheDisplay(benchmark::State &state) {
     foundation::QtScheduler scheduler;
     auto source = std::make_shared<sorvel::X11InputEventSource>(scheduler);
-    auto manager = std::make_shared<sorvel::GestureEventTapManager>(source, scheduler);
+    auto manager = std::make_shared<sorvel::GestureEventTapManager>(source);
     auto recognizer = makeRecognizer(scheduler, manager, false);
     recognizer->start();
     if (!recognizer->isEnabled()) {

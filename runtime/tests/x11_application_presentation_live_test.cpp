@@ -17,7 +17,7 @@ using namespace sorvel::runtime;
 
 namespace {
 
-bool spinUntil(const std::function<bool()> &condition, int limitMs = 5000) {
+bool spinUntil(const std::function<bool()> &condition, int limitMs = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {

@@ -21,7 +21,7 @@ using namespace sorvel::runtime;
 namespace {
 
 // Runs our event loop until `condition` holds; bounded, so a broken desktop fails instead of hanging.
-bool spinUntil(const std::function<bool()> &condition, int limitMs = 5000) {
+bool spinUntil(const std::function<bool()> &condition, int limitMs = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {

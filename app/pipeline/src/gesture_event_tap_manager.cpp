@@ -19,9 +19,8 @@ double chebyshevDistance(pellum::GesturePoint a, pellum::GesturePoint b) {
 
 } // namespace
 
-GestureEventTapManager::GestureEventTapManager(std::shared_ptr<InputEventSource> source,
-                                               foundation::Scheduler &scheduler)
-    : m_source(std::move(source)), m_scheduler(scheduler), m_clickSlop([] { return defaultClickSlop; }) {
+GestureEventTapManager::GestureEventTapManager(std::shared_ptr<InputEventSource> source)
+    : m_source(std::move(source)), m_clickSlop([] { return defaultClickSlop; }) {
     m_source->setCaptureLostHandler([this] { onCaptureLost(); });
 }
 
@@ -73,15 +72,24 @@ void GestureEventTapManager::withEventTapDisabled(const std::function<void()> &b
 }
 
 void GestureEventTapManager::suppressSyntheticEvents(const QList<SyntheticEvent> &events) {
-    const auto expiry = m_scheduler.now() + syntheticEventLifetime;
     for (const auto &event : events) {
-        m_suppressedSyntheticEvents.push_back({event, expiry});
+        m_suppressedSyntheticEvents.push_back({event, m_postings + 1});
     }
 }
 
 void GestureEventTapManager::replayRightClick(pellum::GesturePoint location) {
     suppressSyntheticEvents({SyntheticEvent{Tag::rightMouseDown, location}});
-    m_source->postRightClick(location, replayedClickHold);
+    const auto posting = ++m_postings;
+    m_source->postRightClick(location, replayedClickHold, [this, alive = std::weak_ptr<char>(m_alive), posting] {
+        if (!alive.expired()) {
+            settleReplay(posting);
+        }
+    });
+}
+
+void GestureEventTapManager::settleReplay(std::uint64_t posting) {
+    std::erase_if(m_suppressedSyntheticEvents,
+                  [posting](const QueuedSyntheticEvent &entry) { return entry.posting <= posting; });
 }
 
 void GestureEventTapManager::postRightMouseRelease(pellum::GesturePoint location) {
@@ -97,10 +105,6 @@ void GestureEventTapManager::setClickSlopProvider(std::function<double()> provid
 }
 
 bool GestureEventTapManager::consumeSuppression(const pellum::GestureInputEvent &event) {
-    const auto now = m_scheduler.now();
-    while (!m_suppressedSyntheticEvents.empty() && m_suppressedSyntheticEvents.front().expiry <= now) {
-        m_suppressedSyntheticEvents.pop_front();
-    }
     if (m_suppressedSyntheticEvents.empty()) {
         return false;
     }

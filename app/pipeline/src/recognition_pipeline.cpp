@@ -51,9 +51,11 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     : m_services(std::move(services)), m_switchedOff(recognitionSwitchedOff(m_services.environment)),
       m_accessibilityStatus(std::make_shared<AccessibilityStatusBox>()),
       m_storeChangeReset(m_services.scheduler, storeChangeDebounce, [this] {
-          // A press made after the change began a stroke of its own, whose tree already holds the change: only a
-          // stroke that stood when the stores changed is cancelled.
-          if (m_recognizer && m_pressesSeen == m_pressesSeenAtStoreChange) {
+          // Only a stroke whose tree was built before the change is out of date. One begun meanwhile walks a tree
+          // of the new data, and a press not yet drawn gets one when it is: cancelling those would throw away the
+          // user's stroke or click for nothing.
+          if (m_recognizer && m_recognizer->isRecording() &&
+              m_storeChangeCount->seenByTree != m_storeChangeCount->changes) {
               m_recognizer->resetActiveSession();
           }
       }) {
@@ -88,8 +90,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
         tavlo::WindowQueryFilter{});
 
     // A change of either store cancels the stroke in progress; trees are built per stroke, so that is all.
-    m_gesturesChange = m_services.gesturesStore->observeWillChange([this] { storesWillChange(); });
-    m_registeredAppsChange = m_services.registeredAppsStore->observeWillChange([this] { storesWillChange(); });
+    m_gesturesChange = m_services.gesturesStore->observeWillChange([this] { storeWillChange(); });
+    m_registeredAppsChange = m_services.registeredAppsStore->observeWillChange([this] { storeWillChange(); });
 
     // The application a stroke belongs to is settled at each press, so activations need no reaction; they are
     // taken and dropped so that nothing piles up.
@@ -97,7 +99,7 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     m_activationEvents = center.activationEvents();
     m_activationEvents->setHandler([](const runtime::ApplicationInfo &) {});
 
-    m_tapManager = std::make_shared<GestureEventTapManager>(m_services.eventSource, m_services.scheduler);
+    m_tapManager = std::make_shared<GestureEventTapManager>(m_services.eventSource);
     m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });
 
     std::shared_ptr<UnderCursorActivator> activator;
@@ -124,10 +126,12 @@ RecognitionPipeline::RecognitionPipeline(Services services)
         std::make_shared<StoredGestureRunner>(*m_services.gesturesStore, m_services.actionExecutor));
     m_treeBuilder =
         std::make_shared<GestureMatchingTreeBuilder>(m_services.gesturesStore, m_services.registeredAppsStore);
-    pellum::GestureTreeProvider<QUuid> treeProvider = [builder = m_treeBuilder](const pellum::BundleIdentifier &id) {
-        assertGuiThread();
-        return std::make_shared<const GestureMatchingTree>(builder->buildTree(id));
-    };
+    pellum::GestureTreeProvider<QUuid> treeProvider =
+        [builder = m_treeBuilder, counts = m_storeChangeCount](const pellum::BundleIdentifier &id) {
+            assertGuiThread();
+            counts->seenByTree = counts->changes;
+            return std::make_shared<const GestureMatchingTree>(builder->buildTree(id));
+        };
 
     m_recognizer = std::make_shared<pellum::GestureRecognizer<QUuid>>(m_services.scheduler, m_tapManager,
                                                                       std::move(treeProvider), makeConfiguration());
@@ -149,8 +153,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     }
 }
 
-void RecognitionPipeline::storesWillChange() {
-    m_pressesSeenAtStoreChange = m_pressesSeen;
+void RecognitionPipeline::storeWillChange() {
+    ++m_storeChangeCount->changes;
     m_storeChangeReset.trigger();
 }
 
@@ -195,8 +199,7 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         return PipelinePolicy::frontmostBundleIdentifier(*query);
     };
     configuration.environment.bundleIdentifierForGestureStart =
-        [this, hitTest = m_hitTestProvider, dispatch = m_matchedDispatch](const pellum::GesturePoint &point) {
-            ++m_pressesSeen;
+        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch](const pellum::GesturePoint &point) {
             // The stroke belongs to this point's application: its window comes forward before the gesture runs.
             dispatch->pressedAt(point);
             return PipelinePolicy::bundleIdentifierAt(*hitTest, point);

@@ -4,6 +4,9 @@
 
 #include <QList>
 
+#include <functional>
+#include <utility>
+
 namespace sorvel::testing {
 
 // An input source driven by tests: `send` plays an event through the handler as the desktop would, and the
@@ -13,6 +16,9 @@ public:
     struct PostedClick {
         pellum::GesturePoint location;
         foundation::Duration hold;
+        // What the source runs once the press has come back or never will: tests call it when they have played
+        // the press back through `send`, or to say it went elsewhere.
+        std::function<void()> settled;
     };
 
     bool startSucceeds = true;
@@ -43,8 +49,9 @@ public:
         }
         paused = value;
     }
-    void postRightClick(pellum::GesturePoint location, foundation::Duration hold) override {
-        postedClicks.append({location, hold});
+    void postRightClick(pellum::GesturePoint location, foundation::Duration hold,
+                        std::function<void()> settled) override {
+        postedClicks.append({location, hold, std::move(settled)});
     }
     void postRightButtonRelease(pellum::GesturePoint location) override { postedReleases.append(location); }
     bool postsRightButtonRelease() const override { return postsReleases; }
@@ -57,6 +64,14 @@ public:
         }
         const auto handler = m_handler;
         return handler(event);
+    }
+    // Runs the settlement of every posted click not yet settled, in the order they were posted.
+    void settlePostedClicks() {
+        for (auto &click : postedClicks) {
+            if (const auto settled = std::exchange(click.settled, {})) {
+                settled();
+            }
+        }
     }
     void loseCapture() {
         m_handler = {};

@@ -62,7 +62,8 @@ public:
                                              apps,
                                              actions,
                                              *workspace,
-                                             std::make_shared<X11InputEventSource>(scheduler, sourceOptions()),
+                                             eventSource =
+                                                 std::make_shared<X11InputEventSource>(scheduler, sourceOptions()),
                                              std::make_shared<tavlo::SystemWindowListProvider>(),
                                              checker,
                                              coordinator,
@@ -82,6 +83,8 @@ public:
     }
 
     foundation::QtScheduler scheduler;
+    // The live source of the last pipeline made, for tests that watch what it holds.
+    std::shared_ptr<X11InputEventSource> eventSource;
     foundation::NotificationCenter notifications;
     InMemoryUserDefaults defaults;
     // The one text a failed gesture's notification is made of; every other text reads as its key.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace sorvel {
 namespace {
@@ -15,6 +16,7 @@ using pellum::GestureInputEvent;
 using pellum::GesturePoint;
 using Kind = GestureInputEvent::Kind;
 using Tag = Kind::Tag;
+using namespace std::chrono_literals;
 
 GestureInputEvent event(Kind kind, double x = 100, double y = 100) {
     return GestureInputEvent{kind, {x, y}, {}};
@@ -30,10 +32,9 @@ protected:
         });
     }
 
-    foundation::ManualScheduler scheduler;
     std::shared_ptr<testing::FakeInputEventSource> sharedSource = std::make_shared<testing::FakeInputEventSource>();
     testing::FakeInputEventSource &source = *sharedSource;
-    GestureEventTapManager manager{sharedSource, scheduler};
+    GestureEventTapManager manager{sharedSource};
     QList<GestureInputEvent> seen;
     std::function<GestureEventDisposition(const GestureInputEvent &)> answer = [](const GestureInputEvent &) {
         return GestureEventDisposition::consume;
@@ -98,13 +99,49 @@ TEST_F(GestureEventTapManagerTest, AHeadOfAnotherKindOrPlaceLetsTheEventReachThe
     EXPECT_EQ(manager.pendingSyntheticEventCount(), 1);
 }
 
-TEST_F(GestureEventTapManagerTest, AnEntryWhoseEventNeverCameCannotSwallowALaterRealOne) {
+TEST_F(GestureEventTapManagerTest, AReplayedPressReadLongAfterItWasPostedIsStillOurs) {
+    // Whatever runs on the GUI thread's clock: the manager keeps none, and no amount of it may matter.
+    foundation::ManualScheduler scheduler;
     ASSERT_TRUE(start());
-    manager.suppressSyntheticEvents({{Tag::rightMouseDown, {100, 100}}});
-    scheduler.advance(GestureEventTapManager::syntheticEventLifetime);
-    EXPECT_EQ(source.send(event(Kind::rightMouseDown())), GestureEventDisposition::consume);
-    EXPECT_EQ(seen.size(), 1);
+    manager.replayRightClick({40, 50});
+    // A GUI thread busy for half a minute: the press comes back only now, and the source has not settled yet.
+    scheduler.advance(30s);
+    EXPECT_EQ(source.send(event(Kind::rightMouseDown(), 40, 50)), GestureEventDisposition::passThrough);
+    EXPECT_TRUE(seen.isEmpty());
+    source.settlePostedClicks();
     EXPECT_EQ(manager.pendingSyntheticEventCount(), 0);
+}
+
+TEST_F(GestureEventTapManagerTest, AReplayedPressThatNeverCameBackCannotSwallowTheNextRealPressOnceSettled) {
+    ASSERT_TRUE(start());
+    manager.replayRightClick({40, 50});
+    // The press went elsewhere (another program held the pointer): the source settles without it.
+    source.settlePostedClicks();
+    EXPECT_EQ(manager.pendingSyntheticEventCount(), 0);
+    EXPECT_EQ(source.send(event(Kind::rightMouseDown(), 40, 50)), GestureEventDisposition::consume);
+    EXPECT_EQ(seen.size(), 1);
+}
+
+TEST_F(GestureEventTapManagerTest, SettlingAReplayLeavesALaterOneWaitingForItsPress) {
+    ASSERT_TRUE(start());
+    manager.replayRightClick({40, 50});
+    manager.replayRightClick({70, 80});
+    ASSERT_EQ(source.postedClicks.size(), 2);
+    std::exchange(source.postedClicks[0].settled, {})();
+    EXPECT_EQ(manager.pendingSyntheticEventCount(), 1);
+    EXPECT_EQ(source.send(event(Kind::rightMouseDown(), 40, 50)), GestureEventDisposition::consume);
+    EXPECT_EQ(source.send(event(Kind::rightMouseDown(), 70, 80)), GestureEventDisposition::passThrough);
+    EXPECT_EQ(seen.size(), 1);
+}
+
+TEST(GestureEventTapManagerLifetimeTest, ASettlementAfterTheManagerIsGoneDoesNothing) {
+    auto source = std::make_shared<testing::FakeInputEventSource>();
+    {
+        GestureEventTapManager manager{source};
+        manager.replayRightClick({1, 2});
+    }
+    ASSERT_EQ(source->postedClicks.size(), 1);
+    source->settlePostedClicks();
 }
 
 TEST_F(GestureEventTapManagerTest, ReplayedClickQueuesOnlyThePressAndPostsAQuickClick) {

@@ -32,7 +32,6 @@ namespace sorvel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::pumpFor;
 using testing::pumpUntil;
 using testing::xdotool;
 
@@ -158,19 +157,18 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     WindowEventCounter events;
     events.window = static_cast<unsigned long>(window.winId());
     window.orderFrontRegardless();
-    pumpFor(recorder, 100ms);
-    // Nothing drawn, nothing shown.
+    // Nothing drawn, nothing shown: only a stroke shows the shaped window.
     EXPECT_FALSE(window.isVisible());
 
     const int x = recorder.rootX() + 300;
     const int y = recorder.rootY() + 200;
     drawStroke(x, y);
     ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
-    pumpFor(recorder, 100ms);
     const auto id = static_cast<unsigned long>(window.winId());
     EXPECT_EQ(inputRectangles(id), 0);
     // The stroke is on the screen in its colour.
-    EXPECT_EQ(screenColor(x - 60, y), window.palette().color(QPalette::Window).rgb());
+    EXPECT_TRUE(
+        pumpUntil(recorder, [&] { return screenColor(x - 60, y) == window.palette().color(QPalette::Window).rgb(); }));
     const long area = boundingArea(window);
     EXPECT_GT(area, 0);
     EXPECT_LT(area, long(screen.width()) * screen.height() / 20);
@@ -218,7 +216,8 @@ TEST_F(GestureOverlayWindowLiveTest, AMoveIsShapedAtOnceAfterAQuietFrameAndElseA
     const long shown = boundingArea(window);
 
     source->drag({double(x - 160), double(y)});
-    pumpFor(recorder, 50ms);
+    // The move is taken and left for the frame's end.
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return frames.nextDelay().has_value(); }));
     EXPECT_EQ(boundingArea(window), shown);
     EXPECT_EQ(frames.nextDelay(), std::optional<foundation::Duration>(20ms));
     frames.advance(20ms);
@@ -338,8 +337,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
                                 GestureOverlayWindow::Transparency::translucent);
     window.orderFrontRegardless();
     ASSERT_TRUE(pumpUntil(recorder, [&] { return window.isVisible(); }));
-    pumpFor(recorder, 100ms);
-    EXPECT_EQ(inputRectangles(static_cast<unsigned long>(window.winId())), 0);
+    EXPECT_TRUE(pumpUntil(recorder, [&] { return inputRectangles(static_cast<unsigned long>(window.winId())) == 0; }));
 
     ASSERT_TRUE(xdotool(
         {QStringLiteral("mousemove"), QString::number(recorder.rootX() + 50), QString::number(recorder.rootY() + 50)}));

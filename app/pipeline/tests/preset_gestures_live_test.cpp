@@ -64,8 +64,10 @@ protected:
         }
         int x = recorder.rootX() + 300;
         int y = recorder.rootY() + 200;
+        // Until the program has answered the press, the server holds the moves back and merges them into one.
         if (!xdotool({QStringLiteral("mousemove"), number(x), number(y)}) ||
-            !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")})) {
+            !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}) ||
+            !pumpUntil(recorder, [&] { return live.eventSource->isEscapeGrabbed(); })) {
             return false;
         }
         for (const auto direction : pattern) {

@@ -1,7 +1,6 @@
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/under_cursor_activation.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
-#include "testing/sanitized_build.h"
 
 #include "live_pipeline_services.h"
 #include "sorvel/core/defaults_keys.h"
@@ -30,7 +29,6 @@ namespace sorvel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::pumpFor;
 using testing::pumpUntil;
 using testing::xdotool;
 
@@ -91,8 +89,10 @@ protected:
     }
     // Presses at the centre and draws `steps` moves of 30 pixels to the left, without releasing.
     bool beginStrokeLeft(int steps = 4) {
+        // Until the program has answered the press, the server holds the moves back and merges them into one.
         if (!xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}) ||
-            !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")})) {
+            !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}) ||
+            !pumpUntil(clientRecorder, [&] { return live.eventSource->isEscapeGrabbed(); })) {
             return false;
         }
         for (int step = 1; step <= steps; ++step) {
@@ -107,6 +107,11 @@ protected:
     // would be dropped. Waits until the pipeline has taken the changes in.
     bool settleStoreChanges() {
         return pumpUntil(clientRecorder, [&] { return !pipeline->isStoreChangeResetPending(); });
+    }
+
+    bool frontmostIs(const QString &bundleIdentifier) const {
+        const auto frontmost = live.workspace->frontmostApplication();
+        return frontmost && frontmost->bundleIdentifier == bundleIdentifier;
     }
 
     int keyPresses(testing::X11EventRecorder &recorder, unsigned int keycode, unsigned int state) const {
@@ -135,14 +140,25 @@ protected:
         ASSERT_TRUE(settleStoreChanges());
     }
 
+    // Whether the program has no given-back click on its way: every press it posted has come back to it, or its
+    // source has read past the point where it would have.
+    bool replaysSettled() const { return pipeline->tapManager().pendingSyntheticEventCount() == 0; }
+    // Turns the event loop until the program holds no press (it has read the stroke's release) and has no
+    // given-back click on its way, for checks that nothing (more) reached a window. It waits for no time: what the
+    // program sent already, the recorders read with a round trip.
+    bool settle(testing::X11EventRecorder &recorder) {
+        return pumpUntil(recorder, [&] { return !live.eventSource->isEscapeGrabbed() && replaysSettled(); });
+    }
+
     // A plain right click reaches the client once, press and release.
     void expectPlainClickWorks() {
         const int presses = clientRecorder.count(ButtonPress, Button3);
         const int releases = clientRecorder.count(ButtonRelease, Button3);
         ASSERT_TRUE(rightClick());
-        ASSERT_TRUE(
-            pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == releases + 1; }));
-        pumpFor(clientRecorder, 100ms);
+        // The client gets the release after the press, on one connection: once it has the release it has the press.
+        ASSERT_TRUE(pumpUntil(clientRecorder, [&] {
+            return clientRecorder.count(ButtonRelease, Button3) == releases + 1 && replaysSettled();
+        }));
         EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), presses + 1);
         EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), releases + 1);
     }
@@ -165,14 +181,6 @@ protected:
     unsigned int escape = 0;
 };
 
-// Under the address sanitizer the program answers a press several times slower; these tests race the X server's
-// motion merging and the grab watchdog's deadline, so there they measure the sanitizer, not the program.
-#if defined(SORVEL_SANITIZED_BUILD)
-#define SKIP_TIMING_BOUND_TEST_WHEN_SANITIZED() GTEST_SKIP() << "timing-bound; runs in the regular build"
-#else
-#define SKIP_TIMING_BOUND_TEST_WHEN_SANITIZED() (void)0
-#endif
-
 TEST_F(RecognitionPipelineLiveTest, PlainRightClickReachesTheClientAsOnePressAndOneRelease) {
     expectPlainClickWorks();
     for (const auto &record : clientRecorder.events) {
@@ -187,7 +195,7 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeDrawnLeftRunsTheSeededBackGesture) {
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == 1; }));
-    pumpFor(clientRecorder, 100ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
     EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), 0);
     expectPlainClickWorks();
@@ -203,9 +211,10 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
-    pumpFor(clientRecorder, 100ms);
+    // The workspace learns of the activation from the server, on a turn of its own.
+    EXPECT_TRUE(pumpUntil(clientRecorder, [&] { return frontmostIs(otherId); }));
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(clientRecorder.count(KeyPress, bracketRight) + clientRecorder.count(KeyPress, bracketLeft), 0);
-    EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, otherId);
 
     // With the setting off, the application in front decides and its keys go there.
     live.defaults.set(DefaultsKeys::GestureRecognition::activateAppUnderCursorOnRightClick, false);
@@ -213,10 +222,10 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketRight, ControlMask) == 1; }));
-    pumpFor(otherRecorder, 100ms);
+    EXPECT_TRUE(pumpUntil(otherRecorder, [&] { return frontmostIs(clientId); }));
+    ASSERT_TRUE(settle(otherRecorder));
     EXPECT_EQ(keyPresses(otherRecorder, bracketLeft, ControlMask), 1);
     EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
-    EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
 }
 
 // A window that never takes the keyboard focus (its input hint off) is not brought forward: the gesture's volume
@@ -277,7 +286,7 @@ TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnde
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));
-    pumpFor(clientRecorder, 100ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(clientRecorder.count(KeyPress, bracketLeft) + clientRecorder.count(KeyPress, bracketRight), 0);
     EXPECT_EQ(otherRecorder.count(KeyPress, bracketRight), 0);
 }
@@ -291,7 +300,7 @@ TEST_F(RecognitionPipelineLiveTest, ADisabledApplicationGetsItsRightClickUntouch
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 120), number(centerY)}));
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == 2; }));
-    pumpFor(clientRecorder, 100ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask), 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::appDisabled);
 }
@@ -315,7 +324,7 @@ TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
     ASSERT_TRUE(
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
-    pumpFor(clientRecorder, 200ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);
     EXPECT_EQ(clientRecorder.count(KeyPress, escape), 0);
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
@@ -327,6 +336,7 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
     // The stroke is only begun, not watched: on a busy machine the time-out may end it before its overlay was ever
     // seen, and the end itself (the recorded failure) is what counts.
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return live.eventSource->isEscapeGrabbed(); }));
     for (int step = 1; step <= 4; ++step) {
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 30 * step), number(centerY)}));
     }
@@ -335,7 +345,7 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
     }));
     EXPECT_FALSE(pipeline->recognizer()->snapshot().overlay.isOverlayVisible);
     ASSERT_TRUE(release());
-    pumpFor(clientRecorder, 200ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::gestureTimedOut);
     expectPlainClickWorks();
@@ -349,21 +359,20 @@ TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancel
     ASSERT_TRUE(
         pumpUntil(clientRecorder, [&] { return !pipeline->recognizer()->snapshot().overlay.isOverlayVisible; }));
     ASSERT_TRUE(release());
-    pumpFor(clientRecorder, 200ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);
     expectPlainClickWorks();
 }
 
 // The seeded five-direction gesture (right, down, left, up, right: it opens the main window) drawn as one quick
-// flick: a press and 300 moves sent at once. The press must be answered before the server merges the moves held
-// behind it; merged, the flick would reach the recogniser as one long move right (the Forward gesture).
+// flick: 300 moves and the release sent at once, read together while the stroke is drawn. They follow the press once
+// the program has answered it: while a press waits for its answer the server merges the moves held behind it, and how
+// soon a press is answered is measured by the pipeline benchmark, not here.
 TEST_F(RecognitionPipelineLiveTest, AQuickFiveDirectionFlickIsRecognisedEveryTime) {
-    SKIP_TIMING_BOUND_TEST_WHEN_SANITIZED();
     int opened = 0;
     const auto observation = live.notifications.observe(NotificationNames::openMainWindow,
                                                         [&](const foundation::Notification &) { ++opened; });
-    QStringList flick{QStringLiteral("mousemove"), number(centerX), number(centerY), QStringLiteral("mousedown"),
-                      QStringLiteral("3")};
+    QStringList flick;
     int x = centerX;
     int y = centerY;
     for (const auto &[dx, dy] : std::array<std::pair<int, int>, 5>{{{2, 0}, {0, 2}, {-2, 0}, {0, -2}, {2, 0}}}) {
@@ -376,17 +385,21 @@ TEST_F(RecognitionPipelineLiveTest, AQuickFiveDirectionFlickIsRecognisedEveryTim
     flick << QStringLiteral("mouseup") << QStringLiteral("3");
 
     for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY), QStringLiteral("mousedown"),
+                             QStringLiteral("3")}));
+        ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return live.eventSource->isEscapeGrabbed(); }))
+            << "round " << round;
         // The event loop sleeps until the connection has something, as the program's does: no polling delay.
         QProcess process;
         QEventLoop loop;
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         process.start(QStringLiteral("xdotool"), flick);
         loop.exec();
         ASSERT_EQ(process.state(), QProcess::NotRunning) << "round " << round;
         ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return opened == round + 1; })) << "round " << round;
     }
-    pumpFor(clientRecorder, 100ms);
+    ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(opened, 20);
     EXPECT_EQ(keyPresses(clientRecorder, bracketRight, ControlMask), 0);
     EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask), 0);

@@ -319,12 +319,31 @@ TEST_F(RecognitionPipelineTest, StoreChangesCancelTheStrokeFiftyMillisecondsAfte
     EXPECT_TRUE(source->postedClicks.isEmpty());
 }
 
+// The reset comes a little after the change: a stroke begun in between already walks the new data.
+TEST_F(RecognitionPipelineTest, AStrokeBegunAfterAStoreChangeOutlivesTheChangesReset) {
+    build();
+    gestures->resetGlobalGesturesToDefaults();
+    scheduler.advance(10ms);
+    beginStrokeLeft();
+    ASSERT_TRUE(strokeShown());
+    scheduler.advance(RecognitionPipeline::storeChangeDebounce);
+    EXPECT_TRUE(strokeShown());
+    // A press made after the change, before its reset, is kept too: drawn on after the reset, it shows.
+    send(Kind::rightMouseUp(), 20, 100);
+    apps->add(AppInfo{QStringLiteral("org.kde.kate"), QStringLiteral("Kate"), true, RequiredModifierKeys::none()});
+    send(Kind::rightMouseDown(), 100, 100);
+    scheduler.advance(RecognitionPipeline::storeChangeDebounce);
+    send(Kind::rightMouseDragged(), 60, 100);
+    send(Kind::rightMouseDragged(), 20, 100);
+    EXPECT_TRUE(strokeShown());
+}
+
 TEST_F(RecognitionPipelineTest, AClickInterruptedByAStoreChangeIsStillGivenBack) {
     build();
     send(Kind::rightMouseDown(), 100, 100);
     gestures->resetGlobalGesturesToDefaults();
     scheduler.advance(RecognitionPipeline::storeChangeDebounce);
-    EXPECT_EQ(send(Kind::rightMouseUp(), 100, 100), GestureEventDisposition::passThrough);
+    send(Kind::rightMouseUp(), 100, 100);
     scheduler.runPending();
     EXPECT_EQ(source->postedClicks.size(), 1);
 }

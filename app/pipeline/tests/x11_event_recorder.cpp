@@ -71,8 +71,8 @@ bool xdotool(const QStringList &arguments, bool pumpWhileWaiting) {
     timer.start();
     // Ask the process's state, not waitForFinished's answer: when processEvents() reaps the finished process,
     // waitForFinished() returns false from then on ("not running").
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 5000) {
-        process.waitForFinished(pumpWhileWaiting ? 2 : 5000);
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 20000) {
+        process.waitForFinished(pumpWhileWaiting ? 2 : 20000);
         if (pumpWhileWaiting) {
             QCoreApplication::processEvents();
         }

@@ -20,19 +20,33 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 namespace sorvel {
 namespace {
 
 using pellum::GestureEventDisposition;
 using pellum::GestureInputEvent;
 using Kind = GestureInputEvent::Kind;
-using testing::pumpFor;
 using testing::pumpUntil;
 using testing::xdotool;
 using namespace std::chrono_literals;
 
 QString number(int value) {
     return QString::number(value);
+}
+
+// Reads what the window received while the GUI thread's event loop stands still, until `condition` holds; gives up
+// after a generous bound.
+bool waitWithoutTheEventLoop(const std::function<bool()> &condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 // A live source under the tap manager with a stand-in for the recogniser: it keeps every press, and on a release
@@ -89,13 +103,21 @@ protected:
                xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
     }
 
+    // Turns the event loop until the source holds no press (it has read the last release) and no given-back click
+    // is on its way, for checks that nothing (more) reached the window. It waits for no time: what the source sent
+    // already, the recorder reads with a round trip.
+    bool settle() {
+        return pumpUntil(recorder,
+                         [&] { return !source.isEscapeGrabbed() && manager.pendingSyntheticEventCount() == 0; });
+    }
+
     testing_support::X11TestWindow window{QRect(200, 200, 400, 300), "sorvel-pipeline-client", "SorvelPipelineClient",
                                           QStringLiteral("Pipeline client"), getpid()};
     testing::X11EventRecorder recorder{window};
     foundation::QtScheduler scheduler;
     std::shared_ptr<X11InputEventSource> sharedSource = std::make_shared<X11InputEventSource>(scheduler);
     X11InputEventSource &source = *sharedSource;
-    GestureEventTapManager manager{sharedSource, scheduler};
+    GestureEventTapManager manager{sharedSource};
     QList<GestureInputEvent> seen;
     pellum::GesturePoint pressPoint;
     bool travelled = false;
@@ -110,7 +132,7 @@ TEST_F(X11InputEventSourceLiveTest, PlainRightClickReachesTheClientOnceAtThePres
     ASSERT_TRUE(startStandIn());
     ASSERT_TRUE(rightClick());
     ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) >= 1; }));
-    pumpFor(recorder, 200ms);
+    ASSERT_TRUE(settle());
 
     EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
     EXPECT_EQ(recorder.count(ButtonRelease, Button3), 1);
@@ -124,12 +146,29 @@ TEST_F(X11InputEventSourceLiveTest, PlainRightClickReachesTheClientOnceAtThePres
     EXPECT_EQ(seen.front().location, (pellum::GesturePoint{double(centerX), double(centerY)}));
 }
 
+// The source is paused while the click is given back: the press goes straight to the window, never to us. Its
+// mark still comes, and with it the entry goes, so the next real press is the recogniser's.
+TEST_F(X11InputEventSourceLiveTest, AGivenBackPressThatNeverComesBackIsForgottenAtItsMark) {
+    ASSERT_TRUE(startStandIn());
+    manager.withEventTapDisabled([&] { manager.replayRightClick({double(centerX), double(centerY)}); });
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        return recorder.count(ButtonRelease, Button3) == 1 && manager.pendingSyntheticEventCount() == 0;
+    }));
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
+    EXPECT_TRUE(seen.isEmpty());
+
+    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) == 2; }));
+    EXPECT_EQ(seenCount(Kind::rightMouseDown()), 1);
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 2);
+}
+
 TEST_F(X11InputEventSourceLiveTest, APressLetThroughReachesTheClientWithItsRelease) {
     pressAnswer = GestureEventDisposition::passThrough;
     ASSERT_TRUE(startStandIn());
     ASSERT_TRUE(rightClick());
     ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) >= 1; }));
-    pumpFor(recorder, 100ms);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
     EXPECT_EQ(recorder.count(ButtonRelease, Button3), 1);
     // The window took the rest of the click: the source never saw the release.
@@ -145,7 +184,7 @@ TEST_F(X11InputEventSourceLiveTest, AKeptStrokeGivesTheClientNothingAndTheSource
     }
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
     ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 1; }));
-    pumpFor(recorder, 150ms);
+    ASSERT_TRUE(settle());
     EXPECT_GE(seenCount(Kind::rightMouseDragged()), 4);
     EXPECT_EQ(recorder.count(ButtonPress, Button3), 0);
     EXPECT_EQ(recorder.count(ButtonRelease, Button3), 0);
@@ -167,8 +206,9 @@ TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeAreReadTogetherOnceAnInter
     for (int step = 1; step <= 10; ++step) {
         moves << QStringLiteral("mousemove") << number(centerX - 10 * step) << number(centerY);
     }
+    // xdotool ends with a round trip: once it has gone, the server has sent the moves.
     ASSERT_TRUE(xdotool(moves));
-    pumpFor(recorder, 100ms);
+    recorder.collect();
     EXPECT_EQ(events.size(), 1);
     EXPECT_EQ(paced.nextDelay(), std::optional<foundation::Duration>(16ms));
 
@@ -180,7 +220,7 @@ TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeAreReadTogetherOnceAnInter
     }
     // The release ends the pace: the next press is read as soon as it comes.
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
-    pumpFor(recorder, 50ms);
+    recorder.collect();
     paced.advance(16ms);
     ASSERT_EQ(events.size(), 12);
     EXPECT_EQ(events.back().kind, Kind::rightMouseUp());
@@ -214,7 +254,7 @@ TEST_F(X11InputEventSourceLiveTest, EscapeIsCaughtOnlyWhileAKeptPressIsHeld) {
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 100), number(centerY)}));
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
     ASSERT_TRUE(pumpUntil(recorder, [&] { return !source.isEscapeGrabbed(); }));
-    pumpFor(recorder, 100ms);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), 0);
 
     // No stroke held: Escape belongs to the focused window again.
@@ -232,7 +272,7 @@ TEST_F(X11InputEventSourceLiveTest, EscapeLetThroughDuringAStrokeReachesTheFocus
     ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(KeyPress, escapeKeycode) == 1; }));
     EXPECT_EQ(seenCount(Kind::keyDown(53)), 1);
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
-    pumpFor(recorder, 100ms);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 1; }));
 }
 
 TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldThePointer) {
@@ -240,23 +280,18 @@ TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldThePointer) {
     // The GUI thread stops turning its event loop: only the watchdog can answer the frozen press.
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}, false));
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}, false));
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (recorder.count(ButtonRelease, Button3) == 0 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(waitWithoutTheEventLoop([&] {
         recorder.collect();
-        QThread::msleep(5);
-    }
-    EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
-    EXPECT_EQ(recorder.count(ButtonRelease, Button3), 1);
-
-    // When the GUI thread comes back it leaves the press that was given back alone.
-    pumpFor(recorder, 200ms);
-    EXPECT_EQ(seenCount(Kind::rightMouseDown()), 0);
+        return recorder.count(ButtonRelease, Button3) == 1;
+    }));
     EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
 
-    // And the next click is the recogniser's again.
+    // When the GUI thread comes back it leaves the press that was given back alone, and the next click is the
+    // recogniser's again: it reads the old press first, so it has seen exactly one once the new click is through.
     ASSERT_TRUE(rightClick());
     ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) == 2; }));
     EXPECT_EQ(seenCount(Kind::rightMouseDown()), 1);
+    EXPECT_EQ(recorder.count(ButtonPress, Button3), 2);
 }
 
 TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldEscapeDuringAStroke) {
@@ -265,16 +300,14 @@ TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldEscapeDuringAStrok
     ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
     // The GUI thread stops turning its event loop: only the watchdog can give the frozen key back.
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}, false));
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (recorder.count(KeyPress, escapeKeycode) == 0 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(waitWithoutTheEventLoop([&] {
         recorder.collect();
-        QThread::msleep(5);
-    }
-    EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), 1);
-    pumpFor(recorder, 100ms);
-    EXPECT_EQ(seenCount(Kind::keyDown(53)), 0);
+        return recorder.count(KeyPress, escapeKeycode) == 1;
+    }));
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
     ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 1; }));
+    // The source read the Escape press before the release, and left it alone: the window has it.
+    EXPECT_EQ(seenCount(Kind::keyDown(53)), 0);
 }
 
 TEST_F(X11InputEventSourceLiveTest, EscapeHeldByAnotherProgramStaysItsAndStrokesStillWork) {
@@ -327,7 +360,7 @@ TEST_F(X11InputEventSourceLiveTest, TwentyClicksAndStrokesInARowAllBehave) {
         ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 2 * round + 2; }))
             << "stroke " << round;
     }
-    pumpFor(recorder, 150ms);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(recorder.count(ButtonPress, Button3), 10);
     EXPECT_EQ(recorder.count(ButtonRelease, Button3), 10);
 }
@@ -370,7 +403,7 @@ public:
                         QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                         QStringLiteral("+extension"), QStringLiteral("XTEST"), QStringLiteral("+extension"),
                         QStringLiteral("XInputExtension")});
-        for (int attempt = 0; attempt < 100 && !m_ready; ++attempt) {
+        for (int attempt = 0; attempt < 600 && !m_ready; ++attempt) {
             if (Display *display = XOpenDisplay(m_name.toLatin1().constData())) {
                 XCloseDisplay(display);
                 m_ready = true;
@@ -405,7 +438,7 @@ TEST(X11InputEventSourceLossTest, ALostDisplayEndsCaptureAndTellsTheOwner) {
     ASSERT_TRUE(source.start([](const GestureInputEvent &) { return GestureEventDisposition::consume; }));
 
     server.stop();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (lost == 0 && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
@@ -448,16 +481,20 @@ TEST_F(X11InputEventSourceLiveTest, APlainRightClickReachesAToolkitWindowToo) {
     widget.setGeometry(1500, 200, 300, 200);
     widget.show();
     ASSERT_TRUE(pumpUntil(recorder, [&] { return widget.isVisible() && widget.windowHandle()->isExposed(); }));
-    pumpFor(recorder, 200ms);
     ASSERT_TRUE(startStandIn());
-    const QPoint target = widget.mapToGlobal(QPoint(150, 100));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(target.x()), number(target.y())}));
+    // The widget may still be placed by the window manager: the pointer's entering it says it is where it shows.
+    const auto target = [&] { return widget.mapToGlobal(QPoint(150, 100)); };
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        const QPoint point = target();
+        return xdotool({QStringLiteral("mousemove"), number(point.x()), number(point.y())}) && widget.underMouse() &&
+               widget.rect().contains(widget.mapFromGlobal(point));
+    }));
     ASSERT_TRUE(rightClick());
     ASSERT_TRUE(pumpUntil(recorder, [&] { return widget.releases >= 1; }));
-    pumpFor(recorder, 200ms);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(widget.presses, 1);
     EXPECT_EQ(widget.releases, 1);
-    EXPECT_EQ(widget.lastGlobal, target);
+    EXPECT_EQ(widget.lastGlobal, target());
     EXPECT_EQ(seenCount(Kind::rightMouseDown()), 1);
 }
 

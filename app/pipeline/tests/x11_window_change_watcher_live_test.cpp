@@ -2,6 +2,7 @@
 
 #include "testing/x11_test_window.h"
 #include "x11_event_recorder.h"
+#include "x11support/qt_display.h"
 
 #include <QWidget>
 
@@ -16,8 +17,25 @@ namespace sorvel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::pumpFor;
 using testing::pumpUntil;
+
+unsigned long activeWindowOnRoot(Display *display) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    unsigned long active = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1 && format == 32) {
+        active = *reinterpret_cast<unsigned long *>(data);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return active;
+}
 
 // What a window list would show changes; menus, tooltips and the stroke overlay (windows that bypass the window
 // manager) come and go without a word, so drawing a stroke never makes the list be read again.
@@ -37,42 +55,53 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     ASSERT_TRUE(pumpUntil(recorder, [&] { return reports > 0; }));
     EXPECT_TRUE(stillWatching);
 
-    pumpFor(recorder, 200ms);
+    // Makes the watcher read everything the server has sent it for Qt's requests so far. The watcher only notes a
+    // change of the active window, without a report: one made on Qt's connection after those requests, and seen by
+    // the watcher, comes after all of them.
+    Display *qt = x11support::qtDisplay();
+    ASSERT_NE(qt, nullptr);
+    const Atom activeAtom = XInternAtom(qt, "_NET_ACTIVE_WINDOW", False);
+    const unsigned long activeBefore = activeWindowOnRoot(client.display());
+    // Values no client's window has, each once: the watcher cannot have seen them before.
+    unsigned long marker = 0x100;
+    const auto readUpToNow = [&] {
+        ++marker;
+        const long value = static_cast<long>(marker);
+        XChangeProperty(qt, DefaultRootWindow(qt), activeAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&value), 1);
+        XFlush(qt);
+        return pumpUntil(recorder, [&] { return watcher.activeWindow() == marker; });
+    };
+
+    QWidget overlay(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                                 Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    overlay.setGeometry(400, 400, 50, 50);
+    const auto overlayId = static_cast<unsigned long>(overlay.winId());
+
+    ASSERT_TRUE(readUpToNow());
     reports = 0;
     XMoveWindow(client.display(), client.id(), 300, 250);
     XFlush(client.display());
     ASSERT_TRUE(pumpUntil(recorder, [&] { return reports > 0; }));
 
-    pumpFor(recorder, 200ms);
+    ASSERT_TRUE(readUpToNow());
     reports = 0;
-    QWidget overlay(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                                 Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    overlay.setGeometry(400, 400, 50, 50);
     overlay.show();
     overlay.raise();
-    pumpFor(recorder, 200ms);
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(client.display(), overlayId, &attributes) && attributes.map_state == IsViewable;
+    }));
     overlay.move(420, 420);
     overlay.hide();
-    pumpFor(recorder, 200ms);
+    ASSERT_TRUE(readUpToNow());
     EXPECT_EQ(reports, 0);
-}
 
-unsigned long activeWindowOnRoot(Display *display) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    unsigned long active = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1,
-                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data && count == 1 && format == 32) {
-        active = *reinterpret_cast<unsigned long *>(data);
-    }
-    if (data) {
-        XFree(data);
-    }
-    return active;
+    // The window manager owns the property: put back what it said.
+    const long restored = static_cast<long>(activeBefore);
+    XChangeProperty(qt, DefaultRootWindow(qt), activeAtom, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&restored), 1);
+    XFlush(qt);
 }
 
 // Whether the window under a stroke is already in front is answered from the window manager's announcements: a

@@ -17,6 +17,7 @@
 #include <QtDebug>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -109,11 +110,19 @@ bool X11InputEventSource::start(Handler handler) {
         m_translation->escapeVirtualKeyCode = pellum::KeyCode::escape;
     }
     m_lockMaskCombinations = lockMaskCombinations(display);
+    if (!createMarkWindow()) {
+        qWarning("sorvel: could not make the window that orders given-back clicks");
+        m_translation.reset();
+        m_connection.reset();
+        return false;
+    }
     if (!m_paused && !grabRightButton()) {
         if (!m_reportedButtonHeld) {
             qWarning("sorvel: another program holds the right button; gestures cannot be captured until it lets go");
             m_reportedButtonHeld = true;
         }
+        XDestroyWindow(display, m_markWindow);
+        m_markWindow = 0;
         m_translation.reset();
         m_connection.reset();
         return false;
@@ -191,6 +200,9 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
             if (m_buttonGrabbed) {
                 XUngrabButton(display, rightButton, AnyModifier, m_connection->rootWindow());
             }
+            if (m_markWindow != 0) {
+                XDestroyWindow(display, m_markWindow);
+            }
             XSync(display, False);
         }
         // The context goes later, and the dispatcher may block (and call this) before then, when this source may be
@@ -207,6 +219,9 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
         m_notifier = nullptr;
         m_connection.reset();
     }
+    // Settlements are not run: whoever stops the source forgets what it awaited.
+    m_pendingSettlements.clear();
+    m_markWindow = 0;
     m_alive.reset();
     m_ledger.reset();
     m_translation.reset();
@@ -217,6 +232,23 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_holdingKeyboard = false;
     m_syntheticButtonDown = false;
     m_drainPosted = false;
+}
+
+bool X11InputEventSource::createMarkWindow() {
+    Display *display = m_connection->display();
+    x11support::ErrorTrap trap(display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = PropertyChangeMask;
+    // InputOnly and never mapped: it takes no input and draws nothing; it only carries the marks.
+    m_markWindow = XCreateWindow(display, m_connection->rootWindow(), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                 CWOverrideRedirect | CWEventMask, &attributes);
+    m_markAtom = XInternAtom(display, "_SORVEL_POSTED_CLICK_MARK", False);
+    if (trap.sync() || m_markWindow == 0 || m_markAtom == 0) {
+        m_markWindow = 0;
+        return false;
+    }
+    return true;
 }
 
 bool X11InputEventSource::grabRightButton() {
@@ -341,6 +373,9 @@ void X11InputEventSource::processEvent(XEvent &event) {
     case KeyPress:
         handleKeyPress(event);
         break;
+    case PropertyNotify:
+        handlePropertyNotify(event);
+        break;
     case KeyRelease:
         if (m_translation && event.xkey.keycode == m_translation->escapeKeycode) {
             m_holdingKeyboard = false;
@@ -416,6 +451,17 @@ void X11InputEventSource::handleKeyPress(XEvent &event) {
     m_holdingKeyboard = keep;
 }
 
+void X11InputEventSource::handlePropertyNotify(const XEvent &event) {
+    if (event.xproperty.window != m_markWindow || event.xproperty.atom != m_markAtom || m_pendingSettlements.empty()) {
+        return;
+    }
+    const auto settled = std::move(m_pendingSettlements.front());
+    m_pendingSettlements.pop_front();
+    if (settled) {
+        settled();
+    }
+}
+
 // Sends the key grabs together with every request queued before them (the press's answer).
 void X11InputEventSource::grabEscape() {
     if (m_escapeGrabbed || !m_connection || m_translation->escapeKeycode == 0) {
@@ -480,8 +526,12 @@ void X11InputEventSource::ungrabEscape() {
     }
 }
 
-void X11InputEventSource::postRightClick(pellum::GesturePoint location, foundation::Duration hold) {
-    if (!m_connection || m_connection->isBroken()) {
+void X11InputEventSource::postRightClick(pellum::GesturePoint location, foundation::Duration hold,
+                                         std::function<void()> settled) {
+    if (!m_connection || m_connection->isBroken() || m_markWindow == 0) {
+        if (settled) {
+            settled();
+        }
         return;
     }
     Display *display = m_connection->display();
@@ -491,6 +541,14 @@ void X11InputEventSource::postRightClick(pellum::GesturePoint location, foundati
     XTestFakeMotionEvent(display, -1, static_cast<int>(std::lround(location.x)),
                          static_cast<int>(std::lround(location.y)), CurrentTime);
     XTestFakeButtonEvent(display, rightButton, True, CurrentTime);
+    // The server delivers the press (to our grab, when it takes it) while it handles the request above, before it
+    // looks at this one: the mark's notice comes after the press on our connection, however late we read either.
+    // Only a real press made meanwhile, still frozen waiting for our answer, holds ours back behind the mark; ours
+    // then counts as one more real press, which errs towards the recogniser rather than towards a stale entry.
+    const long markValue = 0; // Xlib takes 32-bit property data as longs.
+    XChangeProperty(display, m_markWindow, m_markAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&markValue), 1);
+    m_pendingSettlements.push_back(std::move(settled));
     flushAndDrainSoon();
     m_syntheticButtonDown = true;
     m_syntheticRelease = m_scheduler.schedule(hold, [this] { releaseSyntheticButton(); });

@@ -31,7 +31,11 @@ public:
     void stop() override {}
     bool isRunning() const override { return false; }
     void setPaused(bool) override {}
-    void postRightClick(pellum::GesturePoint, foundation::Duration) override {}
+    void postRightClick(pellum::GesturePoint, foundation::Duration, std::function<void()> settled) override {
+        if (settled) {
+            settled();
+        }
+    }
     void postRightButtonRelease(pellum::GesturePoint) override {}
     void setCaptureLostHandler(std::function<void()>) override {}
 };
@@ -216,8 +220,7 @@ void CompositionRoot::makeStandaloneRecognizer() {
         pellum::AccessibilityPermission{[] { return true; }, [] { return true; }}, nullptr,
         std::make_shared<pellum::DefaultGestureDirectionNormalizer>());
     configuration.autoStartEnabled = false;
-    auto tapManager =
-        std::make_shared<GestureEventTapManager>(std::make_shared<InertInputEventSource>(), m_platform.scheduler);
+    auto tapManager = std::make_shared<GestureEventTapManager>(std::make_shared<InertInputEventSource>());
     auto recognizer = std::make_shared<pellum::GestureRecognizer<QUuid>>(
         m_platform.scheduler, tapManager,
         [](const pellum::BundleIdentifier &) { return std::make_shared<const pellum::GestureDirectionTree<QUuid>>(); },

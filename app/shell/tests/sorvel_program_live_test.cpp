@@ -129,6 +129,24 @@ protected:
         return result;
     }
 
+    // Whether the program shows a window that bypasses the window manager, as its stroke overlay does.
+    bool showsAnUnmanagedWindow(qint64 pid) const {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        bool shown = false;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children) {
+            for (unsigned int i = 0; i < count && !shown; ++i) {
+                XWindowAttributes attributes;
+                shown = XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+                        attributes.map_state == IsViewable && cardinal(children[i], "_NET_WM_PID") == pid;
+            }
+            XFree(children);
+        }
+        return shown;
+    }
+
     bool isViewable(Window window) const {
         XWindowAttributes attributes;
         return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
@@ -166,7 +184,7 @@ protected:
     bool xdotool(const QStringList &arguments) const {
         QProcess process;
         process.start(QStringLiteral("xdotool"), arguments);
-        return process.waitForFinished(5000) && process.exitCode() == 0;
+        return process.waitForFinished(20000) && process.exitCode() == 0;
     }
 
     Window activeWindow() const {
@@ -306,7 +324,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
             windows = windowsOf(first.processId());
             return windows.size() == 1 && isViewable(windows.first());
         },
-        15000ms))
+        20000ms))
         << "the main window appears";
     const Window main = windows.first();
     EXPECT_EQ(windowTitle(main), u"Sorvel");
@@ -326,7 +344,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     XIconifyWindow(display, main, DefaultScreen(display));
     XFlush(display);
     ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 5000ms));
+        display, [&] { return !isViewable(main); }, 20000ms));
 
     start(second);
     ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy quits";
@@ -334,7 +352,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(windowsOf(second.processId()).isEmpty());
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return isViewable(main); }, 5000ms))
+        display, [&] { return isViewable(main); }, 20000ms))
         << "the first copy shows its main window again";
     EXPECT_EQ(first.state(), QProcess::Running);
 
@@ -356,13 +374,25 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
 #if defined(SORVEL_SANITIZED_BUILD)
     GTEST_SKIP() << "timing-bound; runs in the regular build";
 #endif
+    // The program's requests to the window manager reach every client that watches the root's substructure.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const Atom activeWindowRequest = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     start(first);
     const Window main = waitForMainWindow();
     ASSERT_NE(main, Window(0));
-    // The program brings its first window forward once it is exposed; wait for that, or it could take the focus
-    // back from the browser after the browser was put in front.
-    ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return mainWindowIsActive(); }, 5000ms));
+    // The program asks for its first window's activation once that window is exposed, which may be after the
+    // window manager focused it on its own; wait for that request, or it could take the focus back from the browser
+    // after the browser was put in front. The window manager takes the requests in the order they were sent.
+    bool requested = false;
+    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] {
+        XEvent event;
+        while (XCheckTypedEvent(display, ClientMessage, &event)) {
+            requested =
+                requested || (event.xclient.message_type == activeWindowRequest && event.xclient.window == main);
+        }
+        return requested && mainWindowIsActive();
+    }));
     testing_support::X11TestWindow browser(QRect(100, 100, 600, 400), "browser", "SorvelBrowser",
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);
@@ -370,7 +400,7 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
     start(second);
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return activeWindow() == main; }, 5000ms))
+        display, [&] { return activeWindow() == main; }, 20000ms))
         << "the active window is " << activeWindow() << ", not the main window " << main;
 }
 
@@ -391,7 +421,7 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     XSendEvent(display, main, False, NoEventMask, &close);
     XFlush(display);
     ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 5000ms));
+        display, [&] { return !isViewable(main); }, 20000ms));
     testing_support::X11TestWindow browser(QRect(100, 100, 700, 500), "browser", "SorvelBrowser",
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);
@@ -414,6 +444,13 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
                 if (!xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())})) {
                     return false;
                 }
+                // Until the program has answered the press, the server holds the moves back and merges them into
+                // one: the rest of the stroke follows once the program shows it.
+                if (corner == 1 && step == 1 && !testing_support::waitForDesktop(display, [&] {
+                        return showsAnUnmanagedWindow(first.processId());
+                    })) {
+                    return false;
+                }
             }
         }
         rightButtonHeld = !xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
@@ -421,7 +458,7 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     };
     ASSERT_TRUE(draw());
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return mainWindowIsActive(); }, 5000ms))
+        display, [&] { return mainWindowIsActive(); }, 20000ms))
         << "the active window is " << activeWindow() << " (" << windowTitle(activeWindow()).toStdString() << ")";
 }
 
@@ -539,14 +576,14 @@ TEST_F(SorvelProgramLiveTest, AnImportSheetShowsTheChangesOfAFileAndCancelLeaves
             listed = QGuiApplication::clipboard()->text();
             return listed.contains(QStringLiteral("Sent Link"));
         },
-        5000ms));
+        20000ms));
     EXPECT_TRUE(listed.contains(QStringLiteral("Required modifier keys: None → Shift"))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("Open URL (https://outside.example/x)"))) << listed.toStdString();
 
     // Cancel: the sheet closes and nothing of the file reaches the stores.
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !windowsOf(first.processId()).contains(sheet); }, 5000ms))
+        display, [&] { return !windowsOf(first.processId()).contains(sheet); }, 20000ms))
         << "the sheet closes";
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(10000));

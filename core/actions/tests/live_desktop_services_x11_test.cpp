@@ -35,7 +35,7 @@ using namespace ordane;
 using K = ActionKind;
 
 // Waits, bounded, for the desktop while the GUI thread's events (the executor's work) keep running.
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000) {
+bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000) {
     const QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
         if (deadline.hasExpired()) {

@@ -2,13 +2,13 @@
 
 #include "pipeline/input_event_source.h"
 
-#include "foundation/scheduler.h"
 #include "pellum/gesture_event_capturing.h"
 #include "pellum/gesture_event_tap_controlling.h"
 
 #include <QList>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -22,9 +22,10 @@ namespace sorvel {
 class GestureEventTapManager final : public pellum::GestureEventCapturing, public pellum::GestureEventTapControlling {
 public:
     // An event the program is about to post and expects back through the source. It passes once, unseen by the
-    // handler, when it is at the head of the queue and the next event of its kind arrives at its location; if
-    // that does not happen within `syntheticEventLifetime` (the event went elsewhere), the entry is dropped, so it
-    // can never let a later real event slip past the recogniser.
+    // handler, when it is at the head of the queue and the next event of its kind arrives at its location. It lasts
+    // until the source has settled the next click posted after it was queued, that is until every event that click
+    // could send back has been read (the event went elsewhere if it has not come by then), so it can never let a
+    // later real event slip past the recogniser. No time limit: a busy GUI thread may read its own press late.
     struct SyntheticEvent {
         pellum::GestureInputEvent::Kind::Tag kind = pellum::GestureInputEvent::Kind::Tag::rightMouseDown;
         pellum::GesturePoint location;
@@ -32,14 +33,13 @@ public:
         friend bool operator==(const SyntheticEvent &, const SyntheticEvent &) = default;
     };
 
-    static constexpr std::chrono::milliseconds syntheticEventLifetime{500};
     // Between the replayed press and its release, as a quick real click.
     static constexpr std::chrono::milliseconds replayedClickHold{50};
     // The distance (largest of |dx|, |dy|) a drawn stroke must exceed before the recogniser starts a session,
     // with its default thresholds.
     static constexpr double defaultClickSlop = 25;
 
-    GestureEventTapManager(std::shared_ptr<InputEventSource> source, foundation::Scheduler &scheduler);
+    explicit GestureEventTapManager(std::shared_ptr<InputEventSource> source);
     ~GestureEventTapManager() override;
     GestureEventTapManager(const GestureEventTapManager &) = delete;
     GestureEventTapManager &operator=(const GestureEventTapManager &) = delete;
@@ -75,21 +75,28 @@ public:
 private:
     struct QueuedSyntheticEvent {
         SyntheticEvent event;
-        foundation::MonotonicTime expiry;
+        // The posting whose settlement drops the entry.
+        std::uint64_t posting = 0;
     };
 
     pellum::GestureEventDisposition handle(const pellum::GestureInputEvent &event);
     bool consumeSuppression(const pellum::GestureInputEvent &event);
     void trackKeptPress(const pellum::GestureInputEvent &event, pellum::GestureEventDisposition disposition);
     void onCaptureLost();
+    // The source has read everything the posting `posting` could send back: drops what remains of its entries and
+    // of every earlier one.
+    void settleReplay(std::uint64_t posting);
 
     std::shared_ptr<InputEventSource> m_source;
-    foundation::Scheduler &m_scheduler;
     pellum::GestureEventHandler m_handler;
     std::function<void()> m_captureLostHandler;
     std::function<double()> m_clickSlop;
     int m_tapDisableDepth = 0;
     std::deque<QueuedSyntheticEvent> m_suppressedSyntheticEvents;
+    // Clicks posted so far; entries queued now wait for the settlement of the next one.
+    std::uint64_t m_postings = 0;
+    // Settlements may come after the manager is gone.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 
     // A right press the handler kept, and how far the pointer has gone from it since.
     std::optional<pellum::GesturePoint> m_keptPress;

@@ -35,7 +35,13 @@ public:
     // Posts a right click at `location`: the press now, the release after `hold`. The press comes back through
     // this source like a real one (the caller recognises it as its own); the release goes straight to the window
     // that took the press.
-    virtual void postRightClick(pellum::GesturePoint location, foundation::Duration hold) = 0;
+    //
+    // `settled` runs once, on the GUI thread, when the press has been handed to the handler if it came back at all:
+    // whatever of it has not come back by then never will. It runs however late the GUI thread reads the events,
+    // so callers need no time-out to tell their own press from a real one. It runs at once when nothing could be
+    // posted, and never when the source stops first (stopping forgets what was awaited).
+    virtual void postRightClick(pellum::GesturePoint location, foundation::Duration hold,
+                                std::function<void()> settled) = 0;
     // Posts a right-button release at `location` without a press.
     virtual void postRightButtonRelease(pellum::GesturePoint location) = 0;
     // Whether postRightButtonRelease posts anything. A source whose kept presses never reach a window has no lone

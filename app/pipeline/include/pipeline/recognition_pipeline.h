@@ -121,8 +121,8 @@ private:
     void firstAccessibilityStatusArrived();
     bool isAccessibilityGranted() const;
     void onCaptureLost();
-    // Marks the stroke in progress, if any, for cancelling once the changes settle.
-    void storesWillChange();
+    // Counts the change and asks for the delayed reset of an out-of-date stroke.
+    void storeWillChange();
 
     Services m_services;
     const bool m_switchedOff;
@@ -136,10 +136,13 @@ private:
     std::shared_ptr<MatchedGestureDispatch> m_matchedDispatch;
     std::shared_ptr<pellum::GestureRecognizer<QUuid>> m_recognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> m_recognizerBox;
+    // Store changes so far, and how many of them the tree of the last stroke was built after.
+    struct StoreChangeCount {
+        std::uint64_t changes = 0;
+        std::uint64_t seenByTree = 0;
+    };
+    std::shared_ptr<StoreChangeCount> m_storeChangeCount = std::make_shared<StoreChangeCount>();
     foundation::Debouncer m_storeChangeReset;
-    // Presses seen, and how many had been seen at the last store change.
-    std::uint64_t m_pressesSeen = 0;
-    std::uint64_t m_pressesSeenAtStoreChange = 0;
     foundation::ObservationToken m_gesturesChange;
     foundation::ObservationToken m_registeredAppsChange;
     std::unique_ptr<runtime::ApplicationEventStream> m_activationEvents;

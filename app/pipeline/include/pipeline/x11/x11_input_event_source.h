@@ -6,6 +6,8 @@
 #include <QMetaObject>
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,7 +67,8 @@ public:
     void stop() override;
     bool isRunning() const override;
     void setPaused(bool paused) override;
-    void postRightClick(pellum::GesturePoint location, foundation::Duration hold) override;
+    void postRightClick(pellum::GesturePoint location, foundation::Duration hold,
+                        std::function<void()> settled) override;
     void postRightButtonRelease(pellum::GesturePoint location) override;
     bool postsRightButtonRelease() const override { return false; }
     void setCaptureLostHandler(std::function<void()> handler) override;
@@ -86,6 +89,8 @@ private:
     void handleButtonPress(XEvent &event);
     void handleButtonRelease(XEvent &event);
     void handleKeyPress(XEvent &event);
+    void handlePropertyNotify(const XEvent &event);
+    bool createMarkWindow();
     pellum::GestureEventDisposition deliver(const XEvent &event);
     bool grabRightButton();
     void grabEscape();
@@ -128,6 +133,12 @@ private:
     // Events are being taken off the connection's queue; whatever Xlib reads meanwhile is taken in the same loop.
     bool m_draining = false;
     bool m_drainPosted = false;
+    // A small unmapped window of our own on which each posted press is followed by a property change (a mark). The
+    // server handles a connection's requests in order, so by the time the mark's notice is read, the press has
+    // been read too if it came back to us at all. The settlements wait here, one per mark, oldest first.
+    unsigned long m_markWindow = 0;
+    unsigned long m_markAtom = 0;
+    std::deque<std::function<void()>> m_pendingSettlements;
     foundation::ScheduledTask m_syntheticRelease;
     foundation::ScheduledTask m_lossNotice;
     // The next read of the connection while a stroke is drawn; the socket watcher rests until then.
