@@ -153,7 +153,7 @@ protected:
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheStroke) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::shaped);
     WindowEventCounter events;
     events.window = static_cast<unsigned long>(window.winId());
@@ -235,7 +235,7 @@ TEST_F(GestureOverlayWindowLiveTest, AMoveIsShapedAtOnceAfterAQuietFrameAndElseA
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWithoutClosingIt) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::shaped);
     // Up, then right: two corners and the pointer.
     pellum::GestureOverlayState state;
@@ -295,7 +295,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfTheWholeStroke) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::shaped);
     using pellum::GestureDirection;
     auto stroke = [](QList<GestureDirection> directions, QList<pellum::GesturePoint> corners) {
@@ -334,7 +334,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfT
 
 TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::translucent);
     window.orderFrontRegardless();
     ASSERT_TRUE(pumpUntil(recorder, [&] { return window.isVisible(); }));
