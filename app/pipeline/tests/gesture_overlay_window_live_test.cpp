@@ -207,7 +207,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
 TEST_F(GestureOverlayWindowLiveTest, AMoveIsShapedAtOnceAfterAQuietFrameAndElseAtTheFramesEnd) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     foundation::ManualScheduler frames;
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0,
                                 pellum::GestureOverlayDependencies{frames, 1.0 / 50},
                                 GestureOverlayWindow::Transparency::shaped);
     window.orderFrontRegardless();
