@@ -56,4 +56,12 @@ repeat=(--repeat until-pass:3)
 for argument in "$@"; do
     [[ $argument == --repeat* ]] && repeat=()
 done
-ctest --test-dir "$build_dir" -L x11 --output-on-failure "${repeat[@]}" "$@"
+status=0
+ctest --test-dir "$build_dir" -L x11 --output-on-failure "${repeat[@]}" "$@" || status=$?
+# The suites that draw, capture or place run again with the desktop at 200 % (label hidpi). SORVEL_X11_HIDPI=0
+# leaves that pass out.
+if [[ ${SORVEL_X11_HIDPI:-1} != 0 ]]; then
+    echo 'Xft.dpi: 192' | xrdb -nocpp -merge
+    ctest --test-dir "$build_dir" -L hidpi --output-on-failure "${repeat[@]}" "$@" || status=$?
+fi
+exit "$status"
