@@ -135,6 +135,17 @@ DesktopScales DesktopScales::live(Display *display) {
     return DesktopScales(std::move(screens));
 }
 
+DesktopScales DesktopScales::qtScreens() {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        return {};
+    }
+    QList<ScreenScale> screens;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        screens.append(ScreenScale::fromLogical(screen->geometry(), screen->devicePixelRatio()));
+    }
+    return DesktopScales(std::move(screens));
+}
+
 std::optional<ScreenScale> DesktopScales::screenAtDevice(const QPointF &devicePoint) const {
     return nearestScreen(m_screens, devicePoint, [](const ScreenScale &screen) { return QRectF(screen.device()); });
 }

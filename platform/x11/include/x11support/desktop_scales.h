@@ -62,6 +62,9 @@ public:
     // Empty without a GUI application.
     // Without a display, Qt's own connection is asked; without either, the device sizes are Qt's scaled back.
     static DesktopScales live(Display *display = nullptr);
+    // Qt's screens alone, without a request to the server: exact ratios and origins, device sizes as Qt's scaled
+    // back (a pixel off for some fractional ratios).
+    static DesktopScales qtScreens();
 
     const QList<ScreenScale> &screens() const { return m_screens; }
     bool isEmpty() const { return m_screens.isEmpty(); }
