@@ -3,30 +3,22 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cmath>
+#include "x11support/desktop_scales.h"
 
 namespace tavlo {
 
 namespace {
 
-// Qt keeps a screen's origin in device pixels and scales everything relative to it; undo that to get root
-// coordinates.
-QRect nativeRect(const QRect &logical, const QPoint &screenOrigin, qreal ratio) {
-    const auto scaled = [&](QPoint p) {
-        return screenOrigin + QPoint(static_cast<int>(std::lround((p.x() - screenOrigin.x()) * ratio)),
-                                     static_cast<int>(std::lround((p.y() - screenOrigin.y()) * ratio)));
-    };
-    const QPoint topLeft = scaled(logical.topLeft());
-    const QPoint bottomRight = scaled(logical.topLeft() + QPoint(logical.width(), logical.height()));
-    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+x11support::ScreenScale screenScaleOf(const QScreen &screen) {
+    return x11support::ScreenScale::fromLogical(screen.geometry(), screen.devicePixelRatio());
 }
 
 QRect rootGeometry(const QScreen &screen) {
-    return nativeRect(screen.geometry(), screen.geometry().topLeft(), screen.devicePixelRatio());
+    return screenScaleOf(screen).device();
 }
 
 QRect rootAvailableGeometry(const QScreen &screen) {
-    return nativeRect(screen.availableGeometry(), screen.geometry().topLeft(), screen.devicePixelRatio());
+    return screenScaleOf(screen).toDevice(QRectF(screen.availableGeometry()));
 }
 
 bool guiAvailable() {
