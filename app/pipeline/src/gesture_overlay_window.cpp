@@ -30,11 +30,10 @@ constexpr qreal shapeMargin = 2;
 } // namespace
 
 GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer,
-                                           const x11support::ScreenScale &screen, qreal maxScreenBottom, pellum::GestureOverlayDependencies dependencies,
-                                           Transparency transparency)
+                                           const x11support::ScreenScale &screen, qreal maxScreenBottom,
+                                           pellum::GestureOverlayDependencies dependencies, Transparency transparency)
     : QWidget(nullptr, overlayFlags), m_screen(screen), m_logicalScreen(screen.logical()),
-      m_maxScreenBottom(maxScreenBottom),
-      m_dependencies(std::move(dependencies)), m_transparency(transparency) {
+      m_maxScreenBottom(maxScreenBottom), m_dependencies(std::move(dependencies)), m_transparency(transparency) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);

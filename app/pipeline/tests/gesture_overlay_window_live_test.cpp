@@ -415,8 +415,8 @@ TEST_F(GestureOverlayWindowLiveTest, TheStrokeShowsWhereItWasDrawnOnEveryScreen)
         int ordering = 0;
         XRectangle *rectangles = XShapeGetRectangles(display, id, ShapeBounding, &count, &ordering);
         for (int i = 0; i < count; ++i) {
-            shown = shown.united(QRect(originX + rectangles[i].x, originY + rectangles[i].y, rectangles[i].width,
-                                       rectangles[i].height));
+            shown = shown.united(
+                QRect(originX + rectangles[i].x, originY + rectangles[i].y, rectangles[i].width, rectangles[i].height));
         }
         if (rectangles) {
             XFree(rectangles);
@@ -432,8 +432,8 @@ TEST_F(GestureOverlayWindowLiveTest, TheStrokeShowsWhereItWasDrawnOnEveryScreen)
     // For a person to look at: the stroke over the client window, as the screen shows it.
     const QImage picture = x11support::rootPixels(client.display(), DefaultRootWindow(client.display()),
                                                   QRect(endX - 100, y - 100, 340, 200));
-    EXPECT_TRUE(picture.save(testing_support::testArtifactPath(
-        QStringLiteral("overlay-mid-stroke-at-%1x.png").arg(right.ratio()))));
+    EXPECT_TRUE(picture.save(
+        testing_support::testArtifactPath(QStringLiteral("overlay-mid-stroke-at-%1x.png").arg(right.ratio()))));
     source->release({double(endX), double(y)});
     coordinator.detach();
 }

@@ -8,14 +8,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QWidget>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 // Qt before Xlib: Xlib's macros break Qt headers.
@@ -622,8 +622,8 @@ protected:
     }
 
     QRgb rootPixel(const QPoint &point) {
-        const QImage pixel = x11support::rootPixels(m_connection->display(), m_connection->rootWindow(),
-                                                    QRect(point, QSize(1, 1)));
+        const QImage pixel =
+            x11support::rootPixels(m_connection->display(), m_connection->rootWindow(), QRect(point, QSize(1, 1)));
         return pixel.isNull() ? 0 : pixel.pixel(0, 0);
     }
 

@@ -19,10 +19,10 @@ namespace {
 // How far a point lies outside a rectangle, squared; 0 inside. Edges are real-valued: a rectangle of whole pixels
 // covers [left, left + width).
 qreal squaredDistance(const QRectF &rect, const QPointF &point) {
-    const qreal dx = point.x() < rect.left() ? rect.left() - point.x()
+    const qreal dx = point.x() < rect.left()     ? rect.left() - point.x()
                      : point.x() >= rect.right() ? point.x() - rect.right()
                                                  : 0;
-    const qreal dy = point.y() < rect.top() ? rect.top() - point.y()
+    const qreal dy = point.y() < rect.top()       ? rect.top() - point.y()
                      : point.y() >= rect.bottom() ? point.y() - rect.bottom()
                                                   : 0;
     return dx * dx + dy * dy;
@@ -68,8 +68,8 @@ ScreenScale ScreenScale::fromLogical(const QRect &logical, qreal ratio) {
 }
 
 QRect ScreenScale::logical() const {
-    return QRect(m_device.topLeft(), QSize(roundedCoordinate(m_device.width() / m_ratio),
-                                           roundedCoordinate(m_device.height() / m_ratio)));
+    return QRect(m_device.topLeft(),
+                 QSize(roundedCoordinate(m_device.width() / m_ratio), roundedCoordinate(m_device.height() / m_ratio)));
 }
 
 QPointF ScreenScale::toLogical(const QPointF &devicePoint) const {

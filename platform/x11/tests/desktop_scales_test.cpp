@@ -40,16 +40,17 @@ TEST_P(ScreenScalePoints, convertsBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenScalePoints,
-    ::testing::Values(PointCase{"scale 1 is the identity", QRect(0, 0, 1920, 1080), 1, {700, 300}, {700, 300}},
-                      PointCase{"the main screen at 2", QRect(0, 0, 2560, 1024), 2, {1500, 800}, {750, 400}},
-                      PointCase{"a right screen scales about its own origin", QRect(1280, 0, 1280, 1024), 2,
-                                {1880, 600}, {1580, 300}},
-                      PointCase{"a screen left of and above the origin", QRect(-1920, -1080, 1920, 1080), 2,
-                                {-920, -80}, {-1420, -580}},
-                      PointCase{"a fractional ratio", QRect(0, 0, 3000, 2000), 1.5, {1500, 999}, {1000, 666}},
-                      PointCase{"a fractional ratio away from the origin", QRect(2560, 0, 1920, 1080), 1.25,
-                                {3060, 500}, {2960, 400}},
-                      PointCase{"the far edge", QRect(0, 0, 2560, 1024), 2, {2560, 1024}, {1280, 512}}),
+    ::testing::Values(
+        PointCase{"scale 1 is the identity", QRect(0, 0, 1920, 1080), 1, {700, 300}, {700, 300}},
+        PointCase{"the main screen at 2", QRect(0, 0, 2560, 1024), 2, {1500, 800}, {750, 400}},
+        PointCase{
+            "a right screen scales about its own origin", QRect(1280, 0, 1280, 1024), 2, {1880, 600}, {1580, 300}},
+        PointCase{
+            "a screen left of and above the origin", QRect(-1920, -1080, 1920, 1080), 2, {-920, -80}, {-1420, -580}},
+        PointCase{"a fractional ratio", QRect(0, 0, 3000, 2000), 1.5, {1500, 999}, {1000, 666}},
+        PointCase{
+            "a fractional ratio away from the origin", QRect(2560, 0, 1920, 1080), 1.25, {3060, 500}, {2960, 400}},
+        PointCase{"the far edge", QRect(0, 0, 2560, 1024), 2, {2560, 1024}, {1280, 512}}),
     [](const ::testing::TestParamInfo<PointCase> &info) { return "case" + std::to_string(info.index); });
 
 struct RectCase {
@@ -69,18 +70,18 @@ TEST_P(ScreenScaleRects, coversWholeDevicePixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenScaleRects,
-    ::testing::Values(
-        RectCase{"a selection at 2", QRect(0, 0, 2560, 1024), 2, QRectF(100, 50, 400, 300), QRect(200, 100, 800, 600)},
-        RectCase{"a whole screen at 1.5 ends at its device edge", QRect(0, 0, 1920, 1080), 1.5,
-                 QRectF(0, 0, 1280, 720), QRect(0, 0, 1920, 1080)},
-        // 0.5 unit at 1.25 is 0.625 device pixels: each edge rounds to the nearest pixel.
-        RectCase{"edges round to the nearest device pixel", QRect(0, 0, 1000, 1000), 1.25, QRectF(0.5, 0.5, 10, 10),
-                 QRect(1, 1, 12, 12)},
-        // Two logical rectangles that share an edge share it in device pixels too.
-        RectCase{"a neighbour starts where the other ended", QRect(0, 0, 1000, 1000), 1.25,
-                 QRectF(10.5, 0.5, 10, 10), QRect(13, 1, 13, 12)},
-        RectCase{"a rectangle drawn backwards", QRect(-100, 0, 1000, 1000), 2, QRectF(0, 10, -20, -10),
-                 QRect(60, 0, 40, 20)}),
+    ::testing::Values(RectCase{"a selection at 2", QRect(0, 0, 2560, 1024), 2, QRectF(100, 50, 400, 300),
+                               QRect(200, 100, 800, 600)},
+                      RectCase{"a whole screen at 1.5 ends at its device edge", QRect(0, 0, 1920, 1080), 1.5,
+                               QRectF(0, 0, 1280, 720), QRect(0, 0, 1920, 1080)},
+                      // 0.5 unit at 1.25 is 0.625 device pixels: each edge rounds to the nearest pixel.
+                      RectCase{"edges round to the nearest device pixel", QRect(0, 0, 1000, 1000), 1.25,
+                               QRectF(0.5, 0.5, 10, 10), QRect(1, 1, 12, 12)},
+                      // Two logical rectangles that share an edge share it in device pixels too.
+                      RectCase{"a neighbour starts where the other ended", QRect(0, 0, 1000, 1000), 1.25,
+                               QRectF(10.5, 0.5, 10, 10), QRect(13, 1, 13, 12)},
+                      RectCase{"a rectangle drawn backwards", QRect(-100, 0, 1000, 1000), 2, QRectF(0, 10, -20, -10),
+                               QRect(60, 0, 40, 20)}),
     [](const ::testing::TestParamInfo<RectCase> &info) { return "case" + std::to_string(info.index); });
 
 // A desktop whose left screen is at 1 and whose right screen, at 2, starts where the left one ends.

@@ -81,8 +81,7 @@ void AreaSelection::finish(std::optional<QRect> area) {
     done(area);
 }
 
-void AreaSelectionOverlay::select(const QImage &picture, const QRect &desktop,
-                                  const x11support::DesktopScales &screens,
+void AreaSelectionOverlay::select(const QImage &picture, const QRect &desktop, const x11support::DesktopScales &screens,
                                   std::function<void(std::optional<QRect>)> done) {
     auto selection = std::make_shared<AreaSelection>(picture, desktop, std::move(done));
     QList<x11support::ScreenScale> covered = screens.screens();

@@ -51,23 +51,21 @@ void LiveScreenCapturer::capture(const QStringList &arguments,
             return;
         }
         QPointer<QObject> context = m_context.get();
-        AreaSelectionOverlay::select(picture, desktop, x11support::DesktopScales::live(m_connection->display()),
-                                     [this, context, picture, desktop, reply](std::optional<QRect> area) {
-                                         if (!context) {
-                                             return;
-                                         }
-                                         if (!area || area->isEmpty()) {
-                                             reply(failure(QStringLiteral("Capture cancelled")));
-                                             return;
-                                         }
-                                         // Cut from the picture taken before the overlay appeared, so the overlay
-                                         // itself is never in it.
-                                         const QRect within = area->intersected(desktop);
-                                         savePicture(within.isEmpty()
-                                                         ? QImage()
-                                                         : picture.copy(within.translated(-desktop.topLeft())),
-                                                     reply);
-                                     });
+        AreaSelectionOverlay::select(
+            picture, desktop, x11support::DesktopScales::live(m_connection->display()),
+            [this, context, picture, desktop, reply](std::optional<QRect> area) {
+                if (!context) {
+                    return;
+                }
+                if (!area || area->isEmpty()) {
+                    reply(failure(QStringLiteral("Capture cancelled")));
+                    return;
+                }
+                // Cut from the picture taken before the overlay appeared, so the overlay
+                // itself is never in it.
+                const QRect within = area->intersected(desktop);
+                savePicture(within.isEmpty() ? QImage() : picture.copy(within.translated(-desktop.topLeft())), reply);
+            });
         return;
     }
     captureArea(desktopArea(), std::move(reply));

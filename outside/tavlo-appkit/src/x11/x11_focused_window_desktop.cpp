@@ -113,7 +113,8 @@ double X11FocusedWindowDesktop::pointScale(const WindowScreen &screen) {
     requireConnection();
     Display *display = m_connection->display();
     const DesktopCoordinateSpace space(x11support::mainMonitorGeometry(display, m_connection->rootWindow()));
-    return x11support::DesktopScales::live(display).ratioAtDevice(QRectF(space.rootFromPlacement(screen.frame)).center());
+    return x11support::DesktopScales::live(display).ratioAtDevice(
+        QRectF(space.rootFromPlacement(screen.frame)).center());
 }
 
 void X11FocusedWindowDesktop::setFrame(const FocusedWindow &window, const Rect &frame) {
