@@ -61,6 +61,10 @@ ctest --test-dir "$build_dir" -L x11 --output-on-failure "${repeat[@]}" "$@" || 
 # The suites that draw, capture or place run again with the desktop at 200 % (label hidpi). SORVEL_X11_HIDPI=0
 # leaves that pass out.
 if [[ ${SORVEL_X11_HIDPI:-1} != 0 ]]; then
+    # On a desktop of its own: nothing the first pass left behind (a grab, a window, the focus) reaches this one.
+    kill "$wm_pid" "$server_pid" 2>/dev/null || true
+    wait "$wm_pid" "$server_pid" 2>/dev/null || true
+    start_desktop
     echo 'Xft.dpi: 192' | xrdb -nocpp -merge
     ctest --test-dir "$build_dir" -L hidpi --output-on-failure "${repeat[@]}" "$@" || status=$?
 fi
