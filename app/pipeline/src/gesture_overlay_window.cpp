@@ -84,13 +84,9 @@ GestureOverlayWindow::make(pellum::GestureRecognizerObserving &recognizer, const
 }
 
 x11support::ScreenScale GestureOverlayWindow::scaleOf(const QRect &logicalScreen) {
-    // Qt keeps a screen's device origin: the screen that starts at the same point is this one.
-    for (const x11support::ScreenScale &scale : x11support::DesktopScales::live().screens()) {
-        if (scale.device().topLeft() == logicalScreen.topLeft()) {
-            return scale;
-        }
-    }
-    return x11support::ScreenScale(logicalScreen, 1);
+    return x11support::DesktopScales::live()
+        .screenStartingAt(logicalScreen.topLeft())
+        .value_or(x11support::ScreenScale(logicalScreen, 1));
 }
 
 QTransform GestureOverlayWindow::deviceToLogical(const x11support::ScreenScale &screen) {

@@ -146,6 +146,15 @@ DesktopScales DesktopScales::qtScreens() {
     return DesktopScales(std::move(screens));
 }
 
+std::optional<ScreenScale> DesktopScales::screenStartingAt(const QPoint &corner) const {
+    for (const ScreenScale &screen : m_screens) {
+        if (screen.device().topLeft() == corner) {
+            return screen;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<ScreenScale> DesktopScales::screenAtDevice(const QPointF &devicePoint) const {
     return nearestScreen(m_screens, devicePoint, [](const ScreenScale &screen) { return QRectF(screen.device()); });
 }

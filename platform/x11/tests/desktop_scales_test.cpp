@@ -97,6 +97,9 @@ TEST(DesktopScales, eachScreenUsesItsOwnRatio) {
     EXPECT_EQ(desktop.toLogical({2280, 1500}), QPointF(1780, 750));
     EXPECT_EQ(desktop.toDevice({1780, 750}), QPointF(2280, 1500));
     EXPECT_EQ(desktop.deviceBounds(), QRect(0, 0, 3840, 2048));
+    // Qt's screen at a corner is the one whose root rectangle starts there.
+    EXPECT_EQ(desktop.screenStartingAt({1280, 0})->ratio(), 2);
+    EXPECT_FALSE(desktop.screenStartingAt({640, 0}));
 }
 
 TEST(DesktopScales, aPointOffEveryScreenBelongsToTheNearest) {

@@ -109,9 +109,10 @@ AreaSelectionOverlay::AreaSelectionOverlay(std::shared_ptr<AreaSelection> select
 }
 
 QPointF AreaSelectionOverlay::devicePoint(const QMouseEvent &event) const {
-    // A drag that leaves this screen still reports to this window, relative to it: the screen's own scale carries
-    // it on past the edge.
-    return m_screen.toDevice(QPointF(m_screen.device().topLeft()) + event.position());
+    // A drag that leaves this screen still reports to this window: the screen's own scale carries it on past the
+    // edge. Qt hands the pointer over in whole units, so at a fractional scale an edge can land a device pixel
+    // beside the one under the pointer; at whole scales it is exact.
+    return m_screen.toDevice(event.globalPosition());
 }
 
 void AreaSelectionOverlay::paintEvent(QPaintEvent *) {

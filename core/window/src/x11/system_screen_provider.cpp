@@ -9,16 +9,14 @@ namespace tavlo {
 
 namespace {
 
-x11support::ScreenScale screenScaleOf(const QScreen &screen) {
-    return x11support::ScreenScale::fromLogical(screen.geometry(), screen.devicePixelRatio());
+// The server's own rectangle of the screen where it is known: Qt's logical size scaled back can be a pixel off.
+x11support::ScreenScale screenScaleOf(const QScreen &screen, const x11support::DesktopScales &scales) {
+    return scales.screenStartingAt(screen.geometry().topLeft())
+        .value_or(x11support::ScreenScale::fromLogical(screen.geometry(), screen.devicePixelRatio()));
 }
 
-QRect rootGeometry(const QScreen &screen) {
-    return screenScaleOf(screen).device();
-}
-
-QRect rootAvailableGeometry(const QScreen &screen) {
-    return screenScaleOf(screen).toDevice(QRectF(screen.availableGeometry()));
+QRect rootAvailableGeometry(const QScreen &screen, const x11support::ScreenScale &scale) {
+    return scale.toDevice(QRectF(screen.availableGeometry())).intersected(scale.device());
 }
 
 bool guiAvailable() {
@@ -31,7 +29,8 @@ DesktopCoordinateSpace SystemScreenProvider::coordinateSpace() {
     if (!guiAvailable() || !QGuiApplication::primaryScreen()) {
         return DesktopCoordinateSpace();
     }
-    return DesktopCoordinateSpace(rootGeometry(*QGuiApplication::primaryScreen()));
+    return DesktopCoordinateSpace(
+        screenScaleOf(*QGuiApplication::primaryScreen(), x11support::DesktopScales::live()).device());
 }
 
 QList<WindowScreen> SystemScreenProvider::screens() const {
@@ -41,9 +40,11 @@ QList<WindowScreen> SystemScreenProvider::screens() const {
     }
     const QScreen *primary = QGuiApplication::primaryScreen();
     const DesktopCoordinateSpace space = coordinateSpace();
+    const auto scales = x11support::DesktopScales::live();
     for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect frame = rootGeometry(*screen);
-        const QRect visible = rootAvailableGeometry(*screen);
+        const x11support::ScreenScale scale = screenScaleOf(*screen, scales);
+        const QRect frame = scale.device();
+        const QRect visible = rootAvailableGeometry(*screen, scale);
         WindowScreen value;
         value.displayIdentifier = displayIdentifierForMonitorName(screen->name());
         value.isMain = screen == primary;

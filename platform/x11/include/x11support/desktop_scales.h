@@ -69,6 +69,9 @@ public:
     const QList<ScreenScale> &screens() const { return m_screens; }
     bool isEmpty() const { return m_screens.isEmpty(); }
 
+    // The screen Qt places at this corner: Qt keeps each screen's device origin, so its logical geometry starts where
+    // the screen's root rectangle does.
+    std::optional<ScreenScale> screenStartingAt(const QPoint &corner) const;
     std::optional<ScreenScale> screenAtDevice(const QPointF &devicePoint) const;
     std::optional<ScreenScale> screenAtLogical(const QPointF &logicalPoint) const;
     // The ratio of the screen under a device point; 1 without screens.
