@@ -44,11 +44,19 @@ function(sorvel_add_unit_test_run)
     endif()
 endfunction()
 
+# SCALED suites (those that draw, capture or place) are registered a second time, as <name>_at_200_percent with the
+# label hidpi alone: scripts/run-x11-tests.sh runs that label on a desktop set to 200 %, and the test main checks
+# that Qt really sees that scale there.
 function(sorvel_add_x11_test)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "SCALED" "NAME" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} SorvelTestMainX11 GTest::gtest GTest::gmock)
     sorvel_define_test_artifacts_dir(${ARG_NAME})
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS x11 TIMEOUT 300 RUN_SERIAL TRUE)
+    if(ARG_SCALED)
+        add_test(NAME ${ARG_NAME}_at_200_percent COMMAND ${ARG_NAME})
+        set_tests_properties(${ARG_NAME}_at_200_percent PROPERTIES LABELS hidpi TIMEOUT 300 RUN_SERIAL TRUE
+            ENVIRONMENT "SORVEL_TEST_EXPECTED_SCALE=2")
+    endif()
 endfunction()

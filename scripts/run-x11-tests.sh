@@ -51,4 +51,16 @@ start_desktop() {
 start_desktop
 # Each live suite runs once: its tests wait for the events they check, never for a time, so a loaded machine makes
 # them slower, not flaky. A caller may still ask for repeats (--repeat ...); its arguments go to ctest as they are.
-ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@"
+status=0
+ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@" || status=$?
+# The suites that draw, capture or place run again with the desktop at 200 % (label hidpi). SORVEL_X11_HIDPI=0
+# leaves that pass out.
+if [[ ${SORVEL_X11_HIDPI:-1} != 0 ]]; then
+    # On a desktop of its own: nothing the first pass left behind (a grab, a window, the focus) reaches this one.
+    kill "$wm_pid" "$server_pid" 2>/dev/null || true
+    wait "$wm_pid" "$server_pid" 2>/dev/null || true
+    start_desktop
+    echo 'Xft.dpi: 192' | xrdb -nocpp -merge
+    ctest --test-dir "$build_dir" -L hidpi --output-on-failure "$@" || status=$?
+fi
+exit "$status"

@@ -100,6 +100,10 @@ void GestureEventTapManager::setCaptureLostHandler(std::function<void()> handler
     m_captureLostHandler = std::move(handler);
 }
 
+void GestureEventTapManager::setPressObserver(std::function<void(const pellum::GesturePoint &)> observer) {
+    m_pressObserver = std::move(observer);
+}
+
 void GestureEventTapManager::setClickSlopProvider(std::function<double()> provider) {
     m_clickSlop = provider ? std::move(provider) : [] { return defaultClickSlop; };
 }
@@ -119,6 +123,9 @@ bool GestureEventTapManager::consumeSuppression(const pellum::GestureInputEvent 
 GestureEventDisposition GestureEventTapManager::handle(const pellum::GestureInputEvent &event) {
     if (consumeSuppression(event) || !m_handler) {
         return GestureEventDisposition::passThrough;
+    }
+    if (event.kind.tag() == Tag::rightMouseDown && m_pressObserver) {
+        m_pressObserver(event.location);
     }
     // The handler may stop capture or start it again: keep it alive for the call.
     const auto handler = m_handler;

@@ -29,11 +29,11 @@ constexpr qreal shapeMargin = 2;
 
 } // namespace
 
-GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer, const QRect &screen,
-                                           qreal maxScreenBottom, pellum::GestureOverlayDependencies dependencies,
-                                           Transparency transparency)
-    : QWidget(nullptr, overlayFlags), m_screen(screen), m_maxScreenBottom(maxScreenBottom),
-      m_dependencies(std::move(dependencies)), m_transparency(transparency) {
+GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer,
+                                           const x11support::ScreenScale &screen, qreal maxScreenBottom,
+                                           pellum::GestureOverlayDependencies dependencies, Transparency transparency)
+    : QWidget(nullptr, overlayFlags), m_screen(screen), m_logicalScreen(screen.logical()),
+      m_maxScreenBottom(maxScreenBottom), m_dependencies(std::move(dependencies)), m_transparency(transparency) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
@@ -44,7 +44,7 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
     } else {
         setAutoFillBackground(true);
     }
-    setGeometry(screen);
+    setGeometry(m_logicalScreen);
     if (transparency == Transparency::shaped) {
         // The shape alone shows the stroke, in one colour: the server fills what the shape uncovers, and Qt neither
         // hears of it nor repaints the window at each move.
@@ -55,8 +55,9 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
     // line in the same colour inside it would only repaint and flush the window every frame for nothing.
     if (transparency == Transparency::translucent) {
         m_view = new pellum::GestureOverlayView(
-            recognizer, pellum::GestureOverlayView::windowOriginForGeometry(QRectF(screen), maxScreenBottom),
+            recognizer, pellum::GestureOverlayView::windowOriginForGeometry(QRectF(m_logicalScreen), maxScreenBottom),
             maxScreenBottom, m_dependencies, this);
+        m_view->setPointTransform(deviceToLogical(m_screen));
         m_view->setGeometry(rect());
     }
 
@@ -78,8 +79,22 @@ std::unique_ptr<GestureOverlayWindowing>
 GestureOverlayWindow::make(pellum::GestureRecognizerObserving &recognizer, const QRect &screen,
                            const QList<QRect> &allScreens, const pellum::GestureOverlayDependencies &dependencies) {
     const auto transparency = compositingManagerRunning() ? Transparency::translucent : Transparency::shaped;
-    return std::make_unique<GestureOverlayWindow>(recognizer, screen, highestScreenEdge(allScreens, screen),
+    return std::make_unique<GestureOverlayWindow>(recognizer, scaleOf(screen), highestScreenEdge(allScreens, screen),
                                                   dependencies, transparency);
+}
+
+x11support::ScreenScale GestureOverlayWindow::scaleOf(const QRect &logicalScreen) {
+    return x11support::DesktopScales::live()
+        .screenStartingAt(logicalScreen.topLeft())
+        .value_or(x11support::ScreenScale(logicalScreen, 1));
+}
+
+QTransform GestureOverlayWindow::deviceToLogical(const x11support::ScreenScale &screen) {
+    // The stroke's points are root coordinates; the window and its view are laid out in Qt's logical units, scaled
+    // about the screen's own origin.
+    const qreal shrink = 1 / screen.ratio();
+    const QPointF origin(screen.device().topLeft());
+    return QTransform(shrink, 0, 0, shrink, origin.x() - origin.x() * shrink, origin.y() - origin.y() * shrink);
 }
 
 qreal GestureOverlayWindow::highestScreenEdge(const QList<QRect> &screens, const QRect &screen) {
@@ -120,18 +135,19 @@ pellum::GestureOverlayStyle GestureOverlayWindow::currentStyle() const {
 pellum::GestureOverlayRenderer::RenderInput
 GestureOverlayWindow::renderInput(const pellum::GestureOverlayState &state) const {
     pellum::GestureOverlayRenderer::RenderInput input;
-    input.size = QSizeF(m_screen.size());
-    input.windowOrigin = pellum::GestureOverlayView::windowOriginForGeometry(QRectF(m_screen), m_maxScreenBottom);
+    input.size = QSizeF(m_logicalScreen.size());
+    input.windowOrigin =
+        pellum::GestureOverlayView::windowOriginForGeometry(QRectF(m_logicalScreen), m_maxScreenBottom);
     input.maxScreenBottom = m_maxScreenBottom;
     input.directions = state.gestureDirections;
     for (const auto &corner : state.normalizedDirectionPoints) {
-        input.directionPoints.append(QPointF(corner.x, corner.y));
+        input.directionPoints.append(m_screen.toLogical(QPointF(corner.x, corner.y)));
     }
     return input;
 }
 
 QRegion GestureOverlayWindow::rasterise(const QPainterPath &path, qreal width, const QRect &box) const {
-    const QRect bounds = box.intersected(QRect(QPoint(0, 0), m_screen.size()));
+    const QRect bounds = box.intersected(QRect(QPoint(0, 0), m_logicalScreen.size()));
     if (bounds.isEmpty()) {
         return {};
     }

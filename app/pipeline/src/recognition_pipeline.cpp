@@ -4,6 +4,7 @@
 #include "pipeline/gesture_overlay_coordinator.h"
 #include "pipeline/matched_gesture_dispatch.h"
 #include "pipeline/pipeline_policy.h"
+#include "pipeline/press_scaled_gesture_preferences.h"
 #include "pipeline/stored_gesture_runner.h"
 #include "pipeline/window_change_watching.h"
 #include "pipeline/window_list_cache.h"
@@ -22,6 +23,7 @@
 #include "sorvel/infrastructure/gestures_store.h"
 #include "sorvel/infrastructure/registered_apps_store.h"
 #include "tavlo/window_hit_test.h"
+#include "x11support/desktop_scales.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -42,6 +44,11 @@ std::uint8_t rawStatus(const grantel::PermissionStatusResult &result) {
 
 } // namespace
 
+double RecognitionPipeline::pointerScaleOfLiveScreens(const pellum::GesturePoint &point) {
+    // Qt's screens alone: no request to the server while the press waits.
+    return x11support::DesktopScales::qtScreens().ratioAtDevice(QPointF(point.x, point.y));
+}
+
 bool RecognitionPipeline::recognitionSwitchedOff(const QProcessEnvironment &environment) {
     return environment.value(QStringLiteral("DISABLE_GESTURE_RECOGNIZER")) == QLatin1String("1") ||
            environment.contains(QStringLiteral("XCTestConfigurationFilePath"));
@@ -60,6 +67,10 @@ RecognitionPipeline::RecognitionPipeline(Services services)
           }
       }) {
     assertGuiThread();
+    // The thresholds the recogniser reads are those of the screen under the latest press.
+    const auto scaledPreferences =
+        std::make_shared<PressScaledGesturePreferences>(m_services.preferences, m_services.pointerScaleAt);
+    m_services.preferences = scaledPreferences;
     askAccessibilityStatus();
 
     m_applicationQuery = std::make_shared<runtime::WorkspaceApplicationQuery>(m_services.workspace);
@@ -101,6 +112,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
 
     m_tapManager = std::make_shared<GestureEventTapManager>(m_services.eventSource);
     m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });
+    m_tapManager->setPressObserver(
+        [scaledPreferences](const pellum::GesturePoint &point) { scaledPreferences->pressedAt(point); });
 
     std::shared_ptr<UnderCursorActivator> activator;
     std::function<std::optional<quint32>()> activeWindow;

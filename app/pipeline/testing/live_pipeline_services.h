@@ -71,7 +71,8 @@ public:
                                              nullptr,
                                              QProcessEnvironment(),
                                              std::move(windowActivation),
-                                             std::move(windowChanges)};
+                                             std::move(windowChanges),
+                                             RecognitionPipeline::pointerScaleOfLiveScreens};
     }
 
     // The grab watchdog has tests of its own. Here a test process starved by a loaded machine must not see its

@@ -7,7 +7,9 @@
 #include "pellum/gesture_overlay_view.h"
 #include "pellum/gesture_recognizer.h"
 #include "pellum/testing/scripted_event_source.h"
+#include "testing/test_artifacts.h"
 #include "x11_event_recorder.h"
+#include "x11support/root_pixels.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -25,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -111,7 +114,7 @@ protected:
         return qRgb(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
     }
 
-    // The area of the window the server shows: its bounding shape, clipped to the window.
+    // The area of the window the server shows: its bounding shape, clipped to the window, in device pixels.
     long boundingArea(const QWidget &window) {
         const auto id = static_cast<unsigned long>(window.winId());
         int count = 0;
@@ -120,7 +123,7 @@ protected:
         XRectangle *rectangles = XShapeGetRectangles(client.display(), id, ShapeBounding, &count, &ordering);
         for (int i = 0; i < count; ++i) {
             const QRect shown = QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height)
-                                    .intersected(QRect(QPoint(0, 0), window.size()));
+                                    .intersected(QRect(QPoint(0, 0), window.size() * window.devicePixelRatioF()));
             area += shown.isEmpty() ? 0 : long(shown.width()) * shown.height();
         }
         if (rectangles) {
@@ -152,7 +155,7 @@ protected:
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheStroke) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::shaped);
     WindowEventCounter events;
     events.window = static_cast<unsigned long>(window.winId());
@@ -205,7 +208,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
 TEST_F(GestureOverlayWindowLiveTest, AMoveIsShapedAtOnceAfterAQuietFrameAndElseAtTheFramesEnd) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     foundation::ManualScheduler frames;
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0,
                                 pellum::GestureOverlayDependencies{frames, 1.0 / 50},
                                 GestureOverlayWindow::Transparency::shaped);
     window.orderFrontRegardless();
@@ -234,16 +237,22 @@ TEST_F(GestureOverlayWindowLiveTest, AMoveIsShapedAtOnceAfterAQuietFrameAndElseA
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWithoutClosingIt) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+    const x11support::ScreenScale scale = GestureOverlayWindow::scaleOf(screen);
+    GestureOverlayWindow window(*recognizer, scale, screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::shaped);
+    // The stroke comes in root coordinates; what follows is in the window's own units, whatever the screen's scale.
+    const auto fromWindow = [&](double x, double y) {
+        const QPointF device = scale.toDevice(QPointF(screen.topLeft()) + QPointF(x, y));
+        return pellum::GesturePoint{device.x(), device.y()};
+    };
     // Up, then right: two corners and the pointer.
     pellum::GestureOverlayState state;
     state.isOverlayVisible = true;
     state.gestureDirections = {pellum::GestureDirection::up, pellum::GestureDirection::right};
-    state.normalizedDirectionPoints = {{300, 500}, {300, 300}, {500, 300}};
+    state.normalizedDirectionPoints = {fromWindow(300, 500), fromWindow(300, 300), fromWindow(500, 300)};
     // The raw samples are published only every few moves, so the newest of them can lag far behind the corners,
     // whose last one follows the pointer.
-    state.points = {{300, 500}, {300, 480}};
+    state.points = {fromWindow(300, 500), fromWindow(300, 480)};
     const QRegion region = window.strokeRegion(state, pellum::GestureOverlayStyle{Qt::blue, 4, 1});
     for (const QPoint &onStroke : {QPoint(300, 450), QPoint(300, 400), QPoint(450, 300)}) {
         EXPECT_TRUE(region.contains(onStroke)) << onStroke.x() << "," << onStroke.y();
@@ -294,7 +303,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfTheWholeStroke) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::shaped);
     using pellum::GestureDirection;
     auto stroke = [](QList<GestureDirection> directions, QList<pellum::GesturePoint> corners) {
@@ -333,7 +342,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfT
 
 TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    GestureOverlayWindow window(*recognizer, screen, screen.bottom() + 1.0, dependencies,
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::translucent);
     window.orderFrontRegardless();
     ASSERT_TRUE(pumpUntil(recorder, [&] { return window.isVisible(); }));
@@ -367,6 +376,64 @@ TEST_F(GestureOverlayWindowLiveTest, TheLiveCoordinatorCoversEveryScreenAndShape
     }
     coordinator.detach();
     EXPECT_EQ(coordinator.windowCount(), 0);
+}
+
+// On every screen and at every scale, the stroke shows where the pointer drew it: a stroke drawn on the right-hand
+// screen, right of the desktop's middle, is filled along its whole length and the shape reaches no further than the
+// line's own width beyond it.
+TEST_F(GestureOverlayWindowLiveTest, TheStrokeShowsWhereItWasDrawnOnEveryScreen) {
+    GestureOverlayCoordinator coordinator(dependencies);
+    coordinator.attach(*recognizer);
+    const auto screens = x11support::DesktopScales::live().screens();
+    ASSERT_FALSE(screens.isEmpty());
+    const x11support::ScreenScale right = screens.back();
+    const int x = right.device().x() + right.device().width() * 3 / 4;
+    const int y = right.device().y() + right.device().height() / 2;
+    drawStroke(x, y);
+    const int endX = x - 120;
+    const QRgb strokeColor = pellum::DefaultGestureOverlayStyleProvider().currentStyle().color.rgb();
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return screenColor(endX + 2, y) == strokeColor; }));
+    for (int along = endX + 2; along <= x - 2; along += 4) {
+        EXPECT_EQ(screenColor(along, y), strokeColor) << along;
+    }
+
+    // The shown shape in root coordinates: the line, round caps and the shape's margin, in device pixels.
+    QRect shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || boundingArea(*widget) == 0) {
+            continue;
+        }
+        Display *display = client.display();
+        const auto id = static_cast<unsigned long>(widget->winId());
+        int originX = 0;
+        int originY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, id, DefaultRootWindow(display), 0, 0, &originX, &originY, &child);
+        int count = 0;
+        int ordering = 0;
+        XRectangle *rectangles = XShapeGetRectangles(display, id, ShapeBounding, &count, &ordering);
+        for (int i = 0; i < count; ++i) {
+            shown = shown.united(
+                QRect(originX + rectangles[i].x, originY + rectangles[i].y, rectangles[i].width, rectangles[i].height));
+        }
+        if (rectangles) {
+            XFree(rectangles);
+        }
+    }
+    const qreal lineWidth = pellum::DefaultGestureOverlayStyleProvider().currentStyle().lineWidth;
+    const int reach = int(std::ceil((lineWidth / 2 + 4) * right.ratio())) + 2;
+    EXPECT_LE(std::abs(shown.left() - endX), reach) << shown.left();
+    EXPECT_LE(std::abs(shown.right() - x), reach) << shown.right();
+    EXPECT_LE(std::abs(shown.top() - y), reach) << shown.top();
+    EXPECT_LE(std::abs(shown.bottom() - y), reach) << shown.bottom();
+
+    // For a person to look at: the stroke over the client window, as the screen shows it.
+    const QImage picture = x11support::rootPixels(client.display(), DefaultRootWindow(client.display()),
+                                                  QRect(endX - 100, y - 100, 340, 200));
+    EXPECT_TRUE(picture.save(
+        testing_support::testArtifactPath(QStringLiteral("overlay-mid-stroke-at-%1x.png").arg(right.ratio()))));
+    source->release({double(endX), double(y)});
+    coordinator.detach();
 }
 
 } // namespace

@@ -201,6 +201,23 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeDrawnLeftRunsTheSeededBackGesture) {
     expectPlainClickWorks();
 }
 
+// The thresholds are points, whatever the screen's scale: a move of 20 points is 20 pixels at 100 % and 40 at 200 %,
+// and stays under the 25 points a stroke needs, so the press and release reach the client as a click.
+TEST_F(RecognitionPipelineLiveTest, AMoveShorterThanTheThresholdInPointsStaysAClick) {
+    const double ratio = RecognitionPipeline::pointerScaleOfLiveScreens({double(centerX), double(centerY)});
+    const int shortMove = int(20 * ratio);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - shortMove / 2), number(centerY)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - shortMove), number(centerY)}));
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(ButtonRelease, Button3) == 1; }));
+    pumpFor(clientRecorder, 100ms);
+    EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 1);
+    EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask), 0);
+    EXPECT_FALSE(pipeline->recognizer()->snapshot().overlay.isOverlayVisible);
+}
+
 TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAndGetsItsOwnGesturesKeys) {
     ASSERT_NO_FATAL_FAILURE(giveEachClientItsOwnLeftStroke());
 

@@ -60,7 +60,7 @@ protected:
         pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
             scheduler, notifications, defaults, gestures, apps, *actions, workspace, source, windowList, checker,
             coordinator, std::make_shared<DefaultsGesturePreferences>(defaults), overlay, std::move(environment),
-            windowActivation, windowChanges});
+            windowActivation, windowChanges, pointerScaleAt});
         scheduler.runPending();
     }
 
@@ -113,6 +113,7 @@ protected:
         std::make_shared<tavlo::testing::FakeWindowListProvider>();
     std::shared_ptr<sorvel::testing::FakeWindowChangeWatcher> windowChanges;
     std::shared_ptr<WindowActivating> windowActivation;
+    std::function<double(const pellum::GesturePoint &)> pointerScaleAt;
     std::unique_ptr<RecognitionPipeline> pipeline;
 };
 
@@ -189,6 +190,48 @@ TEST_F(RecognitionPipelineTest, APlainClickIsGivenBackAtThePressPointOnALaterTur
     // The replayed press passes unseen; the next real press is the recogniser's.
     EXPECT_EQ(send(Kind::rightMouseDown(), 100, 100), GestureEventDisposition::passThrough);
     EXPECT_EQ(send(Kind::rightMouseDown(), 100, 100), GestureEventDisposition::consume);
+}
+
+// The thresholds are points: the same 40-pixel move is a stroke on a screen at 100 % and a click on one at 200 %,
+// where it is 20 points. The screen is the press's, not the release's.
+TEST_F(RecognitionPipelineTest, TheThresholdsAreScaledByTheRatioOfTheScreenUnderThePress) {
+    pointerScaleAt = [](const pellum::GesturePoint &point) { return point.x >= 1000 ? 2.0 : 1.0; };
+    build();
+    send(Kind::rightMouseDown(), 1100, 100);
+    send(Kind::rightMouseDragged(), 1080, 100);
+    send(Kind::rightMouseDragged(), 1060, 100);
+    EXPECT_FALSE(strokeShown());
+    send(Kind::rightMouseUp(), 1060, 100);
+    scheduler.runPending();
+    ASSERT_EQ(source->postedClicks.size(), 1);
+    EXPECT_EQ(source->postedClicks.front().location, (pellum::GesturePoint{1100, 100}));
+    EXPECT_TRUE(desktop.keys->strokes.isEmpty());
+    // The replayed press passes unseen.
+    send(Kind::rightMouseDown(), 1100, 100);
+
+    // Twice as far at 200 % is a stroke again.
+    send(Kind::rightMouseDown(), 1100, 100);
+    send(Kind::rightMouseDragged(), 1060, 100);
+    send(Kind::rightMouseDragged(), 1020, 100);
+    EXPECT_TRUE(strokeShown());
+    send(Kind::rightMouseUp(), 1020, 100);
+    scheduler.runPending();
+    EXPECT_EQ(desktop.keys->strokes.size(), 1);
+
+    // The press decides: pressed on the screen at 200 %, a 40-pixel move into the one at 100 % stays a click.
+    send(Kind::rightMouseDown(), 1020, 100);
+    send(Kind::rightMouseDragged(), 1000, 100);
+    send(Kind::rightMouseDragged(), 980, 100);
+    EXPECT_FALSE(strokeShown());
+    send(Kind::rightMouseUp(), 980, 100);
+    scheduler.runPending();
+    EXPECT_EQ(source->postedClicks.size(), 2);
+    send(Kind::rightMouseDown(), 1020, 100);
+    // Pressed on the screen at 100 %, the same move is a stroke.
+    send(Kind::rightMouseDown(), 990, 100);
+    send(Kind::rightMouseDragged(), 970, 100);
+    send(Kind::rightMouseDragged(), 950, 100);
+    EXPECT_TRUE(strokeShown());
 }
 
 TEST_F(RecognitionPipelineTest, ADrawnStrokeAsksForALoneReleaseAndTellsOnboardingOnce) {

@@ -173,7 +173,8 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             p.scheduler, p.notificationCenter, p.defaults, bootstrap.gesturesStoreBase,
             bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
             p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator, preferences, nullptr,
-            environment, makeX11WindowActivation(), p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr});
+            environment, makeX11WindowActivation(), p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr,
+            RecognitionPipeline::pointerScaleOfLiveScreens});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
         bootstrap.toggleGestureRecognition = [pipeline] {

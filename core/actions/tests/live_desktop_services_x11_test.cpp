@@ -6,13 +6,16 @@
 #include "tavlo/window_screen_selection.h"
 #include "tavlo/x11/system_screen_provider.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 // Qt before Xlib: Xlib's macros break Qt headers.
@@ -21,6 +24,7 @@
 #include "x11support/display_connection.h"
 #include "x11support/ewmh.h"
 #include "x11support/monitors.h"
+#include "x11support/root_pixels.h"
 #include "x11support/window_properties.h"
 
 #include <X11/Xatom.h>
@@ -597,12 +601,91 @@ TEST_F(LiveDesktopTest, theDesktopBackgroundIsNoApplicationToHideOrQuit) {
     EXPECT_EQ(attributes.map_state, IsViewable);
 }
 
-TEST_F(LiveDesktopTest, fullScreenCaptureWritesAPngOfTheScreen) {
+// The captures save the screen's own pixels, one per device pixel, whatever scale Qt draws its windows at: the test
+// desktop is one 2560x1024 screen, and a client window painted in one colour is found where the server shows it.
+class CaptureTest : public LiveDesktopTest {
+protected:
+    static constexpr QRgb paint = qRgb(0x33, 0x66, 0xcc);
+
+    void SetUp() override {
+        LiveDesktopTest::SetUp();
+        m_client = focusedClient(QRect(100, 100, 600, 400));
+        Display *display = m_connection->display();
+        XSetWindowBackground(display, m_client->id(), 0x3366cc);
+        XClearWindow(display, m_client->id());
+        XSync(display, False);
+        Window child = 0;
+        XTranslateCoordinates(display, m_client->id(), m_connection->rootWindow(), 0, 0, &m_clientOrigin.rx(),
+                              &m_clientOrigin.ry(), &child);
+        // The client shows its colour before anything is captured.
+        ASSERT_TRUE(waitFor([&] { return rootPixel(m_clientOrigin + QPoint(10, 10)) == paint; }));
+    }
+
+    QRgb rootPixel(const QPoint &point) {
+        const QImage pixel =
+            x11support::rootPixels(m_connection->display(), m_connection->rootWindow(), QRect(point, QSize(1, 1)));
+        return pixel.isNull() ? 0 : pixel.pixel(0, 0);
+    }
+
+    QImage savedPicture() {
+        const auto files = QDir(m_pictures.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+        EXPECT_EQ(files.size(), 1);
+        return files.isEmpty() ? QImage() : QImage(QDir(m_pictures.path()).filePath(files.first()));
+    }
+
+    std::unique_ptr<testing_support::X11TestWindow> m_client;
+    QPoint m_clientOrigin;
+};
+
+TEST_F(CaptureTest, theWholeScreenIsSavedPixelForPixel) {
     EXPECT_EQ(execute(Action(K::captureScreenFull)).result, ActionResult::success());
-    const auto files = QDir(m_pictures.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
-    ASSERT_EQ(files.size(), 1);
-    const QImage picture(QDir(m_pictures.path()).filePath(files.first()));
+    const QImage picture = savedPicture();
     EXPECT_EQ(picture.size(), QSize(2560, 1024));
+    EXPECT_EQ(picture.pixel(m_clientOrigin + QPoint(10, 10)), paint);
+    EXPECT_EQ(picture.pixel(m_clientOrigin + QPoint(590, 390)), paint);
+}
+
+TEST_F(CaptureTest, theFocusedWindowIsSavedAsItsFrameShowsIt) {
+    const QRect frame = frameOf(m_client->id());
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_EQ(execute(Action(K::captureScreenWindow)).result, ActionResult::success());
+    const QImage picture = savedPicture();
+    EXPECT_EQ(picture.size(), frame.size());
+    const QPoint client = m_clientOrigin - frame.topLeft();
+    EXPECT_EQ(picture.pixel(client + QPoint(2, 2)), paint);
+    EXPECT_EQ(picture.pixel(client + QPoint(597, 397)), paint);
+}
+
+TEST_F(CaptureTest, aDraggedAreaIsSavedAsTheScreenShowsIt) {
+    std::optional<ActionOutcome> outcome;
+    m_executor->execute(Action(K::captureScreenSelection), [&](const ActionOutcome &result) { outcome = result; });
+    // The selection windows cover every screen before the drag starts.
+    Display *display = m_connection->display();
+    const auto overlaysShown = [&] {
+        int shown = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            XWindowAttributes attributes{};
+            if (widget->isVisible() && XGetWindowAttributes(display, widget->winId(), &attributes) &&
+                attributes.map_state == IsViewable) {
+                ++shown;
+            }
+        }
+        return shown;
+    };
+    ASSERT_TRUE(waitFor([&] { return overlaysShown() == QGuiApplication::screens().size(); }));
+    // A drag from (200, 150) to (1000, 700) of the screen: 800 x 550 pixels.
+    XTestFakeMotionEvent(display, -1, 200, 150, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeMotionEvent(display, -1, 600, 400, 0);
+    XTestFakeMotionEvent(display, -1, 1000, 700, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome->result, ActionResult::success());
+    const QImage picture = savedPicture();
+    EXPECT_EQ(picture.size(), QSize(800, 550));
+    // The client's colour, taken before the selection windows covered it.
+    EXPECT_EQ(picture.pixel(m_clientOrigin + QPoint(200, 130) - QPoint(200, 150)), paint);
 }
 
 TEST_F(LiveDesktopTest, openingAnApplicationThatHasAWindowBringsThatWindowForward) {

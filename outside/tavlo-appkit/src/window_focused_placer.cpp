@@ -79,7 +79,7 @@ void WindowFocusedPlacer::apply(const WindowPlacement &placement, const WindowSc
     const auto screens = requireScreens();
     const auto chosen = WindowScreenSelection::selectScreen(screen, window.frame, screens);
     const Rect area = areaOf(*chosen, bounds);
-    const Rect frame = WindowPlacementFormula().frame(placement, area, inset);
+    const Rect frame = WindowPlacementFormula().frame(placement, area, inset * m_desktop.pointScale(*chosen));
     if (frame.isNull() || !isFinite(frame) || !isFinite(area)) {
         throw WindowFocusedFrameError(WindowFocusedFrameError::Kind::requestFailed);
     }

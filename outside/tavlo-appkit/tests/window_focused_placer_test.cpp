@@ -14,8 +14,11 @@ struct FakeDesktop final : FocusedWindowDesktop {
         {std::nullopt, Rect(0, 0, 1280, 1024), Rect(0, 0, 1280, 1000), true},
     };
     QList<Rect> frames;
+    // The screen on the right at 200 %.
+    double rightScale = 1;
 
     std::optional<FocusedWindow> focusedWindow() override { return window; }
+    double pointScale(const WindowScreen &screen) override { return screen.frame.origin.x >= 1280 ? rightScale : 1; }
     QList<WindowScreen> screens() override { return screenList; }
     void setFrame(const FocusedWindow &target, const Rect &frame) override {
         EXPECT_EQ(target.id, 7u);
@@ -34,6 +37,18 @@ TEST(WindowFocusedPlacer, placesOnTheVisibleFrameOfTheFocusedScreen) {
     // y grows upward: the top half starts at the middle of the visible frame.
     EXPECT_EQ(desktop.frames[1], Rect(0, 500, 1280, 500));
     EXPECT_EQ(desktop.frames[2], Rect(1290, 10, 1260, 1004));
+}
+
+// The inset is set in points: on a screen at 200 % it is twice as many pixels.
+TEST(WindowFocusedPlacer, theInsetIsInPointsOfTheChosenScreen) {
+    FakeDesktop desktop;
+    desktop.rightScale = 2;
+    WindowFocusedPlacer placer(desktop);
+    placer.apply(WindowPlacement::maximize(), WindowScreenRef::screenIndex(1), WindowScreenBounds::full, 10);
+    placer.apply(WindowPlacement::maximize(), WindowScreenRef::screenIndex(0), WindowScreenBounds::full, 10);
+    ASSERT_EQ(desktop.frames.size(), 2);
+    EXPECT_EQ(desktop.frames[0], Rect(1300, 20, 1240, 984));
+    EXPECT_EQ(desktop.frames[1], Rect(10, 10, 1260, 1004));
 }
 
 // A custom frame is taken as written while its middle is on a screen (even the other one); one that would put the

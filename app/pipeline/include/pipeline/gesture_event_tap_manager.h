@@ -67,6 +67,8 @@ public:
     // How far the pointer may travel during a kept press for its release, when let through, to count as a plain
     // click that must be given back. The recogniser's start threshold is the right value.
     void setClickSlopProvider(std::function<double()> provider);
+    // Told of every right press the handler is about to see, before it sees it.
+    void setPressObserver(std::function<void(const pellum::GesturePoint &)> observer);
 
     bool isCapturing() const { return static_cast<bool>(m_handler); }
     int tapDisableDepth() const { return m_tapDisableDepth; }
@@ -91,6 +93,7 @@ private:
     pellum::GestureEventHandler m_handler;
     std::function<void()> m_captureLostHandler;
     std::function<double()> m_clickSlop;
+    std::function<void(const pellum::GesturePoint &)> m_pressObserver;
     int m_tapDisableDepth = 0;
     std::deque<QueuedSyntheticEvent> m_suppressedSyntheticEvents;
     // Clicks posted so far; entries queued now wait for the settlement of the next one.

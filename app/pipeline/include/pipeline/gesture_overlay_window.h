@@ -8,9 +8,11 @@
 #include "pellum/gesture_overlay_renderer.h"
 #include "pellum/gesture_overlay_style.h"
 #include "pellum/gesture_recognizer_state.h"
+#include "x11support/desktop_scales.h"
 
 #include <QPainterPath>
 #include <QRegion>
+#include <QTransform>
 #include <QWidget>
 
 #include <optional>
@@ -33,14 +35,21 @@ class GestureOverlayWindow final : public QWidget, public GestureOverlayWindowin
 public:
     enum class Transparency { translucent, shaped };
 
-    GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer, const QRect &screen, qreal maxScreenBottom,
-                         pellum::GestureOverlayDependencies dependencies, Transparency transparency);
+    // `screen` is the screen the window covers, in root coordinates and Qt's units both; the stroke's points are
+    // root coordinates. `maxScreenBottom` is in Qt's units.
+    GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer, const x11support::ScreenScale &screen,
+                         qreal maxScreenBottom, pellum::GestureOverlayDependencies dependencies,
+                         Transparency transparency);
     ~GestureOverlayWindow() override;
 
     // The coordinator's factory: translucent when a compositing manager runs, shaped otherwise.
     static std::unique_ptr<GestureOverlayWindowing> make(pellum::GestureRecognizerObserving &recognizer,
                                                          const QRect &screen, const QList<QRect> &allScreens,
                                                          const pellum::GestureOverlayDependencies &dependencies);
+    // The live screen whose Qt geometry is `logicalScreen`, with its ratio; a screen at scale 1 when none is.
+    static x11support::ScreenScale scaleOf(const QRect &logicalScreen);
+    // Maps root coordinates to Qt's desktop coordinates for the windows of one screen.
+    static QTransform deviceToLogical(const x11support::ScreenScale &screen);
     // The largest bottom edge over the screens (y down), or this screen's own when the list is empty.
     static qreal highestScreenEdge(const QList<QRect> &screens, const QRect &screen);
 
@@ -67,7 +76,9 @@ private:
     // The part of `path`, stroked `width` wide, that lies in `box` (and on the screen).
     QRegion rasterise(const QPainterPath &path, qreal width, const QRect &box) const;
 
-    QRect m_screen;
+    x11support::ScreenScale m_screen;
+    // The window's geometry in Qt's units, where the stroke's shape and the view are laid out.
+    QRect m_logicalScreen;
     qreal m_maxScreenBottom = 0;
     pellum::GestureOverlayDependencies m_dependencies;
     Transparency m_transparency;

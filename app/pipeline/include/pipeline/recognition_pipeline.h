@@ -86,7 +86,13 @@ public:
         std::shared_ptr<WindowActivating> windowActivation = nullptr;
         // Live: an X11WindowChangeWatcher. Null: the window list is read at every press.
         std::shared_ptr<WindowChangeWatching> windowChanges;
+        // The device pixels per point of the screen under a point of the desktop, by which the movement thresholds
+        // (set in points) are scaled for a stroke pressed there (live: pointerScaleOfLiveScreens). Empty: 1.
+        std::function<double(const pellum::GesturePoint &)> pointerScaleAt;
     };
+
+    // The ratio of Qt's screen under a point in root coordinates; 1 without screens.
+    static double pointerScaleOfLiveScreens(const pellum::GesturePoint &point);
 
     // The value of the accessibility status before the first answer, and after a failed one.
     static constexpr std::uint8_t statusNotDetermined = 4;

@@ -3,43 +3,20 @@
 #include "area_selection_overlay.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QThreadPool>
 
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "x11support/atoms.h"
+#include "x11support/desktop_scales.h"
 #include "x11support/display_connection.h"
 #include "x11support/ewmh.h"
+#include "x11support/monitors.h"
+#include "x11support/root_pixels.h"
 #include "x11support/window_properties.h"
 
 namespace ordane {
-
-namespace {
-
-QRect virtualDesktop() {
-    QRect area;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        area = area.united(screen->geometry());
-    }
-    return area;
-}
-
-// A picture of a rectangle of the root window. Qt grabs relative to the screen asked, so the rectangle is
-// taken relative to the primary screen.
-QImage grab(const QRect &area) {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen || area.isEmpty()) {
-        return {};
-    }
-    const QPoint origin = screen->geometry().topLeft();
-    return screen->grabWindow(0, area.x() - origin.x(), area.y() - origin.y(), area.width(), area.height()).toImage();
-}
-
-} // namespace
 
 LiveScreenCapturer::LiveScreenCapturer(std::shared_ptr<x11support::DisplayConnection> connection,
                                        const foundation::WallClock &clock, QString picturesFolder)
@@ -67,33 +44,55 @@ void LiveScreenCapturer::capture(const QStringList &arguments,
         return;
     }
     if (interactive) {
-        const QRect desktop = virtualDesktop();
-        const QImage picture = grab(desktop);
+        const QRect desktop = desktopArea();
+        const QImage picture = rootPicture(desktop);
         if (picture.isNull()) {
             reply(failure(QStringLiteral("The screen could not be read")));
             return;
         }
         QPointer<QObject> context = m_context.get();
-        AreaSelectionOverlay::select(picture, desktop,
-                                     [this, context, picture, desktop, reply](std::optional<QRect> area) {
-                                         if (!context) {
-                                             return;
-                                         }
-                                         if (!area || area->isEmpty()) {
-                                             reply(failure(QStringLiteral("Capture cancelled")));
-                                             return;
-                                         }
-                                         // Cut from the picture taken before the overlay appeared, so the overlay
-                                         // itself is never in it.
-                                         savePicture(picture.copy(area->translated(-desktop.topLeft())), reply);
-                                     });
+        AreaSelectionOverlay::select(
+            picture, desktop, x11support::DesktopScales::live(m_connection->display()),
+            [this, context, picture, desktop, reply](std::optional<QRect> area) {
+                if (!context) {
+                    return;
+                }
+                if (!area || area->isEmpty()) {
+                    reply(failure(QStringLiteral("Capture cancelled")));
+                    return;
+                }
+                // Cut from the picture taken before the overlay appeared, so the overlay
+                // itself is never in it.
+                const QRect within = area->intersected(desktop);
+                savePicture(within.isEmpty() ? QImage() : picture.copy(within.translated(-desktop.topLeft())), reply);
+            });
         return;
     }
-    captureArea(virtualDesktop(), std::move(reply));
+    captureArea(desktopArea(), std::move(reply));
 }
 
 void LiveScreenCapturer::captureArea(const QRect &area, std::function<void(std::optional<CommandFailure>)> reply) {
-    savePicture(grab(area), std::move(reply));
+    savePicture(rootPicture(area), std::move(reply));
+}
+
+bool LiveScreenCapturer::connected() const {
+    return m_connection && !m_connection->isBroken();
+}
+
+QRect LiveScreenCapturer::desktopArea() const {
+    if (!connected()) {
+        return {};
+    }
+    QRect area;
+    for (const auto &monitor : x11support::monitors(m_connection->display(), m_connection->rootWindow())) {
+        area = area.united(monitor.geometry);
+    }
+    return area;
+}
+
+QImage LiveScreenCapturer::rootPicture(const QRect &area) const {
+    // The root window's own pixels: one pixel of the file per pixel of the screen, whatever Qt's scale.
+    return connected() ? x11support::rootPixels(m_connection->display(), m_connection->rootWindow(), area) : QImage();
 }
 
 void LiveScreenCapturer::savePicture(const QImage &picture, std::function<void(std::optional<CommandFailure>)> reply) {
@@ -128,7 +127,7 @@ QString LiveScreenCapturer::nextFileName() const {
 }
 
 std::optional<QRect> LiveScreenCapturer::focusedWindowFrame() const {
-    if (!m_connection || m_connection->isBroken()) {
+    if (!connected()) {
         return std::nullopt;
     }
     Display *display = m_connection->display();

@@ -30,6 +30,10 @@ public:
     void capture(const QStringList &arguments, std::function<void(std::optional<CommandFailure>)> reply) override;
 
 private:
+    bool connected() const;
+    // Every monitor, in root coordinates.
+    QRect desktopArea() const;
+    QImage rootPicture(const QRect &area) const;
     void captureArea(const QRect &area, std::function<void(std::optional<CommandFailure>)> reply);
     void savePicture(const QImage &picture, std::function<void(std::optional<CommandFailure>)> reply);
     std::optional<QRect> focusedWindowFrame() const;

@@ -62,7 +62,26 @@ QList<QPointF> GestureOverlayView::drawableCorners() const {
         return {};
     }
     return GestureOverlayRenderer::canvasPoints(
-        {nullptr, size(), m_windowOrigin, m_maxScreenBottom, snapshot.directions, snapshot.directionPoints});
+        {nullptr, size(), m_windowOrigin, m_maxScreenBottom, snapshot.directions, desktopCorners()});
+}
+
+QList<QPointF> GestureOverlayView::desktopCorners() const {
+    const auto &points = m_gestureRecognizer->snapshot().directionPoints;
+    if (m_pointTransform.isIdentity()) {
+        return points;
+    }
+    QList<QPointF> mapped;
+    mapped.reserve(points.size());
+    for (const QPointF &point : points) {
+        mapped.append(m_pointTransform.map(point));
+    }
+    return mapped;
+}
+
+void GestureOverlayView::setPointTransform(const QTransform &transform) {
+    m_pointTransform = transform;
+    m_drawnCorners = drawableCorners();
+    update();
 }
 
 QRect GestureOverlayView::cornersBox(const QList<QPointF> &corners, qsizetype from) const {
@@ -121,7 +140,7 @@ void GestureOverlayView::drawFrame(QPainter &painter, QSizeF size) const {
     if (snapshot.directionPoints.size() != snapshot.directions.size() + 1) {
         return;
     }
-    renderer.render({&painter, size, m_windowOrigin, m_maxScreenBottom, snapshot.directions, snapshot.directionPoints});
+    renderer.render({&painter, size, m_windowOrigin, m_maxScreenBottom, snapshot.directions, desktopCorners()});
 }
 
 void GestureOverlayView::paintEvent(QPaintEvent *) {

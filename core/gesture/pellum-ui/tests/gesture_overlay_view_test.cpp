@@ -144,6 +144,23 @@ TEST_F(GestureOverlayViewTest, PlacesTheStrokeByTheWindowsGeometry) {
     EXPECT_TRUE(isTransparent(image, 100, 150));
 }
 
+TEST_F(GestureOverlayViewTest, MapsDevicePointsOntoAScaledWindow) {
+    // A screen at twice the density whose device origin is (1280, 0): Qt lays the window out at (1280, 0) with half
+    // the size, and a point 600 device pixels right of the screen's edge lies 300 units into the window.
+    const qreal maxScreenBottom = 300;
+    auto view = makeView(GestureOverlayView::windowOriginForGeometry(QRectF(1280, 0, 400, 300), maxScreenBottom),
+                         maxScreenBottom);
+    view->setPointTransform(QTransform(0.5, 0, 0, 0.5, 640, 0));
+    recognizer.publish(visibleStroke({D::down}, {{1880, 40}, {1880, 560}}));
+    const QImage image = frame(*view);
+    EXPECT_TRUE(isPainted(image, 300, 150));
+    EXPECT_TRUE(isTransparent(image, 300, 10));
+    // The line keeps its width in the window's units.
+    EXPECT_TRUE(isPainted(image, 301, 150));
+    EXPECT_TRUE(isTransparent(image, 304, 150));
+    EXPECT_EQ(view->strokeBounds(), QRect(QPoint(296, 16), QPoint(303, 283)));
+}
+
 TEST_F(GestureOverlayViewTest, ReleasingTheViewEndsItsSubscriptionAndItsTimeline) {
     auto view = makeView();
     recognizer.publish(visibleStroke({D::right}, {{50, 100}, {350, 100}}));

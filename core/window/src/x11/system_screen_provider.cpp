@@ -3,30 +3,20 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cmath>
+#include "x11support/desktop_scales.h"
 
 namespace tavlo {
 
 namespace {
 
-// Qt keeps a screen's origin in device pixels and scales everything relative to it; undo that to get root
-// coordinates.
-QRect nativeRect(const QRect &logical, const QPoint &screenOrigin, qreal ratio) {
-    const auto scaled = [&](QPoint p) {
-        return screenOrigin + QPoint(static_cast<int>(std::lround((p.x() - screenOrigin.x()) * ratio)),
-                                     static_cast<int>(std::lround((p.y() - screenOrigin.y()) * ratio)));
-    };
-    const QPoint topLeft = scaled(logical.topLeft());
-    const QPoint bottomRight = scaled(logical.topLeft() + QPoint(logical.width(), logical.height()));
-    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+// The server's own rectangle of the screen where it is known: Qt's logical size scaled back can be a pixel off.
+x11support::ScreenScale screenScaleOf(const QScreen &screen, const x11support::DesktopScales &scales) {
+    return scales.screenStartingAt(screen.geometry().topLeft())
+        .value_or(x11support::ScreenScale::fromLogical(screen.geometry(), screen.devicePixelRatio()));
 }
 
-QRect rootGeometry(const QScreen &screen) {
-    return nativeRect(screen.geometry(), screen.geometry().topLeft(), screen.devicePixelRatio());
-}
-
-QRect rootAvailableGeometry(const QScreen &screen) {
-    return nativeRect(screen.availableGeometry(), screen.geometry().topLeft(), screen.devicePixelRatio());
+QRect rootAvailableGeometry(const QScreen &screen, const x11support::ScreenScale &scale) {
+    return scale.toDevice(QRectF(screen.availableGeometry())).intersected(scale.device());
 }
 
 bool guiAvailable() {
@@ -39,7 +29,8 @@ DesktopCoordinateSpace SystemScreenProvider::coordinateSpace() {
     if (!guiAvailable() || !QGuiApplication::primaryScreen()) {
         return DesktopCoordinateSpace();
     }
-    return DesktopCoordinateSpace(rootGeometry(*QGuiApplication::primaryScreen()));
+    return DesktopCoordinateSpace(
+        screenScaleOf(*QGuiApplication::primaryScreen(), x11support::DesktopScales::live()).device());
 }
 
 QList<WindowScreen> SystemScreenProvider::screens() const {
@@ -49,9 +40,11 @@ QList<WindowScreen> SystemScreenProvider::screens() const {
     }
     const QScreen *primary = QGuiApplication::primaryScreen();
     const DesktopCoordinateSpace space = coordinateSpace();
+    const auto scales = x11support::DesktopScales::live();
     for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect frame = rootGeometry(*screen);
-        const QRect visible = rootAvailableGeometry(*screen);
+        const x11support::ScreenScale scale = screenScaleOf(*screen, scales);
+        const QRect frame = scale.device();
+        const QRect visible = rootAvailableGeometry(*screen, scale);
         WindowScreen value;
         value.displayIdentifier = displayIdentifierForMonitorName(screen->name());
         value.isMain = screen == primary;

@@ -30,6 +30,9 @@ public:
     virtual QList<WindowScreen> screens() = 0;
     // Gives the window this frame (decorations included). Throws WindowFocusedFrameError on failure.
     virtual void setFrame(const FocusedWindow &window, const Rect &frame) = 0;
+    // The placement space is in device pixels; a screen's ratio turns the points the user sets (the inset between
+    // windows) into its pixels. 1 where the desktop does not scale.
+    virtual double pointScale(const WindowScreen &) { return 1; }
 };
 
 // Applies a placement to the focused window, or moves it to the next or previous screen, using the placement

@@ -4,6 +4,7 @@
 
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "x11support/atoms.h"
+#include "x11support/desktop_scales.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
 #include "x11support/ewmh.h"
@@ -106,6 +107,14 @@ QList<WindowScreen> X11FocusedWindowDesktop::screens() {
                         space.placementFromRoot(visible), anyPrimary ? monitor.isPrimary : index == 0});
     }
     return screens;
+}
+
+double X11FocusedWindowDesktop::pointScale(const WindowScreen &screen) {
+    requireConnection();
+    Display *display = m_connection->display();
+    const DesktopCoordinateSpace space(x11support::mainMonitorGeometry(display, m_connection->rootWindow()));
+    return x11support::DesktopScales::live(display).ratioAtDevice(
+        QRectF(space.rootFromPlacement(screen.frame)).center());
 }
 
 void X11FocusedWindowDesktop::setFrame(const FocusedWindow &window, const Rect &frame) {

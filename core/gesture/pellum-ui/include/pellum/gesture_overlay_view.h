@@ -6,6 +6,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +31,11 @@ public:
                        GestureOverlayDependencies dependencies, QWidget *parent = nullptr);
     ~GestureOverlayView() override;
 
+    // Maps the stroke's points from the event source's coordinates into the desktop coordinates the window's origin
+    // is given in (device pixels to Qt's units, on a scaled screen). Identity by default.
+    void setPointTransform(const QTransform &transform);
+    const QTransform &pointTransform() const { return m_pointTransform; }
+
     QPointF windowOrigin() const { return m_windowOrigin; }
     qreal maxScreenBottom() const { return m_maxScreenBottom; }
     const GestureOverlayDependencies &dependencies() const { return m_dependencies; }
@@ -53,12 +59,15 @@ private:
     void redraw();
     // The stroke's corners in the view's coordinates; empty when nothing can be drawn.
     QList<QPointF> drawableCorners() const;
+    // The snapshot's corners in desktop coordinates.
+    QList<QPointF> desktopCorners() const;
     // The box of corners[from...], widened by the line, within the view.
     QRect cornersBox(const QList<QPointF> &corners, qsizetype from) const;
 
     QPointF m_windowOrigin;
     qreal m_maxScreenBottom;
     GestureOverlayDependencies m_dependencies;
+    QTransform m_pointTransform;
     OverlayRedrawTimeline m_timeline;
     // What the last redraw asked to be painted: the next one repaints where it differs.
     QList<QPointF> m_drawnCorners;

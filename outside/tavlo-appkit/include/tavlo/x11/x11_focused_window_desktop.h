@@ -29,6 +29,8 @@ public:
     std::optional<FocusedWindow> focusedWindow() override;
     QList<WindowScreen> screens() override;
     void setFrame(const FocusedWindow &window, const Rect &frame) override;
+    // The ratio of Qt's screen at the screen's middle.
+    double pointScale(const WindowScreen &screen) override;
 
 private:
     void requireConnection() const;
