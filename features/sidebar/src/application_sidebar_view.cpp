@@ -8,6 +8,7 @@
 #include "sorvel/ui/empty_state_card.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/text_style.h"
+#include "sorvel/ui/keyboard_context_menu.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, Sideba
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui::openContextMenuFromKeyboard(*m_list);
     m_list->setSpacing(1);
     column->addWidget(m_list, 1);
 
