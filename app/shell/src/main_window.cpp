@@ -76,7 +76,8 @@ void MainWindow::buildMenus() {
     application->addSeparator();
     QAction *quit = application->addAction(text(QStringLiteral("shared.menu.status.quit")));
     quit->setObjectName(QStringLiteral("command-quit"));
-    quit->setShortcut(QKeySequence::Quit);
+    // Named in the notice shown when the window closes without a tray; not left to the platform's binding.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, [this] {
         if (m_commands.quit) {
             m_commands.quit();

@@ -138,7 +138,7 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == second; }));
 
     QPointer<QWidget> overlay;
-    QPushButton *button = nullptr;
+    QAbstractButton *button = nullptr;
     QMenu menu(&window);
     switch (kind) {
     case Kind::confirmation: {

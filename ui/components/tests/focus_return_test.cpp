@@ -100,7 +100,7 @@ TEST(KeyboardContextMenuTest, ShiftF10AndTheMenuKeyAskForTheMenuOfTheCurrentRowA
     EXPECT_EQ(list.indexAt(requests.at(0).at(0).toPoint()).row(), 3);
 
     // What the window system sends for the Menu key, at a point of the widget rather than of the row.
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), list.mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(&list, &menuKey);
     ASSERT_EQ(requests.count(), 2);
     EXPECT_EQ(list.indexAt(requests.at(1).at(0).toPoint()).row(), 3);

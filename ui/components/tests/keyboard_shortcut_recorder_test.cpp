@@ -208,6 +208,8 @@ TEST_F(KeyboardShortcutRecorderTest, APlainEscapeIsRefusedAndGoesOnToCloseTheDia
     close.setShortcut(QKeySequence(Qt::Key_Escape));
     window.addAction(&close);
     QSignalSpy closed(&close, &QAction::triggered);
+    QApplication::setActiveWindow(&window);
+    recorder->setFocus();
     press(Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
 }
