@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 
 namespace sorvel::shell {
@@ -23,9 +24,16 @@ constexpr std::chrono::milliseconds frameSaveDelay{500};
 }
 
 SorvelAppDelegate::SorvelAppDelegate(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies)) {}
+    : QObject(parent), m_dependencies(std::move(dependencies)) {
+    if (auto *application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+}
 
 SorvelAppDelegate::~SorvelAppDelegate() {
+    if (auto *application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
     if (m_mainWindow) {
         m_mainWindow->removeEventFilter(this);
     }
@@ -175,6 +183,18 @@ void SorvelAppDelegate::refreshDockIconSoon() {
 }
 
 bool SorvelAppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == QCoreApplication::instance()) {
+        if (event->type() == QEvent::Quit) {
+            m_quitting = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    // The application's filter sees every object's events; only the windows handed to the delegate matter here.
+    const bool isWatchedWindow = std::any_of(m_watchedWindows.cbegin(), m_watchedWindows.cend(),
+                                             [watched](const QPointer<QWidget> &window) { return window == watched; });
+    if (watched != m_mainWindow && !isWatchedWindow) {
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != m_mainWindow && event->type() == QEvent::Close) {
         refreshDockIconSoon();
     }
@@ -182,7 +202,7 @@ bool SorvelAppDelegate::eventFilter(QObject *watched, QEvent *event) {
         switch (event->type()) {
         case QEvent::Close:
             saveMainWindowFrame();
-            if (!hasTray()) {
+            if (!hasTray() && !m_quitting) {
                 // Hidden, it would leave the taskbar and the window list, and nothing would lead back to it.
                 event->ignore();
                 mainWindowClosedWithoutTray();

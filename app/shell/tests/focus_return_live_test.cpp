@@ -5,6 +5,8 @@
 #include "x11support/display_connection.h"
 #include "x11support/window_properties.h"
 
+#include "testing/test_artifacts.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -83,6 +86,8 @@ protected:
         ASSERT_TRUE(connection);
         atoms = std::make_unique<x11support::Atoms>(connection->display());
         properties = std::make_unique<x11support::WindowProperties>(connection->display(), *atoms);
+        // A menu of the window manager left open by an earlier right click on the desktop would take the clicks.
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         // The program as it lives in a tray: out of the taskbar, where openbox passes the focus by.
         runtime::setDockIconVisible(presentation, false);
     }
@@ -91,10 +96,13 @@ protected:
         return properties->window(connection->rootWindow(), "_NET_ACTIVE_WINDOW");
     }
 
+    // Relative to the widget's own X window, which the window manager may still be placing.
     void click(QWidget &widget, QPoint inside = {}) {
-        const QPoint at = widget.mapToGlobal(inside.isNull() ? widget.rect().center() : inside);
-        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                             QStringLiteral("click"), QStringLiteral("1")}));
+        QWidget *window = widget.window();
+        const QPoint at = widget.mapTo(window, inside.isNull() ? widget.rect().center() : inside);
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                     QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
     }
 
     void sendWindowClose(QWidget &window) {
@@ -188,6 +196,16 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
         ASSERT_TRUE(spinUntil([&] { return activeWindow() == overlay->winId(); })) << "the dialog has the focus";
     }
 
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(testing_support::testArtifactPath(
+            QStringLiteral("focus-return-%1-%2.png")
+                .arg(QString::fromLatin1(name(kind)), QString::fromLatin1(name(closing)))));
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(testing_support::testArtifactPath(
+            QStringLiteral("focus-return-%1-%2.png")
+                .arg(QString::fromLatin1(name(kind)), QString::fromLatin1(name(closing)))));
+    }
     switch (closing) {
     case Closing::button:
         if (kind == Kind::menu) {
@@ -214,22 +232,22 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     EXPECT_TRUE(spinUntil([&] { return activeWindow() == window.winId(); }))
         << "_NET_ACTIVE_WINDOW is " << activeWindow().value_or(0) << ", not the program's window " << window.winId();
     EXPECT_TRUE(spinUntil([&] { return QApplication::focusWidget() == second; }))
-        << "the keyboard is on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
-                                                                   : "nothing");
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
     // Typing goes on where it was.
     ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("ok")}));
     EXPECT_TRUE(spinUntil([&] { return second->text().endsWith(QStringLiteral("ok")); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKindAndEveryWayOfClosing, FocusReturnLiveTest,
-    ::testing::Combine(::testing::Values(Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu),
-                       ::testing::Values(Closing::button, Closing::escape, Closing::enter, Closing::windowClose)),
-    [](const ::testing::TestParamInfo<std::tuple<Kind, Closing>> &info) {
-        QString text = QString::fromLatin1(name(std::get<0>(info.param))) + QStringLiteral("_") +
-                       QString::fromLatin1(name(std::get<1>(info.param)));
-        text.replace(u' ', u'_');
-        return text.toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKindAndEveryWayOfClosing, FocusReturnLiveTest,
+                         ::testing::Combine(::testing::Values(Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu),
+                                            ::testing::Values(Closing::button, Closing::escape, Closing::enter,
+                                                              Closing::windowClose)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, Closing>> &info) {
+                             QString text = QString::fromLatin1(name(std::get<0>(info.param))) + QStringLiteral("_") +
+                                            QString::fromLatin1(name(std::get<1>(info.param)));
+                             text.replace(u' ', u'_');
+                             return text.toStdString();
+                         });
 
 } // namespace
