@@ -332,10 +332,10 @@ int runSorvel(int argc, char **argv) {
                                                        scheduler);
     });
 
-    SorvelAppDelegate delegate(SorvelAppDelegate::Dependencies{
-        presentation, *defaults, notifications, scheduler, permissionChecker, environment,
-        [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-        [&] { makeKeepsRunningNotice(*strings, *defaults)->open(); }});
+    SorvelAppDelegate delegate(
+        SorvelAppDelegate::Dependencies{presentation, *defaults, notifications, scheduler, permissionChecker,
+                                        environment, [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                                        [&] { makeKeepsRunningNotice(*strings, *defaults)->open(); }});
     delegatePointer = &delegate;
     windows.setWindowMadeHandler([&delegate](QWidget *window) {
         delegate.watchWindow(*window);

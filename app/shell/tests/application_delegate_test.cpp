@@ -6,9 +6,9 @@
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
 
-#include <QGuiApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>

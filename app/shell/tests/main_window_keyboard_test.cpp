@@ -65,12 +65,9 @@ TEST_P(MainWindowKeyboardTest, TheKeyReachesItsFunction) {
     };
     int quits = 0;
     int toggles = 0;
-    MainWindow window(std::move(model), doubles.strings, std::move(panes),
-                      MainWindow::Commands{&doubles.notifications,
-                                           root->bootstrap().gestureRecognizer,
-                                           {},
-                                           {},
-                                           [&] { ++quits; }});
+    MainWindow window(
+        std::move(model), doubles.strings, std::move(panes),
+        MainWindow::Commands{&doubles.notifications, root->bootstrap().gestureRecognizer, {}, {}, [&] { ++quits; }});
     QObject::connect(window.toggleRecognitionAction(), &QAction::triggered, [&] { ++toggles; });
     QStringList posted;
     std::vector<foundation::ObservationToken> tokens;

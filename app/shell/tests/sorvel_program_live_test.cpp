@@ -546,7 +546,8 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
         return windowsOf(first.processId()).contains(main) && !hasState(main, "_NET_WM_STATE_SKIP_TASKBAR") &&
                !hasState(main, "_NET_WM_STATE_SKIP_PAGER");
     };
-    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return mainWindowIsActive(); }, 10000ms));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return mainWindowIsActive(); }, 10000ms));
     EXPECT_TRUE(listedInTheTaskbar());
     int noticesSeen = 0;
     Window notice = 0;
@@ -593,7 +594,8 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
 
     // Back through the window list, closed again: no second notice in this run.
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
-    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return isViewable(main); }, 5000ms));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return isViewable(main); }, 5000ms));
     closeMain();
     ASSERT_TRUE(testing_support::waitForDesktop(
         display,

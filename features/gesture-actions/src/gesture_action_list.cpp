@@ -7,8 +7,8 @@
 #include "features/gesture_actions/gesture_action_catalog.h"
 #include "features/gesture_actions/gesture_action_list_model.h"
 
-#include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/keyboard_context_menu.h"
+#include "sorvel/ui/symbol_icons.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -2,9 +2,9 @@
 
 #include "features/gesture_detail/gestures_editor_view.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/keyboard_context_menu.h"
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
-#include "sorvel/ui/keyboard_context_menu.h"
 
 #include <QDataStream>
 #include <QHBoxLayout>

@@ -314,8 +314,8 @@ TEST_F(GesturesListPaneTest, TheKeyboardAloneAddsOpensAndReachesTheMenuOfAGestur
     auto pane = make();
     ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
     QListView *list = pane->listView()->list();
-    auto *add = pane->findChild<QToolBar *>()->widgetForAction(pane->findChild<QAction *>(QStringLiteral(
-        "gestures-list-add")));
+    auto *add =
+        pane->findChild<QToolBar *>()->widgetForAction(pane->findChild<QAction *>(QStringLiteral("gestures-list-add")));
     ASSERT_NE(add, nullptr);
     list->setFocus();
     bool reached = false;

@@ -6,9 +6,9 @@
 
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/keyboard_context_menu.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/text_style.h"
-#include "sorvel/ui/keyboard_context_menu.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

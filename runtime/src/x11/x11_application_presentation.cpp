@@ -12,7 +12,7 @@ namespace {
 constexpr QEvent::Type exposeEvent = QEvent::Expose;
 constexpr QEvent::Type keyPressEvent = QEvent::KeyPress;
 constexpr QEvent::Type keyReleaseEvent = QEvent::KeyRelease;
-}
+} // namespace
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -20,8 +20,7 @@ namespace {
 
 // A window with two fields, the keyboard on the second, and the program's one focus keeper.
 struct FocusReturnTest : ::testing::Test {
-    FocusReturnTest()
-        : focusReturn([this](QWindow &window) { activated.append(&window); }) {
+    FocusReturnTest() : focusReturn([this](QWindow &window) { activated.append(&window); }) {
         auto *layout = new QVBoxLayout(&window);
         first = new QLineEdit(&window);
         second = new QLineEdit(&window);
@@ -73,8 +72,7 @@ TEST_F(FocusReturnTest, AMenuThatNeverTookTheWindowsActivationAsksForNothing) {
 }
 
 TEST_F(FocusReturnTest, ADialogClosingWhileItsWindowIsGoneAsksForNothing) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Note"), QMessageBox::Ok,
-                    &window);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Note"), QMessageBox::Ok, &window);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     window.hide();
