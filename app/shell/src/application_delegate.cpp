@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <algorithm>
 #include <chrono>
 
 namespace sorvel::shell {
@@ -23,17 +22,42 @@ namespace {
 constexpr std::chrono::milliseconds frameSaveDelay{500};
 }
 
+namespace {
+
+// Notes the application's request to quit: Qt then closes every window, and a window that refuses stops the quit.
+class QuitRequestWatcher final : public QObject {
+public:
+    QuitRequestWatcher(bool &quitting, QObject *parent) : QObject(parent), m_quitting(quitting) {
+        if (auto *application = QCoreApplication::instance()) {
+            application->installEventFilter(this);
+        }
+    }
+    ~QuitRequestWatcher() override {
+        if (auto *application = QCoreApplication::instance()) {
+            application->removeEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+            m_quitting = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool &m_quitting;
+};
+
+} // namespace
+
 SorvelAppDelegate::SorvelAppDelegate(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_dependencies(std::move(dependencies)) {
-    if (auto *application = QCoreApplication::instance()) {
-        application->installEventFilter(this);
-    }
+    new QuitRequestWatcher(m_quitting, this);
 }
 
 SorvelAppDelegate::~SorvelAppDelegate() {
-    if (auto *application = QCoreApplication::instance()) {
-        application->removeEventFilter(this);
-    }
     if (m_mainWindow) {
         m_mainWindow->removeEventFilter(this);
     }
@@ -183,18 +207,6 @@ void SorvelAppDelegate::refreshDockIconSoon() {
 }
 
 bool SorvelAppDelegate::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == QCoreApplication::instance()) {
-        if (event->type() == QEvent::Quit) {
-            m_quitting = true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    // The application's filter sees every object's events; only the windows handed to the delegate matter here.
-    const bool isWatchedWindow = std::any_of(m_watchedWindows.cbegin(), m_watchedWindows.cend(),
-                                             [watched](const QPointer<QWidget> &window) { return window == watched; });
-    if (watched != m_mainWindow && !isWatchedWindow) {
-        return QObject::eventFilter(watched, event);
-    }
     if (watched != m_mainWindow && event->type() == QEvent::Close) {
         refreshDockIconSoon();
     }

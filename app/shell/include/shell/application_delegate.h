@@ -83,7 +83,7 @@ private:
     foundation::ScheduledTask m_frameSave;
     foundation::ScheduledTask m_keepsRunningNotice;
     bool m_toldKeepsRunning = false;
-    // Set when the program is asked to quit: Qt closes every window first, and a window that refuses stops the quit.
+    // Set when the program is asked to quit: closing the main window then lets it go.
     bool m_quitting = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
