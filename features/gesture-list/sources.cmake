@@ -55,6 +55,6 @@ if(SORVEL_BUILD_TESTS)
             ${gesture_list_dir}/tests/gestures_list_pane_test.cpp
             ${gesture_list_dir}/tests/gestures_list_row_test.cpp
             ${gesture_list_dir}/tests/gestures_onboarding_card_test.cpp
-        LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelGestureListTesting PellumUITesting
+        LIBRARIES SorvelFeatures SorvelFeaturesTesting SorvelGestureListTesting PellumUITesting Qt6::Test
         GUI)
 endif()

@@ -9,12 +9,10 @@ target_sources(SorvelFeatures PRIVATE
     ${services_dir}/include/features/services/modifier_icon_strip.h
     ${services_dir}/include/features/services/open_panel_provider.h
     ${services_dir}/include/features/services/application_list_panel.h
-    ${services_dir}/include/features/services/dialog_focus.h
     ${services_dir}/include/features/services/label_elision.h
     ${services_dir}/include/features/services/plain_message_box.h
     ${services_dir}/src/application_list_panel.cpp
     ${services_dir}/src/content_type.cpp
-    ${services_dir}/src/dialog_focus.cpp
     ${services_dir}/src/label_elision.cpp
     ${services_dir}/src/environment_values.cpp
     ${services_dir}/src/file_dialog_panel_providers.cpp

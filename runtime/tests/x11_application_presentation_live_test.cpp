@@ -94,3 +94,16 @@ TEST_F(PresentationFixture, ActivatingTheProgramBringsItsWindowToTheFront) {
     activateCurrentApp(presentation);
     EXPECT_TRUE(spinUntil([&] { return activeWindow() == window.winId(); }));
 }
+
+// Without a tray the taskbar is the way back to the program: no policy takes its windows out of it.
+TEST_F(PresentationFixture, WithoutAnotherWayBackTheWindowsNeverLeaveTheTaskbar) {
+    X11ApplicationPresentation presentation([] { return false; });
+    setDockIconVisible(presentation, false);
+    EXPECT_EQ(presentation.activationPolicy(), ApplicationActivationPolicy::accessory) << "the request is kept";
+    QWindow window;
+    window.setGeometry(240, 240, 240, 160);
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return isManaged(window); }));
+    EXPECT_FALSE(properties->hasState(window.winId(), "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_FALSE(properties->hasState(window.winId(), "_NET_WM_STATE_SKIP_PAGER"));
+}

@@ -1,5 +1,6 @@
 #include "shell/application_delegate.h"
 
+#include "shell/keeps_running_notice.h"
 #include "shell/shell_environment.h"
 
 #include "runtime/application_single_instance_enforcer.h"
@@ -21,8 +22,40 @@ namespace {
 constexpr std::chrono::milliseconds frameSaveDelay{500};
 }
 
+namespace {
+
+// Notes the application's request to quit: Qt then closes every window, and a window that refuses stops the quit.
+class QuitRequestWatcher final : public QObject {
+public:
+    QuitRequestWatcher(bool &quitting, QObject *parent) : QObject(parent), m_quitting(quitting) {
+        if (auto *application = QCoreApplication::instance()) {
+            application->installEventFilter(this);
+        }
+    }
+    ~QuitRequestWatcher() override {
+        if (auto *application = QCoreApplication::instance()) {
+            application->removeEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+            m_quitting = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool &m_quitting;
+};
+
+} // namespace
+
 SorvelAppDelegate::SorvelAppDelegate(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies)) {}
+    : QObject(parent), m_dependencies(std::move(dependencies)) {
+    new QuitRequestWatcher(m_quitting, this);
+}
 
 SorvelAppDelegate::~SorvelAppDelegate() {
     if (m_mainWindow) {
@@ -40,8 +73,24 @@ void SorvelAppDelegate::watchWindow(QWidget &window) {
     window.installEventFilter(this);
 }
 
+bool SorvelAppDelegate::hasTray() const {
+    return !m_dependencies.isTrayAvailable || m_dependencies.isTrayAvailable();
+}
+
 bool SorvelAppDelegate::showDockIcon() const {
-    return m_dependencies.defaults.get(DefaultsKeys::Menubar::showDockIcon);
+    // Without a tray the taskbar and Alt+Tab are the only ways back to the program: it never leaves them.
+    return !hasTray() || m_dependencies.defaults.get(DefaultsKeys::Menubar::showDockIcon);
+}
+
+void SorvelAppDelegate::mainWindowClosedWithoutTray() {
+    m_mainWindow->showMinimized();
+    if (m_toldKeepsRunning || !m_dependencies.tellKeepsRunning ||
+        m_dependencies.defaults.get(keepsRunningNoticeHidden)) {
+        return;
+    }
+    m_toldKeepsRunning = true;
+    // Told once the close has been handled, not from inside it.
+    m_keepsRunningNotice = m_dependencies.scheduler.post([this] { m_dependencies.tellKeepsRunning(); });
 }
 
 void SorvelAppDelegate::applicationDidFinishLaunching() {
@@ -165,6 +214,12 @@ bool SorvelAppDelegate::eventFilter(QObject *watched, QEvent *event) {
         switch (event->type()) {
         case QEvent::Close:
             saveMainWindowFrame();
+            if (!hasTray() && !m_quitting) {
+                // Hidden, it would leave the taskbar and the window list, and nothing would lead back to it.
+                event->ignore();
+                mainWindowClosedWithoutTray();
+                return true;
+            }
             refreshDockIconSoon();
             break;
         case QEvent::Resize:

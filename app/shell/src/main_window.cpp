@@ -76,7 +76,8 @@ void MainWindow::buildMenus() {
     application->addSeparator();
     QAction *quit = application->addAction(text(QStringLiteral("shared.menu.status.quit")));
     quit->setObjectName(QStringLiteral("command-quit"));
-    quit->setShortcut(QKeySequence::Quit);
+    // Named in the notice shown when the window closes without a tray; not left to the platform's binding.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, [this] {
         if (m_commands.quit) {
             m_commands.quit();
@@ -88,15 +89,18 @@ void MainWindow::buildMenus() {
     m_deleteApp->setObjectName(QStringLiteral("command-delete-selected-app"));
     m_deleteApp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
     connect(m_deleteApp, &QAction::triggered, this, [this] { post(NotificationNames::deleteApp); });
-    // Named after the key that does the same in the gesture list; the key itself is not bound window-wide, where
-    // it belongs to text fields and the action list.
-    QAction *pasteGestures =
-        edit->addAction(text(QStringLiteral("shared.menu.main.pastegestures")) + QLatin1Char('\t') +
-                        QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
+    // Gestures copied with Copy Gesture come back through the import sheet, wherever the window has the focus; a text
+    // field or the shortcut recorder with the focus takes the key for itself first.
+    QAction *pasteGestures = edit->addAction(text(QStringLiteral("shared.menu.main.pastegestures")));
     pasteGestures->setObjectName(QStringLiteral("command-paste-gestures"));
+    pasteGestures->setShortcut(QKeySequence::Paste);
     connect(pasteGestures, &QAction::triggered, this, [this] { post(NotificationNames::pasteGestures); });
 
     QMenu *gestures = menuBar()->addMenu(text(QStringLiteral("shared.menu.gestures"), QStringLiteral("&Gestures")));
+    QAction *newGesture = gestures->addAction(text(QStringLiteral("shared.menu.main.newgesture")));
+    newGesture->setObjectName(QStringLiteral("command-new-gesture"));
+    newGesture->setShortcut(QKeySequence::New);
+    connect(newGesture, &QAction::triggered, this, [this] { post(NotificationNames::newGesture); });
     QAction *importFile = gestures->addAction(text(QStringLiteral("shared.menu.main.importgestures")));
     importFile->setObjectName(QStringLiteral("command-import-gestures"));
     importFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));

@@ -3,6 +3,7 @@
 #include "empty_workspace.h"
 #include "shell/application_delegate.h"
 #include "shell/composition_root.h"
+#include "shell/keeps_running_notice.h"
 #include "shell/local_crash_reporter.h"
 #include "shell/main_window.h"
 #include "shell/main_window_import_sheet.h"
@@ -62,6 +63,7 @@
 #include "sorvel/infrastructure/store_factory.h"
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/application_icon_lookup.h"
+#include "sorvel/ui/focus_return.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
 #include "sorvel/ui/notice_banner.h"
 #include "sorvel/ui/storage_status_banner.h"
@@ -218,7 +220,10 @@ int runSorvel(int argc, char **argv) {
     if (!workspace) {
         workspace = std::make_unique<EmptyWorkspace>();
     }
-    runtime::X11ApplicationPresentation presentation;
+    // Without a tray, the taskbar and the window switcher are the way back to the program: it never leaves them.
+    runtime::X11ApplicationPresentation presentation([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+    // Every dialog, sheet, menu and popup of the program hands the keyboard back where it was when it closes.
+    ui::FocusReturn focusReturn([&presentation](QWindow &window) { presentation.returnFocus(window); });
     foundation::SystemWallClock wallClock;
     auto permissionChecker = std::make_shared<grantel::PermissionChecker>();
     std::unique_ptr<X11GlobalShortcuts> shortcuts;
@@ -367,8 +372,10 @@ int runSorvel(int argc, char **argv) {
                                                        scheduler);
     });
 
-    SorvelAppDelegate delegate(SorvelAppDelegate::Dependencies{presentation, *defaults, notifications, scheduler,
-                                                               permissionChecker, environment});
+    SorvelAppDelegate delegate(
+        SorvelAppDelegate::Dependencies{presentation, *defaults, notifications, scheduler, permissionChecker,
+                                        environment, [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                                        [&] { makeKeepsRunningNotice(*strings, *defaults)->open(); }});
     delegatePointer = &delegate;
     windows.setWindowMadeHandler([&delegate](QWidget *window) {
         delegate.watchWindow(*window);

@@ -1,12 +1,17 @@
 #include "shell/application_delegate.h"
+#include "shell/keeps_running_notice.h"
 #include "shell/testing/shell_test_platform.h"
 
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -20,9 +25,9 @@ using testing::ShellTestPlatform;
 
 struct ApplicationDelegateTest : ::testing::Test {
     std::unique_ptr<SorvelAppDelegate> makeDelegate(QProcessEnvironment environment = {}) {
-        auto delegate = std::make_unique<SorvelAppDelegate>(
-            SorvelAppDelegate::Dependencies{doubles.presentation, doubles.defaults, doubles.notifications,
-                                            doubles.scheduler, doubles.checker, std::move(environment)});
+        auto delegate = std::make_unique<SorvelAppDelegate>(SorvelAppDelegate::Dependencies{
+            doubles.presentation, doubles.defaults, doubles.notifications, doubles.scheduler, doubles.checker,
+            std::move(environment), [this] { return trayAvailable; }, [this] { ++noticesShown; }});
         delegate->makeMainWindow = [this] {
             ++windowsMade;
             return std::make_unique<QLabel>(QStringLiteral("main"));
@@ -32,6 +37,8 @@ struct ApplicationDelegateTest : ::testing::Test {
 
     ShellTestPlatform doubles;
     int windowsMade = 0;
+    bool trayAvailable = true;
+    int noticesShown = 0;
 };
 
 TEST_F(ApplicationDelegateTest, TestModeOnlyProhibitsThePresence) {
@@ -56,6 +63,48 @@ TEST_F(ApplicationDelegateTest, LaunchShowsOneMainWindowWithTheIconOnlyWhileItCo
     doubles.notifications.post(NotificationNames::openMainWindow);
     EXPECT_TRUE(delegate->mainWindow()->isVisible());
     EXPECT_EQ(windowsMade, 1) << "closing hides; the same window comes back";
+}
+
+TEST_F(ApplicationDelegateTest, WithoutATrayTheWindowStaysInTheTaskbarAndClosingItTellsOnceThatSorvelGoesOn) {
+    trayAvailable = false;
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(doubles.presentation.current, ApplicationActivationPolicy::regular) << "the setting is off, no tray";
+    EXPECT_FALSE(doubles.presentation.policies.contains(ApplicationActivationPolicy::accessory));
+
+    QWidget *window = delegate->mainWindow();
+    EXPECT_FALSE(window->close()) << "closing only minimises";
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(noticesShown, 0) << "told once the close is handled";
+    doubles.scheduler.runPending();
+    EXPECT_EQ(noticesShown, 1);
+    EXPECT_EQ(doubles.presentation.current, ApplicationActivationPolicy::regular);
+
+    doubles.notifications.post(NotificationNames::openMainWindow);
+    EXPECT_FALSE(window->isMinimized());
+    window->close();
+    doubles.scheduler.runPending();
+    EXPECT_EQ(noticesShown, 1) << "once per run";
+
+    // "Don't show again" holds across runs.
+    auto next = makeDelegate();
+    doubles.defaults.set(keepsRunningNoticeHidden, true);
+    next->applicationDidFinishLaunching();
+    next->mainWindow()->close();
+    doubles.scheduler.runPending();
+    EXPECT_EQ(noticesShown, 1);
+}
+
+TEST_F(ApplicationDelegateTest, TheNoticesDontShowAgainBoxIsStoredWhenTheNoticeIsAnswered) {
+    for (const bool checked : {false, true}) {
+        QPointer<QMessageBox> notice = makeKeepsRunningNotice(*doubles.strings, doubles.defaults);
+        notice->checkBox()->setChecked(checked);
+        notice->show();
+        notice->buttons().first()->click();
+        EXPECT_EQ(doubles.defaults.get(keepsRunningNoticeHidden), checked);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(notice.isNull()) << "the notice goes once answered";
+    }
 }
 
 TEST_F(ApplicationDelegateTest, TheDockIconSettingIsAppliedAgainAfterAWindowCloses) {

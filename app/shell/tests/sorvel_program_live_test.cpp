@@ -594,6 +594,109 @@ TEST_F(SorvelProgramLiveTest, AnImportSheetShowsTheChangesOfAFileAndCancelLeaves
     EXPECT_EQ(stored.value(QStringLiteral("gestureRecognition.globalRequiredModifierKeys"), 0).toInt(), 0);
 }
 
+// The test desktop has no tray: the main window is the only way back in, so it never leaves the taskbar and the
+// window list, and closing it says, once, that the program goes on and how to get back.
+TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTellsOnceThatSorvelGoesOn) {
+    start(first);
+    const Window main = waitForMainWindow();
+    ASSERT_NE(main, Window(0));
+    const auto hasState = [&](Window window, const char *state) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        bool found = false;
+        const Atom wanted = XInternAtom(display, state, False);
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                               &type, &format, &count, &remaining, &data) == Success &&
+            data) {
+            const auto *atoms = reinterpret_cast<Atom *>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                found = found || atoms[i] == wanted;
+            }
+        }
+        if (data) {
+            XFree(data);
+        }
+        return found;
+    };
+    const auto listedInTheTaskbar = [&] {
+        return windowsOf(first.processId()).contains(main) && !hasState(main, "_NET_WM_STATE_SKIP_TASKBAR") &&
+               !hasState(main, "_NET_WM_STATE_SKIP_PAGER");
+    };
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return mainWindowIsActive(); }, 10000ms));
+    EXPECT_TRUE(listedInTheTaskbar());
+    int noticesSeen = 0;
+    Window notice = 0;
+    const auto lookForNotice = [&] {
+        for (const Window window : windowsOf(first.processId())) {
+            if (window != main && window != notice && windowTitle(window) == u"Sorvel keeps running" &&
+                isViewable(window)) {
+                notice = window;
+                ++noticesSeen;
+            }
+        }
+    };
+    const auto closeMain = [&] {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = main;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, main, False, NoEventMask, &close);
+        XFlush(display);
+    };
+
+    closeMain();
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            lookForNotice();
+            return noticesSeen == 1;
+        },
+        10000ms))
+        << "the notice appears";
+    EXPECT_TRUE(hasState(main, "_NET_WM_STATE_HIDDEN")) << "the window is minimised, not withdrawn";
+    EXPECT_TRUE(listedInTheTaskbar()) << "still in _NET_CLIENT_LIST, without skip-taskbar or skip-pager";
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-keeps-running.png")));
+    }
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(notice)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return !windowsOf(first.processId()).contains(notice); }, 5000ms))
+        << "OK puts the notice away";
+
+    // Back through the window list, closed again: no second notice in this run.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return isViewable(main); }, 5000ms));
+    closeMain();
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            lookForNotice();
+            return hasState(main, "_NET_WM_STATE_HIDDEN");
+        },
+        5000ms));
+    // A second start brings the window back: the program has long handled the close by then.
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            lookForNotice();
+            return isViewable(main);
+        },
+        5000ms));
+    EXPECT_EQ(noticesSeen, 1) << "told once";
+    EXPECT_TRUE(listedInTheTaskbar());
+}
+
 TEST_F(SorvelProgramLiveTest, DocksItsTrayIconWithoutAWarning) {
     // A tray for the program to dock in: the selection a system tray owns, and the dock requests sent to it.
     const Window tray = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "pellum/gesture_recognizer_box.h"
 #include "pellum/testing/stub_gesture_recognizer.h"
 #include "sorvel/core/user_defaults.h"
+#include "sorvel/ui/focus_return.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +44,8 @@ struct GestureDetailFixture {
     RecordingOpenPanelProvider openPanel;
     InMemoryActionPasteboard pasteboard;
     foundation::ManualScheduler scheduler;
+    // As the program has one: the keyboard goes back where it was when a dialog closes.
+    ui::FocusReturn focusReturn;
 
     GestureEditorServices editorServices() { return {gesturesBox, appsBox, recognizerBox, defaults, strings}; }
     GestureDetailServices detailServices() {

@@ -400,6 +400,12 @@ TEST_F(EditorTest, SheetGrowsWithThePatternCardSoNothingIsScrolledOutOfSight) {
     sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-natural-size"));
 }
 
+TEST_F(EditorTest, TheSheetOpensWithTheKeyboardOnTheName) {
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    sheet.show();
+    EXPECT_EQ(sheet.focusWidget(), sheet.form()->nameField());
+}
+
 TEST_F(EditorTest, ReturnInTheNameFieldSavesAndNeverThrowsTheRecordedPatternAway) {
     // Empty pattern: Return neither records nor saves.
     {
@@ -420,6 +426,8 @@ TEST_F(EditorTest, ReturnInTheNameFieldSavesAndNeverThrowsTheRecordedPatternAway
     sheet.form()->patternSection()->recordButton()->click();
     fixture.drawStroke({D::up, D::left});
     sheet.form()->nameField()->setFocus();
+    // The sheet opens with the name selected, ready to be replaced; this one is added to.
+    QTest::keyClick(sheet.form()->nameField(), Qt::Key_End);
     QTest::keyClicks(sheet.form()->nameField(), QStringLiteral(" 2"));
     QTest::keyClick(sheet.form()->nameField(), Qt::Key_Return);
     EXPECT_FALSE(sheet.model().isWaitingForGesture());

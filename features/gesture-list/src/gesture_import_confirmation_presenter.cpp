@@ -1,7 +1,5 @@
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
 
-#include "features/services/dialog_focus.h"
-
 #include "features/gesture-list/gesture_import_confirmation_sheet.h"
 
 namespace sorvel::features {
@@ -47,7 +45,6 @@ void GestureImportConfirmationPresenter::present(QWidget *parent, const GestureI
         }
         report();
     });
-    giveFocusBackOnClose(*sheet);
     sheet->open();
 }
 

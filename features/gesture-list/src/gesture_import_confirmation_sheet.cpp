@@ -1,7 +1,5 @@
 #include "features/gesture-list/gesture_import_confirmation_sheet.h"
 
-#include "features/services/dialog_focus.h"
-
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/text_style.h"
 
@@ -196,7 +194,6 @@ void GestureImportConfirmationPresentation::follow() {
     }
     m_sheet = new GestureImportConfirmationSheet(m_state.bindings(), m_services, m_window);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    giveFocusBackOnClose(*m_sheet);
     m_sheet->open();
 }
 

@@ -1,6 +1,5 @@
 #include "features/gesture-list/gestures_list_pane.h"
 
-#include "features/services/dialog_focus.h"
 #include "features/services/label_elision.h"
 #include "features/services/plain_message_box.h"
 
@@ -17,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,6 +107,10 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     m_addAction->setToolTip(m_model->addHelp());
     connect(m_addAction, &QAction::triggered, m_model, &GesturesListPaneModel::requestAddGesture);
     headerRow->addWidget(m_toolbar);
+    // A toolbar's buttons are left out of the Tab chain by default; here they are the only way to some commands.
+    for (auto *button : m_toolbar->findChildren<QToolButton *>()) {
+        button->setFocusPolicy(Qt::TabFocus);
+    }
     layout->addWidget(header);
 
     m_onboardingHolder = new QWidget(this);
@@ -146,12 +148,6 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     m_banner = bannerHolder;
 
     m_content = new QWidget(this);
-    // Ctrl+V in the list brings back gestures copied with Copy Gesture, through the same sheet as every import.
-    // Text fields inside take the key for themselves first.
-    auto *paste = new QShortcut(QKeySequence::Paste, m_content);
-    paste->setObjectName(QStringLiteral("gestures-list-paste-shortcut"));
-    paste->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(paste, &QShortcut::activated, m_model, &GesturesListPaneModel::importFromClipboard);
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content, 1);
@@ -296,7 +292,6 @@ void GesturesListPane::showAlert() {
             m_model->importState().setImportExportAlert(std::nullopt);
         }
     });
-    giveFocusBackOnClose(*m_alert);
     m_alert->open();
 }
 

@@ -53,6 +53,8 @@ GesturesListPaneModel::GesturesListPaneModel(GesturesListPaneServices services,
                                                               [this](const auto &) { setShowAddGesture(true); }));
     m_observations.push_back(m_services.notifications.observe(NotificationNames::pasteGestures,
                                                               [this](const auto &) { importFromClipboard(); }));
+    m_observations.push_back(
+        m_services.notifications.observe(NotificationNames::newGesture, [this](const auto &) { requestAddGesture(); }));
 }
 
 GesturesListPaneModel::~GesturesListPaneModel() {

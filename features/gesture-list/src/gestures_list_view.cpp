@@ -1,9 +1,8 @@
 #include "features/gesture-list/gestures_list_view.h"
 
-#include "features/services/dialog_focus.h"
-
 #include "features/gesture_detail/gestures_editor_view.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/keyboard_context_menu.h"
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
 
@@ -164,6 +163,7 @@ GesturesListView::GesturesListView(GesturesListViewModel &model, const GestureEd
     m_list->setAcceptDrops(true);
     m_list->setDropIndicatorShown(true);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui::openContextMenuFromKeyboard(*m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSpacing(1);
     m_items = new GesturesListItemModel(this);
@@ -342,6 +342,15 @@ bool GesturesListView::eventFilter(QObject *watched, QEvent *event) {
             m_model.deleteAtOffsets(offsets);
             return true;
         }
+        // Return opens the selected gesture, as a double click does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const QModelIndex current = m_list->currentIndex();
+            if (current.isValid() && m_list->selectionModel()->isSelected(current)) {
+                m_model.primaryAction({current.data(GesturesListItemModel::gestureIDRole).toUuid()});
+            }
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -371,7 +380,6 @@ void GesturesListView::showEditor() {
     // What was just added or edited is what the user works on next.
     connect(&editor->model(), &GesturesEditorViewModel::gestureSaved, this,
             [this](const QUuid &identifier) { m_model.setSelectedGestureIDs({identifier}); });
-    giveFocusBackOnClose(*editor);
     editor->open();
 }
 
@@ -408,7 +416,6 @@ void GesturesListView::showDeleteConfirmation() {
             m_model.cancelDelete();
         }
     });
-    giveFocusBackOnClose(*box);
     box->open();
 }
 

@@ -14,6 +14,7 @@
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/symbol_image.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
@@ -226,7 +228,7 @@ TEST_F(GesturesListPaneTest, DeleteKeyAsksBeforeDeletingAndTheContextMenuFollows
     pane->alertBox()->close();
 }
 
-TEST_F(GesturesListPaneTest, CopiedGesturesComeBackThroughTheImportMenuCtrlVAndTheEditMenu) {
+TEST_F(GesturesListPaneTest, CopiedGesturesComeBackThroughTheImportMenuAndTheEditMenuAndNewGestureOpensTheEditor) {
     auto pane = make();
     service->preview = GestureImportPreview::empty();
     service->preview.entries.append(previewScope(GestureScope::global(), 1, 0));
@@ -244,9 +246,10 @@ TEST_F(GesturesListPaneTest, CopiedGesturesComeBackThroughTheImportMenuCtrlVAndT
     notifications.post(NotificationNames::pasteGestures);
     EXPECT_EQ(service->clipboardPreviews, 2);
 
-    auto *shortcut = pane->findChild<QShortcut *>(QStringLiteral("gestures-list-paste-shortcut"));
-    ASSERT_NE(shortcut, nullptr);
-    EXPECT_EQ(shortcut->key(), QKeySequence(QKeySequence::Paste));
+    // The Gestures menu's New Gesture posts this one: the editor opens for the selected scope.
+    EXPECT_TRUE(pane->findChildren<GesturesEditorView *>().isEmpty());
+    notifications.post(NotificationNames::newGesture);
+    EXPECT_EQ(pane->findChildren<GesturesEditorView *>().size(), 1);
 }
 
 TEST(GesturesListItemModelTest, DroppingDraggedRowsAsksForAMoveAndLeavesTheRowsToTheStore) {
@@ -310,4 +313,44 @@ TEST_F(GesturesListPaneTest, AGestureAddedThroughTheEditorIsSelected) {
     const auto selectedRows = list->selectionModel()->selectedIndexes();
     ASSERT_EQ(selectedRows.size(), 1);
     EXPECT_EQ(selectedRows.first().row(), 3) << "the list shows it selected";
+}
+
+// Keyboard only: Tab reaches the "+" that adds a gesture, Return opens the selected gesture, and Shift+F10 opens the
+// menu of the row with the focus.
+TEST_F(GesturesListPaneTest, TheKeyboardAloneAddsOpensAndReachesTheMenuOfAGesture) {
+    auto pane = make();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    QListView *list = pane->listView()->list();
+    auto *add =
+        pane->findChild<QToolBar *>()->widgetForAction(pane->findChild<QAction *>(QStringLiteral("gestures-list-add")));
+    ASSERT_NE(add, nullptr);
+    list->setFocus();
+    bool reached = false;
+    for (int step = 0; step < 20 && !reached; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() == add;
+    }
+    ASSERT_TRUE(reached) << "Tab reaches the add button";
+    QTest::keyClick(add, Qt::Key_Space);
+    ASSERT_NE(pane->listView()->editorSheet(), nullptr) << "the add button opens the editor";
+    EXPECT_EQ(pane->listView()->editorSheet()->model().mode(), GesturesEditorMode::add());
+    pane->listView()->editorSheet()->reject();
+    QApplication::processEvents();
+
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(pane->listView()->editorSheet(), nullptr) << "Return opens the selected gesture";
+    EXPECT_EQ(pane->listView()->editorSheet()->model().mode(),
+              GesturesEditorMode::edit(pane->listView()->items()->rows().at(1).gesture));
+    pane->listView()->editorSheet()->reject();
+    QApplication::processEvents();
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = pane->findChild<QMenu *>(QStringLiteral("gestures-list-context-menu"));
+    ASSERT_NE(menu, nullptr) << "Shift+F10 opens the row's menu";
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_NE(menu->findChild<QAction *>(QStringLiteral("gestures-list-menu-delete")), nullptr);
+    menu->close();
 }

@@ -1,7 +1,5 @@
 #include "features/services/application_list_panel.h"
 
-#include "features/services/dialog_focus.h"
-
 #include "sorvel/ui/plain_text.h"
 
 #include <QApplication>
@@ -150,7 +148,6 @@ void ApplicationListOpenPanelProvider::present(const Configuration &configuratio
         configuration.prompt.value_or(m_strings.string(QStringLiteral("shared.common.button.select"), shared)),
         m_strings.string(QStringLiteral("shared.application.list.search"), shared), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    giveFocusBackOnClose(*dialog);
     auto pending = std::make_shared<Reply>(std::move(reply));
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, pending](int result) {
         if (!*pending) {

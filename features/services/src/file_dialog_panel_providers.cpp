@@ -1,7 +1,5 @@
 #include "features/services/open_panel_provider.h"
 
-#include "features/services/dialog_focus.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -22,7 +20,6 @@ QStringList nameFilters(const QList<ContentType> &types) {
 
 // The dialog deletes itself when closed; the reply is guarded so that it runs once whatever ends the dialog.
 template <typename Reply> void finishOnce(QFileDialog *dialog, Reply reply) {
-    giveFocusBackOnClose(*dialog);
     auto pending = std::make_shared<Reply>(std::move(reply));
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, pending](int result) {
         if (!*pending) {

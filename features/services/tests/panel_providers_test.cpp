@@ -1,5 +1,6 @@
 #include "features/services/open_panel_provider.h"
 #include "features/services/testing/recording_panel_providers.h"
+#include "sorvel/ui/focus_return.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,6 +128,8 @@ TEST(PanelProvidersTest, PanelsBelongToTheActiveWindowAndStartAtHomeWithoutAFold
 
 TEST(PanelProvidersTest, ClosingAPanelGivesTheFocusBackToItsWindow) {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The program's one keeper of the focus, which every panel and dialog relies on.
+    sorvel::ui::FocusReturn focusReturn;
     QWidget window;
     window.show();
     QApplication::setActiveWindow(&window);

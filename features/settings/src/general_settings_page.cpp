@@ -38,9 +38,10 @@ GeneralSettingsPage::GeneralSettingsPage(GeneralSettingsModel &model, const Stri
     m_showDock->setObjectName(QStringLiteral("settings-show-dock-icon"));
     connect(m_showDock, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowDockIcon(on); });
     startup->addRow(m_showDock);
-    if (trayAvailable) {
-        startup->setFooter(text(strings, "settings.general.showdock.description"));
-    }
+    m_trayAvailable = trayAvailable;
+    m_showDock->setEnabled(trayAvailable);
+    startup->setFooter(
+        text(strings, trayAvailable ? "settings.general.showdock.description" : "settings.general.showdock.notray"));
     layout->addWidget(startup);
 
     auto *recognition = new SettingsFormSection(text(strings, "gesture.controls"), this);
@@ -129,7 +130,7 @@ void GeneralSettingsPage::refresh() {
     const QSignalBlocker blockRecognition(m_recognition);
     const QSignalBlocker blockUpdates(m_automaticUpdates);
     m_launchAtLogin->setChecked(m_model.launchAtLoginEnabled());
-    m_showDock->setChecked(m_model.showDockIcon());
+    m_showDock->setChecked(!m_trayAvailable || m_model.showDockIcon());
     m_recognition->setChecked(m_model.recognitionEnabled());
     m_captureNote->setVisible(m_model.captureState().showsCaptureNote());
     m_automaticUpdates->setChecked(m_model.automaticallyChecksForUpdates());

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -135,6 +136,14 @@ void SettingsRootView::showCategory(SettingsCategory category) {
 
 void SettingsRootView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    // The window opens with the keyboard on its list of pages, where the focus can be seen, not on a control of a
+    // page shown before or on the scrolling frame around the page.
+    if (!event->spontaneous()) {
+        if (m_sidebar->currentRow() < 0) {
+            m_sidebar->setCurrentRow(0);
+        }
+        m_sidebar->setFocus(Qt::ActiveWindowFocusReason);
+    }
     runtime::setDockIconVisible(m_services.presentation,
                                 DefaultsSettingsPreferences(m_services.defaults).showDockIcon());
     refreshFromDesktop();

@@ -63,6 +63,25 @@ TEST(SettingsRootViewTest, ShowingSetsThePresenceRefreshesPermissionsAndTakesASn
     EXPECT_TRUE(view.viewModel().snapshot().has_value());
 }
 
+// The keyboard starts where it can be seen: on the list of pages, also when the window comes back after a control
+// of a page had it.
+TEST(SettingsRootViewTest, OpensWithTheKeyboardOnTheListOfPages) {
+    SettingsFixture fixture;
+    SettingsRootView view(fixture.services);
+    auto *pages = view.findChild<QListWidget *>(QStringLiteral("settings-sidebar"));
+    ASSERT_NE(pages, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        view.show();
+        QApplication::setActiveWindow(&view);
+        EXPECT_EQ(view.focusWidget(), pages) << "round " << round;
+        EXPECT_GE(pages->currentRow(), 0);
+        if (auto *control = view.findChild<QCheckBox *>()) {
+            control->setFocus();
+        }
+        view.hide();
+    }
+}
+
 TEST(SettingsRootViewTest, PageControlsWriteTheirKeys) {
     SettingsFixture fixture;
     fixture.defaults->set(Keys::Onboarding::settingsLastCategory, QStringLiteral("gestures"));
@@ -406,5 +425,10 @@ TEST(SettingsRootViewTest, TheTrayHintIsShownOnlyWhereThereIsATray) {
             hintShown = hintShown || label->text() == u"settings.general.showdock.description";
         }
         EXPECT_EQ(hintShown, tray) << "tray " << tray;
+        // Without a tray the program is always in the taskbar: the box says so and cannot be changed.
+        auto *showDock = view.currentPage()->findChild<QCheckBox *>(QStringLiteral("settings-show-dock-icon"));
+        ASSERT_NE(showDock, nullptr);
+        EXPECT_EQ(showDock->isEnabled(), tray);
+        EXPECT_EQ(showDock->isChecked(), !tray) << "the stored setting is off";
     }
 }

@@ -1,6 +1,5 @@
 #include "features/sidebar/application_sidebar_view.h"
 
-#include "features/services/dialog_focus.h"
 #include "features/services/plain_message_box.h"
 
 #include <QMessageBox>
@@ -52,7 +51,6 @@ void ApplicationSidebarView::showDeleteConfirmation() {
             m_model->dismissDeleteConfirmation();
         }
     });
-    giveFocusBackOnClose(*m_deleteBox);
     m_deleteBox->open();
 }
 
@@ -86,7 +84,6 @@ void ApplicationSidebarView::showResetConfirmation() {
             m_model->dismissGlobalResetConfirmation();
         }
     });
-    giveFocusBackOnClose(*m_resetBox);
     m_resetBox->open();
 }
 
@@ -109,7 +106,6 @@ void ApplicationSidebarView::showAlert() {
             m_model->setImportExportAlert(std::nullopt);
         }
     });
-    giveFocusBackOnClose(*m_alertBox);
     m_alertBox->open();
 }
 

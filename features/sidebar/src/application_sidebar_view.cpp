@@ -6,6 +6,7 @@
 
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/keyboard_context_menu.h"
 #include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/text_style.h"
@@ -60,6 +61,7 @@ ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, Sideba
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui::openContextMenuFromKeyboard(*m_list);
     m_list->setSpacing(1);
     column->addWidget(m_list, 1);
 

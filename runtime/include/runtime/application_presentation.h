@@ -20,6 +20,9 @@ public:
     // gesture, the tray, a second start) while working in another program. A window not yet on screen comes
     // forward as soon as it is.
     virtual void bringToFront(QWindow &window) = 0;
+    // Gives one window of the program the keyboard focus back after a dialog, sheet or menu of the program closed,
+    // on behalf of the input that closed it.
+    virtual void returnFocus(QWindow &window) = 0;
 };
 
 // Shows or hides the Dock icon: `regular` when visible, `accessory` when not. GUI thread.

@@ -3,13 +3,16 @@
 #include "x11support/qt_display.h"
 
 #include <QGuiApplication>
+#include <QInputEvent>
 #include <QPlatformSurfaceEvent>
 #include <QWindow>
 
-// Named before Xlib's headers, which define Expose as a macro.
+// Named before Xlib's headers, which define Expose, KeyPress and KeyRelease as macros.
 namespace {
 constexpr QEvent::Type exposeEvent = QEvent::Expose;
-}
+constexpr QEvent::Type keyPressEvent = QEvent::KeyPress;
+constexpr QEvent::Type keyReleaseEvent = QEvent::KeyRelease;
+} // namespace
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -75,14 +78,14 @@ void setSkipStates(Display *display, ::Window window, bool skip) {
 
 // What a pager or taskbar sends when the user picks a window: the window manager raises it, shows it (from another
 // desktop or minimized) and focuses it.
-void requestActiveWindow(Display *display, ::Window window) {
+void requestActiveWindow(Display *display, ::Window window, unsigned long userTime = CurrentTime) {
     XEvent message{};
     message.xclient.type = ClientMessage;
     message.xclient.window = window;
     message.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     message.xclient.format = 32;
     message.xclient.data.l[0] = 2; // source indication: a pager, on the user's behalf
-    message.xclient.data.l[1] = CurrentTime;
+    message.xclient.data.l[1] = static_cast<long>(userTime);
     message.xclient.data.l[2] = 0;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
     XFlush(display);
@@ -90,7 +93,8 @@ void requestActiveWindow(Display *display, ::Window window) {
 
 } // namespace
 
-X11ApplicationPresentation::X11ApplicationPresentation(QObject *parent) : QObject(parent) {
+X11ApplicationPresentation::X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar, QObject *parent)
+    : QObject(parent), m_mayLeaveTaskbar(std::move(mayLeaveTaskbar)) {
     if (auto *application = QCoreApplication::instance()) {
         application->installEventFilter(this);
     }
@@ -103,6 +107,9 @@ X11ApplicationPresentation::~X11ApplicationPresentation() {
 }
 
 bool X11ApplicationPresentation::hidesFromTaskbar() const {
+    if (m_mayLeaveTaskbar && !m_mayLeaveTaskbar()) {
+        return false;
+    }
     return m_policy != ApplicationActivationPolicy::regular;
 }
 
@@ -156,7 +163,29 @@ void X11ApplicationPresentation::bringToFront(QWindow &window) {
     requestActiveWindow(display, static_cast<::Window>(window.winId()));
 }
 
+void X11ApplicationPresentation::returnFocus(QWindow &window) {
+    Display *display = x11support::qtDisplay();
+    if (!display || !isTopLevelAppWindow(&window) || !window.isExposed()) {
+        window.requestActivate();
+        return;
+    }
+    requestActiveWindow(display, static_cast<::Window>(window.winId()), m_userTime);
+}
+
 bool X11ApplicationPresentation::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case keyPressEvent:
+    case keyReleaseEvent:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        // On X11 an input event's time stamp is the server's time of the event.
+        if (event->spontaneous()) {
+            m_userTime = static_cast<const QInputEvent *>(event)->timestamp();
+        }
+        break;
+    default:
+        break;
+    }
     if (event->type() == exposeEvent && m_pendingFront && watched == m_pendingFront.data()) {
         QWindow *window = m_pendingFront.data();
         if (window->isExposed()) {

@@ -80,6 +80,15 @@ bool KeyboardShortcutRecorder::event(QEvent *event) {
         if (keyEvent->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
             return QLineEdit::event(event);
         }
+        // A plain Escape is refused like any key without a modifier, and then goes on as it would elsewhere: it
+        // closes the sheet or window the field sits in.
+        if (keyEvent->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+            if (event->type() == QEvent::KeyPress) {
+                record(keyEvent->key(), keyEvent->modifiers());
+            }
+            event->ignore();
+            return false;
+        }
         if (event->type() == QEvent::ShortcutOverride) {
             // Claim the key before any shortcut sees it: a combination is recorded instead of triggering a menu
             // item, and a plain key (Delete, say) is refused instead of deleting something elsewhere.

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -183,6 +184,34 @@ TEST_F(KeyboardShortcutRecorderTest, EscapeAndDeleteAreOrdinaryKeys) {
     EXPECT_EQ(recorder->shortcut(), u"Ctrl+Backspace");
     press(Qt::Key_Escape, Qt::ControlModifier);
     EXPECT_EQ(recorder->shortcut(), u"Ctrl+Esc");
+}
+
+// Refused, Escape still does what it does everywhere: it closes the sheet or window the field sits in.
+TEST_F(KeyboardShortcutRecorderTest, APlainEscapeIsRefusedAndGoesOnToCloseTheDialog) {
+    QDialog dialog;
+    auto *inDialog = new KeyboardShortcutRecorder(strings, scheduler, &dialog);
+    inDialog->setShortcut(QStringLiteral("⌘ + K"));
+    int refusals = 0;
+    inDialog->setAlertSound([&] { ++refusals; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    inDialog->setFocus();
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    QTest::keyClick(inDialog, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(inDialog->shortcut(), u"⌘ + K") << "nothing recorded";
+
+    // In a window whose Escape is a shortcut (the settings window), the shortcut gets it.
+    QAction close(QStringLiteral("Close"), &window);
+    close.setShortcut(QKeySequence(Qt::Key_Escape));
+    window.addAction(&close);
+    QSignalSpy closed(&close, &QAction::triggered);
+    QApplication::setActiveWindow(&window);
+    recorder->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
 }
 
 TEST_F(KeyboardShortcutRecorderTest, Screenshot) {

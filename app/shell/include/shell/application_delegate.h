@@ -22,7 +22,8 @@ class ApplicationSingleInstanceEnforcer;
 namespace sorvel::shell {
 
 // The application's side of launching, activation and quitting: the taskbar presence from the user's setting, the
-// one main window (made once, hidden when closed, brought forward on request with its saved frame), and, each time
+// one main window (made once, hidden when closed, brought forward on request with its saved frame; on a desktop
+// without a tray it stays in the taskbar and closing it minimises it), and, each time
 // the program becomes active, clearing the onboarding-completed flag while the accessibility permission is
 // missing. Single-instance enforcement happens earlier, in main(); the delegate only stops the observer at quit.
 class SorvelAppDelegate final : public QObject {
@@ -36,6 +37,11 @@ public:
         foundation::Scheduler &scheduler;
         std::shared_ptr<grantel::PermissionChecking> permissionChecker;
         QProcessEnvironment environment;
+        // Whether the desktop has a system tray for the program's menu. Without one the main window is the only way
+        // back in: it stays in the taskbar, and closing it only minimises it.
+        std::function<bool()> isTrayAvailable = [] { return true; };
+        // Tells the user, once, that the program goes on without its window and how to get it back or quit.
+        std::function<void()> tellKeepsRunning = {};
     };
 
     explicit SorvelAppDelegate(Dependencies dependencies, QObject *parent = nullptr);
@@ -64,6 +70,8 @@ private:
     void saveMainWindowFrame();
     void refreshDockIconSoon();
     bool showDockIcon() const;
+    bool hasTray() const;
+    void mainWindowClosedWithoutTray();
 
     Dependencies m_dependencies;
     runtime::ApplicationSingleInstanceEnforcer *m_enforcer = nullptr;
@@ -73,6 +81,10 @@ private:
     QList<QPointer<QWidget>> m_watchedWindows;
     foundation::ScheduledTask m_dockIconRefresh;
     foundation::ScheduledTask m_frameSave;
+    foundation::ScheduledTask m_keepsRunningNotice;
+    bool m_toldKeepsRunning = false;
+    // Set when the program is asked to quit: closing the main window then lets it go.
+    bool m_quitting = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

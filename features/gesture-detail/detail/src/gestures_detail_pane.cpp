@@ -1,6 +1,5 @@
 #include "features/gesture_detail/gestures_detail_pane.h"
 
-#include "features/services/dialog_focus.h"
 #include "features/services/label_elision.h"
 #include "features/services/plain_message_box.h"
 
@@ -75,6 +74,10 @@ GesturesDetailPane::GesturesDetailPane(std::optional<QUuid> selectedGestureID, c
     m_testButton->setAccessibleName(testTitle);
     connect(m_testButton, &QToolButton::clicked, m_model, &GesturesDetailPaneModel::pressTest);
     m_toolBar->addWidget(m_testButton);
+    // Reached with Tab like any other control; a toolbar's own buttons are not, by default.
+    for (auto *button : m_toolBar->findChildren<QToolButton *>()) {
+        button->setFocusPolicy(Qt::TabFocus);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -215,7 +218,6 @@ void GesturesDetailPane::syncTestConfirmation() {
         }
     });
     m_testConfirmation = dialog;
-    giveFocusBackOnClose(*dialog);
     dialog->open();
 }
 

@@ -1,7 +1,5 @@
 #include "features/gesture_detail/gestures_detail_view.h"
 
-#include "features/services/dialog_focus.h"
-
 #include "features/services/plain_message_box.h"
 
 #include "features/gesture_actions/gesture_action_add_menu.h"
@@ -249,7 +247,6 @@ void GesturesDetailView::syncParameterSheet() {
                                                        m_services.scheduler, m_services.appIcons, window());
     connect(&m_parameterSheet->model(), &GestureActionParameterSheetModel::valueChanged, m_viewModel,
             &GesturesDetailViewModel::setPendingValue);
-    giveFocusBackOnClose(*m_parameterSheet);
     m_parameterSheet->open();
 }
 
@@ -296,7 +293,6 @@ void GesturesDetailView::syncDeleteConfirmation() {
         }
     });
     m_deleteConfirmation = dialog;
-    giveFocusBackOnClose(*dialog);
     dialog->open();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -65,6 +66,8 @@ void GesturesEditorView::showEvent(QShowEvent *event) {
     if (!m_presented) {
         m_presented = true;
         m_model->sheetShown();
+        // The keyboard starts on the name, the first thing to fill in; Ctrl+R records the pattern from there.
+        m_form->nameField()->setFocus(Qt::ActiveWindowFocusReason);
     }
     refreshButtons();
     growToFitContent();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <functional>
+
 namespace sorvel::runtime {
 
 // The program's taskbar presence on X11. `accessory` (and `prohibited`) put _NET_WM_STATE_SKIP_TASKBAR and
@@ -16,13 +18,18 @@ namespace sorvel::runtime {
 // Needs the QGuiApplication on the xcb platform; elsewhere it only records the policy and uses Qt's activation.
 class X11ApplicationPresentation final : public QObject, public ApplicationPresenting {
 public:
-    explicit X11ApplicationPresentation(QObject *parent = nullptr);
+    // `mayLeaveTaskbar` answers whether the program has another way back than the taskbar (a tray); while it
+    // answers false, no policy takes the program's windows out of the taskbar and the window switcher.
+    explicit X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar = {}, QObject *parent = nullptr);
     ~X11ApplicationPresentation() override;
 
     void setActivationPolicy(ApplicationActivationPolicy policy) override;
     ApplicationActivationPolicy activationPolicy() const override { return m_policy; }
     void activateAllWindows() override;
     void bringToFront(QWindow &window) override;
+    // Asked as a pager asks too, with the X server time of the user's last key or button press in the program: the
+    // input that closed the dialog.
+    void returnFocus(QWindow &window) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,9 +38,12 @@ private:
     bool hidesFromTaskbar() const;
     void apply(QWindow *window) const;
 
+    std::function<bool()> m_mayLeaveTaskbar;
     ApplicationActivationPolicy m_policy = ApplicationActivationPolicy::regular;
     // Waiting to be exposed before the window manager can be asked to focus it.
     QPointer<QWindow> m_pendingFront;
+    // X server time of the latest key or button event the program received; 0 before the first.
+    unsigned long m_userTime = 0;
 };
 
 } // namespace sorvel::runtime

@@ -32,6 +32,8 @@ private:
     GeneralSettingsModel &m_model;
     QCheckBox *m_launchAtLogin;
     QCheckBox *m_showDock;
+    // Without a tray the program never leaves the taskbar, whatever the setting says.
+    bool m_trayAvailable = true;
     QCheckBox *m_recognition;
     QWidget *m_captureNote;
     QCheckBox *m_automaticUpdates;

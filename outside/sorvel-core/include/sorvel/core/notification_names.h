@@ -10,6 +10,8 @@ inline const QString openSettingsWindow = QStringLiteral("sorvel.openSettingsWin
 inline const QString importGestures = QStringLiteral("sorvel.importGestures");
 // Gestures copied with Copy Gesture, brought back through the import sheet.
 inline const QString pasteGestures = QStringLiteral("sorvel.pasteGestures");
+// Opens the editor for a new gesture in the selected scope.
+inline const QString newGesture = QStringLiteral("sorvel.newGesture");
 inline const QString startGesturePractice = QStringLiteral("sorvel.startGesturePractice");
 // Object: the GestureInfo to reveal.
 inline const QString revealGesture = QStringLiteral("sorvel.revealGesture");

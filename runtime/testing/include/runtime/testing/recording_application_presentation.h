@@ -15,11 +15,13 @@ public:
     ApplicationActivationPolicy activationPolicy() const override { return current; }
     void activateAllWindows() override { ++activations; }
     void bringToFront(QWindow &window) override { broughtToFront.append(&window); }
+    void returnFocus(QWindow &window) override { focusReturnedTo.append(&window); }
 
     QList<ApplicationActivationPolicy> policies;
     ApplicationActivationPolicy current = ApplicationActivationPolicy::regular;
     int activations = 0;
     QList<QWindow *> broughtToFront;
+    QList<QWindow *> focusReturnedTo;
 };
 
 } // namespace sorvel::runtime::testing

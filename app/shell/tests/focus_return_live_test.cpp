@@ -1,0 +1,253 @@
+#include "runtime/x11/x11_application_presentation.h"
+#include "sorvel/ui/focus_return.h"
+
+#include "x11support/atoms.h"
+#include "x11support/display_connection.h"
+#include "x11support/window_properties.h"
+
+#include "testing/test_artifacts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+using namespace sorvel;
+
+// The kinds of transient windows the program opens, each as the screens make them.
+enum class Kind { confirmation, sheet, alert, menu };
+// How the user puts one away.
+enum class Closing { button, escape, enter, windowClose };
+
+const char *name(Kind kind) {
+    switch (kind) {
+    case Kind::confirmation:
+        return "confirmation";
+    case Kind::sheet:
+        return "sheet";
+    case Kind::alert:
+        return "alert";
+    case Kind::menu:
+        return "menu";
+    }
+    return "";
+}
+
+const char *name(Closing closing) {
+    switch (closing) {
+    case Closing::button:
+        return "button";
+    case Closing::escape:
+        return "Escape";
+    case Closing::enter:
+        return "Return";
+    case Closing::windowClose:
+        return "window close";
+    }
+    return "";
+}
+
+bool spinUntil(const std::function<bool()> &condition, int limitMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool xdotool(const QStringList &arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// The program's window with two fields, the keyboard on the second, with the program's focus keeper over the live
+// desktop presentation; a transient window is opened from it and put away as a user would, through the X server.
+class FocusReturnLiveTest : public ::testing::TestWithParam<std::tuple<Kind, Closing>> {
+protected:
+    void SetUp() override {
+        connection = x11support::DisplayConnection::open();
+        ASSERT_TRUE(connection);
+        atoms = std::make_unique<x11support::Atoms>(connection->display());
+        properties = std::make_unique<x11support::WindowProperties>(connection->display(), *atoms);
+        // A menu of the window manager left open by an earlier right click on the desktop would take the clicks.
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        // The program as it lives in a tray: out of the taskbar, where openbox passes the focus by.
+        runtime::setDockIconVisible(presentation, false);
+    }
+
+    std::optional<unsigned long> activeWindow() {
+        return properties->window(connection->rootWindow(), "_NET_ACTIVE_WINDOW");
+    }
+
+    // Relative to the widget's own X window, which the window manager may still be placing.
+    void click(QWidget &widget, QPoint inside = {}) {
+        QWidget *window = widget.window();
+        const QPoint at = widget.mapTo(window, inside.isNull() ? widget.rect().center() : inside);
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                     QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    }
+
+    void sendWindowClose(QWidget &window) {
+        Display *display = connection->display();
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window.winId();
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window.winId(), False, NoEventMask, &close);
+        XFlush(display);
+    }
+
+    std::unique_ptr<x11support::DisplayConnection> connection;
+    std::unique_ptr<x11support::Atoms> atoms;
+    std::unique_ptr<x11support::WindowProperties> properties;
+    runtime::X11ApplicationPresentation presentation;
+    ui::FocusReturn focusReturn{[this](QWindow &window) { presentation.returnFocus(window); }};
+};
+
+TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) {
+    const auto [kind, closing] = GetParam();
+    if (kind == Kind::menu && closing == Closing::windowClose) {
+        GTEST_SKIP() << "a menu has no window of its own to close";
+    }
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Sorvel focus test"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.setGeometry(200, 200, 420, 200);
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    presentation.bringToFront(*window.windowHandle());
+    ASSERT_TRUE(spinUntil([&] { return activeWindow() == window.winId() && QApplication::activeWindow() == &window; }));
+    second->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == second; }));
+
+    QPointer<QWidget> overlay;
+    QAbstractButton *button = nullptr;
+    QMenu menu(&window);
+    switch (kind) {
+    case Kind::confirmation: {
+        auto *box = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Delete “Back”?"),
+                                    QMessageBox::Cancel, &window);
+        button = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+        box->setDefaultButton(QMessageBox::Cancel);
+        box->setWindowModality(Qt::WindowModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        overlay = box;
+        break;
+    }
+    case Kind::sheet: {
+        auto *sheet = new QDialog(&window);
+        sheet->setWindowTitle(QStringLiteral("URL"));
+        auto *sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->addWidget(new QLineEdit(sheet));
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+        sheetLayout->addWidget(buttons);
+        button = buttons->button(QDialogButtonBox::Cancel);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        overlay = sheet;
+        break;
+    }
+    case Kind::alert: {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Imported"),
+                                    QStringLiteral("2 gestures imported"), QMessageBox::Ok, &window);
+        button = box->button(QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        overlay = box;
+        break;
+    }
+    case Kind::menu:
+        menu.addAction(QStringLiteral("Copy"));
+        menu.addAction(QStringLiteral("Paste"));
+        menu.popup(second->mapToGlobal(QPoint(10, 10)));
+        overlay = &menu;
+        break;
+    }
+    ASSERT_TRUE(spinUntil([&] { return overlay && overlay->windowHandle() && overlay->windowHandle()->isExposed(); }));
+    if (kind != Kind::menu) {
+        ASSERT_TRUE(spinUntil([&] { return activeWindow() == overlay->winId(); })) << "the dialog has the focus";
+    }
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(testing_support::testArtifactPath(
+            QStringLiteral("focus-return-%1-%2.png")
+                .arg(QString::fromLatin1(name(kind)), QString::fromLatin1(name(closing)))));
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(testing_support::testArtifactPath(
+            QStringLiteral("focus-return-%1-%2.png")
+                .arg(QString::fromLatin1(name(kind)), QString::fromLatin1(name(closing)))));
+    }
+    switch (closing) {
+    case Closing::button:
+        if (kind == Kind::menu) {
+            click(menu, menu.actionGeometry(menu.actions().first()).center());
+        } else {
+            click(*button);
+        }
+        break;
+    case Closing::escape:
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        break;
+    case Closing::enter:
+        if (kind == Kind::menu) {
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+        }
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        break;
+    case Closing::windowClose:
+        sendWindowClose(*overlay);
+        break;
+    }
+    ASSERT_TRUE(spinUntil([&] { return !overlay || !overlay->isVisible(); })) << "the " << name(kind) << " closes";
+
+    EXPECT_TRUE(spinUntil([&] { return activeWindow() == window.winId(); }))
+        << "_NET_ACTIVE_WINDOW is " << activeWindow().value_or(0) << ", not the program's window " << window.winId();
+    EXPECT_TRUE(spinUntil([&] { return QApplication::focusWidget() == second; }))
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+    // Typing goes on where it was.
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("ok")}));
+    EXPECT_TRUE(spinUntil([&] { return second->text().endsWith(QStringLiteral("ok")); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindAndEveryWayOfClosing, FocusReturnLiveTest,
+                         ::testing::Combine(::testing::Values(Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu),
+                                            ::testing::Values(Closing::button, Closing::escape, Closing::enter,
+                                                              Closing::windowClose)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, Closing>> &info) {
+                             QString text = QString::fromLatin1(name(std::get<0>(info.param))) + QStringLiteral("_") +
+                                            QString::fromLatin1(name(std::get<1>(info.param)));
+                             text.replace(u' ', u'_');
+                             return text.toStdString();
+                         });
+
+} // namespace

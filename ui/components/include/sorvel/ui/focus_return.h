@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QWindow;
+
+namespace sorvel::ui {
+
+// Gives the keyboard back where it was whenever one of the program's dialogs, sheets, menus or popups closes, by a
+// button, Return, Escape or the window's close button: the window that was active when it opened is activated again
+// and the widget that had the focus there gets it back. Window managers pass the focus on by their own rules when a
+// transient window goes away (openbox hands it to another program or to nobody), so the program asks for it itself.
+// It watches every widget of the application: no dialog has to ask for it. One exists per program, made by the
+// composition root; GUI thread.
+class FocusReturn final : public QObject {
+public:
+    // Asks the desktop to activate one of the program's windows on the user's behalf. By default Qt's own request.
+    using WindowActivator = std::function<void(QWindow &)>;
+
+    explicit FocusReturn(WindowActivator activator = {}, QObject *parent = nullptr);
+    ~FocusReturn() override;
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+    // Whether a window of this kind takes the focus for a while and hands it back when it closes.
+    static bool takesFocusForAWhile(const QWidget &window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Opened {
+        QPointer<QWidget> overlay;
+        QPointer<QWidget> window;
+        QPointer<QWidget> focus;
+    };
+
+    void opened(QWidget &overlay);
+    void closed(QWidget &overlay);
+
+    WindowActivator m_activate;
+    std::vector<Opened> m_opened;
+};
+
+} // namespace sorvel::ui

@@ -1,0 +1,111 @@
+#include "sorvel/ui/focus_return.h"
+#include "sorvel/ui/keyboard_context_menu.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace sorvel::ui {
+namespace {
+
+// A window with two fields, the keyboard on the second, and the program's one focus keeper.
+struct FocusReturnTest : ::testing::Test {
+    FocusReturnTest() : focusReturn([this](QWindow &window) { activated.append(&window); }) {
+        auto *layout = new QVBoxLayout(&window);
+        first = new QLineEdit(&window);
+        second = new QLineEdit(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        second->setFocus();
+    }
+
+    QWidget window;
+    QLineEdit *first = nullptr;
+    QLineEdit *second = nullptr;
+    QList<QWindow *> activated;
+    FocusReturn focusReturn;
+};
+
+TEST_F(FocusReturnTest, EveryWayOfClosingADialogGivesTheKeyboardBackToTheWidgetThatHadIt) {
+    const std::function<void(QMessageBox &)> closings[] = {
+        [](QMessageBox &box) { box.button(QMessageBox::Cancel)->click(); },
+        [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); },
+        [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); },
+        [](QMessageBox &box) { box.close(); },
+    };
+    int round = 0;
+    for (const auto &close : closings) {
+        activated.clear();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Delete?"), QStringLiteral("Delete?"),
+                        QMessageBox::Ok | QMessageBox::Cancel, &window);
+        box.setWindowModality(Qt::WindowModal);
+        box.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box)) << round;
+        close(box);
+        EXPECT_FALSE(box.isVisible()) << round;
+        EXPECT_EQ(activated, QList<QWindow *>{window.windowHandle()}) << "the window is asked for, round " << round;
+        EXPECT_EQ(window.focusWidget(), second) << round;
+        ++round;
+    }
+}
+
+TEST_F(FocusReturnTest, AMenuThatNeverTookTheWindowsActivationAsksForNothing) {
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Copy"));
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(menu.isVisible());
+    menu.close();
+    EXPECT_TRUE(activated.isEmpty());
+    EXPECT_EQ(window.focusWidget(), second);
+}
+
+TEST_F(FocusReturnTest, ADialogClosingWhileItsWindowIsGoneAsksForNothing) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Note"), QMessageBox::Ok, &window);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    window.hide();
+    box.close();
+    EXPECT_TRUE(activated.isEmpty());
+}
+
+TEST(KeyboardContextMenuTest, ShiftF10AndTheMenuKeyAskForTheMenuOfTheCurrentRowAtThatRow) {
+    QListWidget list;
+    for (int row = 0; row < 5; ++row) {
+        list.addItem(QStringLiteral("Gesture %1").arg(row));
+    }
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    openContextMenuFromKeyboard(list);
+    list.resize(200, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setCurrentRow(3);
+    QSignalSpy requests(&list, &QWidget::customContextMenuRequested);
+
+    QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(list.indexAt(requests.at(0).at(0).toPoint()).row(), 3);
+
+    // What the window system sends for the Menu key, at a point of the widget rather than of the row.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), list.mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(&list, &menuKey);
+    ASSERT_EQ(requests.count(), 2);
+    EXPECT_EQ(list.indexAt(requests.at(1).at(0).toPoint()).row(), 3);
+
+    QTest::keyClick(&list, Qt::Key_F10);
+    EXPECT_EQ(requests.count(), 2) << "F10 alone is not the menu key";
+}
+
+} // namespace
+} // namespace sorvel::ui
