@@ -90,8 +90,9 @@ TEST_F(SaveSchedulerTest, AFailedSaveIsTriedAgainLaterAndLaterUntilItGoesThrough
 }
 
 TEST_F(SaveSchedulerTest, ANewerSaveReplacesTheOneWaitingToBeTriedAgainAndQuittingTriesItOnceMore) {
-    SaveScheduler saver(clock, 500ms, log.channel());
+    // Outlives the scheduler, whose destruction tries what still fails once more.
     int failedAttempts = 0;
+    SaveScheduler saver(clock, 500ms, log.channel());
     saver.schedule([&] {
         ++failedAttempts;
         throw std::runtime_error("read-only");
