@@ -96,10 +96,12 @@ protected:
         return properties->window(connection->rootWindow(), "_NET_ACTIVE_WINDOW");
     }
 
-    // Relative to the widget's own X window, which the window manager may still be placing.
+    // Relative to the widget's own X window, which the window manager may still be placing; the X window counts
+    // device pixels.
     void click(QWidget &widget, QPoint inside = {}) {
         QWidget *window = widget.window();
-        const QPoint at = widget.mapTo(window, inside.isNull() ? widget.rect().center() : inside);
+        const QPointF logical = widget.mapTo(window, inside.isNull() ? widget.rect().center() : inside);
+        const QPoint at = (logical * window->devicePixelRatio()).toPoint();
         ASSERT_TRUE(
             xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
                      QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));

@@ -445,8 +445,9 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
                     return false;
                 }
                 // Until the program has answered the press, the server holds the moves back and merges them into
-                // one: the rest of the stroke follows once the program shows it.
-                if (corner == 1 && step == 1 && !testing_support::waitForDesktop(display, [&] {
+                // one: the rest of the stroke follows once the program shows it. It shows it once the stroke is
+                // longer than the threshold, 25 points: 60 pixels are more than that at 100 % and at 200 %.
+                if (corner == 1 && step == 2 && !testing_support::waitForDesktop(display, [&] {
                         return showsAnUnmanagedWindow(first.processId());
                     })) {
                     return false;

@@ -24,7 +24,8 @@ bool stopPointerButtonStateEvents() {
     if (!XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbPointerButtonMask, 0)) {
         return false;
     }
-    XFlush(display);
+    // In effect once this returns: a click another client makes after it brings no notice.
+    XSync(display, False);
     return true;
 }
 
