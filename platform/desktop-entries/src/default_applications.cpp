@@ -2,6 +2,8 @@
 
 #include "foundation/bounded_file.h"
 
+#include "xdg_base_folders.h"
+
 #include <QDir>
 
 namespace desktopentries {
@@ -11,32 +13,12 @@ namespace {
 // A mimeapps.list is a few kilobytes; anything far larger is not one.
 constexpr qint64 maximumListBytes = 1024 * 1024;
 
-QString folderFromEnvironment(const QProcessEnvironment &environment, const char *variable, const char *fallback) {
-    const QString value = environment.value(QString::fromLatin1(variable));
-    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
-        return QDir::cleanPath(value);
-    }
-    const QString userHome = environment.value(QStringLiteral("HOME"), QDir::homePath());
-    return QDir::cleanPath(userHome + QLatin1Char('/') + QString::fromLatin1(fallback));
-}
-
 } // namespace
 
 XdgConfigDirectories XdgConfigDirectories::fromEnvironment(const QProcessEnvironment &environment) {
     XdgConfigDirectories result;
-    result.home = folderFromEnvironment(environment, "XDG_CONFIG_HOME", ".config");
-    QString dirs = environment.value(QStringLiteral("XDG_CONFIG_DIRS"));
-    if (dirs.isEmpty()) {
-        dirs = QStringLiteral("/etc/xdg");
-    }
-    for (const QString &dir : dirs.split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir)) {
-            const QString clean = QDir::cleanPath(dir);
-            if (!result.system.contains(clean) && clean != result.home) {
-                result.system.append(clean);
-            }
-        }
-    }
+    result.home = detail::xdgUserFolder(environment, "XDG_CONFIG_HOME", ".config");
+    result.system = detail::xdgSystemFolders(environment, "XDG_CONFIG_DIRS", "/etc/xdg", result.home);
     return result;
 }
 
