@@ -1,5 +1,7 @@
 #include "sorvel/ui/notice_banner.h"
 
+#include "sorvel/ui/banner_strip.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,25 +23,11 @@ void NoticeBoard::dismiss() {
 NoticeBanner::NoticeBanner(NoticeBoard &board, std::shared_ptr<const StringLookup> strings, QWidget *parent)
     : QFrame(parent), m_board(board) {
     setObjectName(QStringLiteral("notice-banner"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
-    colours.setColor(QPalette::WindowText, QColor(0x5C, 0x40, 0x00));
-    setPalette(colours);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    m_label = new QLabel(this);
-    m_label->setWordWrap(true);
-    // Gesture names and reasons come from the user and the system: shown as written, never read as markup.
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_label, 1);
-    auto *dismiss =
-        new QPushButton(strings->string(QStringLiteral("storage.banner.dismiss"), QStringLiteral("Shared")), this);
+    const auto parts =
+        buildBannerStrip(*this, strings->string(QStringLiteral("storage.banner.dismiss"), QStringLiteral("Shared")));
+    m_label = parts.label;
+    auto *dismiss = parts.dismiss;
     dismiss->setObjectName(QStringLiteral("notice-banner-dismiss"));
-    layout->addWidget(dismiss, 0, Qt::AlignTop);
     connect(dismiss, &QPushButton::clicked, this, [this] { m_board.dismiss(); });
 
     m_observation = m_board.observe([this] { refresh(); });

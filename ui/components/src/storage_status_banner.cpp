@@ -1,5 +1,7 @@
 #include "sorvel/ui/storage_status_banner.h"
 
+#include "sorvel/ui/banner_strip.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,23 +20,10 @@ StorageStatusBanner::StorageStatusBanner(StorageStatus &status, std::shared_ptr<
                                          QWidget *parent)
     : QFrame(parent), m_status(status), m_strings(std::move(strings)) {
     setObjectName(QStringLiteral("storage-status-banner"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
-    colours.setColor(QPalette::WindowText, QColor(0x5C, 0x40, 0x00));
-    setPalette(colours);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    m_label = new QLabel(this);
-    m_label->setWordWrap(true);
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_label, 1);
-    m_dismiss = new QPushButton(ui::text(*m_strings, QStringLiteral("storage.banner.dismiss")), this);
+    const auto parts = buildBannerStrip(*this, ui::text(*m_strings, QStringLiteral("storage.banner.dismiss")));
+    m_label = parts.label;
+    m_dismiss = parts.dismiss;
     m_dismiss->setObjectName(QStringLiteral("storage-status-banner-dismiss"));
-    layout->addWidget(m_dismiss, 0, Qt::AlignTop);
     connect(m_dismiss, &QPushButton::clicked, this, [this] { m_status.dismissKeptAsideNotices(); });
 
     m_observation = m_status.observe([this] { refresh(); });
