@@ -1,10 +1,7 @@
 #include "features/gesture-list/gestures_list_pane.h"
 #include "features/gesture-list/gestures_list_view.h"
+#include "features/gesture-list/testing/gesture_list_doubles.h"
 #include "features/services/localizer.h"
-#include "features/services/testing/in_memory_stores.h"
-#include "features/services/testing/scripted_import_export_service.h"
-#include "foundation/manual_scheduler.h"
-#include "pellum/testing/stub_gesture_recognizer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +25,8 @@ GesturePattern patternFor(int index) {
 }
 
 // The gesture list pane over stores holding `count` global gestures, shown.
-struct GestureListAtTheBound {
+struct GestureListAtTheBound : GestureListDoubles {
     explicit GestureListAtTheBound(int count) {
-        environment.setImportExportService(service);
         QList<GestureInfo> all;
         for (int index = 0; index < count; ++index) {
             all.append(GestureInfo::make(QStringLiteral("Gesture %1").arg(index), patternFor(index), {},
@@ -38,32 +34,15 @@ struct GestureListAtTheBound {
         }
         gesturesStore->addAll(all);
         pane = std::make_unique<GesturesListPane>(
-            GesturesListPaneServices{gestures, apps, permissions, *recognizerBox, environment, defaults, english,
-                                     notifications, scheduler},
-            selectionState.binding(),
+            paneServices(english), selectionState.binding(),
             GesturesListPane::SelectedGestureBinding{Binding<std::optional<QUuid>>::over(selectedGesture), {}});
         pane->resize(460, 640);
         pane->show();
         QCoreApplication::processEvents();
     }
 
-    std::shared_ptr<InMemoryGesturesStore> gesturesStore = std::make_shared<InMemoryGesturesStore>();
-    std::shared_ptr<InMemoryRegisteredAppsStore> appsStore = std::make_shared<InMemoryRegisteredAppsStore>();
-    std::shared_ptr<FakeSystemPermissionsStore> permissionsStore = std::make_shared<FakeSystemPermissionsStore>();
-    std::shared_ptr<pellum::testing::StubGestureRecognizer> recognizer =
-        std::make_shared<pellum::testing::StubGestureRecognizer>();
-    std::unique_ptr<pellum::GestureRecognizerBox> recognizerBox =
-        std::make_unique<pellum::GestureRecognizerBox>(recognizer);
-    GesturesStoreBox gestures{gesturesStore};
-    RegisteredAppsStoreBox apps{appsStore};
-    SystemPermissionsStoreBox permissions{permissionsStore};
-    std::shared_ptr<ScriptedImportExportService> service = std::make_shared<ScriptedImportExportService>();
-    EnvironmentValues environment;
-    InMemoryUserDefaults defaults;
     LocalizedStringLookup english{std::make_shared<StringTables>(StringTables::load()),
                                   [] { return QStringList{QStringLiteral("en")}; }};
-    foundation::NotificationCenter notifications;
-    foundation::ManualScheduler scheduler;
     SidebarSelectionState selectionState{SidebarSelection::global()};
     std::optional<QUuid> selectedGesture;
     std::unique_ptr<GesturesListPane> pane;

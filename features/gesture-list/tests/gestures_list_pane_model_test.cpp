@@ -1,5 +1,6 @@
 #include "features/gesture-list/gestures_list_pane_model.h"
 
+#include "features/gesture-list/testing/gesture_list_doubles.h"
 #include "features/gesture-list/testing/import_previews.h"
 #include "features/gesture-list/testing/map_string_lookup.h"
 #include "features/services/testing/in_memory_stores.h"
@@ -20,10 +21,9 @@ namespace {
 
 const AppInfo browser{QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), true, {}};
 
-class GesturesListPaneModelTest : public ::testing::Test {
+class GesturesListPaneModelTest : public ::testing::Test, public GestureListDoubles {
 protected:
     GesturesListPaneModelTest() {
-        environment.setImportExportService(service);
         gesturesStore->add(
             GestureInfo::make(QStringLiteral("Close"), {GestureDirection::down}, {}, GestureScope::global()));
         gesturesStore->add(GestureInfo::make(QStringLiteral("Back"), {GestureDirection::left}, {},
@@ -38,25 +38,10 @@ protected:
     }
 
     std::unique_ptr<GesturesListPaneModel> make(std::optional<SidebarSelection> selection) {
-        return std::make_unique<GesturesListPaneModel>(
-            GesturesListPaneServices{gestures, apps, permissions, *recognizerBox, environment, defaults, strings,
-                                     notifications, scheduler},
-            std::move(selection), Binding<std::optional<QUuid>>::over(selectedGesture));
+        return std::make_unique<GesturesListPaneModel>(paneServices(strings), std::move(selection),
+                                                       Binding<std::optional<QUuid>>::over(selectedGesture));
     }
 
-    std::shared_ptr<InMemoryGesturesStore> gesturesStore = std::make_shared<InMemoryGesturesStore>();
-    std::shared_ptr<InMemoryRegisteredAppsStore> appsStore = std::make_shared<InMemoryRegisteredAppsStore>();
-    std::shared_ptr<FakeSystemPermissionsStore> permissionsStore = std::make_shared<FakeSystemPermissionsStore>();
-    std::shared_ptr<pellum::testing::StubGestureRecognizer> recognizer =
-        std::make_shared<pellum::testing::StubGestureRecognizer>();
-    std::unique_ptr<pellum::GestureRecognizerBox> recognizerBox =
-        std::make_unique<pellum::GestureRecognizerBox>(recognizer);
-    GesturesStoreBox gestures{gesturesStore};
-    RegisteredAppsStoreBox apps{appsStore};
-    SystemPermissionsStoreBox permissions{permissionsStore};
-    std::shared_ptr<ScriptedImportExportService> service = std::make_shared<ScriptedImportExportService>();
-    EnvironmentValues environment;
-    InMemoryUserDefaults defaults;
     MapStringLookup strings{
         {QStringLiteral("gestures.list.toolbar.subtitle.count.one"), QStringLiteral("%1 gesture")},
         {QStringLiteral("gestures.list.toolbar.subtitle.count.other"), QStringLiteral("%1 gestures")},
@@ -65,8 +50,6 @@ protected:
         {QStringLiteral("import.error.title"), QStringLiteral("Import Failed")},
         {QStringLiteral("settings.data.export.error.title"), QStringLiteral("Export Failed")},
     };
-    foundation::NotificationCenter notifications;
-    foundation::ManualScheduler scheduler;
     std::optional<QUuid> selectedGesture;
     foundation::ObservationToken importPosts;
     int imports = 0;

@@ -1,6 +1,7 @@
 #include "features/gesture-list/gestures_list_pane.h"
 
 #include "features/gesture-list/gesture_import_confirmation_sheet.h"
+#include "features/gesture-list/testing/gesture_list_doubles.h"
 #include "features/gesture-list/testing/import_previews.h"
 #include "features/gesture_detail/gestures_editor_view.h"
 #include "features/services/localizer.h"
@@ -42,10 +43,9 @@ namespace {
 const AppInfo browser{QStringLiteral("org.example.Browser"), QStringLiteral("Browser"), true,
                       RequiredModifierKeys{RequiredModifierKeys::Key::command}};
 
-class GesturesListPaneTest : public ::testing::Test {
+class GesturesListPaneTest : public ::testing::Test, public GestureListDoubles {
 protected:
     GesturesListPaneTest() {
-        environment.setImportExportService(service);
         appsStore->add(browser);
         const auto browserScope = GestureScope::app(browser.bundleIdentifier);
         gesturesStore->add(GestureInfo::make(QStringLiteral("Close Tab"),
@@ -60,9 +60,7 @@ protected:
 
     std::unique_ptr<GesturesListPane> make() {
         auto pane = std::make_unique<GesturesListPane>(
-            GesturesListPaneServices{gestures, apps, permissions, *recognizerBox, environment, defaults, english,
-                                     notifications, scheduler},
-            selectionState.binding(),
+            paneServices(english), selectionState.binding(),
             GesturesListPane::SelectedGestureBinding{Binding<std::optional<QUuid>>::over(selectedGesture), {}});
         pane->resize(460, 640);
         pane->show();
@@ -75,23 +73,8 @@ protected:
         EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name));
     }
 
-    std::shared_ptr<InMemoryGesturesStore> gesturesStore = std::make_shared<InMemoryGesturesStore>();
-    std::shared_ptr<InMemoryRegisteredAppsStore> appsStore = std::make_shared<InMemoryRegisteredAppsStore>();
-    std::shared_ptr<FakeSystemPermissionsStore> permissionsStore = std::make_shared<FakeSystemPermissionsStore>();
-    std::shared_ptr<pellum::testing::StubGestureRecognizer> recognizer =
-        std::make_shared<pellum::testing::StubGestureRecognizer>();
-    std::unique_ptr<pellum::GestureRecognizerBox> recognizerBox =
-        std::make_unique<pellum::GestureRecognizerBox>(recognizer);
-    GesturesStoreBox gestures{gesturesStore};
-    RegisteredAppsStoreBox apps{appsStore};
-    SystemPermissionsStoreBox permissions{permissionsStore};
-    std::shared_ptr<ScriptedImportExportService> service = std::make_shared<ScriptedImportExportService>();
-    EnvironmentValues environment;
-    InMemoryUserDefaults defaults;
     LocalizedStringLookup english{std::make_shared<StringTables>(StringTables::load()),
                                   [] { return QStringList{QStringLiteral("en")}; }};
-    foundation::NotificationCenter notifications;
-    foundation::ManualScheduler scheduler;
     SidebarSelectionState selectionState{SidebarSelection::app(browser)};
     std::optional<QUuid> selectedGesture;
 };
