@@ -422,6 +422,24 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     XFlush(display);
     ASSERT_TRUE(testing_support::waitForDesktop(
         display, [&] { return !isViewable(main); }, 20000ms));
+    // Without a tray the program says once that it keeps running; put that away first, or it takes the focus from
+    // the other program whenever it comes.
+    Window notice = 0;
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            for (const Window window : windowsOf(first.processId())) {
+                if (window != main && windowTitle(window) == u"Sorvel keeps running" && isViewable(window)) {
+                    notice = window;
+                }
+            }
+            return notice != 0;
+        },
+        20000ms));
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(notice)}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return !windowsOf(first.processId()).contains(notice); }, 20000ms));
     testing_support::X11TestWindow browser(QRect(100, 100, 700, 500), "browser", "SorvelBrowser",
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);
