@@ -89,7 +89,8 @@ TEST_F(FontSearchPathTest, TheConfigurationReadsTheBaseWholeAndNamesEveryFolderB
 }
 
 // The start-up guard with a private home whose data folder holds a pipe among its fonts: fontconfig, set up as the
-// program is, no longer names that folder, and still names every other one.
+// program is, no longer names that folder, and still names every other one. The base configuration is the test's
+// own, so that what the system's names does not matter.
 class FontSearchGuardTest : public FontSearchPathTest {
 protected:
     FontSearchGuardTest() {
@@ -99,7 +100,22 @@ protected:
         qputenv("HOME", QFile::encodeName(folder(QStringLiteral("home"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(folder(QStringLiteral("data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder(QStringLiteral("home/.config"))));
-        qunsetenv("FONTCONFIG_FILE");
+        // The user's own configuration, as the system's names them: a system folder, the data folder's fonts and
+        // ~/.fonts.
+        QFile base(m_root.filePath(QStringLiteral("base.conf")));
+        EXPECT_TRUE(base.open(QIODevice::WriteOnly));
+        base.write("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                   "  <dir>" +
+                   QFile::encodeName(folder(QStringLiteral("system-fonts"))) +
+                   "</dir>\n"
+                   "  <dir prefix=\"xdg\">fonts</dir>\n"
+                   "  <dir>~/.fonts</dir>\n"
+                   "  <cachedir>" +
+                   QFile::encodeName(folder(QStringLiteral("cache"))) +
+                   "</cachedir>\n"
+                   "</fontconfig>\n");
+        base.close();
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(base.fileName()));
         folder(QStringLiteral("data/fonts/family"));
         file(QStringLiteral("data/fonts/family/regular.ttf"));
         folder(QStringLiteral("home/.fonts"));
@@ -144,32 +160,40 @@ TEST_F(FontSearchGuardTest, APipeAmongTheUserFontsLeavesOnlyItsFolderOutAndIsLog
     folder(QStringLiteral("run"));
     const QString userFonts = m_root.filePath(QStringLiteral("data/fonts"));
     const QString dotFonts = m_root.filePath(QStringLiteral("home/.fonts"));
+    const QString base = qEnvironmentVariable("FONTCONFIG_FILE");
     const QStringList before = configuredFolders();
-    ASSERT_TRUE(before.contains(userFonts)) << "the system configuration names the data folder's fonts";
+    // The base's xdg entry also brings in the desktop's other data folders.
+    ASSERT_TRUE(before.contains(userFonts));
+    ASSERT_TRUE(before.contains(dotFonts));
 
     // Nothing to fear: nothing is written and fontconfig is left as it was.
     EXPECT_TRUE(keepBlockingFilesFromFontSearch(configuration(), m_log.channel()).isEmpty());
     EXPECT_FALSE(QFile::exists(configuration()));
-    EXPECT_FALSE(qEnvironmentVariableIsSet("FONTCONFIG_FILE"));
+    EXPECT_EQ(qEnvironmentVariable("FONTCONFIG_FILE"), base);
     EXPECT_TRUE(m_log.sink->entries().isEmpty());
 
     fifo(QStringLiteral("data/fonts/family/trap.ttf"));
     EXPECT_EQ(keepBlockingFilesFromFontSearch(configuration(), m_log.channel()), QStringList{userFonts});
     EXPECT_EQ(qEnvironmentVariable("FONTCONFIG_FILE"), configuration());
-    const QStringList after = configuredFolders();
-    EXPECT_FALSE(after.contains(userFonts));
     QStringList expected = before;
     expected.removeAll(userFonts);
-    EXPECT_EQ(after, expected) << "every other folder, the user's own ~/.fonts among them, is still scanned";
-    EXPECT_EQ(before.contains(dotFonts), after.contains(dotFonts));
+    EXPECT_EQ(configuredFolders(), expected)
+        << "every other folder, the user's own ~/.fonts among them, is still scanned";
+    // The rest of the user's configuration is read as before.
+    EXPECT_TRUE(QString::fromUtf8([&] {
+                    QFile written(configuration());
+                    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+                }())
+                    .contains(base));
     ASSERT_EQ(m_log.sink->messages(LogLevel::warning).size(), 1);
     EXPECT_TRUE(m_log.sink->messages(LogLevel::warning).first().contains(userFonts));
 }
 
 TEST_F(FontSearchGuardTest, AConfigurationThatCannotBeWrittenIsLoggedAndChangesNothing) {
     fifo(QStringLiteral("data/fonts/trap.ttf"));
+    const QString base = qEnvironmentVariable("FONTCONFIG_FILE");
     EXPECT_TRUE(keepBlockingFilesFromFontSearch(configuration(), m_log.channel()).isEmpty());
-    EXPECT_FALSE(qEnvironmentVariableIsSet("FONTCONFIG_FILE"));
+    EXPECT_EQ(qEnvironmentVariable("FONTCONFIG_FILE"), base);
     EXPECT_EQ(m_log.sink->messages(LogLevel::error).size(), 1);
 }
 
