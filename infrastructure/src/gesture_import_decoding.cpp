@@ -199,7 +199,8 @@ QList<GestureExport> GesturesImportExportService::decodeExportsFlexible(const QB
 }
 
 GesturesImportExportService::ClipboardContent
-GesturesImportExportService::readClipboardContent(const PasteboardProviding &pasteboard) {
+GesturesImportExportService::readClipboardContent(const PasteboardProviding &pasteboard,
+                                                  std::chrono::steady_clock::time_point deadline) {
     using Outcome = PasteboardRead::Outcome;
     for (const auto &type :
          {AppConfiguration::Import::sorvelUTTypeIdentifier, AppConfiguration::Import::jsonTypeIdentifier,
@@ -209,7 +210,7 @@ GesturesImportExportService::readClipboardContent(const PasteboardProviding &pas
         // transferred: a clipboard of many megabytes must not be taken into memory only to be refused.
         const bool plain = type == AppConfiguration::Import::plainTextTypeIdentifier;
         const qint64 bound = plain ? maximumImportSizeBytes : 2 * maximumImportSizeBytes + 2;
-        auto read = pasteboard.boundedData(type, bound);
+        auto read = pasteboard.boundedData(type, bound, deadline);
         if (read.outcome == Outcome::tooLarge) {
             return {type, std::move(read)};
         }
@@ -240,9 +241,11 @@ QList<GestureExport> GesturesImportExportService::decodeClipboardContent(const C
 void GesturesImportExportService::preparePreviewFromClipboard(Completion<GestureImportPreview> completion) {
     // Another program may own the clipboard and answer slowly, or never: the transfer runs on the background
     // executor, and decoding and the preview happen back on the GUI thread, as for an import file.
+    // One deadline for every type the paste asks for: an owner that never answers costs the limit once.
     std::shared_ptr<const PasteboardProviding> pasteboard = m_pasteboardProvider();
+    const auto deadline = std::chrono::steady_clock::now() + clipboardTransferLimit;
     detail::runInBackground<ClipboardContent>(
-        *m_background, m_lifetime, [pasteboard] { return readClipboardContent(*pasteboard); },
+        *m_background, m_lifetime, [pasteboard, deadline] { return readClipboardContent(*pasteboard, deadline); },
         [this, completion = std::move(completion)](const AsyncResult<ClipboardContent> &read) {
             GestureImportPreview preview;
             try {

@@ -22,9 +22,9 @@ bool onGuiThread() {
 }
 } // namespace
 
-SystemPasteboard::SystemPasteboard(QClipboard::Mode mode, std::chrono::milliseconds readTimeLimit)
-    : m_mode(mode), m_readTimeLimit(readTimeLimit),
-      m_desktopIsX11(clipboard() != nullptr && QGuiApplication::platformName() == QStringLiteral("xcb")) {}
+SystemPasteboard::SystemPasteboard(QClipboard::Mode mode)
+    : m_mode(mode), m_desktopIsX11(clipboard() != nullptr && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+}
 
 int SystemPasteboard::declareTypes(const QStringList &types, const void *) {
     m_declaredTypes = types;
@@ -92,7 +92,8 @@ std::optional<QByteArray> SystemPasteboard::ownContent(const QString &type) cons
     return data(type);
 }
 
-PasteboardRead SystemPasteboard::boundedData(const QString &type, qint64 maximumBytes) const {
+PasteboardRead SystemPasteboard::boundedData(const QString &type, qint64 maximumBytes,
+                                             std::chrono::steady_clock::time_point deadline) const {
     // QClipboard belongs to the GUI thread (asking for it elsewhere could even create it there): away from it,
     // only the X server is asked.
     const auto *board = onGuiThread() ? clipboard() : nullptr;
@@ -109,7 +110,7 @@ PasteboardRead SystemPasteboard::boundedData(const QString &type, qint64 maximum
     }
     // When this program owns the clipboard, its GUI thread answers the request like any other owner.
     return x11support::convertClipboardRead<PasteboardRead>(
-        x11support::readClipboard(x11support::selectionTargetFor(type), maximumBytes, {QByteArray(), m_readTimeLimit}));
+        x11support::readClipboard(x11support::selectionTargetFor(type), maximumBytes, {QByteArray(), {}, deadline}));
 }
 
 } // namespace sorvel

@@ -288,6 +288,18 @@ TEST_F(Fixture, ADocumentOfANewerVersionIsReportedAsSuchWhateverItsLengthAndEnco
     }
 }
 
+TEST_F(Fixture, AnEmptyClipboardIsAskedForEveryTypeUnderOneDeadline) {
+    // An owner that never answers costs the time limit once for the whole paste, not once per type.
+    const auto before = std::chrono::steady_clock::now();
+    const auto empty = await<GestureImportPreview>([&](auto done) { service.preparePreviewFromClipboard(done); });
+    EXPECT_FALSE(empty.isSuccess());
+    ASSERT_EQ(pasteboard->readDeadlines.size(), 3);
+    EXPECT_EQ(pasteboard->readDeadlines.at(1), pasteboard->readDeadlines.at(0));
+    EXPECT_EQ(pasteboard->readDeadlines.at(2), pasteboard->readDeadlines.at(0));
+    EXPECT_GE(pasteboard->readDeadlines.at(0), before + clipboardTransferLimit);
+    EXPECT_LE(pasteboard->readDeadlines.at(0), std::chrono::steady_clock::now() + clipboardTransferLimit);
+}
+
 TEST_F(Fixture, TheClipboardIsReadInTypeOrderAndTheFirstTypeWithContentDecides) {
     const auto &own = AppConfiguration::Import::sorvelUTTypeIdentifier;
     const auto &json = AppConfiguration::Import::jsonTypeIdentifier;

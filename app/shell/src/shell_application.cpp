@@ -15,8 +15,10 @@
 #include "shell/sorvel_app.h"
 #include "shell/window_registry.h"
 #include "shell/x11/cursor_search_path.h"
+#include "shell/x11/font_search_path.h"
 #include "shell/x11/pointer_button_state_events.h"
 #include "shell/x11/x11_global_shortcuts.h"
+#include "sorvel/core/log_channel.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
 #include "desktopentries/icon_theme_resolver.h"
@@ -48,6 +50,7 @@
 #include "runtime/desktop_notifying.h"
 #include "runtime/process_launching.h"
 #include "runtime/running_application_center.h"
+#include "runtime/user_runtime_folder.h"
 #include "runtime/workspace_application_opener.h"
 #include "runtime/x11/x11_application_presentation.h"
 #include "runtime/x11/x11_workspace.h"
@@ -130,12 +133,26 @@ QString displayName(const QString &bundleIdentifier, const runtime::Workspace &w
     return bundleIdentifier;
 }
 
+void keepFontSearchFromBlockingFiles() {
+    const LogChannel log(QStringLiteral("startup"), std::make_shared<QtLogSink>());
+    const auto folder = runtime::locateUserRuntimeFolder(QProcessEnvironment::systemEnvironment());
+    if (const auto *problem = std::get_if<runtime::RuntimeFolderProblem>(&folder)) {
+        log.warning(QStringLiteral("Font folders are not checked for pipes: %1").arg(problem->description));
+        return;
+    }
+    keepBlockingFilesFromFontSearch(std::get<QString>(folder) + u'/' + runtime::runtimeFileStem(bundleIdentifier) +
+                                        QStringLiteral(".fonts.conf"),
+                                    log);
+}
+
 } // namespace
 
 int runSorvel(int argc, char **argv) {
     // Before the application object: the cursor library reads its search path once, when it first loads a cursor.
     qputenv("XCURSOR_PATH", QFile::encodeName(cursorSearchPathWithoutBlockingFiles(qEnvironmentVariable("XCURSOR_PATH"),
                                                                                    QDir::homePath())));
+    // Also before it: the application object has fontconfig scan the font folders.
+    keepFontSearchFromBlockingFiles();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Sorvel"));
     QApplication::setApplicationName(QStringLiteral("Sorvel"));

@@ -277,6 +277,20 @@ TEST_F(SorvelProgramLiveTest, PipesAmongTheDesktopEntriesDoNotStallTheStart) {
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+// Font loading opens every file of the user's font folders with a blocking open: a pipe among them, at any depth,
+// must not stall the start either.
+TEST_F(SorvelProgramLiveTest, APipeAmongTheUserFontsDoesNotStallTheStart) {
+    const QString fonts = home.filePath(QStringLiteral("data/fonts/family"));
+    ASSERT_TRUE(QDir().mkpath(fonts));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fonts + QStringLiteral("/trap.ttf")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".fonts"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath(QStringLiteral(".fonts/trap.otf"))).constData(), 0600), 0);
+
+    start(first);
+    EXPECT_NE(waitForMainWindow(), Window(0)) << "the main window appears";
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
 // A lock that cannot be trusted would let two copies run side by side, both on the right button: the copy says why
 // and does not start.
 TEST_F(SorvelProgramLiveTest, AnUnusableInstanceLockIsToldAndKeepsTheCopyFromStarting) {

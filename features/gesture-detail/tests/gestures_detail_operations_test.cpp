@@ -275,3 +275,72 @@ TEST_F(OperationsTest, SingleTestsRunOnlyRunnableActionsAndRowsNameRegisteredApp
     EXPECT_FALSE(callbacks.canEditAction(GestureAction::custom(AppConfiguration::GestureActions::openMainWindow)));
     EXPECT_FALSE(callbacks.isDeleteEnabled(3));
 }
+
+// An owner of the clipboard that never answers: the paste says it waits, ends at one deadline with a message, or at
+// once when cancelled, and what the clipboard sends after either is dropped.
+struct UnansweredPasteTest : OperationsTest {
+    int waitSignals = 0;
+    UnansweredPasteTest() {
+        callbacks.onCopyActions({0});
+        fixture.pasteboard.holdsReads = true;
+        QObject::connect(&operations, &GesturesDetailOperations::readingClipboardChanged, [this] { ++waitSignals; });
+        callbacks.onPasteActions();
+    }
+    void answerLate() {
+        ASSERT_EQ(fixture.pasteboard.heldReads.size(), 1);
+        fixture.pasteboard.heldReads.takeFirst()();
+    }
+};
+
+TEST_F(UnansweredPasteTest, EndsAtTheDeadlineWithAMessageAndIgnoresTheLateAnswer) {
+    EXPECT_TRUE(operations.isReadingClipboard());
+    EXPECT_EQ(waitSignals, 1);
+    fixture.scheduler.advance(clipboardWaitLimit - std::chrono::milliseconds(1));
+    EXPECT_TRUE(operations.isReadingClipboard());
+    EXPECT_FALSE(operations.actionClipboardAlert());
+
+    fixture.scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(operations.isReadingClipboard());
+    EXPECT_EQ(waitSignals, 2);
+    ASSERT_TRUE(operations.actionClipboardAlert());
+    EXPECT_EQ(operations.actionClipboardAlert()->message,
+              fixture.strings.string(QStringLiteral("gestures.actions.clipboard.error.not.answering"),
+                                     QStringLiteral("Gestures")));
+    EXPECT_FALSE(operations.actionClipboardAlert()->message.startsWith(QStringLiteral("gestures.")));
+    const auto alert = operations.actionClipboardAlert()->id;
+
+    answerLate();
+    EXPECT_EQ(model.editedActions(), gesture.actions);
+    EXPECT_EQ(stored(), gesture.actions);
+    EXPECT_EQ(operations.actionClipboardAlert()->id, alert);
+    EXPECT_EQ(waitSignals, 2);
+}
+
+TEST_F(UnansweredPasteTest, CancelEndsAtOnceAndNothingIsAppliedAfterwards) {
+    operations.cancelPaste();
+    EXPECT_FALSE(operations.isReadingClipboard());
+    EXPECT_EQ(waitSignals, 2);
+    fixture.scheduler.advance(std::chrono::hours(1));
+    EXPECT_FALSE(operations.actionClipboardAlert()) << "a cancelled paste does not time out later";
+
+    answerLate();
+    EXPECT_EQ(model.editedActions(), gesture.actions);
+    EXPECT_EQ(stored(), gesture.actions);
+    EXPECT_FALSE(operations.actionClipboardAlert());
+
+    // The next paste is a paste of its own.
+    callbacks.onPasteActions();
+    EXPECT_TRUE(operations.isReadingClipboard());
+    answerLate();
+    EXPECT_FALSE(operations.isReadingClipboard());
+    EXPECT_EQ(model.editedActions().mid(3), (QList<GestureAction>{core(ordane::ActionKind::copy)}));
+}
+
+TEST_F(UnansweredPasteTest, AnAnswerInTimeIsAddedAndTheDeadlineDoesNotFire) {
+    fixture.scheduler.advance(clipboardWaitLimit / 2);
+    answerLate();
+    EXPECT_FALSE(operations.isReadingClipboard());
+    EXPECT_EQ(model.editedActions().mid(3), (QList<GestureAction>{core(ordane::ActionKind::copy)}));
+    fixture.scheduler.advance(std::chrono::hours(1));
+    EXPECT_FALSE(operations.actionClipboardAlert());
+}

@@ -7,6 +7,7 @@
 #include "features/gesture_detail/gestures_detail_view.h"
 
 #include "sorvel/core/defaults_keys.h"
+#include "sorvel/ui/clipboard_wait_note.h"
 #include "sorvel/ui/empty_state_card.h"
 
 #include <QAccessible>
@@ -21,6 +22,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariantAnimation>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +244,42 @@ TEST_F(PaneTest, TheConfirmationsShowTheirTitleAboveTheirMessage) {
     QTest::keyClick(view->deleteConfirmation(), Qt::Key_Return);
     EXPECT_EQ(view->viewModel().editedActions(), before);
     EXPECT_EQ(view->viewModel().pendingDeletionIndex(), std::nullopt);
+}
+
+// A paste that waits on the clipboard's owner shows a note over the view with a way out; when nobody answers, the
+// deadline ends it with an alert that says so.
+TEST_F(PaneTest, AWaitingPasteShowsANoteWithCancelAndEndsWithAnAlertAtTheDeadline) {
+    GesturesDetailPane pane(withActions.id, services);
+    pane.resize(420, 520);
+    pane.show();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+    auto *note = view->clipboardWaitNote();
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->isVisible());
+    fixture.pasteboard.holdsReads = true;
+
+    view->operations().pasteActions();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(view->cursor().shape(), Qt::BusyCursor);
+    note->findChild<QPushButton *>(QStringLiteral("clipboard-wait-cancel"))->click();
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_NE(view->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(view->clipboardAlert());
+
+    view->operations().pasteActions();
+    EXPECT_TRUE(note->isVisible());
+    fixture.scheduler.advance(clipboardWaitLimit);
+    EXPECT_FALSE(note->isVisible());
+    auto *alert = view->clipboardAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("The program that holds the clipboard did not send it within 5 "
+                                                       "seconds. Nothing was pasted."));
+    alert->accept();
+    for (const auto &late : std::exchange(fixture.pasteboard.heldReads, {})) {
+        late();
+    }
+    EXPECT_EQ(view->viewModel().editedActions(), withActions.actions);
 }
 
 TEST_F(PaneTest, TheKeyboardGoesOnInTheActionListAfterEachOfThePanesDialogs) {

@@ -4,6 +4,7 @@
 #include "features/services/plain_message_box.h"
 
 #include "sorvel/ui/app_appearance.h"
+#include "sorvel/ui/clipboard_wait_note.h"
 #include "sorvel/ui/empty_state_card.h"
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
@@ -112,6 +113,13 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
         button->setFocusPolicy(Qt::TabFocus);
     }
     layout->addWidget(header);
+
+    m_clipboardWait = new ui::ClipboardWaitNote(strings, this, this);
+    layout->addWidget(m_clipboardWait);
+    connect(m_clipboardWait, &ui::ClipboardWaitNote::cancelRequested, m_model,
+            &GesturesListPaneModel::cancelClipboardImport);
+    connect(m_model, &GesturesListPaneModel::readingClipboardChanged, this,
+            [this] { m_clipboardWait->setWaiting(m_model->isReadingClipboard()); });
 
     m_onboardingHolder = new QWidget(this);
     auto *onboardingLayout = new QVBoxLayout(m_onboardingHolder);

@@ -5,6 +5,7 @@
 
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/core/pasteboard_read.h"
 
 namespace sorvel::features {
 
@@ -202,19 +203,44 @@ void GesturesListPaneModel::requestImportFromFile() {
     m_services.notifications.post(NotificationNames::importGestures);
 }
 
+void GesturesListPaneModel::showImportError(const QString &description) {
+    const auto &strings = m_services.strings;
+    const auto message = fillPlaceholders(
+        strings.string(QStringLiteral("settings.data.import.error.format"), QStringLiteral("Settings")), QLocale(),
+        {description});
+    m_importState.setImportExportAlert(ImportExportAlertMessage::importError(strings, message));
+}
+
+void GesturesListPaneModel::cancelClipboardImport() {
+    if (!isReadingClipboard()) {
+        return;
+    }
+    m_clipboardWait->cancel();
+    Q_EMIT readingClipboardChanged();
+}
+
 void GesturesListPaneModel::importFromClipboard() {
+    if (isReadingClipboard()) {
+        return;
+    }
+    m_clipboardWait = std::make_shared<foundation::BoundedWait>(m_services.scheduler, clipboardWaitLimit, [this] {
+        Q_EMIT readingClipboardChanged();
+        showImportError(
+            m_services.strings.string(QStringLiteral("gestures.import.error.clipboard.not.answering"), gesturesTable));
+    });
+    Q_EMIT readingClipboardChanged();
     std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<foundation::BoundedWait> paste = m_clipboardWait;
     m_services.environment.importExportService().preparePreviewFromClipboard(
-        [this, alive](AsyncResult<GestureImportPreview> result) {
-            if (alive.expired()) {
+        [this, alive, paste](AsyncResult<GestureImportPreview> result) {
+            const auto wait = paste.lock();
+            if (alive.expired() || !wait || !wait->finish()) {
                 return;
             }
+            Q_EMIT readingClipboardChanged();
             const auto &strings = m_services.strings;
             if (!result.isSuccess()) {
-                const auto message = fillPlaceholders(
-                    strings.string(QStringLiteral("settings.data.import.error.format"), QStringLiteral("Settings")),
-                    QLocale(), {result.errorDescription()});
-                m_importState.setImportExportAlert(ImportExportAlertMessage::importError(strings, message));
+                showImportError(result.errorDescription());
                 return;
             }
             const auto &preview = result.value();

@@ -9,6 +9,7 @@
 #include "pellum/testing/stub_gesture_recognizer.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/core/pasteboard_read.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +195,50 @@ TEST_F(GesturesListPaneModelTest, CopyChecksTheScopeAndReportsOnlyFailures) {
     ASSERT_TRUE(model->importState().importExportAlert());
     EXPECT_EQ(model->importState().importExportAlert()->title, QStringLiteral("Export Failed"));
     EXPECT_EQ(model->importState().importExportAlert()->message, QStringLiteral("copy failed: disk full"));
+}
+
+// The clipboard's owner never answers: the import says it waits, ends at one deadline with a message or at once when
+// cancelled, and an answer after either opens nothing.
+TEST_F(GesturesListPaneModelTest, AnUnansweredClipboardImportEndsAtTheDeadlineOrOnCancelAndIgnoresLateAnswers) {
+    strings.insert(QStringLiteral("gestures.import.error.clipboard.not.answering"), QStringLiteral("no answer"));
+    service->preview = previewOf({previewScope(GestureScope::global(), 1, 0)});
+    service->holdsClipboardPreviews = true;
+    auto model = make(SidebarSelection::global());
+    int waitSignals = 0;
+    QObject::connect(model.get(), &GesturesListPaneModel::readingClipboardChanged, [&] { ++waitSignals; });
+    const auto answerLate = [&] {
+        ASSERT_FALSE(service->heldClipboardPreviews.isEmpty());
+        service->heldClipboardPreviews.takeFirst()(AsyncResult<GestureImportPreview>::success(service->preview));
+    };
+
+    model->importFromClipboard();
+    EXPECT_TRUE(model->isReadingClipboard());
+    model->importFromClipboard();
+    EXPECT_EQ(service->clipboardPreviews, 1) << "one paste waits at a time";
+    scheduler.advance(clipboardWaitLimit - std::chrono::milliseconds(1));
+    EXPECT_TRUE(model->isReadingClipboard());
+    scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(model->isReadingClipboard());
+    EXPECT_EQ(waitSignals, 2);
+    ASSERT_TRUE(model->importState().importExportAlert());
+    EXPECT_EQ(model->importState().importExportAlert()->message, QStringLiteral("import failed: no answer"));
+    answerLate();
+    EXPECT_FALSE(model->importState().importPreview()) << "a late answer opens nothing";
+
+    model->importState().setImportExportAlert(std::nullopt);
+    model->importFromClipboard();
+    EXPECT_TRUE(model->isReadingClipboard());
+    model->cancelClipboardImport();
+    EXPECT_FALSE(model->isReadingClipboard());
+    scheduler.advance(std::chrono::hours(1));
+    answerLate();
+    EXPECT_FALSE(model->importState().importPreview());
+    EXPECT_FALSE(model->importState().importExportAlert());
+
+    model->importFromClipboard();
+    answerLate();
+    EXPECT_FALSE(model->isReadingClipboard());
+    ASSERT_TRUE(model->importState().importPreview()) << "an answer in time opens the sheet";
+    scheduler.advance(std::chrono::hours(1));
+    EXPECT_FALSE(model->importState().importExportAlert());
 }

@@ -11,6 +11,7 @@
 #include "pellum/testing/stub_gesture_recognizer.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/ui/clipboard_wait_note.h"
 #include "sorvel/ui/empty_state_card.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/symbol_image.h"
@@ -233,6 +234,33 @@ TEST_F(GesturesListPaneTest, CopiedGesturesComeBackThroughTheImportMenuAndTheEdi
     EXPECT_TRUE(pane->findChildren<GesturesEditorView *>().isEmpty());
     notifications.post(NotificationNames::newGesture);
     EXPECT_EQ(pane->findChildren<GesturesEditorView *>().size(), 1);
+}
+
+TEST_F(GesturesListPaneTest, AWaitingClipboardImportShowsANoteWithABusyCursorAndItsCancelButtonEndsIt) {
+    auto pane = make();
+    service->holdsClipboardPreviews = true;
+    auto *note = pane->clipboardWaitNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+
+    pane->findChild<QAction *>(QStringLiteral("gestures-list-import-clipboard"))->trigger();
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(pane->cursor().shape(), Qt::BusyCursor);
+    const auto labels = note->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first()->text(), QStringLiteral("Reading the clipboard…"));
+
+    auto *cancel = note->findChild<QPushButton *>(QStringLiteral("clipboard-wait-cancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    cancel->click();
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_NE(pane->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(pane->model().isReadingClipboard());
+    ASSERT_EQ(service->heldClipboardPreviews.size(), 1);
+    service->heldClipboardPreviews.takeFirst()(
+        AsyncResult<GestureImportPreview>::success(previewOf({previewScope(GestureScope::global(), 1, 0)})));
+    EXPECT_TRUE(pane->findChildren<GestureImportConfirmationSheet *>().isEmpty());
 }
 
 TEST(GesturesListItemModelTest, DroppingDraggedRowsAsksForAMoveAndLeavesTheRowsToTheStore) {

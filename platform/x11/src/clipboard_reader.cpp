@@ -214,7 +214,10 @@ private:
 } // namespace
 
 ClipboardRead readClipboard(const QByteArray &target, qint64 maximumBytes, const ClipboardReadOptions &options) {
-    const auto deadline = Clock::now() + options.timeLimit;
+    const auto deadline = options.deadline.value_or(Clock::now() + options.timeLimit);
+    if (Clock::now() >= deadline) {
+        return {};
+    }
     const auto connection = DisplayConnection::open(options.displayName);
     if (!connection) {
         return {};

@@ -15,7 +15,7 @@ constexpr qint64 kibibyte = 1024;
 constexpr qint64 mebibyte = 1024 * kibibyte;
 
 ClipboardRead readUtf8(qint64 bound, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    return readClipboard(QByteArrayLiteral("UTF8_STRING"), bound, {QByteArray(), limit});
+    return readClipboard(QByteArrayLiteral("UTF8_STRING"), bound, {QByteArray(), limit, std::nullopt});
 }
 
 TEST(ClipboardReaderLive, ContentFarPastTheBoundIsRefusedWithoutBeingTransferred) {
@@ -73,6 +73,11 @@ TEST(ClipboardReaderLive, NothingToReadWhenTheTargetIsMissingOrTheOwnerNeverAnsw
     X11ClipboardOwner silent("UTF8_STRING", QByteArrayLiteral("never sent"), X11ClipboardOwner::Offer::never);
     ASSERT_TRUE(silent.owns());
     EXPECT_EQ(readUtf8(mebibyte, std::chrono::milliseconds(200)).outcome, Outcome::absent);
+    // Reads that make up one paste share its deadline: once it has passed, a later read asks nothing.
+    const auto passed = std::chrono::steady_clock::now();
+    EXPECT_EQ(readClipboard(QByteArrayLiteral("UTF8_STRING"), mebibyte, {QByteArray(), std::chrono::hours(1), passed})
+                  .outcome,
+              Outcome::absent);
 }
 
 } // namespace

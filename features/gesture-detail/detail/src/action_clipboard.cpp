@@ -26,6 +26,8 @@ QString actionClipboardErrorMessageKey(ActionClipboardError error) {
         return QStringLiteral("gestures.actions.clipboard.error.unsupported");
     case ActionClipboardError::tooMany:
         return QStringLiteral("gestures.actions.clipboard.error.too.many");
+    case ActionClipboardError::notAnswering:
+        return QStringLiteral("gestures.actions.clipboard.error.not.answering");
     }
     return QStringLiteral("gestures.actions.clipboard.error.invalid");
 }

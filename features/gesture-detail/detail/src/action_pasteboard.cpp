@@ -79,26 +79,28 @@ void SystemActionPasteboard::readBounded(const QStringList &types, qint64 maximu
         return;
     }
     // Another program owns the clipboard and may answer slowly, or never: the transfer runs on a worker, size first.
-    QThreadPool::globalInstance()->start([types, maximumBytes, timeLimit = m_readTimeLimit,
-                                          alive = std::weak_ptr<int>(m_lifetime), done = std::move(done)] {
-        BoundedPaste found;
-        for (const auto &type : types) {
-            auto read = x11support::convertClipboardRead<PasteboardRead>(
-                x11support::readClipboard(x11support::selectionTargetFor(type), maximumBytes, {{}, timeLimit}));
-            if (read.outcome != PasteboardRead::Outcome::absent) {
-                found = {type, std::move(read)};
-                break;
-            }
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [alive, done, found] {
-                if (alive.lock()) {
-                    done(found);
+    // One deadline for all types: an owner that never answers costs the limit once, not once per type.
+    const auto deadline = std::chrono::steady_clock::now() + m_readTimeLimit;
+    QThreadPool::globalInstance()->start(
+        [types, maximumBytes, deadline, alive = std::weak_ptr<int>(m_lifetime), done = std::move(done)] {
+            BoundedPaste found;
+            for (const auto &type : types) {
+                auto read = x11support::convertClipboardRead<PasteboardRead>(
+                    x11support::readClipboard(x11support::selectionTargetFor(type), maximumBytes, {{}, {}, deadline}));
+                if (read.outcome != PasteboardRead::Outcome::absent) {
+                    found = {type, std::move(read)};
+                    break;
                 }
-            },
-            Qt::QueuedConnection);
-    });
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [alive, done, found] {
+                    if (alive.lock()) {
+                        done(found);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 } // namespace sorvel::features

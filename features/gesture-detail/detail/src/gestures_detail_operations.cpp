@@ -106,13 +106,35 @@ void GesturesDetailOperations::copyActions(const QList<int> &positions) {
 }
 
 void GesturesDetailOperations::pasteActions() {
-    // Another program's clipboard arrives later; the pane may be gone by then.
-    QPointer<GesturesDetailOperations> weak(this);
-    readActionsFromPasteboard(m_services.pasteboard, [weak](const auto &result) {
-        if (weak) {
-            weak->addPastedActions(result);
-        }
+    if (isReadingClipboard()) {
+        return;
+    }
+    m_clipboardWait = std::make_shared<foundation::BoundedWait>(m_services.scheduler, clipboardWaitLimit, [this] {
+        Q_EMIT readingClipboardChanged();
+        m_actionClipboardAlert =
+            ActionClipboardAlertMessage::forError(ActionClipboardError::notAnswering, m_services.strings);
+        Q_EMIT clipboardAlertChanged();
     });
+    Q_EMIT readingClipboardChanged();
+    // Another program's clipboard arrives later, or never; the pane or this paste may be gone by then.
+    QPointer<GesturesDetailOperations> weak(this);
+    std::weak_ptr<foundation::BoundedWait> paste = m_clipboardWait;
+    readActionsFromPasteboard(m_services.pasteboard, [weak, paste](const auto &result) {
+        const auto wait = paste.lock();
+        if (!weak || !wait || !wait->finish()) {
+            return;
+        }
+        Q_EMIT weak->readingClipboardChanged();
+        weak->addPastedActions(result);
+    });
+}
+
+void GesturesDetailOperations::cancelPaste() {
+    if (!isReadingClipboard()) {
+        return;
+    }
+    m_clipboardWait->cancel();
+    Q_EMIT readingClipboardChanged();
 }
 
 void GesturesDetailOperations::addPastedActions(

@@ -8,6 +8,7 @@
 #include "features/gesture_actions/gestures_action_empty_state.h"
 #include "features/gesture_detail/action_toast.h"
 
+#include "sorvel/ui/clipboard_wait_note.h"
 #include "sorvel/ui/empty_state_card.h"
 
 #include <QAbstractItemModel>
@@ -56,7 +57,17 @@ GesturesDetailView::GesturesDetailView(QUuid gestureID, GesturesDetailViewModel 
         services.environment.actionAvailability()};
     m_operations = new GesturesDetailOperations(*m_viewModel, std::move(operationServices), this);
 
-    m_stack = new QStackedLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_clipboardWait = new ui::ClipboardWaitNote(services.strings, this, this);
+    outer->addWidget(m_clipboardWait);
+    connect(m_clipboardWait, &ui::ClipboardWaitNote::cancelRequested, m_operations,
+            &GesturesDetailOperations::cancelPaste);
+    connect(m_operations, &GesturesDetailOperations::readingClipboardChanged, this,
+            [this] { m_clipboardWait->setWaiting(m_operations->isReadingClipboard()); });
+    m_stack = new QStackedLayout;
+    outer->addLayout(m_stack, 1);
     m_missingPage = new QWidget;
     auto *missingLayout = new QVBoxLayout(m_missingPage);
     missingLayout->setContentsMargins(40, 60, 40, 60);

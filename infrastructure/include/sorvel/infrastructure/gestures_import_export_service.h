@@ -87,8 +87,10 @@ public:
         QString type;
         PasteboardRead read;
     };
-    // Reads the clipboard, bounded; may wait on the program that owns it. Any thread.
-    static ClipboardContent readClipboardContent(const PasteboardProviding &pasteboard);
+    // Reads the clipboard, bounded; may wait on the program that owns it, until `deadline` for all types together.
+    // Any thread.
+    static ClipboardContent readClipboardContent(const PasteboardProviding &pasteboard,
+                                                 std::chrono::steady_clock::time_point deadline);
     // The exports in what a paste found; throws ImportPreparationError (clipboardEmpty when nothing was found) or
     // ImportDataError.
     static QList<GestureExport> decodeClipboardContent(const ClipboardContent &content, const StringLookup &strings);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace sorvel {
@@ -23,8 +24,10 @@ public:
     virtual std::optional<QByteArray> data(const QString &type) const = 0;
     // The content of the type as bytes (plain text as UTF-8), without taking in more than maximumBytes: larger
     // content is refused as tooLarge before it is transferred. Another program may own the clipboard, so this can
-    // wait, for a bounded time: call it away from the GUI thread. Safe to call from any thread.
-    virtual PasteboardRead boundedData(const QString &type, qint64 maximumBytes) const = 0;
+    // wait, until `deadline` at the latest (then it reads as absent): call it away from the GUI thread. Safe to call
+    // from any thread.
+    virtual PasteboardRead boundedData(const QString &type, qint64 maximumBytes,
+                                       std::chrono::steady_clock::time_point deadline) const = 0;
 };
 
 } // namespace sorvel

@@ -16,14 +16,14 @@ namespace sorvel {
 // offscreen platform of tests), are read from QClipboard on the GUI thread; away from it they read as absent.
 class SystemPasteboard final : public PasteboardProviding {
 public:
-    explicit SystemPasteboard(QClipboard::Mode mode = QClipboard::Clipboard,
-                              std::chrono::milliseconds readTimeLimit = std::chrono::seconds(5));
+    explicit SystemPasteboard(QClipboard::Mode mode = QClipboard::Clipboard);
 
     int declareTypes(const QStringList &types, const void *owner) override;
     bool setString(const QString &text, const QString &type) override;
     std::optional<QString> string(const QString &type) const override;
     std::optional<QByteArray> data(const QString &type) const override;
-    PasteboardRead boundedData(const QString &type, qint64 maximumBytes) const override;
+    PasteboardRead boundedData(const QString &type, qint64 maximumBytes,
+                               std::chrono::steady_clock::time_point deadline) const override;
 
 private:
     std::optional<QByteArray> ownContent(const QString &type) const;
@@ -31,7 +31,6 @@ private:
     void publish();
 
     QClipboard::Mode m_mode;
-    std::chrono::milliseconds m_readTimeLimit;
     // Decided on the GUI thread at construction: bounded reads may run on any thread.
     bool m_desktopIsX11 = false;
     QStringList m_declaredTypes;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace x11support {
@@ -23,6 +24,8 @@ struct ClipboardReadOptions {
     QByteArray displayName;
     // For the whole read, every incremental chunk included.
     std::chrono::milliseconds timeLimit{5000};
+    // When set, the read ends here instead: several reads that make up one paste share one deadline.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // Reads the desktop's CLIPBOARD selection in one target (an atom name: a MIME type, or UTF8_STRING for plain text)

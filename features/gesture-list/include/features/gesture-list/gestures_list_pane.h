@@ -13,6 +13,10 @@ class QMessageBox;
 class QToolBar;
 class QToolButton;
 
+namespace sorvel::ui {
+class ClipboardWaitNote;
+}
+
 namespace sorvel::features {
 
 // The main window's middle column: the onboarding card while the quick start is open, a banner while recognition is
@@ -49,6 +53,8 @@ public:
     QToolButton *importMenuButton() const { return m_importButton; }
     QAction *addAction() const { return m_addAction; }
     QMessageBox *alertBox() const { return m_alert; }
+    // Shown while an import waits for the clipboard.
+    ui::ClipboardWaitNote *clipboardWaitNote() const { return m_clipboardWait; }
     GestureImportConfirmationPresentation &importPresentation() const { return *m_presentation; }
 
     void selectedGestureIDDidChange();
@@ -77,6 +83,7 @@ private:
     QToolButton *m_importButton = nullptr;
     QAction *m_addAction = nullptr;
     QPointer<QMessageBox> m_alert;
+    ui::ClipboardWaitNote *m_clipboardWait = nullptr;
     GestureImportConfirmationPresentation *m_presentation = nullptr;
     std::vector<foundation::ObservationToken> m_observations;
 };

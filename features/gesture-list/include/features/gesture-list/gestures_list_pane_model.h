@@ -9,6 +9,7 @@
 #include "features/services/system_permissions_store_box.h"
 #include "features/sidebar/sidebar_selection.h"
 
+#include "foundation/bounded_wait.h"
 #include "foundation/notification_center.h"
 #include "foundation/scheduler.h"
 #include "pellum/gesture_recognizer_box.h"
@@ -18,6 +19,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,7 +94,12 @@ public:
     // Import and export.
     ImportConfirmationState &importState() { return m_importState; }
     void requestImportFromFile();
+    // Another program may own the clipboard and take its time, or never answer: the import waits at most
+    // sorvel::clipboardWaitLimit, shows that it waits, and can be cancelled.
     void importFromClipboard();
+    bool isReadingClipboard() const { return m_clipboardWait && m_clipboardWait->isWaiting(); }
+    // Ends a waiting clipboard import at once; what the clipboard sends afterwards is dropped.
+    void cancelClipboardImport();
     void copyGestures(const QList<GestureInfo> &gestures);
 
 Q_SIGNALS:
@@ -100,9 +107,11 @@ Q_SIGNALS:
     // Anything the title, the toolbar, the card or the banner show may have changed.
     void changed();
     void showAddGestureChanged();
+    void readingClipboardChanged();
 
 private:
     void sourcesChanged();
+    void showImportError(const QString &description);
     QString text(const char *key, const char *table) const;
 
     GesturesListPaneServices m_services;
@@ -115,6 +124,8 @@ private:
     ImportConfirmationState m_importState;
     std::vector<foundation::ObservationToken> m_observations;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The clipboard import that waits; an answer for an earlier one finds it replaced.
+    std::shared_ptr<foundation::BoundedWait> m_clipboardWait;
 };
 
 } // namespace sorvel::features

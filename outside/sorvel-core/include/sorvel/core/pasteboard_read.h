@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <chrono>
+
 namespace sorvel {
 
 // What a bounded read of one clipboard type found: its content, nothing, or content refused as too large before it
@@ -21,5 +23,12 @@ struct PasteboardRead {
     }
     bool operator==(const PasteboardRead &) const = default;
 };
+
+// How long a paste waits for the program that owns the clipboard, every type it asks for together. The screens end
+// the wait then and say why.
+inline constexpr std::chrono::milliseconds clipboardWaitLimit{5000};
+// The transfer away from the GUI thread gives up a little later: the screens' deadline speaks first, and no worker
+// outlives a paste by long.
+inline constexpr std::chrono::milliseconds clipboardTransferLimit = clipboardWaitLimit + std::chrono::seconds(1);
 
 } // namespace sorvel

@@ -15,8 +15,9 @@
 
 namespace sorvel::features {
 
-// Why copied actions could not be read from the clipboard. tooMany: more actions than one gesture may hold.
-enum class ActionClipboardError { empty, invalid, unsupported, tooMany };
+// Why copied actions could not be read from the clipboard. tooMany: more actions than one gesture may hold;
+// notAnswering: the program that owns the clipboard did not send it in time.
+enum class ActionClipboardError { empty, invalid, unsupported, tooMany, notAnswering };
 
 // A pasted action that fails the payload rules, and why.
 struct RefusedPastedAction {

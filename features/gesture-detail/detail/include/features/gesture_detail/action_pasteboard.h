@@ -48,9 +48,10 @@ protected:
 // The desktop's clipboard. The writes made between two clears are offered together, as one clipboard content.
 class SystemActionPasteboard final : public ActionPasteboard {
 public:
-    // The application's clipboard when none is given. Another program's content is read within `readTimeLimit`.
+    // The application's clipboard when none is given. Another program's content is read within `readTimeLimit`,
+    // every asked type together.
     explicit SystemActionPasteboard(QClipboard *clipboard = nullptr,
-                                    std::chrono::milliseconds readTimeLimit = std::chrono::seconds(5));
+                                    std::chrono::milliseconds readTimeLimit = clipboardTransferLimit);
 
     void clearContents() override;
     void setData(const QString &type, const QByteArray &data) override;

@@ -5,11 +5,13 @@
 #include "features/gesture_detail/action_toast.h"
 #include "features/gesture_detail/gestures_detail_view_model.h"
 
+#include "foundation/bounded_wait.h"
 #include "foundation/scheduler.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace sorvel::features {
@@ -63,7 +65,12 @@ public:
     void dismissToast();
 
     void copyActions(const QList<int> &positions);
+    // Reads the clipboard and adds what it holds. Another program may take its time or never answer: the paste
+    // waits at most sorvel::clipboardWaitLimit, shows that it waits, and can be cancelled.
     void pasteActions();
+    bool isReadingClipboard() const { return m_clipboardWait && m_clipboardWait->isWaiting(); }
+    // Ends a waiting paste at once; what the clipboard sends afterwards is dropped.
+    void cancelPaste();
     const std::optional<ActionClipboardAlertMessage> &actionClipboardAlert() const { return m_actionClipboardAlert; }
     void clearActionClipboardAlert();
 
@@ -76,6 +83,7 @@ Q_SIGNALS:
     void selectionChanged();
     void toastChanged();
     void clipboardAlertChanged();
+    void readingClipboardChanged();
 
 private:
     void addPastedActions(const std::variant<QList<GestureAction>, ActionClipboardError> &result);
@@ -89,6 +97,8 @@ private:
     foundation::ScheduledTask m_toastTask;
     std::optional<ActionClipboardAlertMessage> m_actionClipboardAlert;
     bool m_followingSwitch = false;
+    // The paste that waits for the clipboard; an answer for an earlier one finds it replaced.
+    std::shared_ptr<foundation::BoundedWait> m_clipboardWait;
 };
 
 } // namespace sorvel::features

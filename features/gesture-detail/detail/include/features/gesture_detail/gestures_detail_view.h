@@ -14,8 +14,9 @@
 class QStackedLayout;
 
 namespace sorvel::ui {
+class ClipboardWaitNote;
 class EmptyStateCard;
-}
+} // namespace sorvel::ui
 
 namespace sorvel::features {
 
@@ -56,6 +57,8 @@ public:
     GestureActionParameterSheet *parameterSheet() const { return m_parameterSheet; }
     QMessageBox *deleteConfirmation() const { return m_deleteConfirmation; }
     QMessageBox *clipboardAlert() const { return m_clipboardAlert; }
+    // Shown while a paste waits for the clipboard.
+    ui::ClipboardWaitNote *clipboardWaitNote() const { return m_clipboardWait; }
     GesturesActionToastView *toastView() const { return m_toastView; }
 
 Q_SIGNALS:
@@ -87,6 +90,7 @@ private:
     QString m_lastTitle;
 
     QStackedLayout *m_stack = nullptr;
+    ui::ClipboardWaitNote *m_clipboardWait = nullptr;
     ui::EmptyStateCard *m_missingCard = nullptr;
     QWidget *m_missingPage = nullptr;
     GestureActionList *m_actionList = nullptr;

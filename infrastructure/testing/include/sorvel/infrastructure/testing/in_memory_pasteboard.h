@@ -36,9 +36,12 @@ public:
         return it == bytes.cend() ? std::nullopt : std::optional<QByteArray>(*it);
     }
     // Bytes of the type, else its text as UTF-8. Content past the bound is refused whole, as the desktop's
-    // clipboard does before any transfer; boundedReads keeps every type and bound asked for.
-    PasteboardRead boundedData(const QString &type, qint64 maximumBytes) const override {
+    // clipboard does before any transfer; boundedReads keeps every type and bound asked for, readDeadlines the
+    // deadline of each.
+    PasteboardRead boundedData(const QString &type, qint64 maximumBytes,
+                               std::chrono::steady_clock::time_point deadline) const override {
         boundedReads.append({type, maximumBytes});
+        readDeadlines.append(deadline);
         const auto content = bytes.contains(type)   ? std::optional<QByteArray>(bytes.value(type))
                              : texts.contains(type) ? std::optional<QByteArray>(texts.value(type).toUtf8())
                                                     : std::nullopt;
@@ -55,6 +58,7 @@ public:
     mutable int stringReads = 0;
     mutable int dataReads = 0;
     mutable QList<std::pair<QString, qint64>> boundedReads;
+    mutable QList<std::chrono::steady_clock::time_point> readDeadlines;
 };
 
 } // namespace sorvel::testing

@@ -33,6 +33,11 @@ public:
     }
     void preparePreviewFromClipboard(Completion<GestureImportPreview> completion) override {
         ++clipboardPreviews;
+        if (holdsClipboardPreviews) {
+            // As a clipboard owner that answers late, or never: the answer waits until the test gives it.
+            heldClipboardPreviews.append(std::move(completion));
+            return;
+        }
         completion(AsyncResult<GestureImportPreview>::success(preview));
     }
     void loadExports(const QUrl &fileUrl, Completion<QList<GestureExport>> completion) override {
@@ -61,6 +66,8 @@ public:
     ImportReport report;
     std::optional<QString> summary;
     int clipboardPreviews = 0;
+    bool holdsClipboardPreviews = false;
+    QList<Completion<GestureImportPreview>> heldClipboardPreviews;
 
     QList<QList<GestureInfo>> exportedGestures;
     QList<QList<GestureInfo>> copiedGestures;
