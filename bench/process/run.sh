@@ -250,6 +250,6 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     hand_thread_cpu = (hand_ns - idle_rate * hand_wall) / hand_strokes / 1e6
     floor_cpu = floor_ns / hand_strokes / 1e6
     printf "hand speed                      %d strokes, moves 10 ms apart: %d recognised, %d over the floor\n", hand_strokes, hand_recognised, floor_keys
-    printf "hand speed: CPU per stroke      %.2f ms utime+stime (threads alive throughout: %.3f ms); floor %.3f ms; ratio %.1f\n", hand_cpu, hand_thread_cpu, floor_cpu, floor_cpu > 0 ? hand_thread_cpu / floor_cpu : 0
-    printf "hand speed: release to key      %.2f ms median at the client; floor %.2f ms; ratio %.1f\n", hand_latency / 1000, floor_latency / 1000, floor_latency > 0 ? hand_latency / floor_latency : 0
+    printf "hand speed: CPU per stroke      %.2f ms utime+stime (threads alive throughout: %.3f ms); floor %.3f ms; ratio %.1f\n", hand_cpu, hand_thread_cpu, floor_cpu, (floor_cpu > 0 ? hand_thread_cpu / floor_cpu : 0)
+    printf "hand speed: release to key      %.2f ms median at the client; floor %.2f ms; ratio %.1f\n", hand_latency / 1000, floor_latency / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
 }'
