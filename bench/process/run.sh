@@ -175,6 +175,10 @@ startup_ms=$(( ($(cat "$work/grab") - started) / 1000000 ))
 sleep 3
 "$probe" close-windows "$sorvel"
 sleep 2
+# Closing the main window leaves a notice that the program keeps running, in the middle of the screen where the
+# strokes are drawn: close it too, as a user would. A window of the program under the pointer hears every move.
+"$probe" close-windows "$sorvel"
+sleep 1
 xdotool windowactivate --sync "$target_window" >/dev/null 2>&1 || true
 sleep 1
 
