@@ -1,23 +1,28 @@
 // A small X client for the whole-process benchmark (bench/process/run.sh). It does what xdotool cannot:
 //   wait-grab <timeout-ms>   prints the wall-clock time (ns) at which another client holds the right button on the root
 //   target                   maps a large window, prints its id, and counts the Alt+Left presses (the preset Back) it
-//                            receives; prints the count on every line read from standard input (and once more at its
-//                            end)
+//                            receives; on every line read from standard input it prints the count, then the median
+//                            time in microseconds from a right-button release anywhere on the desktop to the next such
+//                            press, over the presses since the last line (0 without one)
 //   close-windows <pid>      asks the window manager to close every client window of that process
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,33 @@ int waitGrab(Display *display, long timeoutMs) {
     return 1;
 }
 
+// Raw events reach every client that asks for them on the root window, even while another client grabs the pointer:
+// the release is seen as the server handles it, on the same connection that later brings the key.
+bool selectRawReleases(Display *display) {
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 2;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success) {
+        return false;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonRelease);
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    return true;
+}
+
+long long medianMicroseconds(std::vector<long long> samples) {
+    if (samples.empty()) {
+        return 0;
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
 int target(Display *display) {
     const int screen = DefaultScreen(display);
     const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 40, 40, 1200, 900, 0,
@@ -63,12 +95,17 @@ int target(Display *display) {
     XClassHint hint{const_cast<char *>("sorvel-benchmark-target"), const_cast<char *>("SorvelBenchmarkTarget")};
     XSetClassHint(display, window, &hint);
     XSelectInput(display, window, KeyPressMask);
+    if (!selectRawReleases(display)) {
+        std::fprintf(stderr, "the X server has no XInput 2.2: release times are not measured\n");
+    }
     XMapWindow(display, window);
     XFlush(display);
     std::printf("%lu\n", window);
     std::fflush(stdout);
     const KeyCode back = XKeysymToKeycode(display, XK_Left);
     long count = 0;
+    std::optional<std::chrono::steady_clock::time_point> released;
+    std::vector<long long> latencies;
     bool inputOpen = true;
     while (inputOpen) {
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
@@ -78,16 +115,28 @@ int target(Display *display) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == KeyPress && event.xkey.keycode == back && (event.xkey.state & Mod1Mask)) {
+            const auto now = std::chrono::steady_clock::now();
+            if (event.type == GenericEvent && XGetEventData(display, &event.xcookie)) {
+                const auto *raw = static_cast<const XIRawEvent *>(event.xcookie.data);
+                if (event.xcookie.evtype == XI_RawButtonRelease && raw->detail == Button3) {
+                    released = now;
+                }
+                XFreeEventData(display, &event.xcookie);
+            } else if (event.type == KeyPress && event.xkey.keycode == back && (event.xkey.state & Mod1Mask)) {
                 ++count;
+                if (released) {
+                    latencies.push_back(std::chrono::duration_cast<std::chrono::microseconds>(now - *released).count());
+                    released.reset();
+                }
             }
         }
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char buffer[256];
             const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
             inputOpen = read > 0;
-            std::printf("%ld\n", count);
+            std::printf("%ld %lld\n", count, medianMicroseconds(latencies));
             std::fflush(stdout);
+            latencies.clear();
         }
     }
     return 0;

@@ -3,7 +3,13 @@
 # driven with xdotool. Prints CPU and voluntary context switches per stroke, idle CPU ticks and wake-ups with the
 # windows closed, RSS and PSS, and the time from start to the right-button grab.
 #   bench/process/run.sh <release-build-dir> [strokes (50)] [motion steps per stroke (30)]
-# SORVEL_BENCH_IDLE_SECONDS sets the idle window (20 s). Needs only Xvfb, openbox and xdotool.
+# SORVEL_BENCH_IDLE_SECONDS sets the idle window (20 s), SORVEL_BENCH_HAND_STROKES the strokes of the hand-speed
+# case (20). Needs only Xvfb, openbox and xdotool.
+#
+# Two cases: the burst (every move of a stroke sent at once) and the hand-speed stroke (its moves 10 ms apart, as a
+# hand draws them, the overlay drawn). The hand-speed case is also drawn over the floor, a minimal program that grabs
+# the right button, reads every move and posts the gesture's key with XTest on the release; its CPU per stroke and its
+# time from the release to the key at the client are printed beside the program's, with their ratios.
 #
 # CPU is read from /proc: utime+stime of the whole process, and the scheduler's nanosecond counts of its threads;
 # the idle rate measured first is taken off the stroke window. Each stroke is a press, <steps> moves of 8 px to the
@@ -16,12 +22,15 @@ strokes=${2:-50}
 strokes=$(( (strokes + 1) / 2 * 2 ))
 steps=${3:-30}
 idle_seconds=${SORVEL_BENCH_IDLE_SECONDS:-20}
+hand_strokes=${SORVEL_BENCH_HAND_STROKES:-20}
 program=$build/app/sorvel
 probe=$build/bench-tools/sorvel_process_probe
+floor=$build/bench-tools/sorvel_floor_gesture
 for tool in Xvfb openbox xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
-[[ -x $program && -x $probe ]] || { echo "build the targets sorvel and sorvel_process_probe in $build" >&2; exit 1; }
+[[ -x $program && -x $probe && -x $floor ]] ||
+    { echo "build the targets sorvel, sorvel_process_probe and sorvel_floor_gesture in $build" >&2; exit 1; }
 
 work=$(mktemp -d)
 pids=()
@@ -64,11 +73,12 @@ done
 coproc TARGET { "$probe" target; }
 pids+=("$TARGET_PID")
 read -r target_window <&"${TARGET[0]}"
-keys_received() {
+# "count median-release-to-key-microseconds", the median over the keys since the last reading.
+target_reading() {
     echo >&"${TARGET[1]}"
-    local count
-    read -r count <&"${TARGET[0]}"
-    echo "$count"
+    local line
+    read -r line <&"${TARGET[0]}"
+    echo "$line"
 }
 xdotool windowactivate --sync "$target_window" >/dev/null 2>&1 || true
 
@@ -85,6 +95,16 @@ for ((s = 0; s < half; s++)); do
     stroke_arguments+=(mouseup 3 sleep 0.1)
 done
 draw_half() { xdotool "${stroke_arguments[@]}"; }
+# The hand-speed strokes: the same moves, 10 ms apart.
+hand_arguments=()
+for ((s = 0; s < hand_strokes; s++)); do
+    hand_arguments+=(mousemove 1000 500 mousedown 3)
+    for ((i = 1; i <= steps; i++)); do
+        hand_arguments+=(mousemove $((1000 - 8 * i)) 500 sleep 0.01)
+    done
+    hand_arguments+=(mouseup 3 sleep 0.1)
+done
+draw_by_hand() { xdotool "${hand_arguments[@]}"; }
 draw_strokes() {
     draw_half
     [[ -z ${1:-} ]] || memory_kb "$sorvel" Rss >"$1"
@@ -127,6 +147,21 @@ TIMEFORMAT='%U %S'
 baseline=$({ time draw_strokes >/dev/null 2>&1; } 2>&1 | tail -n1)
 baseline_ms=$(awk -v t="$baseline" -v n="$((2 * half))" 'BEGIN { split(t, p, " "); printf "%.3f", (p[1] + p[2]) * 1000 / n }')
 
+# The floor: the hand-speed strokes over the minimal grab-read-post program, before the program holds the button.
+"$floor" >"$work/floor.log" 2>&1 &
+floor_pid=$!
+pids+=("$floor_pid")
+"$probe" wait-grab 30000 >/dev/null || { echo "the floor program did not grab the right button" >&2; exit 1; }
+target_reading >/dev/null
+thread_cpu "$floor_pid" >"$work/floorcpu0"
+draw_by_hand >/dev/null 2>&1
+sleep 0.5
+thread_cpu "$floor_pid" >"$work/floorcpu1"
+floor_ns=$(cpu_between "$work/floorcpu0" "$work/floorcpu1")
+read -r floor_keys floor_latency_us <<<"$(target_reading)"
+kill "$floor_pid" && wait "$floor_pid" 2>/dev/null || true
+sleep 0.5
+
 "$probe" wait-grab 30000 >"$work/grab" &
 probe_pid=$!
 started=$(now_ns)
@@ -140,6 +175,10 @@ startup_ms=$(( ($(cat "$work/grab") - started) / 1000000 ))
 sleep 3
 "$probe" close-windows "$sorvel"
 sleep 2
+# Closing the main window leaves a notice that the program keeps running, in the middle of the screen where the
+# strokes are drawn: close it too, as a user would. A window of the program under the pointer hears every move.
+"$probe" close-windows "$sorvel"
+sleep 1
 xdotool windowactivate --sync "$target_window" >/dev/null 2>&1 || true
 sleep 1
 
@@ -162,7 +201,7 @@ warm_up+=(mouseup 3 sleep 0.1)
 xdotool "${warm_up[@]}" "${warm_up[@]}" "${warm_up[@]}" >/dev/null 2>&1
 sleep 1
 
-keys0=$(keys_received)
+read -r keys0 _ <<<"$(target_reading)"
 ticks0=$(cpu_ticks "$sorvel"); thread_cpu "$sorvel" >"$work/strokecpu0"; thread_switches "$sorvel" >"$work/strokes0"; t0=$(now_ns)
 draw_strokes "$work/rss_half" >/dev/null 2>&1
 ticks=$(( $(cpu_ticks "$sorvel") - ticks0 ))
@@ -172,16 +211,31 @@ thread_switches "$sorvel" >"$work/strokes1"
 switches=$(switches_between "$work/strokes0" "$work/strokes1")
 wall=$(( $(now_ns) - t0 ))
 sleep 1
-recognised=$(( $(keys_received) - keys0 ))
+read -r keys1 burst_latency_us <<<"$(target_reading)"
+recognised=$(( keys1 - keys0 ))
 given_back=$(grep -c "waited too long" "$work/sorvel.log" || true)
 rss_end=$(memory_kb "$sorvel" Rss)
 pss_end=$(memory_kb "$sorvel" Pss)
+
+# The hand-speed strokes over the program.
+thread_cpu "$sorvel" >"$work/handcpu0"; hand_ticks0=$(cpu_ticks "$sorvel"); hand_t0=$(now_ns)
+draw_by_hand >/dev/null 2>&1
+sleep 0.5
+hand_ticks=$(( $(cpu_ticks "$sorvel") - hand_ticks0 ))
+thread_cpu "$sorvel" >"$work/handcpu1"
+hand_ns=$(cpu_between "$work/handcpu0" "$work/handcpu1")
+hand_wall=$(( $(now_ns) - hand_t0 ))
+read -r keys2 hand_latency_us <<<"$(target_reading)"
+hand_recognised=$(( keys2 - keys1 ))
 
 awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$ticks" -v ns="$ns" -v wall="$wall" \
     -v idle_ns="$idle_ns" -v idle_wall="$idle_wall" -v switches="$switches" -v baseline="$baseline_ms" \
     -v idle_ticks="$idle_ticks" -v idle_wakeups="$idle_wakeups" -v idle_s="$idle_seconds" \
      -v rss0="$rss_start" -v pss0="$pss_start" -v rssw="$(cat "$work/rss_half")" -v rss1="$rss_end" -v pss1="$pss_end" -v startup="$startup_ms" \
-    -v recognised="$recognised" -v given_back="$given_back" 'BEGIN {
+    -v recognised="$recognised" -v given_back="$given_back" -v burst_latency="$burst_latency_us" \
+    -v hand_strokes="$hand_strokes" -v hand_ticks="$hand_ticks" -v hand_ns="$hand_ns" -v hand_wall="$hand_wall" \
+    -v hand_recognised="$hand_recognised" -v hand_latency="$hand_latency_us" -v floor_ns="$floor_ns" \
+    -v floor_keys="$floor_keys" -v floor_latency="$floor_latency_us" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
     per_stroke_ticks = (ticks * 1000 / hz - idle_rate * wall / 1e6) / strokes
@@ -195,4 +249,11 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     printf "RSS after start                 %.1f MB (PSS %.1f MB)\n", rss0 / 1024, pss0 / 1024
     printf "RSS after the strokes           %.1f MB (PSS %.1f MB; %+.2f kB per stroke over the second half)\n", rss1 / 1024, pss1 / 1024, (rss1 - rssw) / (strokes / 2)
     printf "start-up to button grab         %d ms\n", startup
+    printf "burst: release to key at client %.2f ms (median)\n", burst_latency / 1000
+    hand_cpu = (hand_ticks * 1000 / hz - idle_rate * hand_wall / 1e6) / hand_strokes
+    hand_thread_cpu = (hand_ns - idle_rate * hand_wall) / hand_strokes / 1e6
+    floor_cpu = floor_ns / hand_strokes / 1e6
+    printf "hand speed                      %d strokes, moves 10 ms apart: %d recognised, %d over the floor\n", hand_strokes, hand_recognised, floor_keys
+    printf "hand speed: CPU per stroke      %.2f ms utime+stime (threads alive throughout: %.3f ms); floor %.3f ms; ratio %.1f\n", hand_cpu, hand_thread_cpu, floor_cpu, (floor_cpu > 0 ? hand_thread_cpu / floor_cpu : 0)
+    printf "hand speed: release to key      %.2f ms median at the client; floor %.2f ms; ratio %.1f\n", hand_latency / 1000, floor_latency / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
 }'

@@ -2,6 +2,7 @@
 
 #include "compositing_manager.h"
 #include "server_filled_window.h"
+#include "stroke_shape_mask.h"
 
 #include "pellum/gesture_overlay_renderer.h"
 #include "pellum/gesture_overlay_view.h"
@@ -15,6 +16,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvel {
 
@@ -49,6 +51,7 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
         // The shape alone shows the stroke, in one colour: the server fills what the shape uncovers, and Qt neither
         // hears of it nor repaints the window at each move.
         m_serverFilled = ServerFilledWindow::take(*this);
+        m_mask = StrokeShapeMask::create(*this, m_screen.device().size());
     }
 
     // A shaped window shows the stroke by its shape alone, filled with the stroke's colour: a view painting the same
@@ -180,35 +183,24 @@ QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &st
     return rasterise(path, width, path.boundingRect().adjusted(-width, -width, width, width).toAlignedRect());
 }
 
-QRegion GestureOverlayWindow::nextShape(const pellum::GestureOverlayState &state,
-                                        const pellum::GestureOverlayStyle &style) {
-    const auto input = renderInput(state);
-    const QList<QPointF> corners =
-        state.isOverlayVisible ? pellum::GestureOverlayRenderer::canvasPoints(input) : QList<QPointF>();
-    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
-    const auto remember = [&](QRegion shape) {
-        m_shape = std::move(shape);
-        m_shapeCorners = m_shape.isEmpty() ? QList<QPointF>() : corners;
-        m_shapeDirections = state.gestureDirections;
-        m_shapeStyle = {width, style.cornerScale};
-        return m_shape;
-    };
-    if (corners.isEmpty() || m_shapeCorners.isEmpty() || m_shapeStyle != std::pair(width, style.cornerScale)) {
-        return remember(strokeRegion(state, style));
+std::optional<QRect> GestureOverlayWindow::changedBox(const QList<QPointF> &corners,
+                                                      const QList<pellum::GestureDirection> &directions,
+                                                      qreal width) const {
+    if (m_shapeCorners.isEmpty()) {
+        return QRect();
     }
     // A move changes the last leg, the corner it starts from and the arc before that corner, all within the box of
     // the last corners (an arc never leaves the corner it rounds). Only that box is drawn again: the rest of the
     // stroke keeps its shape, and a long stroke costs no more per frame than a short one.
     qsizetype same = 0;
     const qsizetype shorter = std::min(corners.size(), m_shapeCorners.size());
-    const qsizetype shorterLegs = std::min(state.gestureDirections.size(), m_shapeDirections.size());
+    const qsizetype shorterLegs = std::min(directions.size(), m_shapeDirections.size());
     while (same < shorter && corners[same] == m_shapeCorners[same] &&
-           (same >= shorterLegs || state.gestureDirections[same] == m_shapeDirections[same])) {
+           (same >= shorterLegs || directions[same] == m_shapeDirections[same])) {
         ++same;
     }
-    if (same == corners.size() && same == m_shapeCorners.size() &&
-        state.gestureDirections.size() == m_shapeDirections.size()) {
-        return m_shape;
+    if (same == corners.size() && same == m_shapeCorners.size() && directions.size() == m_shapeDirections.size()) {
+        return std::nullopt;
     }
     const qsizetype from = std::max<qsizetype>(0, same - 2);
     // The box of the corners from `from` on, before and now.
@@ -224,15 +216,57 @@ QRegion GestureOverlayWindow::nextShape(const pellum::GestureOverlayState &state
             bottom = std::max(bottom, (*points)[i].y());
         }
     }
-    const QRectF changed(QPointF(left, top), QPointF(right, bottom));
     // Half the shape's width, and a pixel more for rounding, on every side.
     const qreal margin = width / 2 + 2;
-    const QRect dirty = changed.adjusted(-margin, -margin, margin, margin).toAlignedRect();
-    const QPainterPath path = pellum::GestureOverlayRenderer(m_dependencies).strokePath(input, style.cornerScale);
-    if (path.isEmpty()) {
-        return remember({});
+    return QRectF(QPointF(left, top), QPointF(right, bottom))
+        .adjusted(-margin, -margin, margin, margin)
+        .toAlignedRect();
+}
+
+bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
+                                       const pellum::GestureOverlayStyle &style) {
+    if (!m_mask) {
+        const QRegion region = strokeRegion(state, style);
+        setMask(region.isEmpty() ? nothingShown() : region);
+        return !region.isEmpty();
     }
-    return remember(m_shape.subtracted(QRegion(dirty)).united(rasterise(path, width, dirty)));
+    const auto input = renderInput(state);
+    const QList<QPointF> corners =
+        state.isOverlayVisible ? pellum::GestureOverlayRenderer::canvasPoints(input) : QList<QPointF>();
+    const QPainterPath path = corners.isEmpty()
+                                  ? QPainterPath()
+                                  : pellum::GestureOverlayRenderer(m_dependencies).strokePath(input, style.cornerScale);
+    if (path.isEmpty()) {
+        if (!m_shapeCorners.isEmpty()) {
+            m_mask->clear();
+        }
+        m_shapeCorners.clear();
+        m_shapeDirections.clear();
+        return false;
+    }
+    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
+    const std::pair<qreal, qreal> drawnWith{width, style.cornerScale};
+    if (m_shapeCorners.isEmpty() || m_shapeStyle != drawnWith) {
+        // A new stroke, or another style: drawn whole, on an empty mask.
+        if (!m_shapeCorners.isEmpty()) {
+            m_mask->clear();
+            m_shapeCorners.clear();
+        }
+        m_shapeStyle = drawnWith;
+        m_mask->setLineWidth(static_cast<int>(std::ceil(width * m_screen.ratio())));
+    }
+    const auto changed = changedBox(corners, state.gestureDirections, width);
+    if (!changed) {
+        return true;
+    }
+    // A new stroke is drawn whole; the mask is empty around it.
+    const QRect box =
+        changed->isNull() ? path.boundingRect().adjusted(-width, -width, width, width).toAlignedRect() : *changed;
+    const QTransform toDevice = QTransform::fromScale(m_screen.ratio(), m_screen.ratio());
+    m_mask->redraw(path.toSubpathPolygons(toDevice), toDevice.mapRect(QRectF(box)).toAlignedRect());
+    m_shapeCorners = corners;
+    m_shapeDirections = state.gestureDirections;
+    return true;
 }
 
 void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
@@ -245,44 +279,41 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
         return;
     }
     m_pendingState = state;
-    // The stroke appears and goes at once; while it is shown, the window is shaped at most once a frame interval:
-    // at once when the last shape is that old (moves often come in batches already), else when it will be.
+    // The stroke appears and goes at once. While it is shown, the moves handed on together (the event source hands
+    // a frame's moves on at once) are shaped together, once, when the turn of the event loop that brought them ends:
+    // the shape follows the source's frames rather than a clock of its own.
     if (!state.isOverlayVisible || !m_strokeShown) {
         applyShape();
     } else if (!m_shapeFrame.isPending()) {
-        const auto interval = std::chrono::duration_cast<foundation::Duration>(
-            std::chrono::duration<double>(m_dependencies.timelineInterval()));
-        const auto since = m_dependencies.scheduler().now() - m_shapedAt;
-        if (since >= interval) {
-            applyShape();
-        } else {
-            m_shapeFrame = m_dependencies.scheduler().schedule(interval - since, [this] { applyShape(); });
-        }
+        m_shapeFrame = m_dependencies.scheduler().postAtEndOfTurn([this] { applyShape(); });
     }
 }
 
 void GestureOverlayWindow::applyShape() {
     m_shapeFrame.cancel();
-    m_shapedAt = m_dependencies.scheduler().now();
-    const pellum::GestureOverlayStyle style = currentStyle();
-    const QRegion region = nextShape(m_pendingState, style);
-    if (region.isEmpty()) {
+    // The style is read once per stroke, when it appears: a change in the settings shows from the next stroke on.
+    if (!m_pendingState.isOverlayVisible) {
+        m_strokeStyle.reset();
+    } else if (!m_strokeStyle) {
+        m_strokeStyle = currentStyle();
+    }
+    const pellum::GestureOverlayStyle style = m_strokeStyle.value_or(pellum::GestureOverlayStyle{});
+    if (!shapeStroke(m_pendingState, style)) {
         m_strokeShown = false;
-        setMask(nothingShown());
         sendPendingWindowRequests();
         return;
     }
-    if (palette().color(QPalette::Window) != style.color) {
-        QPalette fill = palette();
-        fill.setColor(QPalette::Window, style.color);
-        setPalette(fill);
+    if (!m_strokeShown) {
+        if (palette().color(QPalette::Window) != style.color) {
+            QPalette fill = palette();
+            fill.setColor(QPalette::Window, style.color);
+            setPalette(fill);
+        }
+        if (m_serverFilled && m_serverFillColor != style.color) {
+            ServerFilledWindow::fill(*this, style.color);
+            m_serverFillColor = style.color;
+        }
     }
-    if (m_serverFilled && m_serverFillColor != style.color) {
-        ServerFilledWindow::fill(*this, style.color);
-        m_serverFillColor = style.color;
-    }
-    setMask(region);
-    // Nothing paints in this window while the stroke grows: the new shape must not wait for Qt's next flush.
     sendPendingWindowRequests();
     // Raised when the stroke appears, not at every move: each raise is a request every client hears of. Windows
     // raised after ours may have covered it since the last stroke.

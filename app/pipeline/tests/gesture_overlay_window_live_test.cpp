@@ -9,6 +9,7 @@
 #include "pellum/testing/scripted_event_source.h"
 #include "testing/test_artifacts.h"
 #include "x11_event_recorder.h"
+#include "x11support/qt_display.h"
 #include "x11support/root_pixels.h"
 
 #include <QAbstractNativeEventFilter>
@@ -132,6 +133,24 @@ protected:
         return area;
     }
 
+    // The window's bounding shape as the server holds it, in the window's device pixels, once every request Qt's
+    // connection sent has been handled.
+    QRegion shownShape(const QWidget &window) {
+        XSync(x11support::qtDisplay(), False);
+        int count = 0;
+        int ordering = 0;
+        QRegion shape;
+        XRectangle *rectangles = XShapeGetRectangles(client.display(), static_cast<unsigned long>(window.winId()),
+                                                     ShapeBounding, &count, &ordering);
+        for (int i = 0; i < count; ++i) {
+            shape += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+        }
+        if (rectangles) {
+            XFree(rectangles);
+        }
+        return shape.intersected(QRect(QPoint(0, 0), window.size() * window.devicePixelRatioF()));
+    }
+
     testing_support::X11TestWindow client{QRect(100, 100, 600, 400), "sorvel-overlay-client", "SorvelOverlayClient",
                                           QStringLiteral("Overlay client"), getpid()};
     testing::X11EventRecorder recorder{client};
@@ -203,9 +222,9 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
     EXPECT_FALSE(window.isVisible());
 }
 
-// The window is shaped at most once a frame: a move within a frame of the last shape waits for the frame's end, a
-// move after a quiet frame is shaped at once.
-TEST_F(GestureOverlayWindowLiveTest, AMoveIsShapedAtOnceAfterAQuietFrameAndElseAtTheFramesEnd) {
+// The stroke appears at once; the moves handed on together are shaped together, once, when their turn of the event
+// loop ends.
+TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceAtTheEndOfTheirTurn) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     foundation::ManualScheduler frames;
     GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0,
@@ -216,35 +235,69 @@ TEST_F(GestureOverlayWindowLiveTest, AMoveIsShapedAtOnceAfterAQuietFrameAndElseA
     const int y = recorder.rootY() + 200;
     drawStroke(x, y);
     ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
+    frames.runPending();
     const long shown = boundingArea(window);
 
     source->drag({double(x - 160), double(y)});
-    // The move is taken and left for the frame's end.
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return frames.nextDelay().has_value(); }));
+    source->drag({double(x - 200), double(y)});
+    // The moves are taken and left for the end of the turn: one shape for both, on no clock of its own.
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return frames.pendingCount() > 0; }));
+    EXPECT_EQ(frames.pendingCount(), 1);
+    EXPECT_EQ(frames.nextDelay(), std::optional<foundation::Duration>(0ms));
     EXPECT_EQ(boundingArea(window), shown);
-    EXPECT_EQ(frames.nextDelay(), std::optional<foundation::Duration>(20ms));
-    frames.advance(20ms);
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > shown; }));
-    const long grown = boundingArea(window);
-
-    frames.advance(30ms);
-    source->drag({double(x - 220), double(y)});
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > grown; }));
+    frames.runPending();
+    EXPECT_GE(boundingArea(window), shown + 70 * 4);
     EXPECT_EQ(frames.pendingCount(), 0);
-    source->release({double(x - 220), double(y)});
+    source->release({double(x - 200), double(y)});
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+}
+
+// The style is read when a stroke appears and holds until it ends: a changed setting shows from the next stroke on.
+TEST_F(GestureOverlayWindowLiveTest, TheStyleIsReadOncePerStroke) {
+    class CountingStyle final : public pellum::GestureOverlayStyleProviding {
+    public:
+        pellum::GestureOverlayStyle currentStyle() override {
+            ++reads;
+            return {Qt::red, 4, 1};
+        }
+        int reads = 0;
+    };
+    const auto style = std::make_shared<CountingStyle>();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0,
+                                pellum::GestureOverlayDependencies{scheduler, 1.0 / 60, style},
+                                GestureOverlayWindow::Transparency::shaped);
+    window.orderFrontRegardless();
+    const int x = recorder.rootX() + 300;
+    const int y = recorder.rootY() + 200;
+    drawStroke(x, y);
+    for (int step = 5; step <= 8; ++step) {
+        source->drag({double(x - 30 * step), double(y)});
+    }
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) >= 230 * 4; }));
+    EXPECT_EQ(style->reads, 1);
+    source->release({double(x - 240), double(y)});
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+    drawStroke(x, y + 100);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
+    EXPECT_EQ(style->reads, 2);
+    source->release({double(x - 120), double(y + 100)});
     ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
 }
 
 TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWithoutClosingIt) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const x11support::ScreenScale scale = GestureOverlayWindow::scaleOf(screen);
+    const qreal ratio = scale.ratio();
     GestureOverlayWindow window(*recognizer, scale, screen.bottom() + 1.0, dependencies,
                                 GestureOverlayWindow::Transparency::shaped);
-    // The stroke comes in root coordinates; what follows is in the window's own units, whatever the screen's scale.
+    // The stroke comes in root coordinates; what follows is in the window's own units, whatever the screen's scale,
+    // and the shape the server holds is in device pixels.
     const auto fromWindow = [&](double x, double y) {
         const QPointF device = scale.toDevice(QPointF(screen.topLeft()) + QPointF(x, y));
         return pellum::GesturePoint{device.x(), device.y()};
     };
+    const auto device = [&](QPoint point) { return (QPointF(point) * ratio).toPoint(); };
     // Up, then right: two corners and the pointer.
     pellum::GestureOverlayState state;
     state.isOverlayVisible = true;
@@ -253,29 +306,32 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
     // The raw samples are published only every few moves, so the newest of them can lag far behind the corners,
     // whose last one follows the pointer.
     state.points = {fromWindow(300, 500), fromWindow(300, 480)};
-    const QRegion region = window.strokeRegion(state, pellum::GestureOverlayStyle{Qt::blue, 4, 1});
+    ASSERT_TRUE(window.shapeStroke(state, pellum::GestureOverlayStyle{Qt::blue, 4, 1}));
+    const QRegion region = shownShape(window);
     for (const QPoint &onStroke : {QPoint(300, 450), QPoint(300, 400), QPoint(450, 300)}) {
-        EXPECT_TRUE(region.contains(onStroke)) << onStroke.x() << "," << onStroke.y();
+        EXPECT_TRUE(region.contains(device(onStroke))) << onStroke.x() << "," << onStroke.y();
     }
     // Nothing between the stroke's ends: the shape is the line, not a closed outline.
     for (const QPoint &offStroke : {QPoint(400, 400), QPoint(350, 450), QPoint(450, 350), QPoint(400, 350)}) {
-        EXPECT_FALSE(region.contains(offStroke)) << offStroke.x() << "," << offStroke.y();
+        EXPECT_FALSE(region.contains(device(offStroke))) << offStroke.x() << "," << offStroke.y();
     }
-    // About 400 pixels of line, a little over the line width across.
+    // About 400 units of line, a little over the line width across.
     long area = 0;
     for (const QRect &rectangle : region) {
         area += long(rectangle.width()) * rectangle.height();
     }
-    EXPECT_LT(area, 400L * 12);
+    EXPECT_LT(area, long(400 * 12 * ratio * ratio));
 
     // At either end of the roundness range, the shape shows every pixel the overlay paints (the corner is rounded
     // as painted) and little more.
     for (const qreal cornerScale : {1.5, 0.5}) {
         const pellum::GestureOverlayStyle style{Qt::blue, 4, cornerScale};
-        const QRegion shape = window.strokeRegion(state, style);
-        QImage painted(600, 600, QImage::Format_ARGB32_Premultiplied);
+        ASSERT_TRUE(window.shapeStroke(state, style));
+        const QRegion shape = shownShape(window);
+        QImage painted(QSize(600, 600) * ratio, QImage::Format_ARGB32_Premultiplied);
         painted.fill(Qt::transparent);
         QPainter painter(&painted);
+        painter.scale(ratio, ratio);
         pellum::GestureOverlayDependencies styled{scheduler, 1.0 / 60, std::make_shared<FixedStyle>(style)};
         pellum::GestureOverlayRenderer(styled).render(
             {&painter,
@@ -295,9 +351,9 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
                 }
             }
         }
-        EXPECT_GT(paintedPixels, 350 * 3) << cornerScale;
+        EXPECT_GT(paintedPixels, 350 * 3 * ratio * ratio) << cornerScale;
         EXPECT_EQ(uncovered, 0) << cornerScale;
-        EXPECT_FALSE(shape.contains(QPoint(400, 400))) << cornerScale;
+        EXPECT_FALSE(shape.contains(device(QPoint(400, 400)))) << cornerScale;
     }
 }
 
@@ -331,11 +387,16 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfT
         stroke({GestureDirection::left}, {{900, 200}, {700, 200}}),
         stroke({GestureDirection::down}, {{200, 100}, {200, 160}}),
     };
+    // Each shape made from the one before is the shape a window that shows nothing yet makes of the whole stroke.
     for (const pellum::GestureOverlayStyle &style :
          {pellum::GestureOverlayStyle{Qt::blue, 4, 1}, pellum::GestureOverlayStyle{Qt::blue, 12, 1.5}}) {
         for (std::size_t i = 0; i < states.size(); ++i) {
-            EXPECT_EQ(window.nextShape(states[i], style), window.strokeRegion(states[i], style))
-                << "state " << i << ", line " << style.lineWidth;
+            GestureOverlayWindow whole(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0,
+                                       dependencies, GestureOverlayWindow::Transparency::shaped);
+            EXPECT_EQ(window.shapeStroke(states[i], style), whole.shapeStroke(states[i], style)) << "state " << i;
+            const QRegion grown = shownShape(window);
+            EXPECT_EQ(grown, shownShape(whole)) << "state " << i << ", line " << style.lineWidth;
+            EXPECT_EQ(grown.isEmpty(), !states[i].isOverlayVisible) << "state " << i;
         }
     }
 }

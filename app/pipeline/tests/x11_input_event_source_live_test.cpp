@@ -190,9 +190,10 @@ TEST_F(X11InputEventSourceLiveTest, AKeptStrokeGivesTheClientNothingAndTheSource
     EXPECT_EQ(recorder.count(ButtonRelease, Button3), 0);
 }
 
-// While a stroke is drawn the connection is read once an interval: the moves that came in meanwhile arrive together,
-// every one of them, in order.
-TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeAreReadTogetherOnceAnIntervalAllInOrder) {
+// While a stroke is drawn, a move after a quiet frame goes on at once and the moves read later in its frame go on
+// together at the frame's end, every one of them, in order. The release is never held back by the frame: it goes on
+// as soon as it is read, after the moves read before it, with the scheduler standing still.
+TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeGoOnOnceAFrameAndTheReleaseAtOnce) {
     foundation::ManualScheduler paced;
     X11InputEventSource pacedSource(paced);
     QList<GestureInputEvent> events;
@@ -206,10 +207,10 @@ TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeAreReadTogetherOnceAnInter
     for (int step = 1; step <= 10; ++step) {
         moves << QStringLiteral("mousemove") << number(centerX - 10 * step) << number(centerY);
     }
-    // xdotool ends with a round trip: once it has gone, the server has sent the moves.
     ASSERT_TRUE(xdotool(moves));
-    recorder.collect();
-    EXPECT_EQ(events.size(), 1);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return pacedSource.heldMoveCount() == 9; }));
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[1].location.x, centerX - 10);
     EXPECT_EQ(paced.nextDelay(), std::optional<foundation::Duration>(16ms));
 
     paced.advance(16ms);
@@ -218,20 +219,25 @@ TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeAreReadTogetherOnceAnInter
         EXPECT_EQ(events[step].kind, Kind::rightMouseDragged());
         EXPECT_EQ(events[step].location.x, centerX - 10 * step);
     }
-    // The release ends the pace: the next press is read as soon as it comes.
-    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
-    recorder.collect();
+
+    // The next frame is open: moves wait for it, the release that follows them does not.
+    ASSERT_TRUE(paced.nextDelay().has_value());
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), number(centerX - 110), number(centerY), QStringLiteral("mousemove"),
+                 number(centerX - 120), number(centerY), QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 14; }));
+    EXPECT_EQ(events[11].location.x, centerX - 110);
+    EXPECT_EQ(events[12].location.x, centerX - 120);
+    EXPECT_EQ(events[13].kind, Kind::rightMouseUp());
+    EXPECT_EQ(pacedSource.heldMoveCount(), 0u);
+
+    // The frame ends quiet and the pace with it.
     paced.advance(16ms);
-    ASSERT_EQ(events.size(), 12);
-    EXPECT_EQ(events.back().kind, Kind::rightMouseUp());
     EXPECT_EQ(paced.pendingCount(), 0);
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 13; }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 15; }));
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
-    ASSERT_TRUE(pumpUntil(recorder, [&] {
-        paced.advance(16ms);
-        return events.size() == 14;
-    }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 16; }));
     pacedSource.stop();
 }
 

@@ -184,7 +184,8 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_watchdog.reset();
     m_syntheticRelease.cancel();
     m_lossNotice.cancel();
-    m_strokeRead.cancel();
+    m_moveFrame.cancel();
+    m_heldMoves.clear();
     m_escapeGrabCheck.reset();
     if (m_connection) {
         if (connectionUsable && !m_connection->isBroken()) {
@@ -332,30 +333,66 @@ void X11InputEventSource::drain() {
             m_draining = outerDrain;
         }
         settleEscapeGrab();
-        paceReadingWhileStroking();
     }
     if (m_connection && m_connection->isBroken()) {
         loseCapture();
     }
 }
 
-void X11InputEventSource::paceReadingWhileStroking() {
-    if (!m_holdingPointer || !m_notifier || m_strokeRead.isPending() || m_options.strokeReadInterval.count() <= 0) {
+void X11InputEventSource::paceMove(XEvent &event) {
+    if (!m_holdingPointer || m_options.strokeFrameInterval.count() <= 0) {
+        deliver(event);
         return;
     }
-    // Nothing is lost meanwhile: the events wait in the socket, and the grab is ours, so no other client needs them
-    // sooner. Presses are never paced: a press freezes the pointer until it is answered, and the pace starts only
-    // once a kept press has been answered and ends with the stroke's release.
-    m_notifier->setEnabled(false);
-    m_strokeRead = m_scheduler.schedule(m_options.strokeReadInterval, [this] {
-        if (m_notifier) {
-            m_notifier->setEnabled(true);
+    if (m_moveFrame.isPending()) {
+        // Nothing is lost meanwhile: the grab is ours, so no other client waits for these moves.
+        m_heldMoves.push_back(event);
+        return;
+    }
+    m_moveFrame = m_scheduler.schedule(m_options.strokeFrameInterval, [this] { endMoveFrame(); });
+    deliver(event);
+}
+
+void X11InputEventSource::endMoveFrame() {
+    if (m_heldMoves.empty()) {
+        // A quiet frame: the next move goes on as soon as it comes.
+        return;
+    }
+    m_moveFrame = m_scheduler.schedule(m_options.strokeFrameInterval, [this] { endMoveFrame(); });
+    releaseHeldMoves();
+}
+
+void X11InputEventSource::releaseHeldMoves() {
+    if (m_heldMoves.empty()) {
+        return;
+    }
+    std::vector<XEvent> moves;
+    moves.swap(m_heldMoves);
+    // The handler may stop the source: whatever it held after that is forgotten with it.
+    const std::weak_ptr<int> alive = m_alive;
+    for (const XEvent &move : moves) {
+        if (alive.expired()) {
+            return;
         }
-        drain();
-    });
+        deliver(move);
+    }
+}
+
+std::size_t X11InputEventSource::heldMoveCount() const {
+    return m_heldMoves.size();
 }
 
 void X11InputEventSource::processEvent(XEvent &event) {
+    if (!m_connection) {
+        return;
+    }
+    if (event.type == MotionNotify) {
+        // The grab is ours while a kept press is held: a drag that is let through has no other client to go to.
+        paceMove(event);
+        return;
+    }
+    // Whatever else comes, above all the stroke's release, is answered at once, after the moves read before it.
+    releaseHeldMoves();
     if (!m_connection) {
         return;
     }
@@ -365,10 +402,6 @@ void X11InputEventSource::processEvent(XEvent &event) {
         break;
     case ButtonRelease:
         handleButtonRelease(event);
-        break;
-    case MotionNotify:
-        // The grab is ours while a kept press is held: a drag that is let through has no other client to go to.
-        deliver(event);
         break;
     case KeyPress:
         handleKeyPress(event);

@@ -15,6 +15,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,8 @@ class GestureOverlayView;
 }
 
 namespace sorvel {
+
+class StrokeShapeMask;
 
 // The overlay of one screen: a borderless window above every other that covers the screen, shows the stroke being
 // drawn, and never takes input: its input shape is empty, so every click goes to the window below.
@@ -61,11 +64,12 @@ public:
 
     Transparency transparency() const { return m_transparency; }
     // The shaped window's visible region for a stroke, in the window's own coordinates: the rounded path the overlay
-    // paints, as wide as its line; empty without a stroke.
+    // paints, as wide as its line; empty without a stroke. Made whole each time: only a window that has no Xlib
+    // display to keep its shape on the server is shaped from it.
     QRegion strokeRegion(const pellum::GestureOverlayState &state, const pellum::GestureOverlayStyle &style) const;
-    // The same region for the newest state, made from the previous one: only the box of the stroke's changed end is
-    // drawn again. Remembers the result for the next call.
-    QRegion nextShape(const pellum::GestureOverlayState &state, const pellum::GestureOverlayStyle &style);
+    // Shapes the window to the stroke of `state` now, from the shape it has: only the box of the stroke's changed end
+    // is drawn again. The style's width holds for the whole stroke. Returns whether the stroke shows.
+    bool shapeStroke(const pellum::GestureOverlayState &state, const pellum::GestureOverlayStyle &style);
 
 private:
     void follow(const pellum::GestureOverlayState &state);
@@ -73,6 +77,10 @@ private:
     void applyShape();
     pellum::GestureOverlayStyle currentStyle() const;
     pellum::GestureOverlayRenderer::RenderInput renderInput(const pellum::GestureOverlayState &state) const;
+    // The box, in the window's units, that a stroke of `width` changed since the last shape: none when nothing did,
+    // a null rectangle when there was no shape before.
+    std::optional<QRect> changedBox(const QList<QPointF> &corners, const QList<pellum::GestureDirection> &directions,
+                                    qreal width) const;
     // The part of `path`, stroked `width` wide, that lies in `box` (and on the screen).
     QRegion rasterise(const QPainterPath &path, qreal width, const QRect &box) const;
 
@@ -87,16 +95,17 @@ private:
     pellum::GestureObservationToken m_observation;
     bool m_ordered = false;
     bool m_strokeShown = false;
-    // Shaped windows: the newest stroke, and the frame that will shape the window to it.
+    // Shaped windows: the newest stroke, the style of the stroke on the screen, and the end of the turn that will shape
+    // the window to it.
     pellum::GestureOverlayState m_pendingState;
+    std::optional<pellum::GestureOverlayStyle> m_strokeStyle;
     foundation::ScheduledTask m_shapeFrame;
-    // When the window was last shaped.
-    foundation::MonotonicTime m_shapedAt;
+    // The shape kept by the server; none without an Xlib display, where Qt's mask is set from a region instead.
+    std::unique_ptr<StrokeShapeMask> m_mask;
     // Whether the server fills the shaped window (Qt then never paints it), and with which colour so far.
     bool m_serverFilled = false;
     std::optional<QColor> m_serverFillColor;
-    // The shape last made, and the corners, legs, width and roundness it was made for.
-    QRegion m_shape;
+    // The corners, legs, width and roundness the shape was last made for; no corners while nothing is shown.
     QList<QPointF> m_shapeCorners;
     QList<pellum::GestureDirection> m_shapeDirections;
     std::pair<qreal, qreal> m_shapeStyle;

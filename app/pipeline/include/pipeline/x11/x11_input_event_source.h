@@ -51,10 +51,12 @@ public:
         QByteArray displayName;
         // How long a press may stay frozen while the GUI thread does not read it, before it is given back.
         std::chrono::milliseconds freezeDeadline{400};
-        // While a stroke is drawn, the connection is read at most this often: the moves that came in meanwhile are
-        // taken together, in order, rather than one wake-up each (a fast mouse sends up to a thousand a second).
-        // The overlay draws at the display's frame rate anyway. Zero reads every event as it comes.
-        std::chrono::milliseconds strokeReadInterval{16};
+        // While a stroke is drawn, its moves are handed on at most once this often: those read within one frame go
+        // on together, in order, rather than one handler call (and one overlay update) each; a fast mouse sends up
+        // to a thousand a second, and the overlay draws at the display's frame rate anyway. A move after a quiet
+        // frame, and every event that is not a move (the release above all), is handed on as soon as it is read,
+        // with the moves held before it. Zero hands every move on as it comes.
+        std::chrono::milliseconds strokeFrameInterval{16};
     };
 
     explicit X11InputEventSource(foundation::Scheduler &scheduler);
@@ -82,6 +84,8 @@ public:
 
     // Whether the Escape grab is in place (a kept press is held).
     bool isEscapeGrabbed() const { return m_escapeGrabbed; }
+    // Moves read during a stroke's frame that wait for the frame's end.
+    std::size_t heldMoveCount() const;
 
 private:
     void drain();
@@ -96,8 +100,11 @@ private:
     void grabEscape();
     void ungrabEscape();
     void settleEscapeGrab();
-    // While a kept press is held, rests the socket watcher and reads the connection again one interval later.
-    void paceReadingWhileStroking();
+    // Hands a move on at once after a quiet frame (and opens a frame), or holds it until the open frame ends.
+    void paceMove(XEvent &event);
+    // Hands on the moves held so far, oldest first.
+    void releaseHeldMoves();
+    void endMoveFrame();
     // Drains the connection on a turn of the event loop of its own (once, however often asked meanwhile).
     void drainOnATurnOfItsOwn();
     void releaseSyntheticButton();
@@ -141,8 +148,9 @@ private:
     std::deque<std::function<void()>> m_pendingSettlements;
     foundation::ScheduledTask m_syntheticRelease;
     foundation::ScheduledTask m_lossNotice;
-    // The next read of the connection while a stroke is drawn; the socket watcher rests until then.
-    foundation::ScheduledTask m_strokeRead;
+    // The end of the open frame of a stroke's moves; none while the moves are quiet.
+    foundation::ScheduledTask m_moveFrame;
+    std::vector<XEvent> m_heldMoves;
 };
 
 } // namespace sorvel
