@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "testing/x11_test_window.h"
 #include "x11support/atoms.h"
@@ -527,9 +529,12 @@ TEST_F(LiveDesktopTest, aPlacementAimedAtTheSecondScreensIdentifierLandsThere) {
     request.placement = tavlo::WindowPlacement::leftHalf();
     request.screen = tavlo::WindowScreenRef::displayIdentifier(*screens[1].displayIdentifier);
     EXPECT_EQ(execute(Action::windowPlacement(request)).result, ActionResult::success());
-    EXPECT_TRUE(waitFor([&] { return frameOf(client->id()).x() >= 1280; }))
-        << frameOf(client->id()).x() << "," << frameOf(client->id()).y();
-    EXPECT_NEAR(frameOf(client->id()).right(), 1280 + 640 - 1, 2);
+    // The window manager may move the frame before it resizes it: wait for both.
+    EXPECT_TRUE(waitFor([&] {
+        const QRect frame = frameOf(client->id());
+        return frame.x() >= 1280 && std::abs(frame.right() - (1280 + 640 - 1)) <= 2;
+    })) << frameOf(client->id()).x()
+        << "," << frameOf(client->id()).y() << " right " << frameOf(client->id()).right();
 }
 
 TEST_F(LiveDesktopTest, showDesktopTogglesTheWindowManagersState) {
