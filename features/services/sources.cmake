@@ -52,4 +52,7 @@ if(SORVEL_BUILD_TESTS)
         LIBRARIES SorvelFeatures SorvelFeaturesTesting Qt6::Test
         GUI)
     target_compile_definitions(features_services_tests PRIVATE SORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # The message boxes again on a screen at twice the scale, where the screen has half as many points.
+    sorvel_add_unit_test_run(NAME features_services_tests@2x TARGET features_services_tests
+        ENVIRONMENT "QT_SCALE_FACTOR=2" "GTEST_FILTER=PlainMessageBoxTest.*")
 endif()

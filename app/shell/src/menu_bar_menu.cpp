@@ -106,7 +106,9 @@ void populateMenu(QMenu &menu, const QList<MenuEntry> &entries, MenuBarExtraMenu
 
 QIcon menuBarIcon(double opacity) {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48}) {
+    // The large sizes are for the about panel and for screens at twice the scale or more: a picture is only ever
+    // made smaller, never enlarged, so the icon carries one for the largest place it is shown.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

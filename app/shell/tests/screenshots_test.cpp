@@ -369,6 +369,8 @@ TEST_F(ScreenshotTest, SettingsPagesAndAbout) {
     auto *panel = settings.findChild<QMessageBox *>(QStringLiteral("settings-support-about-panel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->informativeText().contains(u"1.4.2"));
+    // The program's icon is drawn for the panel's size on its screen, not enlarged from a smaller picture.
+    EXPECT_EQ(panel->iconPixmap().size(), QSize(64, 64) * panel->devicePixelRatio());
     savePicture(*panel, QStringLiteral("about"));
     panel->close();
 }

@@ -341,6 +341,19 @@ void GestureActionParameterSheet::refresh() {
     m_validation->setVisible(message.has_value());
     m_confirm->setText(m_model->confirmButtonTitle());
     m_confirm->setEnabled(m_model->canConfirm());
+    growToFitContent();
+}
+
+void GestureActionParameterSheet::growToFitContent() {
+    // A message that wraps needs the more height the narrower the sheet is, and the minimum a layout gives its
+    // window does not follow the width the window has: a two-line message would be squeezed into the room of one.
+    // The sheet grows to the height its present width needs; it never shrinks under the user's hand.
+    m_layout->invalidate();
+    const int needed =
+        m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width()) : m_layout->totalMinimumSize().height();
+    if (needed > height()) {
+        resize(width(), needed);
+    }
 }
 
 void GestureActionParameterSheet::refreshShortcutsArea() {

@@ -224,3 +224,20 @@ TEST_F(SheetFixture, TheSheetsWindowIsNamedAfterWhatItAsksFor) {
     EXPECT_FALSE(sheet->windowTitle().isEmpty());
     EXPECT_EQ(sheet->windowTitle(), sheet->model().promptText());
 }
+
+TEST_F(SheetFixture, AMessageOfSeveralLinesGetsTheHeightItNeedsOnceTheSheetIsShown) {
+    auto sheet = makeSheet(Kind::openURL);
+    sheet->show();
+    QApplication::processEvents();
+    const QString message =
+        u"Enter a full address that starts with a scheme, such as https://. Local files (file:), javascript: and "
+        u"data: addresses cannot be opened. Another sentence, so that the message wraps at any width."_s;
+    sheet->model().refuseConfirmation(message);
+    QApplication::processEvents();
+
+    const QLabel *label = sheet->validationLabel();
+    ASSERT_TRUE(label->isVisible());
+    ASSERT_GT(label->heightForWidth(label->width()), label->fontMetrics().height()) << "the message wraps";
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "no line of the message is cut";
+    EXPECT_LE(label->geometry().bottom(), sheet->confirmButton()->geometry().top()) << "nor covered by the buttons";
+}

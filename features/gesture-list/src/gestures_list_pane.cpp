@@ -156,6 +156,10 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     m_banner = bannerHolder;
 
     m_content = new QWidget(this);
+    // The list scrolls, so at the smallest size the window allows it is the part that gives up height: the card and
+    // the banner above it keep every line. Left to its minimum (that of the tallest page it may show) it would make
+    // the layout squeeze everything, the card's wrapped steps first.
+    m_content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content, 1);

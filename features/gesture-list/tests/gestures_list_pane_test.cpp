@@ -365,3 +365,24 @@ TEST_F(GesturesListPaneTest, TheKeyboardAloneAddsOpensAndReachesTheMenuOfAGestur
     EXPECT_NE(menu->findChild<QAction *>(QStringLiteral("gestures-list-menu-delete")), nullptr);
     menu->close();
 }
+
+// The smallest the main window lets this column become: the card's steps and the banner keep every line, and the
+// list gives up the height instead (it scrolls).
+TEST_F(GesturesListPaneTest, AtTheSmallestSizeTheCardAndTheBannerKeepEveryLine) {
+    auto pane = make();
+    pane->resize(300, 440);
+    QApplication::processEvents();
+    ASSERT_TRUE(pane->onboardingCard()->isVisible());
+    ASSERT_TRUE(pane->recognitionBanner()->isVisible());
+    QList<QLabel *> labels = pane->onboardingCard()->findChildren<QLabel *>();
+    labels += pane->recognitionBanner()->findChildren<QLabel *>();
+    for (const QLabel *label : std::as_const(labels)) {
+        if (!label->isVisible() || !label->wordWrap()) {
+            continue;
+        }
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    }
+    const QRect list(pane->listView()->mapTo(pane.get(), QPoint(0, 0)), pane->listView()->size());
+    EXPECT_LE(list.bottom(), pane->rect().bottom()) << "the list ends inside the column";
+    screenshot(*pane, QStringLiteral("gesture_list_pane_smallest.png"));
+}

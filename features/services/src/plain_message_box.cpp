@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -18,13 +19,20 @@ constexpr int maximumUnwrappedWidth = 440;
 // The box sizes itself after its main text alone, which is often a two-word title; an informative text of several
 // lines then wraps inside that narrow column word by word ("Applications / added: 1."). Each line of the texts gets
 // room up to a readable width instead.
-void keepLinesWhole(QLabel &label) {
+// A box never grows wider than its screen, so a minimum past half the screen's width (the widest a box is laid out
+// at by choice) would cut the text off on the right, beside the icon, rather than wrap it: on a small screen, or one
+// at twice the scale, where the screen has only half as many points.
+void keepLinesWhole(QLabel &label, const QScreen *screen) {
     const QFontMetrics metrics(label.font());
     int widest = 0;
     for (const auto &line : label.text().split(QLatin1Char('\n'))) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
     }
-    label.setMinimumWidth(std::min(widest + 2, maximumUnwrappedWidth));
+    int limit = maximumUnwrappedWidth;
+    if (screen) {
+        limit = std::min(limit, screen->availableGeometry().width() / 2);
+    }
+    label.setMinimumWidth(std::min(widest + 2, limit));
 }
 
 } // namespace
@@ -37,7 +45,7 @@ void setPlainMessageBoxTexts(QMessageBox &box, const QString &text, const QStrin
     if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
         label->setTextFormat(Qt::PlainText);
         label->setOpenExternalLinks(false);
-        keepLinesWhole(*label);
+        keepLinesWhole(*label, box.screen());
     }
 }
 

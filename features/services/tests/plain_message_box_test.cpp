@@ -1,8 +1,10 @@
 #include "features/services/plain_message_box.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +42,23 @@ TEST(PlainMessageBoxTest, AVeryLongLineStillWrapsAtAReadableWidth) {
     auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
     ASSERT_NE(informative, nullptr);
     EXPECT_LE(informative->minimumWidth(), 440);
+}
+
+// At twice the scale a screen has half as many points; the box cannot be wider than its screen, so a text it was
+// asked to keep on one line would be cut off on the right. Run at scale 1 and again at scale 2.
+TEST(PlainMessageBoxTest, TheInformativeTextFitsInsideTheBoxOnTheScreenItIsShownOn) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Import Failed"), QString(), QMessageBox::NoButton);
+    setPlainMessageBoxTexts(
+        box, QStringLiteral("Import Failed"),
+        QStringLiteral("The gestures could not be imported: The file is not a Sorvel gestures file."));
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.show();
+    QApplication::processEvents();
+
+    auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    ASSERT_LE(box.width(), box.screen()->availableGeometry().width());
+    const QRect shown(informative->mapTo(&box, QPoint(0, 0)), informative->size());
+    EXPECT_LE(shown.right(), box.rect().right()) << "the text ends inside the box";
+    EXPECT_GE(informative->height(), informative->heightForWidth(informative->width())) << "every line is shown";
 }

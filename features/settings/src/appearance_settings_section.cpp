@@ -39,15 +39,25 @@ QLabel *makeValueLabel(QWidget *parent) {
     return label;
 }
 
+constexpr QSize swatchSize(28, 16);
+
+// Drawn once for each common display scale, so that the icon picks a sharp picture on every screen rather than
+// one drawn at scale 1 and enlarged.
 QIcon colorSwatch(const QColor &color) {
-    QPixmap pixmap(28, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
-    painter.setBrush(color);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 27, 15), 4, 4);
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0, 3.0}) {
+        QPixmap pixmap(swatchSize * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(QPointF(0.5, 0.5), QSizeF(swatchSize) - QSizeF(1, 1)), 4, 4);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 // Slider positions are whole steps of the roundness.
@@ -70,6 +80,7 @@ AppearanceSettingsSection::AppearanceSettingsSection(AppearanceSettingsModel &mo
     m_color = new QPushButton(section);
     m_color->setObjectName(QStringLiteral("settings-appearance-color"));
     m_color->setAccessibleName(text(strings, "settings.display.gesture.color"));
+    m_color->setIconSize(swatchSize);
     connect(m_color, &QPushButton::clicked, this, [this] {
         auto *dialog = new QColorDialog(m_model.gestureColor(), this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -158,7 +158,7 @@ SupportSettingsView::SupportSettingsView(SupportSettingsModel &model, SettingsSe
             m_services.strings.string(QStringLiteral("settings.support.about.version"), QStringLiteral("Support"))
                 .arg(version, build));
         if (const auto icon = QApplication::windowIcon(); !icon.isNull()) {
-            box->setIconPixmap(icon.pixmap(64, 64));
+            box->setIconPixmap(icon.pixmap(QSize(64, 64), box->devicePixelRatioF()));
         }
         box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 240px; }"));
         box->setObjectName(QStringLiteral("settings-support-about-panel"));

@@ -331,6 +331,20 @@ TEST(SettingsRootViewTest, TheAppearancePageNamesItselfOnceAndLinesUpItsSliders)
     EXPECT_EQ(widthFrame.right(), cornerFrame.right());
 }
 
+TEST(SettingsRootViewTest, TheColourSwatchIsDrawnSharpAtEveryDisplayScale) {
+    SettingsFixture fixture;
+    fixture.navigator.navigate(SettingsCategory::appearance);
+    SettingsRootView view(fixture.services);
+    auto *color = view.findChild<QPushButton *>(QStringLiteral("settings-appearance-color"));
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->iconSize(), QSize(28, 16)) << "the swatch is shown at the size it is drawn";
+    for (const qreal ratio : {1.0, 2.0, 3.0}) {
+        const QPixmap shown = color->icon().pixmap(color->iconSize(), ratio);
+        EXPECT_EQ(shown.size(), color->iconSize() * ratio) << "one device pixel for each at scale " << ratio;
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+    }
+}
+
 TEST(SettingsRootViewTest, TheCopyConfirmationDoesNotMoveTheButtonsBelowIt) {
     SettingsFixture fixture;
     fixture.navigator.navigate(SettingsCategory::support);

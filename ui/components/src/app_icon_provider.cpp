@@ -2,6 +2,7 @@
 
 #include "sorvel/ui/symbol_icons.h"
 
+#include <desktopentries/desktop_entry_icon.h>
 #include <desktopentries/icon_theme_resolver.h>
 
 namespace sorvel::ui {
@@ -13,7 +14,10 @@ namespace {
 // as a dark square next to real application icons.
 QIcon genericApplicationIcon(desktopentries::IconThemeResolver *theme) {
     if (theme) {
-        if (QIcon icon = theme->icon(QStringLiteral("application-x-executable")); !icon.isNull()) {
+        // Looked up at the size an application's own icon is read at: the theme's small sizes would be enlarged,
+        // and blurred, in a list on a screen at twice the scale.
+        if (QIcon icon = theme->icon(QStringLiteral("application-x-executable"), desktopentries::defaultIconDecodeSide);
+            !icon.isNull()) {
             return icon;
         }
     }

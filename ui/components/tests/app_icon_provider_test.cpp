@@ -64,34 +64,68 @@ TEST(AppIconProvider, KeepsTheFallbackEvenWhenTheApplicationAppearsLater) {
     EXPECT_EQ(provider.icon(QStringLiteral("org.example.Late")).cacheKey(), before.cacheKey());
 }
 
+struct ThemePicture {
+    int size;
+    const char *name;
+    QColor color;
+};
+
+// An icon theme named "fixture" under `data`, with one fixed-size folder per size of the pictures.
+void writeIconTheme(const QTemporaryDir &data, const QList<ThemePicture> &pictures) {
+    const QDir theme(data.filePath(QStringLiteral("icons/fixture")));
+    QStringList folders;
+    QByteArray sections;
+    for (const auto &picture : pictures) {
+        const QString folder = QStringLiteral("%1x%1/mimetypes").arg(picture.size);
+        if (!folders.contains(folder)) {
+            folders.append(folder);
+            sections += QStringLiteral("\n[%1]\nSize=%2\nType=Fixed\n").arg(folder).arg(picture.size).toUtf8();
+        }
+        ASSERT_TRUE(theme.mkpath(folder));
+        QImage image(picture.size, picture.size, QImage::Format_ARGB32);
+        image.fill(picture.color);
+        ASSERT_TRUE(image.save(theme.filePath(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(picture.name)))));
+    }
+    QFile index(theme.filePath(QStringLiteral("index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=fixture\nDirectories=" + folders.join(u',').toUtf8() + "\n" + sections);
+}
+
+desktopentries::IconThemeResolver fixtureThemeResolver(const QTemporaryDir &data) {
+    desktopentries::XdgDataDirectories folders;
+    folders.home = data.path();
+    return desktopentries::IconThemeResolver(
+        desktopentries::IconThemeResolver::Folders::fromDataDirectories(folders, QString()), QStringLiteral("fixture"));
+}
+
 // Without an icon of its own an application shows the theme's full-colour executable icon: the symbolic variant
 // (listed first for the monochrome symbols) reads as a dark square among application icons.
 TEST(AppIconProvider, AnApplicationWithoutIconGetsTheThemesExecutableIcon) {
     QTemporaryDir data;
-    const QDir theme(data.filePath(QStringLiteral("icons/fixture")));
-    ASSERT_TRUE(theme.mkpath(QStringLiteral("16x16/mimetypes")));
-    QFile index(theme.filePath(QStringLiteral("index.theme")));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=fixture\nDirectories=16x16/mimetypes\n\n"
-                "[16x16/mimetypes]\nSize=16\nType=Fixed\n");
-    index.close();
-    const QList<std::pair<const char *, QColor>> pictures{{"application-x-executable", Qt::red},
-                                                          {"application-x-executable-symbolic", Qt::black}};
-    for (const auto &[name, color] : pictures) {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(color);
-        ASSERT_TRUE(image.save(theme.filePath(QStringLiteral("16x16/mimetypes/%1.png").arg(QLatin1String(name)))));
-    }
-    desktopentries::XdgDataDirectories folders;
-    folders.home = data.path();
-    desktopentries::IconThemeResolver resolver(
-        desktopentries::IconThemeResolver::Folders::fromDataDirectories(folders, QString()), QStringLiteral("fixture"));
+    writeIconTheme(data,
+                   {{16, "application-x-executable", Qt::red}, {16, "application-x-executable-symbolic", Qt::black}});
+    auto resolver = fixtureThemeResolver(data);
 
     testing::InMemoryApplicationIconLookup lookup;
     AppIconProvider provider(lookup, &resolver);
     const QIcon shown = provider.icon(QStringLiteral("org.example.NoIcon"));
 
     EXPECT_EQ(shown.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+}
+
+// A list row shows application icons at 20 points: 40 pixels on a screen at twice the scale. The small picture of
+// the theme would be enlarged there, and blurred.
+TEST(AppIconProvider, TheExecutableIconIsTakenLargeEnoughForAScreenAtTwiceTheScale) {
+    QTemporaryDir data;
+    writeIconTheme(data, {{32, "application-x-executable", Qt::red}, {64, "application-x-executable", Qt::green}});
+    auto resolver = fixtureThemeResolver(data);
+
+    testing::InMemoryApplicationIconLookup lookup;
+    AppIconProvider provider(lookup, &resolver);
+    const QPixmap shown = provider.icon(QStringLiteral("org.example.NoIcon")).pixmap(QSize(20, 20), 2.0);
+
+    EXPECT_EQ(shown.size(), QSize(40, 40));
+    EXPECT_EQ(shown.toImage().pixelColor(20, 20), QColor(Qt::green));
 }
 
 class DesktopEntryIconLookupTest : public ::testing::Test {

@@ -62,6 +62,7 @@ private:
     void buildContent();
     void refresh();
     void refreshShortcutsArea();
+    void growToFitContent();
 
     GestureActionParameterSheetModel *m_model;
     foundation::Scheduler &m_scheduler;
