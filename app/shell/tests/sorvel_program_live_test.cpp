@@ -79,6 +79,22 @@ protected:
         const unsigned long value = pixel(window, x, y);
         return value != 0 && value != unpaintedMarker;
     }
+    // Any one point can fall on black text, so a few points across the window are looked at.
+    bool paintedSomewhere(Window window) const {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes)) {
+            return false;
+        }
+        const int width = attributes.width;
+        const int height = attributes.height;
+        for (const QPoint point : {QPoint(width / 2, height / 2), QPoint(width / 4, height / 2),
+                                   QPoint(width / 2, height / 4), QPoint(width * 3 / 4, height * 3 / 4)}) {
+            if (paintedAt(window, point.x(), point.y())) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     void start(QProcess &process) {
         process.setProcessEnvironment(environment);
@@ -349,7 +365,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
 
     // What the user sees, for a look at the window on a real desktop, once the window has painted its content.
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return paintedAt(main, attributes.width / 2, attributes.height / 2); }, 30000ms));
+        display, [&] { return paintedSomewhere(main); }, 30000ms));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-program-live.png")));
     }
@@ -515,7 +531,7 @@ TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, settingsWindow, &attributes));
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return paintedAt(settingsWindow, attributes.width / 2, attributes.height / 2); }, 30000ms));
+        display, [&] { return paintedSomewhere(settingsWindow); }, 30000ms));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-settings-live.png")));
     }
