@@ -236,6 +236,8 @@ TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceAtTheEndO
     drawStroke(x, y);
     ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) > 0; }));
     frames.runPending();
+    // The shapes go out on the program's own connection: the server has them all once that connection is synced.
+    XSync(x11support::qtDisplay(), False);
     const long shown = boundingArea(window);
 
     source->drag({double(x - 160), double(y)});
@@ -246,6 +248,7 @@ TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceAtTheEndO
     EXPECT_EQ(frames.nextDelay(), std::optional<foundation::Duration>(0ms));
     EXPECT_EQ(boundingArea(window), shown);
     frames.runPending();
+    XSync(x11support::qtDisplay(), False);
     EXPECT_GE(boundingArea(window), shown + 70 * 4);
     EXPECT_EQ(frames.pendingCount(), 0);
     source->release({double(x - 200), double(y)});
