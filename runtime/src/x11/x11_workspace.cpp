@@ -1,7 +1,6 @@
 #include "runtime/x11/x11_workspace.h"
 
 #include "x11support/atoms.h"
-#include "x11support/deferred_error_check.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
 #include "x11support/window_properties.h"
@@ -127,11 +126,13 @@ X11Workspace::Window X11Workspace::describe(unsigned long window) {
     }
     Window result;
     result.id = window;
-    // Its state may change later (the window manager writes it once it manages the window, and a program may put it
-    // on or off the taskbar): our own mask on it tells us. Sent without waiting, so that no event is read into
-    // Xlib's queue behind the socket watcher's back; a window gone meanwhile is no error.
-    x11support::DeferredErrorCheck::send(m_connection->display(),
-                                         [&] { XSelectInput(m_connection->display(), window, PropertyChangeMask); });
+    {
+        // Its state may change later (the window manager writes it once it manages the window, and a program may
+        // put it on or off the taskbar): our own mask on it tells us. A window gone meanwhile is no error.
+        x11support::ErrorTrap trap(m_connection->display());
+        XSelectInput(m_connection->display(), window, PropertyChangeMask);
+        trap.sync();
+    }
     desktopentries::WindowIdentity identity;
     if (const auto pid = m_properties->processId(window)) {
         result.processId = *pid;
