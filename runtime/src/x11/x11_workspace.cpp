@@ -30,7 +30,6 @@ X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connec
     Display *display = m_connection->display();
     m_clientListAtom = m_atoms->get("_NET_CLIENT_LIST");
     m_activeWindowAtom = m_atoms->get("_NET_ACTIVE_WINDOW");
-    m_windowStateAtom = m_atoms->get("_NET_WM_STATE");
     // Our own event mask on the root: other clients' masks are not affected.
     XSelectInput(display, m_connection->rootWindow(), PropertyChangeMask);
     m_applications = readApplications();
@@ -92,12 +91,7 @@ void X11Workspace::processPendingEvents() {
         while (!m_connection->isBroken() && XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != PropertyNotify) {
-                continue;
-            }
-            if (event.xproperty.window != m_connection->rootWindow()) {
-                // A window put on or taken off the taskbar changes what its application is.
-                clientList = clientList || event.xproperty.atom == m_windowStateAtom;
+            if (event.type != PropertyNotify || event.xproperty.window != m_connection->rootWindow()) {
                 continue;
             }
             clientList = clientList || event.xproperty.atom == m_clientListAtom;
@@ -126,13 +120,6 @@ X11Workspace::Window X11Workspace::describe(unsigned long window) {
     }
     Window result;
     result.id = window;
-    {
-        // Its state may change later (the window manager writes it once it manages the window, and a program may
-        // put it on or off the taskbar): our own mask on it tells us. A window gone meanwhile is no error.
-        x11support::ErrorTrap trap(m_connection->display());
-        XSelectInput(m_connection->display(), window, PropertyChangeMask);
-        trap.sync();
-    }
     desktopentries::WindowIdentity identity;
     if (const auto pid = m_properties->processId(window)) {
         result.processId = *pid;

@@ -80,7 +80,6 @@ private:
     std::optional<Application> m_frontmost;
     unsigned long m_clientListAtom = 0;
     unsigned long m_activeWindowAtom = 0;
-    unsigned long m_windowStateAtom = 0;
     bool m_catalogReloaded = false;
 };
 
