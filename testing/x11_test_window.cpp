@@ -1,5 +1,7 @@
 #include "testing/x11_test_window.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <X11/Xatom.h>
@@ -24,6 +26,30 @@ bool waitForDesktop(Display *display, const std::function<bool()> &condition, st
         }
         QThread::msleep(10);
     }
+}
+
+bool spinEventLoopUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limit.count()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void requestWindowClose(Display *display, unsigned long window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
 }
 
 namespace {

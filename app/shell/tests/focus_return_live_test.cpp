@@ -6,11 +6,11 @@
 #include "x11support/window_properties.h"
 
 #include "testing/test_artifacts.h"
+#include "testing/x11_test_window.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -61,16 +61,8 @@ const char *name(Closing closing) {
     return "";
 }
 
-bool spinUntil(const std::function<bool()> &condition, int limitMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+bool spinUntil(const std::function<bool()> &condition) {
+    return testing_support::spinEventLoopUntil(condition, std::chrono::milliseconds(10000));
 }
 
 bool xdotool(const QStringList &arguments) {
@@ -108,16 +100,7 @@ protected:
     }
 
     void sendWindowClose(QWidget &window) {
-        Display *display = connection->display();
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window.winId();
-        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window.winId(), False, NoEventMask, &close);
-        XFlush(display);
+        testing_support::requestWindowClose(connection->display(), window.winId());
     }
 
     std::unique_ptr<x11support::DisplayConnection> connection;

@@ -441,15 +441,7 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     ASSERT_NE(main, Window(0));
     // Closed (the program lives on without it), and another program in front: the gesture must bring the window
     // back in front, not open it behind.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = main;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, main, False, NoEventMask, &close);
-    XFlush(display);
+    testing_support::requestWindowClose(display, main);
     ASSERT_TRUE(testing_support::waitForDesktop(
         display, [&] { return !isViewable(main); }, 20000ms));
     // Without a tray the program says once that it keeps running; put that away first, or it takes the focus from
@@ -688,17 +680,7 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
             }
         }
     };
-    const auto closeMain = [&] {
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = main;
-        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, main, False, NoEventMask, &close);
-        XFlush(display);
-    };
+    const auto closeMain = [&] { testing_support::requestWindowClose(display, main); };
 
     closeMain();
     ASSERT_TRUE(testing_support::waitForDesktop(

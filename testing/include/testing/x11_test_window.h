@@ -17,6 +17,14 @@ namespace testing_support {
 bool waitForDesktop(Display *display, const std::function<bool()> &condition,
                     std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 
+// Runs our own event loop until `condition` holds, for what this process itself does (Qt windows, our X
+// clients); gives up after `limit`.
+bool spinEventLoopUntil(const std::function<bool()> &condition,
+                        std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
+
+// Asks `window`'s client to close it, as the window manager's close button does (WM_DELETE_WINDOW).
+void requestWindowClose(Display *display, unsigned long window);
+
 // A plain top-level client window for live tests, on its own connection, with a known class, title and pid.
 class X11TestWindow {
 public:
