@@ -46,9 +46,12 @@ endfunction()
 
 # SCALED suites (those that draw, capture or place) are registered a second time, as <name>_at_200_percent with the
 # label hidpi alone: scripts/run-x11-tests.sh runs that label on a desktop set to 200 %, and the test main checks
-# that Qt really sees that scale there.
+# that Qt really sees that scale there. FRACTIONAL suites are registered once more, as <name>_at_150_percent with the
+# label fractional-scale alone: the script runs that label on the unscaled desktop with Qt told to draw at 150 %, where
+# every conversion between device pixels and units has to round. FRACTIONAL_FILTER <gtest filter> registers only
+# those cases so, to keep the pass short.
 function(sorvel_add_x11_test)
-    cmake_parse_arguments(ARG "SCALED" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "SCALED;FRACTIONAL" "NAME;FRACTIONAL_FILTER" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} SorvelTestMainX11 GTest::gtest GTest::gmock)
     sorvel_define_test_artifacts_dir(${ARG_NAME})
@@ -58,5 +61,14 @@ function(sorvel_add_x11_test)
         add_test(NAME ${ARG_NAME}_at_200_percent COMMAND ${ARG_NAME})
         set_tests_properties(${ARG_NAME}_at_200_percent PROPERTIES LABELS hidpi TIMEOUT 300 RUN_SERIAL TRUE
             ENVIRONMENT "SORVEL_TEST_EXPECTED_SCALE=2")
+    endif()
+    if(ARG_FRACTIONAL OR ARG_FRACTIONAL_FILTER)
+        set(filter)
+        if(ARG_FRACTIONAL_FILTER)
+            set(filter --gtest_filter=${ARG_FRACTIONAL_FILTER})
+        endif()
+        add_test(NAME ${ARG_NAME}_at_150_percent COMMAND ${ARG_NAME} ${filter})
+        set_tests_properties(${ARG_NAME}_at_150_percent PROPERTIES LABELS fractional-scale TIMEOUT 300 RUN_SERIAL TRUE
+            ENVIRONMENT "QT_SCALE_FACTOR=1.5;SORVEL_TEST_EXPECTED_SCALE=1.5")
     endif()
 endfunction()

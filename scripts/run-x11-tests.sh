@@ -53,9 +53,11 @@ start_desktop
 # them slower, not flaky. A caller may still ask for repeats (--repeat ...); its arguments go to ctest as they are.
 status=0
 ctest --test-dir "$build_dir" -L x11 --output-on-failure "$@" || status=$?
-# The suites that draw, capture or place run again with the desktop at 200 % (label hidpi). SORVEL_X11_HIDPI=0
-# leaves that pass out.
+# The suites that draw, capture or place run again with the desktop at 200 % (label hidpi), and the overlay's once
+# more at 150 % (label fractional-scale). SORVEL_X11_HIDPI=0 leaves both passes out.
 if [[ ${SORVEL_X11_HIDPI:-1} != 0 ]]; then
+    # Still on the unscaled desktop: each of these tests sets QT_SCALE_FACTOR=1.5 for itself.
+    ctest --test-dir "$build_dir" -L fractional-scale --output-on-failure "$@" || status=$?
     # On a desktop of its own: nothing the first pass left behind (a grab, a window, the focus) reaches this one.
     kill "$wm_pid" "$server_pid" 2>/dev/null || true
     wait "$wm_pid" "$server_pid" 2>/dev/null || true

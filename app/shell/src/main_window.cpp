@@ -4,6 +4,7 @@
 
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/ui/cramped_scroll_area.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -15,8 +16,9 @@ MainWindow::MainWindow(std::unique_ptr<ContentViewModel> model, std::shared_ptr<
                        MainWindowPanes panes, Commands commands, std::shared_ptr<void> keepAlive, QWidget *parent)
     : QMainWindow(parent), m_model(std::move(model)), m_strings(std::move(strings)), m_commands(std::move(commands)),
       m_keepAlive(std::move(keepAlive)) {
-    m_content = new ContentView(*m_model, m_strings, std::move(panes), this);
-    setCentralWidget(m_content);
+    m_content = new ContentView(*m_model, m_strings, std::move(panes));
+    // Three columns do not fit a small monitor at a large scale: there they scroll rather than run off the screen.
+    setCentralWidget(new ui::CrampedScrollArea(m_content, this));
     setWindowTitle(m_strings->string(AppConfiguration::Windows::mainTitleKey, QStringLiteral("Localizable")));
     buildMenus();
     connect(m_model.get(), &ContentViewModel::selectionChanged, this, &MainWindow::updateCommands);

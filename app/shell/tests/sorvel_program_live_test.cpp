@@ -1,6 +1,7 @@
 #include "testing/sanitized_build.h"
 #include "testing/test_artifacts.h"
 #include "testing/x11_test_window.h"
+#include "x11support/monitors.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -236,6 +237,47 @@ protected:
         ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return activeWindow() == other.id(); }));
     }
 
+    // The window with the frame the window manager drew around it, in root coordinates; empty before it is framed.
+    QRect framedOnRoot(Window window) const {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes)) {
+            return {};
+        }
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+        if (XGetWindowProperty(display, window, extentsAtom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) != Success ||
+            count != 4 || format != 32) {
+            if (data) {
+                XFree(data);
+            }
+            return {};
+        }
+        const auto *extents = reinterpret_cast<const long *>(data);
+        const QMargins frame{int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
+        XFree(data);
+        return QRect(x, y, attributes.width, attributes.height).marginsAdded(frame);
+    }
+
+    // Whether the window, title bar and borders included, lies wholly on the monitor that holds its centre.
+    bool wholeOnItsMonitor(Window window) const {
+        const QRect frame = framedOnRoot(window);
+        for (const x11support::Monitor &monitor : x11support::monitors(display, DefaultRootWindow(display))) {
+            if (!frame.isEmpty() && monitor.geometry.contains(frame.center())) {
+                return monitor.geometry.contains(frame);
+            }
+        }
+        return false;
+    }
+
     Window waitForMainWindow() {
         QList<Window> windows;
         const bool shown = testing_support::waitForDesktop(
@@ -362,6 +404,12 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     ASSERT_TRUE(XGetWindowAttributes(display, main, &attributes));
     EXPECT_GE(attributes.width, 900);
     EXPECT_GE(attributes.height, 560);
+    // At 200 % a monitor of the test desktop is 640 units wide, narrower than the window's content: the window still
+    // lies wholly on it, title bar and all, and its content scrolls.
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return wholeOnItsMonitor(main); }, 10000ms))
+        << "the main window lies on its monitor: " << framedOnRoot(main).x() << "," << framedOnRoot(main).y() << " "
+        << framedOnRoot(main).width() << "x" << framedOnRoot(main).height();
 
     // What the user sees, for a look at the window on a real desktop, once the window has painted its content.
     EXPECT_TRUE(testing_support::waitForDesktop(
@@ -522,6 +570,9 @@ TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(settingsWindow)}));
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, settingsWindow, &attributes));
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return wholeOnItsMonitor(settingsWindow); }, 10000ms))
+        << "the settings window lies on its monitor";
     EXPECT_TRUE(testing_support::waitForDesktop(
         display, [&] { return paintedSomewhere(settingsWindow); }, 30000ms));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {

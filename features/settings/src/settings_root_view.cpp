@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
+#include "sorvel/ui/cramped_scroll_area.h"
 #include "sorvel/ui/symbol_icons.h"
 #include <QLabel>
 #include <QListWidget>
@@ -27,9 +28,10 @@ SettingsRootView::SettingsRootView(SettingsServices &services, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->setChildrenCollapsible(false);
-    layout->addWidget(splitter);
+    // The two columns' minimums are wider than a small monitor at a large scale: there they scroll.
+    layout->addWidget(new ui::CrampedScrollArea(splitter, this));
 
     m_sidebar = new QListWidget(splitter);
     m_sidebar->setObjectName(QStringLiteral("settings-sidebar"));

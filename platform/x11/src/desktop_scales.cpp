@@ -51,25 +51,25 @@ std::optional<ScreenScale> nearestScreen(const QList<ScreenScale> &screens, cons
     return best;
 }
 
-int roundedCoordinate(qreal value) {
-    return static_cast<int>(std::lround(value));
-}
-
 } // namespace
+
+int nearestDevicePixel(qreal devicePosition) {
+    return static_cast<int>(std::floor(devicePosition + 0.5));
+}
 
 ScreenScale::ScreenScale(const QRect &device, qreal ratio)
     : m_device(device), m_ratio(ratio > 0 && std::isfinite(ratio) ? ratio : 1) {}
 
 ScreenScale ScreenScale::fromLogical(const QRect &logical, qreal ratio) {
     const qreal valid = ratio > 0 && std::isfinite(ratio) ? ratio : 1;
-    return ScreenScale(QRect(logical.topLeft(), QSize(roundedCoordinate(logical.width() * valid),
-                                                      roundedCoordinate(logical.height() * valid))),
+    return ScreenScale(QRect(logical.topLeft(), QSize(nearestDevicePixel(logical.width() * valid),
+                                                      nearestDevicePixel(logical.height() * valid))),
                        valid);
 }
 
 QRect ScreenScale::logical() const {
-    return QRect(m_device.topLeft(),
-                 QSize(roundedCoordinate(m_device.width() / m_ratio), roundedCoordinate(m_device.height() / m_ratio)));
+    return QRect(m_device.topLeft(), QSize(static_cast<int>(std::lround(m_device.width() / m_ratio)),
+                                           static_cast<int>(std::lround(m_device.height() / m_ratio))));
 }
 
 QPointF ScreenScale::toLogical(const QPointF &devicePoint) const {
@@ -90,9 +90,9 @@ QRect ScreenScale::toDevice(const QRectF &logicalRect) const {
     const QRectF normal = logicalRect.normalized();
     const QPointF topLeft = toDevice(normal.topLeft());
     const QPointF bottomRight = toDevice(normal.bottomRight());
-    const int left = roundedCoordinate(topLeft.x());
-    const int top = roundedCoordinate(topLeft.y());
-    return QRect(left, top, roundedCoordinate(bottomRight.x()) - left, roundedCoordinate(bottomRight.y()) - top);
+    const int left = nearestDevicePixel(topLeft.x());
+    const int top = nearestDevicePixel(topLeft.y());
+    return QRect(left, top, nearestDevicePixel(bottomRight.x()) - left, nearestDevicePixel(bottomRight.y()) - top);
 }
 
 QRectF ScreenScale::toLogical(const QRectF &deviceRect) const {

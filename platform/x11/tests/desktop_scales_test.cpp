@@ -81,12 +81,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{"a neighbour starts where the other ended", QRect(0, 0, 1000, 1000), 1.25,
                                QRectF(10.5, 0.5, 10, 10), QRect(13, 1, 13, 12)},
                       RectCase{"a rectangle drawn backwards", QRect(-100, 0, 1000, 1000), 2, QRectF(0, 10, -20, -10),
-                               QRect(60, 0, 40, 20)}),
+                               QRect(60, 0, 40, 20)},
+                      // Edges at -1.5 and 1.5 device pixels: a span of 3 stays 3 where it crosses the root origin.
+                      RectCase{"a span across the root origin keeps its width", QRect(-3, -3, 1200, 1200), 1.5,
+                               QRectF(-2, -2, 2, 2), QRect(-1, -1, 3, 3)},
+                      RectCase{"the same span right of the origin", QRect(-3, -3, 1200, 1200), 1.5, QRectF(0, 0, 2, 2),
+                               QRect(2, 2, 3, 3)}),
     [](const ::testing::TestParamInfo<RectCase> &info) { return "case" + std::to_string(info.index); });
 
 // A desktop whose left screen is at 1 and whose right screen, at 2, starts where the left one ends.
 DesktopScales mixedDesktop() {
     return DesktopScales({ScreenScale(QRect(0, 0, 1280, 1024), 1), ScreenScale(QRect(1280, 0, 2560, 2048), 2)});
+}
+
+TEST(ScreenScale, roundsHalfwayPositionsTowardsTheGreaterPixel) {
+    for (const auto &[position, pixel] : std::initializer_list<std::pair<qreal, int>>{
+             {0.5, 1}, {1.5, 2}, {-0.5, 0}, {-1.5, -1}, {-1.6, -2}, {2.49, 2}, {-1920.5, -1920}, {1000.5, 1001}}) {
+        EXPECT_EQ(x11support::nearestDevicePixel(position), pixel) << position;
+    }
 }
 
 TEST(DesktopScales, eachScreenUsesItsOwnRatio) {

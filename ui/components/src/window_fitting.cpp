@@ -16,15 +16,25 @@ int clampStart(int start, int length, int low, int high) {
     return std::max(low, std::min(start, high - length + 1));
 }
 
+// Whether Qt has shown the window but knows no frame around it yet: the window manager frames a window a moment after
+// it is mapped. Till then Qt takes a move to be the client area's, and the title bar would be added above it.
+bool awaitsItsFrame(const QWidget &window) {
+    return window.testAttribute(Qt::WA_WState_Created) && window.isVisible() &&
+           !window.windowFlags().testFlag(Qt::FramelessWindowHint) && window.frameGeometry() == window.geometry();
+}
+
 QMargins decorationOf(const QWidget &window) {
-    if (window.testAttribute(Qt::WA_WState_Created) && window.isVisible()) {
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        return {};
+    }
+    if (window.testAttribute(Qt::WA_WState_Created) && window.isVisible() && !awaitsItsFrame(window)) {
         const QRect frame = window.frameGeometry();
         const QRect client = window.geometry();
         return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                 frame.bottom() - client.bottom()};
     }
     const int titleBar = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
-    // Borders as thin window managers draw them; the real ones replace the guess once the window is shown.
+    // Borders as thin window managers draw them; the real ones replace the guess once the window is framed.
     constexpr int border = 4;
     return {border, std::max(titleBar, 24), border, border};
 }
@@ -59,9 +69,11 @@ void fitWindowToScreen(QWidget &window) {
         return;
     }
     const QMargins decoration = decorationOf(window);
-    // pos() is the frame's corner whether or not the window manager framed the window yet; geometry() only says
-    // where the client area is once it has.
-    const QRect client(window.pos() + QPoint(decoration.left(), decoration.top()), window.size());
+    // Before the first show pos() is where the frame's corner will be, and once framed it is the frame's corner; in
+    // between Qt places the client area itself.
+    const bool unframed = awaitsItsFrame(window);
+    const QPoint frameToClient = unframed ? QPoint() : QPoint(decoration.left(), decoration.top());
+    const QRect client(window.pos() + frameToClient, window.size());
     // Before the first show the layout has not set the minimum yet; what it will ask for counts as well.
     QSize minimum = window.minimumSize();
     if (window.minimumSizeHint().isValid()) {
@@ -75,7 +87,7 @@ void fitWindowToScreen(QWidget &window) {
         window.resize(fit.geometry.size());
     }
     if (fit.geometry.topLeft() != client.topLeft()) {
-        window.move(fit.geometry.topLeft() - QPoint(decoration.left(), decoration.top()));
+        window.move(fit.geometry.topLeft() - frameToClient);
     }
 }
 

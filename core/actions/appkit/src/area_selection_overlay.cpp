@@ -5,16 +5,9 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace ordane {
-
-namespace {
-
-int nearestPixel(qreal value) {
-    return static_cast<int>(std::lround(value));
-}
-
-} // namespace
 
 AreaSelection::AreaSelection(QImage picture, QRect desktop, std::function<void(std::optional<QRect>)> done)
     : m_picture(std::move(picture)), m_desktop(desktop), m_done(std::move(done)) {}
@@ -24,10 +17,10 @@ QRect AreaSelection::area() const {
         return {};
     }
     // Edges between pixels: a drag from x = 200 to x = 1000 covers the 800 pixels between them.
-    const int left = nearestPixel(std::min(m_anchor->x(), m_current.x()));
-    const int top = nearestPixel(std::min(m_anchor->y(), m_current.y()));
-    const int right = nearestPixel(std::max(m_anchor->x(), m_current.x()));
-    const int bottom = nearestPixel(std::max(m_anchor->y(), m_current.y()));
+    const int left = x11support::nearestDevicePixel(std::min(m_anchor->x(), m_current.x()));
+    const int top = x11support::nearestDevicePixel(std::min(m_anchor->y(), m_current.y()));
+    const int right = x11support::nearestDevicePixel(std::max(m_anchor->x(), m_current.x()));
+    const int bottom = x11support::nearestDevicePixel(std::max(m_anchor->y(), m_current.y()));
     return QRect(left, top, right - left, bottom - top);
 }
 
@@ -84,6 +77,7 @@ void AreaSelection::finish(std::optional<QRect> area) {
 void AreaSelectionOverlay::select(const QImage &picture, const QRect &desktop, const x11support::DesktopScales &screens,
                                   std::function<void(std::optional<QRect>)> done) {
     auto selection = std::make_shared<AreaSelection>(picture, desktop, std::move(done));
+    selection->watchPointer(x11support::PointerRootPositions::live());
     QList<x11support::ScreenScale> covered = screens.screens();
     if (covered.isEmpty()) {
         covered.append(x11support::ScreenScale(desktop, 1));
@@ -110,9 +104,17 @@ AreaSelectionOverlay::AreaSelectionOverlay(std::shared_ptr<AreaSelection> select
 
 QPointF AreaSelectionOverlay::devicePoint(const QMouseEvent &event) const {
     // A drag that leaves this screen still reports to this window: the screen's own scale carries it on past the
-    // edge. Qt hands the pointer over in whole units, so at a fractional scale an edge can land a device pixel
-    // beside the one under the pointer; at whole scales it is exact.
-    return m_screen.toDevice(event.globalPosition());
+    // edge.
+    const QPointF fromUnits = m_screen.toDevice(event.globalPosition());
+    // Qt hands the pointer over in whole units: at a fractional scale two device pixels share a unit, and the unit
+    // alone would put an edge a pixel beside the one under the pointer. The server's own event says which it was;
+    // one that does not lie within the unit is some other event's.
+    const auto native = m_selection->devicePixelAt(static_cast<unsigned long>(event.timestamp()));
+    if (native && std::abs(native->x() - fromUnits.x()) <= m_screen.ratio() &&
+        std::abs(native->y() - fromUnits.y()) <= m_screen.ratio()) {
+        return QPointF(*native);
+    }
+    return fromUnits;
 }
 
 void AreaSelectionOverlay::paintEvent(QPaintEvent *) {

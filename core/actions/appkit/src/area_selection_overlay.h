@@ -1,6 +1,7 @@
 #pragma once
 
 #include "x11support/desktop_scales.h"
+#include "x11support/pointer_root_positions.h"
 
 #include <QImage>
 #include <QPointF>
@@ -64,6 +65,13 @@ public:
 
     void addWindow(AreaSelectionOverlay *window) { m_windows.append(window); }
 
+    // Follows the server's pointer events while the selection is open, for the device pixel under the pointer.
+    void watchPointer(std::unique_ptr<x11support::PointerRootPositions> pointer) { m_pointer = std::move(pointer); }
+    // The device pixel under the pointer of the server's recent event sent at `time`.
+    std::optional<QPoint> devicePixelAt(unsigned long time) const {
+        return m_pointer ? m_pointer->at(time) : std::nullopt;
+    }
+
 private:
     void finish(std::optional<QRect> area);
     void repaint();
@@ -74,6 +82,7 @@ private:
     std::optional<QPointF> m_anchor;
     QPointF m_current;
     QList<QPointer<AreaSelectionOverlay>> m_windows;
+    std::unique_ptr<x11support::PointerRootPositions> m_pointer;
 };
 
 } // namespace ordane

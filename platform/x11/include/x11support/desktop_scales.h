@@ -12,6 +12,11 @@ typedef struct _XDisplay Display;
 
 namespace x11support {
 
+// The device pixel edge nearest to a position in device pixels; a position halfway between two goes to the greater.
+// Every conversion to whole device pixels rounds through here: rounding halves away from zero instead would make
+// the same span a pixel wider where it crosses the root origin.
+int nearestDevicePixel(qreal devicePosition);
+
 // One screen in both of the desktop's coordinate spaces. The X server speaks device pixels: pointer events, window
 // geometry and root pixels are in root coordinates. Qt speaks logical units: widget geometry and screen geometry are
 // device pixels divided by the screen's ratio, except that a screen keeps its device origin (Qt scales each screen

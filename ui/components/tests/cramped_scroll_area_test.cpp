@@ -1,0 +1,60 @@
+#include "sorvel/ui/cramped_scroll_area.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace sorvel::ui {
+namespace {
+
+// A window holding three columns that need 900 by 440 units, as the main window does.
+struct ColumnsWindow {
+    ColumnsWindow() {
+        content = new QWidget;
+        content->setMinimumSize(900, 440);
+        auto *columns = new QHBoxLayout(content);
+        for (int column = 0; column < 3; ++column) {
+            auto *pane = new QWidget(content);
+            pane->setMinimumWidth(200);
+            columns->addWidget(pane);
+        }
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        area = new CrampedScrollArea(content, &window);
+        layout->addWidget(area);
+    }
+
+    QWidget window;
+    QWidget *content = nullptr;
+    CrampedScrollArea *area = nullptr;
+};
+
+TEST(CrampedScrollArea, AsksForTheContentsMinimumWhereThereIsRoom) {
+    ColumnsWindow columns;
+    EXPECT_EQ(columns.area->minimumSizeHint(), QSize(900, 440));
+    EXPECT_EQ(columns.window.minimumSizeHint(), QSize(900, 440));
+    columns.window.resize(1000, 600);
+    columns.window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(columns.content->size(), columns.area->viewport()->size()) << "the content fills a roomy window";
+    EXPECT_FALSE(columns.area->horizontalScrollBar()->isVisible());
+}
+
+TEST(CrampedScrollArea, ScrollsTheContentOfAWindowSmallerThanItsMinimum) {
+    ColumnsWindow columns;
+    // What fitting the window onto a monitor 640 units wide does.
+    columns.window.setMinimumSize(620, 440);
+    columns.window.resize(620, 480);
+    columns.window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(columns.window.width(), 620);
+    EXPECT_EQ(columns.content->width(), 900) << "the columns keep their width instead of being cut";
+    EXPECT_TRUE(columns.area->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(columns.area->horizontalScrollBar()->maximum(), 900 - columns.area->viewport()->width());
+}
+
+} // namespace
+} // namespace sorvel::ui
