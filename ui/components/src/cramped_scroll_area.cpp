@@ -1,5 +1,7 @@
 #include "sorvel/ui/cramped_scroll_area.h"
 
+#include <QApplication>
+
 namespace sorvel::ui {
 
 CrampedScrollArea::CrampedScrollArea(QWidget *content, QWidget *parent) : QScrollArea(parent) {
@@ -9,6 +11,12 @@ CrampedScrollArea::CrampedScrollArea(QWidget *content, QWidget *parent) : QScrol
     // The content's own background, not the scroll area's, shows behind it.
     viewport()->setAutoFillBackground(false);
     setWidget(content);
+    // Whatever takes the focus is brought into view: a keyboard user tabbing into a column beyond the edge sees it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && widget() && widget()->isAncestorOf(now)) {
+            ensureWidgetVisible(now);
+        }
+    });
 }
 
 QSize CrampedScrollArea::withFrame(QSize contentSize) const {

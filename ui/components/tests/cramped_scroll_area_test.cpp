@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -17,9 +19,10 @@ struct ColumnsWindow {
         content->setMinimumSize(900, 440);
         auto *columns = new QHBoxLayout(content);
         for (int column = 0; column < 3; ++column) {
-            auto *pane = new QWidget(content);
+            auto *pane = new QPushButton(content);
             pane->setMinimumWidth(200);
             columns->addWidget(pane);
+            panes.append(pane);
         }
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -29,6 +32,7 @@ struct ColumnsWindow {
 
     QWidget window;
     QWidget *content = nullptr;
+    QList<QPushButton *> panes;
     CrampedScrollArea *area = nullptr;
 };
 
@@ -54,6 +58,16 @@ TEST(CrampedScrollArea, ScrollsTheContentOfAWindowSmallerThanItsMinimum) {
     EXPECT_EQ(columns.content->width(), 900) << "the columns keep their width instead of being cut";
     EXPECT_TRUE(columns.area->horizontalScrollBar()->isVisible());
     EXPECT_EQ(columns.area->horizontalScrollBar()->maximum(), 900 - columns.area->viewport()->width());
+
+    // A keyboard user tabbing into the last column sees it, and back in the first column sees that again.
+    columns.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&columns.window));
+    columns.panes.last()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(columns.area->horizontalScrollBar()->value(), columns.area->horizontalScrollBar()->maximum());
+    columns.panes.first()->setFocus(Qt::BacktabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(columns.area->horizontalScrollBar()->value(), 0);
 }
 
 } // namespace
