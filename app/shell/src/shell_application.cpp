@@ -137,12 +137,12 @@ void keepFontSearchFromBlockingFiles() {
     const LogChannel log(QStringLiteral("startup"), std::make_shared<QtLogSink>());
     const auto folder = runtime::locateUserRuntimeFolder(QProcessEnvironment::systemEnvironment());
     if (const auto *problem = std::get_if<runtime::RuntimeFolderProblem>(&folder)) {
-        log.warning(QStringLiteral("Font folders are not checked for pipes: %1").arg(problem->description));
+        log.warning(QStringLiteral("No private folder for the font configuration: %1").arg(problem->description));
+        keepBlockingFilesFromFontSearch(QString(), QString(), log);
         return;
     }
-    keepBlockingFilesFromFontSearch(std::get<QString>(folder) + u'/' + runtime::runtimeFileStem(bundleIdentifier) +
-                                        QStringLiteral(".fonts.conf"),
-                                    log);
+    const QString stem = std::get<QString>(folder) + u'/' + runtime::runtimeFileStem(bundleIdentifier);
+    keepBlockingFilesFromFontSearch(stem + QStringLiteral(".fonts.conf"), stem + QStringLiteral(".font-cache"), log);
 }
 
 } // namespace
