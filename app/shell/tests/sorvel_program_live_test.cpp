@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <optional>
 
 #include <sys/stat.h>
@@ -319,6 +320,10 @@ struct StartTrap {
     const char *name;
     std::function<void(const QDir &home, const QDir &outside)> lay;
 };
+
+void PrintTo(const StartTrap &trap, std::ostream *out) {
+    *out << trap.name;
+}
 
 void layTrapPipe(const QString &path) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
