@@ -17,8 +17,10 @@
 #include "shell/x11/cursor_search_path.h"
 #include "shell/x11/font_search_path.h"
 #include "shell/x11/pointer_button_state_events.h"
+#include "shell/x11/resource_defaults.h"
 #include "shell/x11/x11_global_shortcuts.h"
 #include "sorvel/core/log_channel.h"
+#include "x11support/qt_display.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
 #include "desktopentries/icon_theme_resolver.h"
@@ -166,6 +168,9 @@ int runSorvel(int argc, char **argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (QGuiApplication::platformName() == u"xcb") {
         stopPointerButtonStateEvents();
+        // Before the first window shows a cursor, which has the cursor library read the resource defaults.
+        keepBlockingFilesFromResourceDefaults(x11support::qtDisplay(),
+                                              LogChannel(QStringLiteral("startup"), std::make_shared<QtLogSink>()));
     }
 
     QuitOnTerminationSignal quitOnSignal;

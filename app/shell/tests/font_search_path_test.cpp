@@ -225,11 +225,11 @@ TEST_F(FontSearchGuardTest, APipeAmongTheUserSettingsOrCachesKeepsFontconfigFrom
         bool link;
         bool settings;
     };
-    for (const Case &trap : {Case{"home/.config/fontconfig/fonts.conf", false, true},
-                             Case{"home/.config/fontconfig/conf.d/50-trap.conf", true, true},
-                             Case{"home/.fonts.conf", false, true},
-                             Case{"home/.cache/fontconfig/0123456789abcdef0123456789abcdef-le64.cache-8", false, false},
-                             Case{"home/.fontconfig/trap.cache-8", true, false}}) {
+    for (const Case &trap :
+         {Case{"home/.config/fontconfig/fonts.conf", false, true},
+          Case{"home/.config/fontconfig/conf.d/50-trap.conf", true, true}, Case{"home/.fonts.conf", false, true},
+          Case{"home/.cache/fontconfig/0123456789abcdef0123456789abcdef-le64.cache-8", false, false},
+          Case{"home/.fontconfig/trap.cache-8", true, false}}) {
         SCOPED_TRACE(trap.path);
         folder(QStringLiteral("run"));
         folder(QFileInfo(QString::fromLatin1(trap.path)).path());

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@
 
 #include <chrono>
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
 
 #include <sys/stat.h>
 
@@ -384,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const QDir &home, const QDir &outside) {
                       layTrapPipe(outside.filePath(QStringLiteral("pipe")));
                       layTrapLink(outside.filePath(QStringLiteral("pipe")),
-                               home.filePath(QStringLiteral("config/fontconfig/conf.d/50-trap.conf")));
+                                  home.filePath(QStringLiteral("config/fontconfig/conf.d/50-trap.conf")));
                   }},
         StartTrap{"PipeAsTheOldFontSettings",
                   [](const QDir &home, const QDir &) { layTrapPipe(home.filePath(QStringLiteral(".fonts.conf"))); }},
@@ -393,6 +394,15 @@ INSTANTIATE_TEST_SUITE_P(
                       const QString fonts = home.filePath(QStringLiteral("data/fonts"));
                       ASSERT_TRUE(QDir().mkpath(fonts));
                       layTrapPipe(home.filePath(QStringLiteral("cache/fontconfig/")) + trapFontCacheName(fonts));
+                  }},
+        // Read when the server holds no resources (the desktop at 200 % holds some).
+        StartTrap{"PipeAsTheResourceDefaults",
+                  [](const QDir &home, const QDir &) { layTrapPipe(home.filePath(QStringLiteral(".Xdefaults"))); }},
+        StartTrap{"LinkToAPipeAsTheHostsResourceDefaults",
+                  [](const QDir &home, const QDir &outside) {
+                      layTrapPipe(outside.filePath(QStringLiteral("pipe")));
+                      layTrapLink(outside.filePath(QStringLiteral("pipe")),
+                                  home.filePath(QStringLiteral(".Xdefaults-")) + QSysInfo::machineHostName());
                   }},
         StartTrap{"LinkFromAThemeIconToAPipe",
                   [](const QDir &home, const QDir &outside) {
@@ -419,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const QDir &home, const QDir &outside) {
                       layTrapPipe(outside.filePath(QStringLiteral("fonts/trap.ttf")));
                       layTrapLink(outside.filePath(QStringLiteral("fonts")),
-                               home.filePath(QStringLiteral("data/fonts/linked")));
+                                  home.filePath(QStringLiteral("data/fonts/linked")));
                   }}),
     [](const ::testing::TestParamInfo<StartTrap> &info) { return std::string(info.param.name); });
 

@@ -30,7 +30,6 @@ bool isWithinAny(const QString &path, const QStringList &folders) {
 // Walks one configured folder as fontconfig would, without opening anything but folders.
 class FontTreeExamination {
 public:
-
     // False when a file in the tree could make an open wait, or the tree is too large to tell.
     bool holdsOnlyPlainFiles(const QString &folder) {
         const QString real = QFileInfo(folder).canonicalFilePath();
@@ -171,8 +170,9 @@ UserFontconfigFolders UserFontconfigFolders::of(const QString &home, const QStri
     const QString cache = orDefault(cacheHome, QStringLiteral(".cache"));
     const QString data = orDefault(dataHome, QStringLiteral(".local/share"));
     UserFontconfigFolders folders;
-    folders.settings = {config + QStringLiteral("/fontconfig/conf.d"), config + QStringLiteral("/fontconfig/fonts.conf"),
-                        home + QStringLiteral("/.fonts.conf.d"), home + QStringLiteral("/.fonts.conf")};
+    folders.settings = {config + QStringLiteral("/fontconfig/conf.d"),
+                        config + QStringLiteral("/fontconfig/fonts.conf"), home + QStringLiteral("/.fonts.conf.d"),
+                        home + QStringLiteral("/.fonts.conf")};
     folders.caches = {cache + QStringLiteral("/fontconfig"), home + QStringLiteral("/.fontconfig")};
     folders.fonts = {data + QStringLiteral("/fonts"), home + QStringLiteral("/.fonts")};
     return folders;

@@ -255,7 +255,8 @@ TEST_F(SheetFixture, ShowsHostileApplicationAndShortcutNamesAsPlainText) {
     application->show();
     Q_EMIT application->menuButton()->menu()->aboutToShow();
     ASSERT_GT(application->menuButton()->menu()->actions().size(), 1);
-    QStringList findings = sorvel::features::testing::richTextFindings(*application, {application->menuButton()->menu()});
+    QStringList findings =
+        sorvel::features::testing::richTextFindings(*application, {application->menuButton()->menu()});
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 
     auto shortcut = makeSheet(Kind::runShortcut, hostileName);

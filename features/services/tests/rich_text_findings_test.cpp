@@ -78,8 +78,7 @@ TEST(RichTextFindingsTest, FindsEveryPlaceANameIsReadAsMarkupAndPassesThePlainFo
         return nullptr;
     };
     const AuditCase faulty[] = {
-        {"label guessing its format",
-         [&](QWidget &window) { return add(window, new QLabel(hostileName, &window)); }},
+        {"label guessing its format", [&](QWidget &window) { return add(window, new QLabel(hostileName, &window)); }},
         {"widget tool tip",
          [&](QWidget &window) {
              auto *widget = new QWidget(&window);
