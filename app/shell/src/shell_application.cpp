@@ -18,6 +18,7 @@
 #include "shell/x11/font_search_path.h"
 #include "shell/x11/pointer_button_state_events.h"
 #include "shell/x11/resource_defaults.h"
+#include "shell/x11/session_bus_autolaunch.h"
 #include "shell/x11/x11_global_shortcuts.h"
 #include "sorvel/core/log_channel.h"
 #include "x11support/qt_display.h"
@@ -155,6 +156,9 @@ int runSorvel(int argc, char **argv) {
                                                                                    QDir::homePath())));
     // Also before it: the application object has fontconfig scan the font folders.
     keepFontSearchFromBlockingFiles();
+    // And the tray's question at start-up looks for a session bus.
+    keepSessionBusSearchFromBlockingFiles(QDir::homePath(),
+                                          LogChannel(QStringLiteral("startup"), std::make_shared<QtLogSink>()));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Sorvel"));
     QApplication::setApplicationName(QStringLiteral("Sorvel"));

@@ -319,7 +319,7 @@ TEST_F(SorvelProgramLiveTest, APipeAmongTheUserFontsDoesNotStallTheStart) {
 // laid in a home of its own; `outside` is a folder beyond the user's folders.
 struct StartTrap {
     const char *name;
-    std::function<void(const QDir &home, const QDir &outside)> lay;
+    std::function<void(const QDir &home, const QDir &outside, QProcessEnvironment &environment)> lay;
 };
 
 void PrintTo(const StartTrap &trap, std::ostream *out) {
@@ -359,7 +359,7 @@ class SorvelProgramTrapLiveTest : public SorvelProgramLiveTest, public ::testing
 TEST_P(SorvelProgramTrapLiveTest, StartsWithTheTrapInTheUsersFolders) {
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
-    GetParam().lay(QDir(home.path()), QDir(outside.path()));
+    GetParam().lay(QDir(home.path()), QDir(outside.path()), environment);
     if (HasFatalFailure()) {
         return;
     }
@@ -378,34 +378,53 @@ INSTANTIATE_TEST_SUITE_P(
     Traps, SorvelProgramTrapLiveTest,
     ::testing::Values(
         StartTrap{"PipeAsFontSettings",
-                  [](const QDir &home, const QDir &) {
+                  [](const QDir &home, const QDir &, QProcessEnvironment &) {
                       layTrapPipe(home.filePath(QStringLiteral("config/fontconfig/fonts.conf")));
                   }},
         StartTrap{"LinkToAPipeAmongTheFontSettings",
-                  [](const QDir &home, const QDir &outside) {
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
                       layTrapPipe(outside.filePath(QStringLiteral("pipe")));
                       layTrapLink(outside.filePath(QStringLiteral("pipe")),
                                   home.filePath(QStringLiteral("config/fontconfig/conf.d/50-trap.conf")));
                   }},
         StartTrap{"PipeAsTheOldFontSettings",
-                  [](const QDir &home, const QDir &) { layTrapPipe(home.filePath(QStringLiteral(".fonts.conf"))); }},
+                  [](const QDir &home, const QDir &, QProcessEnvironment &) {
+                      layTrapPipe(home.filePath(QStringLiteral(".fonts.conf")));
+                  }},
         StartTrap{"PipeAsAFontFoldersCache",
-                  [](const QDir &home, const QDir &) {
+                  [](const QDir &home, const QDir &, QProcessEnvironment &) {
                       const QString fonts = home.filePath(QStringLiteral("data/fonts"));
                       ASSERT_TRUE(QDir().mkpath(fonts));
                       layTrapPipe(home.filePath(QStringLiteral("cache/fontconfig/")) + trapFontCacheName(fonts));
                   }},
         // Read when the server holds no resources (the desktop at 200 % holds some).
         StartTrap{"PipeAsTheResourceDefaults",
-                  [](const QDir &home, const QDir &) { layTrapPipe(home.filePath(QStringLiteral(".Xdefaults"))); }},
+                  [](const QDir &home, const QDir &, QProcessEnvironment &) {
+                      layTrapPipe(home.filePath(QStringLiteral(".Xdefaults")));
+                  }},
         StartTrap{"LinkToAPipeAsTheHostsResourceDefaults",
-                  [](const QDir &home, const QDir &outside) {
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
                       layTrapPipe(outside.filePath(QStringLiteral("pipe")));
                       layTrapLink(outside.filePath(QStringLiteral("pipe")),
                                   home.filePath(QStringLiteral(".Xdefaults-")) + QSysInfo::machineHostName());
                   }},
+        // Without a session bus address, dbus-launch looks for the bus of this display in the user's bus files.
+        StartTrap{"PipeAsTheSessionBusFileOfThisDisplay",
+                  [](const QDir &home, const QDir &, QProcessEnvironment &environment) {
+                      environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+                      QString machine;
+                      for (const char *path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+                          QFile file(QString::fromLatin1(path));
+                          if (machine.isEmpty() && file.open(QIODevice::ReadOnly)) {
+                              machine = QString::fromLatin1(file.readAll()).trimmed();
+                          }
+                      }
+                      const QString display = environment.value(QStringLiteral("DISPLAY"));
+                      const QString number = display.mid(display.indexOf(u':') + 1).section(u'.', 0, 0);
+                      layTrapPipe(home.filePath(QStringLiteral(".dbus/session-bus/")) + machine + u'-' + number);
+                  }},
         StartTrap{"LinkFromAThemeIconToAPipe",
-                  [](const QDir &home, const QDir &outside) {
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
                       layTrapEntry(home);
                       layTrapPipe(outside.filePath(QStringLiteral("pipe")));
                       const QString theme = home.filePath(QStringLiteral("data/icons/hicolor"));
@@ -418,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   theme + QStringLiteral("/48x48/apps/firefox-esr.png"));
                   }},
         StartTrap{"ThemeFoldersThatAreLinksToPipes",
-                  [](const QDir &home, const QDir &outside) {
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
                       layTrapEntry(home);
                       const QString theme = layTrapTheme(outside);
                       layTrapLink(theme, home.filePath(QStringLiteral("data/icons/hicolor")));
@@ -426,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                       layTrapLink(theme, home.filePath(QStringLiteral(".icons/default")));
                   }},
         StartTrap{"LinkFromTheFontsToAFolderWithAPipe",
-                  [](const QDir &home, const QDir &outside) {
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
                       layTrapPipe(outside.filePath(QStringLiteral("fonts/trap.ttf")));
                       layTrapLink(outside.filePath(QStringLiteral("fonts")),
                                   home.filePath(QStringLiteral("data/fonts/linked")));
