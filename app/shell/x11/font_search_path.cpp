@@ -191,8 +191,8 @@ QByteArray fontConfigurationWithout(const QString &baseConfiguration, const QStr
                                     const std::optional<UserFontconfigReplacement> &replacement) {
     QString text = QStringLiteral("<?xml version=\"1.0\"?>\n"
                                   "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                                  "<!-- Written by Sorvel at start-up: font folders holding a pipe, device or socket "
-                                  "are left out, as fontconfig would wait on them. -->\n"
+                                  "<!-- Written by Sorvel at start-up: font folders, settings and caches holding a "
+                                  "pipe, device or socket are left out, as fontconfig would wait on them. -->\n"
                                   "<fontconfig>\n");
     text += QStringLiteral("  <include ignore_missing=\"yes\">%1</include>\n").arg(xmlText(baseConfiguration));
     // The folders the base named are dropped and named again, without the left-out ones.
