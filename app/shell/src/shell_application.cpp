@@ -17,8 +17,11 @@
 #include "shell/x11/cursor_search_path.h"
 #include "shell/x11/font_search_path.h"
 #include "shell/x11/pointer_button_state_events.h"
+#include "shell/x11/resource_defaults.h"
+#include "shell/x11/session_bus_autolaunch.h"
 #include "shell/x11/x11_global_shortcuts.h"
 #include "sorvel/core/log_channel.h"
+#include "x11support/qt_display.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
 #include "desktopentries/icon_theme_resolver.h"
@@ -137,12 +140,12 @@ void keepFontSearchFromBlockingFiles() {
     const LogChannel log(QStringLiteral("startup"), std::make_shared<QtLogSink>());
     const auto folder = runtime::locateUserRuntimeFolder(QProcessEnvironment::systemEnvironment());
     if (const auto *problem = std::get_if<runtime::RuntimeFolderProblem>(&folder)) {
-        log.warning(QStringLiteral("Font folders are not checked for pipes: %1").arg(problem->description));
+        log.warning(QStringLiteral("No private folder for the font configuration: %1").arg(problem->description));
+        keepBlockingFilesFromFontSearch(QString(), QString(), log);
         return;
     }
-    keepBlockingFilesFromFontSearch(std::get<QString>(folder) + u'/' + runtime::runtimeFileStem(bundleIdentifier) +
-                                        QStringLiteral(".fonts.conf"),
-                                    log);
+    const QString stem = std::get<QString>(folder) + u'/' + runtime::runtimeFileStem(bundleIdentifier);
+    keepBlockingFilesFromFontSearch(stem + QStringLiteral(".fonts.conf"), stem + QStringLiteral(".font-cache"), log);
 }
 
 } // namespace
@@ -153,6 +156,9 @@ int runSorvel(int argc, char **argv) {
                                                                                    QDir::homePath())));
     // Also before it: the application object has fontconfig scan the font folders.
     keepFontSearchFromBlockingFiles();
+    // And the tray's question at start-up looks for a session bus.
+    keepSessionBusSearchFromBlockingFiles(QDir::homePath(),
+                                          LogChannel(QStringLiteral("startup"), std::make_shared<QtLogSink>()));
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Sorvel"));
     QApplication::setApplicationName(QStringLiteral("Sorvel"));
@@ -166,6 +172,9 @@ int runSorvel(int argc, char **argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (QGuiApplication::platformName() == u"xcb") {
         stopPointerButtonStateEvents();
+        // Before the first window shows a cursor, which has the cursor library read the resource defaults.
+        keepBlockingFilesFromResourceDefaults(x11support::qtDisplay(),
+                                              LogChannel(QStringLiteral("startup"), std::make_shared<QtLogSink>()));
     }
 
     QuitOnTerminationSignal quitOnSignal;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST_F(FontSearchPathTest, FindsUserFontFoldersWherePipesStandAtAnyDepth) {
     const QString outsidePipe = fifo(QStringLiteral("pipe-outside"));
     const QString linkedPipe = folder(QStringLiteral("home/linked-pipe"));
     link(outsidePipe, QStringLiteral("home/linked-pipe/font.ttf"));
-    // A link to a folder outside the user's folders is not followed.
+    // A link to a folder outside the user's folders is followed, as fontconfig follows it.
     const QString outside = folder(QStringLiteral("outside"));
     fifo(QStringLiteral("outside/trap.ttf"));
     const QString linkedOut = folder(QStringLiteral("home/linked-out"));
@@ -69,7 +70,7 @@ TEST_F(FontSearchPathTest, FindsUserFontFoldersWherePipesStandAtAnyDepth) {
     const QString dotFonts = m_root.filePath(QStringLiteral("home/.fonts"));
     EXPECT_EQ(
         fontFoldersWithBlockingFiles({system, fonts, dotFonts, linkedPipe, linkedOut, pipeFolder, missing}, {home}),
-        (QStringList{fonts, linkedPipe, pipeFolder}));
+        (QStringList{fonts, linkedPipe, linkedOut, pipeFolder}));
     EXPECT_EQ(fontFoldersWithBlockingFiles({deep}, {home}), QStringList{deep});
     EXPECT_TRUE(fontFoldersWithBlockingFiles({fonts}, {m_root.filePath(QStringLiteral("other"))}).isEmpty());
 }
@@ -94,12 +95,13 @@ TEST_F(FontSearchPathTest, TheConfigurationReadsTheBaseWholeAndNamesEveryFolderB
 class FontSearchGuardTest : public FontSearchPathTest {
 protected:
     FontSearchGuardTest() {
-        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "FONTCONFIG_FILE"}) {
+        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "FONTCONFIG_FILE"}) {
             m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         }
         qputenv("HOME", QFile::encodeName(folder(QStringLiteral("home"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(folder(QStringLiteral("data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder(QStringLiteral("home/.config"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder(QStringLiteral("home/.cache"))));
         // The user's own configuration, as the system's names them: a system folder, the data folder's fonts and
         // ~/.fonts.
         QFile base(m_root.filePath(QStringLiteral("base.conf")));
@@ -110,6 +112,9 @@ protected:
                    "</dir>\n"
                    "  <dir prefix=\"xdg\">fonts</dir>\n"
                    "  <dir>~/.fonts</dir>\n"
+                   "  <include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
+                   "  <include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/fonts.conf</include>\n"
+                   "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
                    "  <cachedir>" +
                    QFile::encodeName(folder(QStringLiteral("cache"))) +
                    "</cachedir>\n"
@@ -122,6 +127,9 @@ protected:
         file(QStringLiteral("home/.fonts/regular.otf"));
     }
     ~FontSearchGuardTest() override {
+        // The guard may have kept fontconfig from the home folder; that setting lives in the library, not the
+        // environment.
+        FcConfigEnableHome(FcTrue);
         for (const auto &[name, value, wasSet] : m_saved) {
             if (wasSet) {
                 qputenv(name, value);
@@ -146,6 +154,11 @@ protected:
     }
 
     QString configuration() const { return m_root.filePath(QStringLiteral("run/sorvel.fonts.conf")); }
+    QString cache() const { return m_root.filePath(QStringLiteral("run/sorvel.font-cache")); }
+    QString writtenConfiguration() const {
+        QFile written(configuration());
+        return written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
+    }
 
     struct SavedVariable {
         const char *name;
@@ -167,13 +180,14 @@ TEST_F(FontSearchGuardTest, APipeAmongTheUserFontsLeavesOnlyItsFolderOutAndIsLog
     ASSERT_TRUE(before.contains(dotFonts));
 
     // Nothing to fear: nothing is written and fontconfig is left as it was.
-    EXPECT_TRUE(keepBlockingFilesFromFontSearch(configuration(), m_log.channel()).isEmpty());
+    EXPECT_TRUE(keepBlockingFilesFromFontSearch(configuration(), cache(), m_log.channel()).isEmpty());
     EXPECT_FALSE(QFile::exists(configuration()));
     EXPECT_EQ(qEnvironmentVariable("FONTCONFIG_FILE"), base);
     EXPECT_TRUE(m_log.sink->entries().isEmpty());
 
     fifo(QStringLiteral("data/fonts/family/trap.ttf"));
-    EXPECT_EQ(keepBlockingFilesFromFontSearch(configuration(), m_log.channel()), QStringList{userFonts});
+    EXPECT_EQ(keepBlockingFilesFromFontSearch(configuration(), cache(), m_log.channel()), QStringList{userFonts});
+    EXPECT_TRUE(FcConfigEnableHome(FcTrue)) << "fontconfig still reads the user's settings and caches";
     EXPECT_EQ(qEnvironmentVariable("FONTCONFIG_FILE"), configuration());
     QStringList expected = before;
     expected.removeAll(userFonts);
@@ -189,12 +203,60 @@ TEST_F(FontSearchGuardTest, APipeAmongTheUserFontsLeavesOnlyItsFolderOutAndIsLog
     EXPECT_TRUE(m_log.sink->messages(LogLevel::warning).first().contains(userFonts));
 }
 
-TEST_F(FontSearchGuardTest, AConfigurationThatCannotBeWrittenIsLoggedAndChangesNothing) {
+// Without a configuration of its own, the program keeps fontconfig from the home folder rather than let it wait.
+TEST_F(FontSearchGuardTest, AConfigurationThatCannotBeWrittenKeepsFontconfigFromTheHomeFolder) {
     fifo(QStringLiteral("data/fonts/trap.ttf"));
     const QString base = qEnvironmentVariable("FONTCONFIG_FILE");
-    EXPECT_TRUE(keepBlockingFilesFromFontSearch(configuration(), m_log.channel()).isEmpty());
+    EXPECT_EQ(keepBlockingFilesFromFontSearch(configuration(), cache(), m_log.channel()),
+              QStringList{m_root.filePath(QStringLiteral("data/fonts"))});
     EXPECT_EQ(qEnvironmentVariable("FONTCONFIG_FILE"), base);
+    EXPECT_FALSE(FcConfigEnableHome(FcTrue)) << "fontconfig was kept from the home folder";
     EXPECT_EQ(m_log.sink->messages(LogLevel::error).size(), 1);
+}
+
+// Fontconfig parses the user's settings and opens the cache files of every font folder with a blocking open too: a
+// pipe there (or a link to one) keeps fontconfig from the whole home folder, and the written configuration gives
+// back the user's fonts, a cache of the program's own and, when they are sound, the user's settings.
+TEST_F(FontSearchGuardTest, APipeAmongTheUserSettingsOrCachesKeepsFontconfigFromThem) {
+    const QString outsidePipe = m_root.filePath(QStringLiteral("pipe-outside"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outsidePipe).constData(), 0600), 0);
+    struct Case {
+        const char *path;
+        bool link;
+        bool settings;
+    };
+    for (const Case &trap :
+         {Case{"home/.config/fontconfig/fonts.conf", false, true},
+          Case{"home/.config/fontconfig/conf.d/50-trap.conf", true, true}, Case{"home/.fonts.conf", false, true},
+          Case{"home/.cache/fontconfig/0123456789abcdef0123456789abcdef-le64.cache-8", false, false},
+          Case{"home/.fontconfig/trap.cache-8", true, false}}) {
+        SCOPED_TRACE(trap.path);
+        folder(QStringLiteral("run"));
+        folder(QFileInfo(QString::fromLatin1(trap.path)).path());
+        const QString path = m_root.filePath(QString::fromLatin1(trap.path));
+        if (trap.link) {
+            link(outsidePipe, QString::fromLatin1(trap.path));
+        } else {
+            fifo(QString::fromLatin1(trap.path));
+        }
+
+        EXPECT_EQ(keepBlockingFilesFromFontSearch(configuration(), cache(), m_log.channel()), QStringList{path});
+        EXPECT_EQ(qEnvironmentVariable("FONTCONFIG_FILE"), configuration());
+        // Parsed while fontconfig is still kept from the home folder, as the program will parse it.
+        const QStringList folders = configuredFolders();
+        EXPECT_TRUE(folders.contains(m_root.filePath(QStringLiteral("data/fonts"))));
+        EXPECT_TRUE(folders.contains(m_root.filePath(QStringLiteral("home/.fonts"))));
+        const QString text = writtenConfiguration();
+        EXPECT_TRUE(text.contains(QStringLiteral("<cachedir>") + cache() + QStringLiteral("</cachedir>")));
+        EXPECT_NE(text.contains(m_root.filePath(QStringLiteral("home/.config/fontconfig/conf.d"))), trap.settings)
+            << "the user's settings are read when only the cache is unsound";
+        EXPECT_FALSE(FcConfigEnableHome(FcTrue)) << "fontconfig was kept from the home folder";
+        EXPECT_FALSE(m_log.sink->messages(LogLevel::warning).isEmpty());
+
+        ASSERT_TRUE(QFile::remove(path));
+        QFile::remove(configuration());
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(m_root.filePath(QStringLiteral("base.conf"))));
+    }
 }
 
 } // namespace

@@ -5,23 +5,30 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fontconfig/fontconfig.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <ostream>
 
 #include <sys/stat.h>
 
@@ -47,6 +54,7 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
         // The program's own windows are what is tested here, not the right button.
         environment.insert(QStringLiteral("DISABLE_GESTURE_RECOGNIZER"), QStringLiteral("1"));
@@ -348,6 +356,143 @@ TEST_F(SorvelProgramLiveTest, APipeAmongTheUserFontsDoesNotStallTheStart) {
     EXPECT_NE(waitForMainWindow(), Window(0)) << "the main window appears";
     EXPECT_EQ(first.state(), QProcess::Running);
 }
+
+// What the user's folders may hold that makes an open wait: a pipe, or a link that leads to one anywhere. Each trap is
+// laid in a home of its own; `outside` is a folder beyond the user's folders.
+struct StartTrap {
+    const char *name;
+    std::function<void(const QDir &home, const QDir &outside, QProcessEnvironment &environment)> lay;
+};
+
+void PrintTo(const StartTrap &trap, std::ostream *out) {
+    *out << trap.name;
+}
+
+void layTrapPipe(const QString &path) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+
+void layTrapLink(const QString &target, const QString &path) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(QFile::link(target, path));
+}
+
+// An application the sidebar shows from the first start, whose icon is looked up by name in the themes.
+void layTrapEntry(const QDir &home) {
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("data/applications"))));
+    QFile entry(home.filePath(QStringLiteral("data/applications/firefox-esr.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Firefox\nExec=true\nIcon=firefox-esr\n");
+}
+
+// A theme folder outside the user's folders whose index and pictures are pipes.
+QString layTrapTheme(const QDir &outside) {
+    const QString theme = outside.filePath(QStringLiteral("theme"));
+    layTrapPipe(theme + QStringLiteral("/index.theme"));
+    layTrapPipe(theme + QStringLiteral("/48x48/apps/firefox-esr.png"));
+    return theme;
+}
+
+class SorvelProgramTrapLiveTest : public SorvelProgramLiveTest, public ::testing::WithParamInterface<StartTrap> {};
+
+// Font loading parses the user's fontconfig settings, opens the cache of every font folder and follows links among
+// the fonts wherever they lead; the icon lookups follow links among the icon themes. None of it may stall the start.
+TEST_P(SorvelProgramTrapLiveTest, StartsWithTheTrapInTheUsersFolders) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    GetParam().lay(QDir(home.path()), QDir(outside.path()), environment);
+    if (HasFatalFailure()) {
+        return;
+    }
+    start(first);
+    EXPECT_NE(waitForMainWindow(), Window(0)) << "the main window appears";
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+QString trapFontCacheName(const QString &folder) {
+    // Fontconfig names a folder's cache after the MD5 of its path.
+    return QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Md5).toHex()) +
+           QStringLiteral("-le64") + QStringLiteral(FC_CACHE_SUFFIX);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Traps, SorvelProgramTrapLiveTest,
+    ::testing::Values(
+        StartTrap{"PipeAsFontSettings",
+                  [](const QDir &home, const QDir &, QProcessEnvironment &) {
+                      layTrapPipe(home.filePath(QStringLiteral("config/fontconfig/fonts.conf")));
+                  }},
+        StartTrap{"LinkToAPipeAmongTheFontSettings",
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
+                      layTrapPipe(outside.filePath(QStringLiteral("pipe")));
+                      layTrapLink(outside.filePath(QStringLiteral("pipe")),
+                                  home.filePath(QStringLiteral("config/fontconfig/conf.d/50-trap.conf")));
+                  }},
+        StartTrap{"PipeAsTheOldFontSettings",
+                  [](const QDir &home, const QDir &, QProcessEnvironment &) {
+                      layTrapPipe(home.filePath(QStringLiteral(".fonts.conf")));
+                  }},
+        StartTrap{"PipeAsAFontFoldersCache",
+                  [](const QDir &home, const QDir &, QProcessEnvironment &) {
+                      const QString fonts = home.filePath(QStringLiteral("data/fonts"));
+                      ASSERT_TRUE(QDir().mkpath(fonts));
+                      layTrapPipe(home.filePath(QStringLiteral("cache/fontconfig/")) + trapFontCacheName(fonts));
+                  }},
+        // Read when the server holds no resources (the desktop at 200 % holds some).
+        StartTrap{"PipeAsTheResourceDefaults",
+                  [](const QDir &home, const QDir &, QProcessEnvironment &) {
+                      layTrapPipe(home.filePath(QStringLiteral(".Xdefaults")));
+                  }},
+        StartTrap{"LinkToAPipeAsTheHostsResourceDefaults",
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
+                      layTrapPipe(outside.filePath(QStringLiteral("pipe")));
+                      layTrapLink(outside.filePath(QStringLiteral("pipe")),
+                                  home.filePath(QStringLiteral(".Xdefaults-")) + QSysInfo::machineHostName());
+                  }},
+        // Without a session bus address, dbus-launch looks for the bus of this display in the user's bus files.
+        StartTrap{"PipeAsTheSessionBusFileOfThisDisplay",
+                  [](const QDir &home, const QDir &, QProcessEnvironment &environment) {
+                      environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+                      QString machine;
+                      for (const char *path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+                          QFile file(QString::fromLatin1(path));
+                          if (machine.isEmpty() && file.open(QIODevice::ReadOnly)) {
+                              machine = QString::fromLatin1(file.readAll()).trimmed();
+                          }
+                      }
+                      const QString display = environment.value(QStringLiteral("DISPLAY"));
+                      const QString number = display.mid(display.indexOf(u':') + 1).section(u'.', 0, 0);
+                      layTrapPipe(home.filePath(QStringLiteral(".dbus/session-bus/")) + machine + u'-' + number);
+                  }},
+        StartTrap{"LinkFromAThemeIconToAPipe",
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
+                      layTrapEntry(home);
+                      layTrapPipe(outside.filePath(QStringLiteral("pipe")));
+                      const QString theme = home.filePath(QStringLiteral("data/icons/hicolor"));
+                      ASSERT_TRUE(QDir().mkpath(theme));
+                      QFile index(theme + QStringLiteral("/index.theme"));
+                      ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+                      index.write("[Icon Theme]\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\n");
+                      index.close();
+                      layTrapLink(outside.filePath(QStringLiteral("pipe")),
+                                  theme + QStringLiteral("/48x48/apps/firefox-esr.png"));
+                  }},
+        StartTrap{"ThemeFoldersThatAreLinksToPipes",
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
+                      layTrapEntry(home);
+                      const QString theme = layTrapTheme(outside);
+                      layTrapLink(theme, home.filePath(QStringLiteral("data/icons/hicolor")));
+                      layTrapLink(theme, home.filePath(QStringLiteral(".icons/Adwaita")));
+                      layTrapLink(theme, home.filePath(QStringLiteral(".icons/default")));
+                  }},
+        StartTrap{"LinkFromTheFontsToAFolderWithAPipe",
+                  [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
+                      layTrapPipe(outside.filePath(QStringLiteral("fonts/trap.ttf")));
+                      layTrapLink(outside.filePath(QStringLiteral("fonts")),
+                                  home.filePath(QStringLiteral("data/fonts/linked")));
+                  }}),
+    [](const ::testing::TestParamInfo<StartTrap> &info) { return std::string(info.param.name); });
 
 // A lock that cannot be trusted would let two copies run side by side, both on the right button: the copy says why
 // and does not start.

@@ -30,8 +30,6 @@ bool isWithinAny(const QString &path, const QStringList &folders) {
 // Walks one configured folder as fontconfig would, without opening anything but folders.
 class FontTreeExamination {
 public:
-    explicit FontTreeExamination(const QStringList &userFolders) : m_userFolders(userFolders) {}
-
     // False when a file in the tree could make an open wait, or the tree is too large to tell.
     bool holdsOnlyPlainFiles(const QString &folder) {
         const QString real = QFileInfo(folder).canonicalFilePath();
@@ -58,11 +56,8 @@ public:
             if (!S_ISDIR(status.st_mode)) {
                 return false;
             }
-            const QString target = QFileInfo(path).canonicalFilePath();
-            // A link that leads out of the user's folders is not followed: what lies there is not theirs to place.
-            if (!isWithinAny(target, m_userFolders)) {
-                continue;
-            }
+            // A link is followed wherever it leads, as fontconfig follows it: a link in the user's folder to a
+            // folder elsewhere puts that folder's files in the scan too.
             if (!holdsOnlyPlainFiles(path)) {
                 return false;
             }
@@ -71,8 +66,46 @@ public:
     }
 
 private:
-    QStringList m_userFolders;
     QSet<QString> m_visited;
+    int m_examined = 0;
+};
+
+// Collects the entries below one path that would make an open wait, sharing one bound over every path walked.
+class WaitingFileSearch {
+public:
+    void search(const QString &path, const QString &named) {
+        struct stat status {};
+        // stat() follows links without opening what they point to.
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode)) {
+            return;
+        }
+        if (!S_ISDIR(status.st_mode)) {
+            m_found.append(path);
+            return;
+        }
+        const QString real = QFileInfo(path).canonicalFilePath();
+        if (real.isEmpty() || m_visited.contains(real)) {
+            return;
+        }
+        m_visited.insert(real);
+        const QDir base(path);
+        const auto filters = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+        for (const QString &name : base.entryList(filters)) {
+            if (++m_examined > maximumExaminedFontEntries) {
+                if (!m_found.contains(named)) {
+                    m_found.append(named);
+                }
+                return;
+            }
+            search(base.filePath(name), named);
+        }
+    }
+
+    QStringList found() const { return m_found; }
+
+private:
+    QSet<QString> m_visited;
+    QStringList m_found;
     int m_examined = 0;
 };
 
@@ -120,7 +153,7 @@ QStringList fontFoldersWithBlockingFiles(const QStringList &configured, const QS
         }
         struct stat status {};
         const bool present = ::stat(QFile::encodeName(folder).constData(), &status) == 0;
-        FontTreeExamination examination(userFolders);
+        FontTreeExamination examination;
         if ((present && !S_ISDIR(status.st_mode)) || !examination.holdsOnlyPlainFiles(folder)) {
             blocking.append(folder);
         }
@@ -128,12 +161,38 @@ QStringList fontFoldersWithBlockingFiles(const QStringList &configured, const QS
     return blocking;
 }
 
+UserFontconfigFolders UserFontconfigFolders::of(const QString &home, const QString &configHome,
+                                                const QString &cacheHome, const QString &dataHome) {
+    const auto orDefault = [&](const QString &folder, const QString &fallback) {
+        return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : home + u'/' + fallback;
+    };
+    const QString config = orDefault(configHome, QStringLiteral(".config"));
+    const QString cache = orDefault(cacheHome, QStringLiteral(".cache"));
+    const QString data = orDefault(dataHome, QStringLiteral(".local/share"));
+    UserFontconfigFolders folders;
+    folders.settings = {config + QStringLiteral("/fontconfig/conf.d"),
+                        config + QStringLiteral("/fontconfig/fonts.conf"), home + QStringLiteral("/.fonts.conf.d"),
+                        home + QStringLiteral("/.fonts.conf")};
+    folders.caches = {cache + QStringLiteral("/fontconfig"), home + QStringLiteral("/.fontconfig")};
+    folders.fonts = {data + QStringLiteral("/fonts"), home + QStringLiteral("/.fonts")};
+    return folders;
+}
+
+QStringList filesThatWouldWait(const QStringList &paths) {
+    WaitingFileSearch search;
+    for (const QString &path : paths) {
+        search.search(path, path);
+    }
+    return search.found();
+}
+
 QByteArray fontConfigurationWithout(const QString &baseConfiguration, const QStringList &configured,
-                                    const QStringList &leftOut) {
+                                    const QStringList &leftOut,
+                                    const std::optional<UserFontconfigReplacement> &replacement) {
     QString text = QStringLiteral("<?xml version=\"1.0\"?>\n"
                                   "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                                  "<!-- Written by Sorvel at start-up: font folders holding a pipe, device or socket "
-                                  "are left out, as fontconfig would wait on them. -->\n"
+                                  "<!-- Written by Sorvel at start-up: font folders, settings and caches holding a "
+                                  "pipe, device or socket are left out, as fontconfig would wait on them. -->\n"
                                   "<fontconfig>\n");
     text += QStringLiteral("  <include ignore_missing=\"yes\">%1</include>\n").arg(xmlText(baseConfiguration));
     // The folders the base named are dropped and named again, without the left-out ones.
@@ -143,13 +202,23 @@ QByteArray fontConfigurationWithout(const QString &baseConfiguration, const QStr
             text += QStringLiteral("  <dir>%1</dir>\n").arg(xmlText(folder));
         }
     }
+    if (replacement) {
+        if (!replacement->cacheFolder.isEmpty()) {
+            text += QStringLiteral("  <cachedir>%1</cachedir>\n").arg(xmlText(replacement->cacheFolder));
+        }
+        for (const QString &settings : replacement->settings) {
+            text += QStringLiteral("  <include ignore_missing=\"yes\">%1</include>\n").arg(xmlText(settings));
+        }
+    }
     text += QStringLiteral("</fontconfig>\n");
     return text.toUtf8();
 }
 
-QStringList keepBlockingFilesFromFontSearch(const QString &configurationPath, const LogChannel &log) {
+QStringList keepBlockingFilesFromFontSearch(const QString &configurationPath, const QString &cacheFolder,
+                                            const LogChannel &log) {
+    const QString home = QDir::homePath();
     QStringList userFolders;
-    for (const QString &root : {QDir::homePath(), qEnvironmentVariable("XDG_DATA_HOME")}) {
+    for (const QString &root : {home, qEnvironmentVariable("XDG_DATA_HOME")}) {
         if (QDir::isAbsolutePath(root) && root != QStringLiteral("/")) {
             userFolders.append(QDir::cleanPath(root));
         }
@@ -157,24 +226,59 @@ QStringList keepBlockingFilesFromFontSearch(const QString &configurationPath, co
     if (userFolders.isEmpty()) {
         return {};
     }
-    const FontconfigSetup setup = readFontconfigSetup();
+    const UserFontconfigFolders user =
+        UserFontconfigFolders::of(QDir::cleanPath(home), qEnvironmentVariable("XDG_CONFIG_HOME"),
+                                  qEnvironmentVariable("XDG_CACHE_HOME"), qEnvironmentVariable("XDG_DATA_HOME"));
+    const QStringList waitingSettings = filesThatWouldWait(user.settings);
+    const QStringList waitingCaches = filesThatWouldWait(user.caches);
+    std::optional<UserFontconfigReplacement> replacement;
+    if (!waitingSettings.isEmpty() || !waitingCaches.isEmpty()) {
+        // The system's configuration names the user's settings and caches relative to the home folder, and
+        // fontconfig would parse them even to tell which font folders there are: it is kept from the home folder
+        // before it reads anything, and what it may read there is named again by full path.
+        FcConfigEnableHome(FcFalse);
+        replacement = UserFontconfigReplacement{cacheFolder, waitingSettings.isEmpty() ? user.settings : QStringList()};
+        log.warning(QStringLiteral("Font settings and caches in %1 are not used: %2 would make font loading wait. "
+                                   "Remove it to use them again.")
+                        .arg((user.settings + user.caches).join(QStringLiteral(", ")),
+                             (waitingSettings + waitingCaches).join(QStringLiteral(", "))));
+    }
+    FontconfigSetup setup = readFontconfigSetup();
+    if (replacement) {
+        for (const QString &folder : user.fonts) {
+            if (!setup.folders.contains(folder)) {
+                setup.folders.append(folder);
+            }
+        }
+    }
     const QStringList leftOut = fontFoldersWithBlockingFiles(setup.folders, userFolders);
-    if (leftOut.isEmpty() || setup.configurationFile.isEmpty()) {
-        return {};
+    const QStringList leftOutParts = leftOut + (replacement ? waitingSettings + waitingCaches : QStringList());
+    if ((leftOut.isEmpty() && !replacement) || setup.configurationFile.isEmpty()) {
+        return replacement ? leftOutParts : QStringList();
     }
     QSaveFile file(configurationPath);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(fontConfigurationWithout(setup.configurationFile, setup.folders, leftOut)) < 0 || !file.commit()) {
-        log.error(QStringLiteral("Font folders hold a file that is not a regular file (%1), but the font "
-                                 "configuration that leaves them out could not be written: %2")
-                      .arg(leftOut.join(QStringLiteral(", ")), file.errorString()));
-        return {};
+    const bool written =
+        !configurationPath.isEmpty() && file.open(QIODevice::WriteOnly) &&
+        file.write(fontConfigurationWithout(setup.configurationFile, setup.folders, leftOut, replacement)) >= 0 &&
+        file.commit();
+    if (!written) {
+        // Without a configuration of its own, fontconfig is kept from the home folder: the user's fonts are not
+        // used, but nothing it reads can make it wait.
+        FcConfigEnableHome(FcFalse);
+        log.error(QStringLiteral("Font folders, settings or caches hold a file that is not a regular file (%1), but "
+                                 "the font configuration that leaves them out could not be written (%2): no font, "
+                                 "setting or cache of the home folder is used.")
+                      .arg(leftOutParts.join(QStringLiteral(", ")),
+                           configurationPath.isEmpty() ? QStringLiteral("no private folder") : file.errorString()));
+        return leftOutParts;
     }
     qputenv("FONTCONFIG_FILE", QFile::encodeName(file.fileName()));
-    log.warning(QStringLiteral("Fonts in %1 are not used: the folder holds a pipe, device or socket that font "
-                               "loading would wait on. Remove it to use these fonts again.")
-                    .arg(leftOut.join(QStringLiteral(", "))));
-    return leftOut;
+    if (!leftOut.isEmpty()) {
+        log.warning(QStringLiteral("Fonts in %1 are not used: the folder holds a pipe, device or socket that font "
+                                   "loading would wait on. Remove it to use these fonts again.")
+                        .arg(leftOut.join(QStringLiteral(", "))));
+    }
+    return leftOutParts;
 }
 
 } // namespace sorvel::shell

@@ -4,6 +4,7 @@
 
 #include "features/services/localizer.h"
 #include "features/services/string_tables.h"
+#include "features/services/testing/rich_text_findings.h"
 #include "foundation/manual_scheduler.h"
 #include "sorvel/ui/keyboard_shortcut_recorder.h"
 #include "sorvel/ui/symbol_icons.h"
@@ -240,4 +241,33 @@ TEST_F(SheetFixture, AMessageOfSeveralLinesGetsTheHeightItNeedsOnceTheSheetIsSho
     ASSERT_GT(label->heightForWidth(label->width()), label->fontMetrics().height()) << "the message wraps";
     EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "no line of the message is cut";
     EXPECT_LE(label->geometry().bottom(), sheet->confirmButton()->geometry().top()) << "nor covered by the buttons";
+}
+
+// Application names come from desktop entries and shortcut names from the shortcuts listing: the sheet's fields,
+// labels and menus show them as they are, for each kind of sheet that names them.
+TEST_F(SheetFixture, ShowsHostileApplicationAndShortcutNamesAsPlainText) {
+    using sorvel::features::testing::hostileName;
+    install(u"org.example.Hostile"_s, hostileName);
+    runningApps.setRunningApps({app(u"org.example.Hostile"_s, hostileName)});
+    registeredApps.add(app(u"org.example.Hostile"_s, hostileName));
+
+    auto application = makeSheet(Kind::launchApplication, u"org.example.Hostile"_s);
+    application->show();
+    Q_EMIT application->menuButton()->menu()->aboutToShow();
+    ASSERT_GT(application->menuButton()->menu()->actions().size(), 1);
+    QStringList findings =
+        sorvel::features::testing::richTextFindings(*application, {application->menuButton()->menu()});
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+
+    auto shortcut = makeSheet(Kind::runShortcut, hostileName);
+    shortcut->show();
+    shortcuts.reply(QStringList{hostileName});
+    ASSERT_NE(shortcut->menuButton(), nullptr);
+    findings = sorvel::features::testing::richTextFindings(*shortcut, {shortcut->menuButton()->menu()});
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+
+    auto folder = makeSheet(Kind::openFolder, hostileName);
+    folder->show();
+    findings = sorvel::features::testing::richTextFindings(*folder);
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }

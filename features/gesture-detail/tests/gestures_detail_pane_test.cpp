@@ -6,6 +6,7 @@
 #include "features/gesture_detail/gestures_detail_pane.h"
 #include "features/gesture_detail/gestures_detail_view.h"
 
+#include "features/services/testing/rich_text_findings.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/ui/clipboard_wait_note.h"
 #include "sorvel/ui/empty_state_card.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -426,4 +428,35 @@ TEST_F(PaneTest, TheColumnIsHeadedByTheShownGesturesNameCutToFit) {
 
     pane.setSelectedGestureID(std::nullopt);
     EXPECT_TRUE(pane.titleLabel()->text().isEmpty());
+}
+
+// A gesture's name and its actions' texts come from imports and the clipboard, application names from desktop
+// entries: the heading, the rows, their tool tips, the add and row menus and the toasts show them as they are.
+TEST_F(PaneTest, ShowsHostileNamesAndActionTextsAsPlainText) {
+    using sorvel::features::testing::hostileName;
+    fixture.apps->add(AppInfo{QStringLiteral("org.example.Hostile"), hostileName, true, {}});
+    const GestureInfo hostile = fixture.addGesture(
+        hostileName, {D::up},
+        {GestureAction::core(ordane::Action::launchApplication(QStringLiteral("org.example.Hostile"))),
+         GestureAction::core(ordane::Action::runShortcut(hostileName)),
+         GestureAction::core(ordane::Action::openURL(hostileName)),
+         GestureAction::core(ordane::Action::openFolder(hostileName))});
+    GesturesDetailPane pane(hostile.id, services);
+    pane.resize(420, 520);
+    pane.show();
+    QApplication::processEvents();
+    auto *view = pane.detailView();
+    ASSERT_TRUE(view);
+    view->operations().showActionToast(hostileName);
+    ASSERT_TRUE(view->toastView());
+    finishTransition(*view->toastView());
+    auto *actions = pane.findChild<GestureActionList *>();
+    ASSERT_NE(actions, nullptr);
+    QMenu rowMenu;
+    actions->fillContextMenu(rowMenu, 0);
+    Q_EMIT pane.addButton()->menu()->aboutToShow();
+
+    const QStringList findings =
+        sorvel::features::testing::richTextFindings(pane, {&rowMenu, pane.addButton()->menu()});
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }

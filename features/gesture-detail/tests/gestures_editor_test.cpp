@@ -1,6 +1,7 @@
 #include "gesture_detail_fixture.h"
 
 #include "features/gesture_detail/gestures_editor_view.h"
+#include "features/services/testing/rich_text_findings.h"
 
 #include "sorvel/core/defaults_keys.h"
 
@@ -436,4 +437,24 @@ TEST_F(EditorTest, ReturnInTheNameFieldSavesAndNeverThrowsTheRecordedPatternAway
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->pattern, (GesturePattern{D::up, D::left}));
     EXPECT_EQ(saved->name, QStringLiteral("Forward 2"));
+}
+
+// Names come from imports: the sheet editing a gesture so named, the footnote naming the gesture whose pattern is
+// taken and the alert of the refused save show them as they are.
+TEST_F(EditorTest, SheetShowsHostileGestureNamesAsPlainText) {
+    using sorvel::features::testing::hostileName;
+    fixture.addGesture(hostileName, {D::down});
+    const GestureInfo stored = fixture.addGesture(hostileName, {D::up});
+    GesturesEditorView sheet(GesturesEditorMode::edit(stored), GestureScope::global(), fixture.editorServices());
+    sheet.resize(480, 460);
+    sheet.show();
+    sheet.model().startRecording();
+    fixture.drawStroke({D::down});
+    ASSERT_TRUE(sheet.form()->patternCard()->footnote().value_or(QString()).contains(hostileName));
+    sheet.model().save();
+    ASSERT_TRUE(sheet.refusalAlert());
+
+    const QStringList findings = sorvel::features::testing::richTextFindings(sheet);
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    sheet.refusalAlert()->accept();
 }

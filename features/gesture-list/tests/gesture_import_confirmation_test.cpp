@@ -5,9 +5,11 @@
 #include "features/gesture-list/testing/import_previews.h"
 #include "features/gesture-list/testing/map_string_lookup.h"
 #include "features/services/localizer.h"
+#include "features/services/testing/rich_text_findings.h"
 #include "features/services/testing/scripted_import_export_service.h"
 #include "foundation/manual_scheduler.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -329,4 +331,33 @@ TEST_F(ImportConfirmationTest, AWindowShowsOneImportSheetAtATime) {
     scheduler.runPending();
     EXPECT_EQ(service.appliedPreviews.size(), 1);
     EXPECT_EQ(service.appliedPreviews.first().totalGestures(), 2);
+}
+
+// Everything an imported file or the clipboard names (its source, its applications and gestures) reaches the sheet,
+// the changes it lists and the report of what was left out as plain text, with the program's own texts around it.
+TEST_F(ImportConfirmationTest, ShowsHostileImportedNamesAsPlainText) {
+    LocalizedStringLookup english(std::make_shared<StringTables>(StringTables::load()),
+                                  [] { return QStringList{QStringLiteral("en")}; });
+    auto scope = previewScope(appA, 1, 1, true);
+    scope.exportedApp->displayName = hostileName;
+    for (auto &gesture : scope.gestures) {
+        gesture.gesture.name = hostileName;
+        gesture.displayName = hostileName;
+    }
+    state.setImportPreview(previewOf({scope, previewScope(GestureScope::global(), 1, 0)}, hostileName));
+    GestureImportConfirmationSheet sheet(state.bindings(), {service, english, scheduler, QLocale(QLocale::English)});
+    sheet.show();
+    QApplication::processEvents();
+    ASSERT_NE(sheet.confirmationView(), nullptr);
+    QStringList findings = richTextFindings(sheet);
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+
+    // What the import left out is named in the report the window then shows.
+    service.report = ImportReport{};
+    service.report.addGestureIssue(ImportIssue::notAdded(hostileName));
+    service.summary = hostileName + QStringLiteral(": not added");
+    sheet.confirmationView()->importButton()->click();
+    scheduler.runPending();
+    ASSERT_TRUE(state.importExportAlert());
+    EXPECT_TRUE(state.importExportAlert()->message.contains(hostileName));
 }

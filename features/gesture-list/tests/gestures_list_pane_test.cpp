@@ -6,6 +6,7 @@
 #include "features/gesture_detail/gestures_editor_view.h"
 #include "features/services/localizer.h"
 #include "features/services/testing/in_memory_stores.h"
+#include "features/services/testing/rich_text_findings.h"
 #include "features/services/testing/scripted_import_export_service.h"
 #include "foundation/manual_scheduler.h"
 #include "pellum/testing/stub_gesture_recognizer.h"
@@ -385,4 +386,32 @@ TEST_F(GesturesListPaneTest, AtTheSmallestSizeTheCardAndTheBannerKeepEveryLine) 
     const QRect list(pane->listView()->mapTo(pane.get(), QPoint(0, 0)), pane->listView()->size());
     EXPECT_LE(list.bottom(), pane->rect().bottom()) << "the list ends inside the column";
     screenshot(*pane, QStringLiteral("gesture_list_pane_smallest.png"));
+}
+
+// Gesture names come from imports and application names from desktop entries: the rows, the title, the inherited
+// block, the context menu and the delete confirmation show them as they are.
+TEST_F(GesturesListPaneTest, ShowsHostileGestureAndApplicationNamesAsPlainText) {
+    const AppInfo hostileApp{QStringLiteral("org.example.Hostile"), hostileName, true, {}};
+    appsStore->add(hostileApp);
+    const auto scope = GestureScope::app(hostileApp.bundleIdentifier);
+    gesturesStore->add(GestureInfo::make(hostileName, {GestureDirection::left}, {}, scope));
+    gesturesStore->add(GestureInfo::make(hostileName, {GestureDirection::up}, {}, GestureScope::global()));
+    selectionState.setSelection(SidebarSelection::app(hostileApp));
+    auto pane = make();
+    pane->inheritedToggleAction()->trigger();
+    auto *list = pane->listView()->list();
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    std::unique_ptr<QMenu> menu(pane->listView()->makeContextMenu({selectedGesture.value_or(QUuid())}, nullptr));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list, &press);
+    ASSERT_NE(pane->listView()->deleteConfirmation(), nullptr);
+    // An import's report names what it left out.
+    pane->model().importState().setImportExportAlert(ImportExportAlertMessage(hostileName, hostileName, true));
+    ASSERT_NE(pane->alertBox(), nullptr);
+
+    const QStringList findings = richTextFindings(*pane, {menu.get()});
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    pane->listView()->deleteConfirmation()->close();
+    pane->alertBox()->close();
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -111,6 +112,37 @@ TEST_F(IconThemeResolverTest, PassesOverPipesInThemes) {
     auto split = resolver(QStringLiteral("Split"));
     EXPECT_EQ(split.themeName(), u"Split");
     EXPECT_EQ(colorOf(split.icon(QStringLiteral("split"), 48)), QColor(Qt::blue));
+}
+
+// Links are judged by what they lead to, wherever that is: a link to a pipe outside the user's folders counts as no
+// file, a theme folder that is a link to a folder of pipes as no theme, and a link to a picture as that picture.
+TEST_F(IconThemeResolverTest, PassesOverLinksThatLeadToPipesOutsideTheUsersFolders) {
+    QTemporaryDir outside;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(outside.filePath(QStringLiteral("theme/48x48/apps"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("theme/index.theme"))).constData(), 0600), 0);
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("theme/48x48/apps/linked.png"))).constData(), 0600),
+        0);
+    writeTheme(QStringLiteral("Fixture"), "hicolor");
+    writePicture(QStringLiteral("pictures/real.png"), 48, Qt::green);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("icons/Fixture/48x48/apps"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("pipe")),
+                            path(QStringLiteral("icons/Fixture/48x48/apps/editor.png"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("pictures/real.png")),
+                            path(QStringLiteral("icons/Fixture/48x48/apps/viewer.png"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("pixmaps"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("pipe")), path(QStringLiteral("pixmaps/legacy.png"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("theme")), path(QStringLiteral("icons/Linked"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("theme")), path(QStringLiteral("icons/hicolor"))));
+    auto icons = resolver(QStringLiteral("Fixture"));
+
+    EXPECT_TRUE(icons.icon(QStringLiteral("editor"), 48).isNull());
+    EXPECT_EQ(colorOf(icons.icon(QStringLiteral("viewer"), 48)), QColor(Qt::green));
+    EXPECT_TRUE(icons.icon(QStringLiteral("legacy"), 48).isNull());
+    EXPECT_TRUE(icons.icon(QStringLiteral("linked"), 48).isNull());
+    EXPECT_EQ(resolver(QStringLiteral("Linked")).themeName(), u"hicolor");
+    EXPECT_TRUE(iconFromFile(path(QStringLiteral("pixmaps/legacy.png")), 48).isNull());
 }
 
 TEST_F(IconThemeResolverTest, InheritanceLoopsEnd) {
