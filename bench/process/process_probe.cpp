@@ -3,7 +3,8 @@
 //   target                   maps a large window, prints its id, and counts the Alt+Left presses (the preset Back) it
 //                            receives; on every line read from standard input it prints the count, then the median
 //                            and the 99th percentile of the time in microseconds from a right-button release anywhere
-//                            on the desktop to the next such press, over the presses since the last line (0 without one)
+//                            on the desktop to the next such press, over the presses since the last line (0 without
+//                            one)
 //   close-windows <pid>      asks the window manager to close every client window of that process
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

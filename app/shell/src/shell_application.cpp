@@ -480,23 +480,26 @@ int runSorvel(int argc, char **argv) {
 
     std::unique_ptr<MenuBarExtraMenuModel> menuModel;
     std::unique_ptr<MenuBarExtra> menuBarExtra;
-    if (!testMode) {
-        menuModel = std::make_unique<MenuBarExtraMenuModel>(
-            *bootstrap.gestureRecognizer, *bootstrap.permissionsStore, *defaults, scheduler,
-            MenuBarExtraMenuModel::Actions{
-                [&] { notifications.post(NotificationNames::openMainWindow); },
-                [&] { runtime::activateCurrentApp(presentation); }, [&](const QString &id) { windows.open(id); },
-                navigateSettings, checkForUpdates, [] { QCoreApplication::quit(); },
-                [&] { presentation.setActivationPolicy(runtime::ApplicationActivationPolicy::regular); },
-                [&](bool visible) { runtime::setDockIconVisible(presentation, visible); }});
-        menuBarExtra = std::make_unique<MenuBarExtra>(*menuModel, *bootstrap.gestureRecognizer,
-                                                      *bootstrap.permissionsStore, strings);
-        bootstrap.permissionsStore->refreshAll();
-    }
-
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
-    delegate.applicationDidFinishLaunching();
+    // The pipeline posted its start, which takes the right button, when it was made: the tray, its menu and the main
+    // window come on a later turn, so that strokes are caught as soon as the program can catch them.
+    const foundation::ScheduledTask finishLaunching = scheduler.post([&] {
+        if (!testMode) {
+            menuModel = std::make_unique<MenuBarExtraMenuModel>(
+                *bootstrap.gestureRecognizer, *bootstrap.permissionsStore, *defaults, scheduler,
+                MenuBarExtraMenuModel::Actions{
+                    [&] { notifications.post(NotificationNames::openMainWindow); },
+                    [&] { runtime::activateCurrentApp(presentation); }, [&](const QString &id) { windows.open(id); },
+                    navigateSettings, checkForUpdates, [] { QCoreApplication::quit(); },
+                    [&] { presentation.setActivationPolicy(runtime::ApplicationActivationPolicy::regular); },
+                    [&](bool visible) { runtime::setDockIconVisible(presentation, visible); }});
+            menuBarExtra = std::make_unique<MenuBarExtra>(*menuModel, *bootstrap.gestureRecognizer,
+                                                          *bootstrap.permissionsStore, strings);
+            bootstrap.permissionsStore->refreshAll();
+        }
+        delegate.applicationDidFinishLaunching();
+    });
     const int code = application.exec();
     delegatePointer = nullptr;
     app.root().prepareForShutdown();
