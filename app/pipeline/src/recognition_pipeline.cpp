@@ -165,8 +165,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
         firstAccessibilityStatusArrived();
     }
     if (windowsWatched) {
-        // The first reading, before the first press can be read but after the start asked for above: the grab
-        // needs no window list, and the program catches strokes the sooner.
+        // The first reading, on the loop's first turn, after the start asked for above: the grab needs no window
+        // list, and strokes are caught the sooner. A press read before it has the list read for it.
         m_windowList->windowsChanged();
     }
 }
@@ -301,6 +301,13 @@ void RecognitionPipeline::firstAccessibilityStatusArrived() {
     }
     // Queued, as the recogniser's own automatic start would be.
     m_pendingStart = m_services.scheduler.post([this] { m_recognizer->start(); });
+}
+
+void RecognitionPipeline::startIfWaiting() {
+    if (m_pendingStart.isPending()) {
+        m_pendingStart.cancel();
+        m_recognizer->start();
+    }
 }
 
 void RecognitionPipeline::onCaptureLost() {

@@ -43,6 +43,7 @@
 #include "foundation/wall_clock.h"
 #include "grantel/permission_checker.h"
 #include "ordane/live_desktop_services.h"
+#include "pipeline/recognition_pipeline.h"
 #include "pipeline/x11/x11_input_event_source.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
 #include "runtime/application_querying.h"
@@ -500,6 +501,11 @@ int runSorvel(int argc, char **argv) {
         }
         delegate.applicationDidFinishLaunching();
     });
+    // The loop's first turn begins with Qt's accessibility bridge reaching the session bus, and starting a bus when
+    // the session has none takes longer than everything above: the right button is taken before it.
+    if (RecognitionPipeline *pipeline = app.root().pipeline()) {
+        pipeline->startIfWaiting();
+    }
     const int code = application.exec();
     delegatePointer = nullptr;
     app.root().prepareForShutdown();
