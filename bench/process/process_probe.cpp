@@ -2,8 +2,9 @@
 //   wait-grab <timeout-ms>   prints the wall-clock time (ns) at which another client holds the right button on the root
 //   target                   maps a large window, prints its id, and counts the Alt+Left presses (the preset Back) it
 //                            receives; on every line read from standard input it prints the count, then the median
-//                            time in microseconds from a right-button release anywhere on the desktop to the next such
-//                            press, over the presses since the last line (0 without one)
+//                            and the 99th percentile of the time in microseconds from a right-button release anywhere
+//                            on the desktop to the next such press, over the presses since the last line (0 without
+//                            one)
 //   close-windows <pid>      asks the window manager to close every client window of that process
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -79,12 +80,14 @@ bool selectRawReleases(Display *display) {
     return true;
 }
 
-long long medianMicroseconds(std::vector<long long> samples) {
+// The sample below which the given share of them lie (nearest rank); 0 without samples.
+long long percentileMicroseconds(std::vector<long long> samples, double share) {
     if (samples.empty()) {
         return 0;
     }
     std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(samples.size()));
+    return samples[std::min(rank, samples.size() - 1)];
 }
 
 int target(Display *display) {
@@ -134,7 +137,8 @@ int target(Display *display) {
             char buffer[256];
             const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
             inputOpen = read > 0;
-            std::printf("%ld %lld\n", count, medianMicroseconds(latencies));
+            std::printf("%ld %lld %lld\n", count, percentileMicroseconds(latencies, 0.5),
+                        percentileMicroseconds(latencies, 0.99));
             std::fflush(stdout);
             latencies.clear();
         }

@@ -4,12 +4,14 @@
 # windows closed, RSS and PSS, and the time from start to the right-button grab.
 #   bench/process/run.sh <release-build-dir> [strokes (50)] [motion steps per stroke (30)]
 # SORVEL_BENCH_IDLE_SECONDS sets the idle window (20 s), SORVEL_BENCH_HAND_STROKES the strokes of the hand-speed
-# case (20). Needs only Xvfb, openbox and xdotool.
+# case (20). Needs only Xvfb, openbox and xdotool. With SORVEL_BENCH_PERF_OUTPUT set to a file, the hand-speed strokes
+# are also profiled there with perf (the profiler's own cost then shows in that case's figures).
 #
 # Two cases: the burst (every move of a stroke sent at once) and the hand-speed stroke (its moves 10 ms apart, as a
-# hand draws them, the overlay drawn). The hand-speed case is also drawn over the floor, a minimal program that grabs
-# the right button, reads every move and posts the gesture's key with XTest on the release; its CPU per stroke and its
-# time from the release to the key at the client are printed beside the program's, with their ratios.
+# hand draws them, the overlay drawn). Both are also drawn over the floor, a minimal program that grabs the right
+# button, reads every move and posts the gesture's key with XTest on the release; its CPU and voluntary switches per
+# stroke and its time from the release to the key at the client (median and 99th percentile) are printed beside the
+# program's, with their ratios, and the load average with them.
 #
 # CPU is read from /proc: utime+stime of the whole process, and the scheduler's nanosecond counts of its threads;
 # the idle rate measured first is taken off the stroke window. Each stroke is a press, <steps> moves of 8 px to the
@@ -147,18 +149,26 @@ TIMEFORMAT='%U %S'
 baseline=$({ time draw_strokes >/dev/null 2>&1; } 2>&1 | tail -n1)
 baseline_ms=$(awk -v t="$baseline" -v n="$((2 * half))" 'BEGIN { split(t, p, " "); printf "%.3f", (p[1] + p[2]) * 1000 / n }')
 
-# The floor: the hand-speed strokes over the minimal grab-read-post program, before the program holds the button.
+# The floor: both cases over the minimal grab-read-post program, before the program holds the button.
 "$floor" >"$work/floor.log" 2>&1 &
 floor_pid=$!
 pids+=("$floor_pid")
 "$probe" wait-grab 30000 >/dev/null || { echo "the floor program did not grab the right button" >&2; exit 1; }
-target_reading >/dev/null
-thread_cpu "$floor_pid" >"$work/floorcpu0"
-draw_by_hand >/dev/null 2>&1
-sleep 0.5
-thread_cpu "$floor_pid" >"$work/floorcpu1"
-floor_ns=$(cpu_between "$work/floorcpu0" "$work/floorcpu1")
-read -r floor_keys floor_latency_us <<<"$(target_reading)"
+read -r floor_keys0 _ _ <<<"$(target_reading)"
+# "nanoseconds switches keys median-us p99-us" of the floor over one drawing; keys count from the start.
+floor_case() {
+    thread_cpu "$floor_pid" >"$work/floorcpu0"; thread_switches "$floor_pid" >"$work/floorsw0"
+    "$1" >/dev/null 2>&1
+    sleep 0.5
+    thread_cpu "$floor_pid" >"$work/floorcpu1"; thread_switches "$floor_pid" >"$work/floorsw1"
+    echo "$(cpu_between "$work/floorcpu0" "$work/floorcpu1") $(switches_between "$work/floorsw0" "$work/floorsw1")" \
+        "$(target_reading)"
+}
+read -r floor_burst_ns floor_burst_switches floor_burst_keys floor_burst_latency_us floor_burst_p99_us \
+    <<<"$(floor_case draw_strokes)"
+read -r floor_ns floor_switches floor_keys floor_latency_us floor_p99_us <<<"$(floor_case draw_by_hand)"
+floor_keys=$((floor_keys - floor_burst_keys))
+floor_burst_keys=$((floor_burst_keys - floor_keys0))
 kill "$floor_pid" && wait "$floor_pid" 2>/dev/null || true
 sleep 0.5
 
@@ -201,7 +211,7 @@ warm_up+=(mouseup 3 sleep 0.1)
 xdotool "${warm_up[@]}" "${warm_up[@]}" "${warm_up[@]}" >/dev/null 2>&1
 sleep 1
 
-read -r keys0 _ <<<"$(target_reading)"
+read -r keys0 _ _ <<<"$(target_reading)"
 ticks0=$(cpu_ticks "$sorvel"); thread_cpu "$sorvel" >"$work/strokecpu0"; thread_switches "$sorvel" >"$work/strokes0"; t0=$(now_ns)
 draw_strokes "$work/rss_half" >/dev/null 2>&1
 ticks=$(( $(cpu_ticks "$sorvel") - ticks0 ))
@@ -211,21 +221,34 @@ thread_switches "$sorvel" >"$work/strokes1"
 switches=$(switches_between "$work/strokes0" "$work/strokes1")
 wall=$(( $(now_ns) - t0 ))
 sleep 1
-read -r keys1 burst_latency_us <<<"$(target_reading)"
+read -r keys1 burst_latency_us burst_p99_us <<<"$(target_reading)"
 recognised=$(( keys1 - keys0 ))
 given_back=$(grep -c "waited too long" "$work/sorvel.log" || true)
 rss_end=$(memory_kb "$sorvel" Rss)
 pss_end=$(memory_kb "$sorvel" Pss)
 
 # The hand-speed strokes over the program.
-thread_cpu "$sorvel" >"$work/handcpu0"; hand_ticks0=$(cpu_ticks "$sorvel"); hand_t0=$(now_ns)
+thread_cpu "$sorvel" >"$work/handcpu0"; thread_switches "$sorvel" >"$work/handsw0"
+hand_ticks0=$(cpu_ticks "$sorvel"); hand_t0=$(now_ns)
+if [[ -n ${SORVEL_BENCH_PERF_OUTPUT:-} ]]; then
+    perf record -e cpu-clock -F 4000 --call-graph dwarf,16384 -o "$SORVEL_BENCH_PERF_OUTPUT" -p "$sorvel" \
+        >"$work/perf.log" 2>&1 &
+    perf_pid=$!
+    sleep 1
+fi
 draw_by_hand >/dev/null 2>&1
 sleep 0.5
 hand_ticks=$(( $(cpu_ticks "$sorvel") - hand_ticks0 ))
 thread_cpu "$sorvel" >"$work/handcpu1"
+if [[ -n ${perf_pid:-} ]]; then
+    kill -INT "$perf_pid"
+    wait "$perf_pid" || true
+fi
 hand_ns=$(cpu_between "$work/handcpu0" "$work/handcpu1")
+thread_switches "$sorvel" >"$work/handsw1"
+hand_switches=$(switches_between "$work/handsw0" "$work/handsw1")
 hand_wall=$(( $(now_ns) - hand_t0 ))
-read -r keys2 hand_latency_us <<<"$(target_reading)"
+read -r keys2 hand_latency_us hand_p99_us <<<"$(target_reading)"
 hand_recognised=$(( keys2 - keys1 ))
 
 awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$ticks" -v ns="$ns" -v wall="$wall" \
@@ -235,25 +258,33 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     -v recognised="$recognised" -v given_back="$given_back" -v burst_latency="$burst_latency_us" \
     -v hand_strokes="$hand_strokes" -v hand_ticks="$hand_ticks" -v hand_ns="$hand_ns" -v hand_wall="$hand_wall" \
     -v hand_recognised="$hand_recognised" -v hand_latency="$hand_latency_us" -v floor_ns="$floor_ns" \
-    -v floor_keys="$floor_keys" -v floor_latency="$floor_latency_us" 'BEGIN {
+    -v floor_keys="$floor_keys" -v floor_latency="$floor_latency_us" -v burst_p99="$burst_p99_us" \
+    -v hand_p99="$hand_p99_us" -v hand_switches="$hand_switches" -v floor_p99="$floor_p99_us" \
+    -v floor_switches="$floor_switches" -v floor_burst_ns="$floor_burst_ns" \
+    -v floor_burst_switches="$floor_burst_switches" -v floor_burst_keys="$floor_burst_keys" \
+    -v floor_burst_latency="$floor_burst_latency_us" -v floor_burst_p99="$floor_burst_p99_us" \
+    -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
     per_stroke_ticks = (ticks * 1000 / hz - idle_rate * wall / 1e6) / strokes
     printf "strokes                         %d of %d motion steps, %d recognised (%d presses given back late)\n", strokes, steps, recognised, given_back
     # utime+stime counts threads that ended too (those of the action pool); the scheduler counts are finer but miss them.
-    printf "CPU per stroke                  %.2f ms utime+stime (threads alive throughout: %.3f ms)\n", per_stroke_ticks, per_stroke
+    floor_burst_cpu = floor_burst_ns / strokes / 1e6
+    printf "CPU per stroke                  %.2f ms utime+stime (threads alive throughout: %.3f ms); floor %.3f ms; ratio %.1f\n", per_stroke_ticks, per_stroke, floor_burst_cpu, (floor_burst_cpu > 0 ? per_stroke / floor_burst_cpu : 0)
     ratio = baseline > 0 ? per_stroke_ticks / baseline : 0
     printf "xdotool alone per stroke        %.3f ms (ratio %.2f)\n", baseline, ratio
-    printf "voluntary switches per stroke   %.1f\n", switches / strokes
+    printf "voluntary switches per stroke   %.1f; floor %.1f\n", switches / strokes, floor_burst_switches / strokes
     printf "idle over %d s, windows closed  %d CPU ticks, %d wake-ups, %.3f ms CPU\n", idle_s, idle_ticks, idle_wakeups, idle_ns / 1e6
     printf "RSS after start                 %.1f MB (PSS %.1f MB)\n", rss0 / 1024, pss0 / 1024
     printf "RSS after the strokes           %.1f MB (PSS %.1f MB; %+.2f kB per stroke over the second half)\n", rss1 / 1024, pss1 / 1024, (rss1 - rssw) / (strokes / 2)
     printf "start-up to button grab         %d ms\n", startup
-    printf "burst: release to key at client %.2f ms (median)\n", burst_latency / 1000
+    printf "burst: release to key at client %.2f ms median, %.2f ms p99; floor %.2f ms, %.2f ms (%d keys)\n", burst_latency / 1000, burst_p99 / 1000, floor_burst_latency / 1000, floor_burst_p99 / 1000, floor_burst_keys
     hand_cpu = (hand_ticks * 1000 / hz - idle_rate * hand_wall / 1e6) / hand_strokes
     hand_thread_cpu = (hand_ns - idle_rate * hand_wall) / hand_strokes / 1e6
     floor_cpu = floor_ns / hand_strokes / 1e6
     printf "hand speed                      %d strokes, moves 10 ms apart: %d recognised, %d over the floor\n", hand_strokes, hand_recognised, floor_keys
     printf "hand speed: CPU per stroke      %.2f ms utime+stime (threads alive throughout: %.3f ms); floor %.3f ms; ratio %.1f\n", hand_cpu, hand_thread_cpu, floor_cpu, (floor_cpu > 0 ? hand_thread_cpu / floor_cpu : 0)
-    printf "hand speed: release to key      %.2f ms median at the client; floor %.2f ms; ratio %.1f\n", hand_latency / 1000, floor_latency / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
+    printf "hand speed: switches per stroke %.1f; floor %.1f\n", hand_switches / hand_strokes, floor_switches / hand_strokes
+    printf "hand speed: release to key      %.2f ms median, %.2f ms p99 at the client; floor %.2f ms, %.2f ms; ratio %.1f\n", hand_latency / 1000, hand_p99 / 1000, floor_latency / 1000, floor_p99 / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
+    printf "load average at the end         %s\n", load
 }'

@@ -6,6 +6,28 @@
 
 namespace foundation {
 
+namespace {
+
+// Stops and deletes a task's timer once the task is dropped, whether it ran or was cancelled.
+class TimerStopper {
+public:
+    explicit TimerStopper(QTimer *timer) : m_timer(timer) {}
+    TimerStopper(const TimerStopper &) = delete;
+    TimerStopper &operator=(const TimerStopper &) = delete;
+    ~TimerStopper() {
+        // Timers stop only on their own thread; elsewhere the cancelled task just does nothing when it falls due.
+        if (m_timer && m_timer->thread() == QThread::currentThread()) {
+            m_timer->stop();
+            m_timer->deleteLater();
+        }
+    }
+
+private:
+    QPointer<QTimer> m_timer;
+};
+
+} // namespace
+
 QtScheduler::QtScheduler(QObject *context) : m_context(context ? context : new QObject), m_ownsContext(!context) {}
 
 QtScheduler::~QtScheduler() {
@@ -25,7 +47,23 @@ ScheduledTask QtScheduler::schedule(Duration delay, Task task) {
     auto state = std::make_shared<detail::TaskState>();
     state->task = std::move(task);
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(std::max(delay, Duration::zero()));
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, m_context, [state] { state->run(); });
+    if (milliseconds.count() == 0) {
+        // A posted call: it wakes nothing that it would not wake anyway.
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer, m_context, [state] { state->run(); });
+        return ScheduledTask(state);
+    }
+    // A timer of its own, stopped when the task is cancelled: a cancelled timer left running would still wake the
+    // loop when it fell due, and a task scheduled anew at each move (a frame, a time-out) would wake it every time.
+    // The task carries the stopper: cancelling drops the task, and the stopper with it.
+    auto *timer = new QTimer(m_context);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    state->task = [stopper = std::make_shared<const TimerStopper>(timer), task = std::move(state->task)] {
+        static_cast<void>(stopper);
+        task();
+    };
+    QObject::connect(timer, &QTimer::timeout, timer, [state] { state->run(); });
+    timer->start(milliseconds);
     return ScheduledTask(state);
 }
 

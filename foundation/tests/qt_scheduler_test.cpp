@@ -24,6 +24,32 @@ TEST(QtScheduler, RunsPostedTasksOnTheEventLoopAndHonoursCancel) {
     EXPECT_FALSE(first.isPending());
 }
 
+// A cancelled delay leaves no timer behind to wake the loop when it would have fallen due.
+TEST(QtScheduler, CancellingADelayedTaskStopsItsTimer) {
+    QObject context;
+    QtScheduler scheduler(&context);
+    const auto activeTimers = [&] {
+        int count = 0;
+        for (const QTimer *timer : context.findChildren<QTimer *>()) {
+            count += timer->isActive() ? 1 : 0;
+        }
+        return count;
+    };
+    auto kept = scheduler.schedule(std::chrono::hours(1), [] {});
+    auto cancelled = scheduler.schedule(std::chrono::hours(1), [] {});
+    EXPECT_EQ(activeTimers(), 2);
+    cancelled.cancel();
+    EXPECT_EQ(activeTimers(), 1);
+    {
+        // Replacing a handle cancels what it held, as a frame or a time-out scheduled again does.
+        auto replaced = scheduler.schedule(std::chrono::hours(1), [] {});
+        replaced = scheduler.schedule(std::chrono::hours(2), [] {});
+        EXPECT_EQ(activeTimers(), 2);
+    }
+    EXPECT_EQ(activeTimers(), 1);
+    EXPECT_TRUE(kept.isPending());
+}
+
 TEST(QtScheduler, RunsEndOfTurnTasksBeforeTheLoopWaitsWithoutAnEventOfTheirOwn) {
     QtScheduler scheduler;
     std::vector<int> order;

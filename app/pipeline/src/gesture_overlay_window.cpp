@@ -289,6 +289,13 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
     }
 }
 
+void GestureOverlayWindow::sendShapeWithoutMask() {
+    // The kept mask sends its shape itself; a shape set through Qt waits in Qt's connection for its next flush.
+    if (!m_mask) {
+        sendPendingWindowRequests();
+    }
+}
+
 void GestureOverlayWindow::applyShape() {
     m_shapeFrame.cancel();
     // The style is read once per stroke, when it appears: a change in the settings shows from the next stroke on.
@@ -300,7 +307,7 @@ void GestureOverlayWindow::applyShape() {
     const pellum::GestureOverlayStyle style = m_strokeStyle.value_or(pellum::GestureOverlayStyle{});
     if (!shapeStroke(m_pendingState, style)) {
         m_strokeShown = false;
-        sendPendingWindowRequests();
+        sendShapeWithoutMask();
         return;
     }
     if (!m_strokeShown) {
@@ -314,7 +321,7 @@ void GestureOverlayWindow::applyShape() {
             m_serverFillColor = style.color;
         }
     }
-    sendPendingWindowRequests();
+    sendShapeWithoutMask();
     // Raised when the stroke appears, not at every move: each raise is a request every client hears of. Windows
     // raised after ours may have covered it since the last stroke.
     if (!m_strokeShown && m_ordered) {

@@ -82,14 +82,14 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     m_windowList = std::make_shared<WindowListCache>(m_services.windowListProvider, m_services.scheduler);
     m_windowList->keep(hitTestOptions, 0);
     const std::weak_ptr<WindowListCache> windowList = m_windowList;
-    if (m_services.windowChanges && m_services.windowChanges->start([windowList](bool watching) {
+    const bool windowsWatched =
+        m_services.windowChanges && m_services.windowChanges->start([windowList](bool watching) {
             if (const auto cache = windowList.lock()) {
                 watching ? cache->windowsChanged() : cache->stopTrusting();
             }
-        })) {
+        });
+    if (windowsWatched) {
         m_windowList->startTrusting();
-        // The first reading, before the first press.
-        m_windowList->windowsChanged();
     }
     // On-screen windows without desktop elements, of the normal layer, frontmost first; the owner named by its
     // running application.
@@ -163,6 +163,11 @@ RecognitionPipeline::RecognitionPipeline(Services services)
 
     if (m_accessibilityStatus->answered) {
         firstAccessibilityStatusArrived();
+    }
+    if (windowsWatched) {
+        // The first reading, on the loop's first turn, after the start asked for above: the grab needs no window
+        // list, and strokes are caught the sooner. A press read before it has the list read for it.
+        m_windowList->windowsChanged();
     }
 }
 
@@ -296,6 +301,13 @@ void RecognitionPipeline::firstAccessibilityStatusArrived() {
     }
     // Queued, as the recogniser's own automatic start would be.
     m_pendingStart = m_services.scheduler.post([this] { m_recognizer->start(); });
+}
+
+void RecognitionPipeline::startIfWaiting() {
+    if (m_pendingStart.isPending()) {
+        m_pendingStart.cancel();
+        m_recognizer->start();
+    }
 }
 
 void RecognitionPipeline::onCaptureLost() {

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace sorvel {
 namespace {
@@ -165,6 +166,7 @@ protected:
             [](const pellum::BundleIdentifier &) {
                 auto tree = std::make_shared<pellum::GestureDirectionTree<QUuid>>();
                 tree->add({pellum::GestureDirection::left}, QUuid::createUuid());
+                tree->add({pellum::GestureDirection::left, pellum::GestureDirection::up}, QUuid::createUuid());
                 return tree;
             },
             std::move(configuration));
@@ -418,6 +420,88 @@ TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
     ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button1) == 1; }));
     window.orderOut();
     EXPECT_FALSE(window.isVisible());
+}
+
+// The two ways of showing a stroke show the same one, at whatever scale the desktop runs: the translucent window
+// paints it, the shaped one has the server fill its shape with the stroke's colour. Every pixel the painting covers
+// fully is in the shape and in the same colour there, and the shape reaches no further than its margin beyond the
+// painting.
+TEST_F(GestureOverlayWindowLiveTest, TheShapedAndTheTranslucentWindowShowTheSameStroke) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const x11support::ScreenScale scale = GestureOverlayWindow::scaleOf(screen);
+    const qreal ratio = scale.ratio();
+    const int x = recorder.rootX() + 400;
+    const int y = recorder.rootY() + 250;
+    // Left, then up: two legs and the rounded corner between them.
+    const QList<QPoint> stroke{{x, y}, {x - 60, y}, {x - 120, y}, {x - 180, y}, {x - 180, y - 60}, {x - 180, y - 120}};
+    const QRect area(x - 240, y - 180, 300, 240);
+    const QRgb strokeColor = pellum::DefaultGestureOverlayStyleProvider().currentStyle().color.rgb();
+    Display *display = client.display();
+    const auto root = DefaultRootWindow(display);
+    XSync(display, False);
+    const QImage background = x11support::rootPixels(display, root, area);
+    ASSERT_FALSE(background.isNull());
+
+    // The screen with the stroke drawn whole, and whether both its ends showed; kept for a person to look at too.
+    const auto capture = [&](GestureOverlayWindow::Transparency transparency, const QString &name) {
+        GestureOverlayWindow window(*recognizer, scale, screen.bottom() + 1.0, dependencies, transparency);
+        window.orderFrontRegardless();
+        source->press({double(stroke.front().x()), double(stroke.front().y())});
+        for (qsizetype i = 1; i < stroke.size(); ++i) {
+            source->drag({double(stroke[i].x()), double(stroke[i].y())});
+        }
+        const bool shown = pumpUntil(recorder, [&] {
+            return screenColor(x - 2, y) == strokeColor && screenColor(x - 180, y - 118) == strokeColor;
+        });
+        XSync(x11support::qtDisplay(), False);
+        XSync(display, False);
+        const QImage picture = x11support::rootPixels(display, root, area);
+        EXPECT_TRUE(picture.save(
+            testing_support::testArtifactPath(QStringLiteral("overlay-%1-at-%2x.png").arg(name).arg(ratio))));
+        source->release({double(stroke.back().x()), double(stroke.back().y())});
+        window.orderOut();
+        return std::pair{shown, picture};
+    };
+    const auto [paintedShown, painted] =
+        capture(GestureOverlayWindow::Transparency::translucent, QStringLiteral("translucent"));
+    const auto [shapedShown, shaped] = capture(GestureOverlayWindow::Transparency::shaped, QStringLiteral("shaped"));
+    ASSERT_TRUE(paintedShown);
+    ASSERT_TRUE(shapedShown);
+    ASSERT_EQ(painted.size(), background.size());
+    ASSERT_EQ(shaped.size(), background.size());
+
+    const auto touched = [&](const QImage &picture, int px, int py) {
+        return px >= 0 && py >= 0 && px < picture.width() && py < picture.height() &&
+               picture.pixel(px, py) != background.pixel(px, py);
+    };
+    int fullyPainted = 0;
+    int missingFromShape = 0;
+    int shapeBeyondMargin = 0;
+    const int reach = int(std::ceil(2 * ratio)) + 2;
+    for (int py = 0; py < area.height(); ++py) {
+        for (int px = 0; px < area.width(); ++px) {
+            if (painted.pixel(px, py) == strokeColor) {
+                ++fullyPainted;
+                missingFromShape += shaped.pixel(px, py) == strokeColor ? 0 : 1;
+            }
+            if (!touched(shaped, px, py)) {
+                continue;
+            }
+            // What the shape shows is the stroke's colour, and lies near what the painting touched.
+            bool near = false;
+            for (int dy = -reach; dy <= reach && !near; ++dy) {
+                for (int dx = -reach; dx <= reach && !near; ++dx) {
+                    near = touched(painted, px + dx, py + dy);
+                }
+            }
+            shapeBeyondMargin += near && shaped.pixel(px, py) == strokeColor ? 0 : 1;
+        }
+    }
+    // About 300 units of line, the painted width across.
+    const qreal lineWidth = pellum::DefaultGestureOverlayStyleProvider().currentStyle().lineWidth;
+    EXPECT_GT(fullyPainted, int(280 * (lineWidth - 1) * ratio));
+    EXPECT_EQ(missingFromShape, 0);
+    EXPECT_EQ(shapeBeyondMargin, 0);
 }
 
 TEST_F(GestureOverlayWindowLiveTest, TheLiveCoordinatorCoversEveryScreenAndShapesWithoutACompositor) {

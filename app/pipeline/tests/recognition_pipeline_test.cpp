@@ -148,6 +148,38 @@ TEST_F(RecognitionPipelineTest, StartsItselfOnceAccessibilityIsKnownToBeGranted)
     EXPECT_EQ(overlay->attachCount, 1);
 }
 
+TEST_F(RecognitionPipelineTest, TheStartWaitingForItsTurnCanBeMadeAtOnceAndIsMadeOnlyOnce) {
+    pipeline = std::make_unique<RecognitionPipeline>(
+        RecognitionPipeline::Services{scheduler,
+                                      notifications,
+                                      defaults,
+                                      gestures,
+                                      apps,
+                                      *actions,
+                                      workspace,
+                                      source,
+                                      windowList,
+                                      checker,
+                                      coordinator,
+                                      std::make_shared<DefaultsGesturePreferences>(defaults),
+                                      overlay,
+                                      {},
+                                      windowActivation,
+                                      windowChanges,
+                                      pointerScaleAt});
+    EXPECT_FALSE(source->isRunning()) << "the start waits for its turn";
+    pipeline->startIfWaiting();
+    EXPECT_TRUE(pipeline->recognizer()->isEnabled());
+    EXPECT_TRUE(source->isRunning());
+    scheduler.runPending();
+    EXPECT_EQ(overlay->attachCount, 1);
+
+    // Stopped by the user, it stays stopped: nothing waits any more.
+    pipeline->recognizer()->stop();
+    pipeline->startIfWaiting();
+    EXPECT_FALSE(pipeline->recognizer()->isEnabled());
+}
+
 TEST_F(RecognitionPipelineTest, AccessibilityIsAskedAtStartAndAfterACaptureLossNeverOnATimer) {
     build();
     const auto asked = [&] { return checker->statusRequests.count(grantel::PermissionType::accessibility()); };

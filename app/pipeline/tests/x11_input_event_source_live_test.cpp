@@ -190,9 +190,10 @@ TEST_F(X11InputEventSourceLiveTest, AKeptStrokeGivesTheClientNothingAndTheSource
     EXPECT_EQ(recorder.count(ButtonRelease, Button3), 0);
 }
 
-// While a stroke is drawn, a move after a quiet frame goes on at once and the moves read later in its frame go on
-// together at the frame's end, every one of them, in order. The release is never held back by the frame: it goes on
-// as soon as it is read, after the moves read before it, with the scheduler standing still.
+// While a stroke is drawn, a move after a quiet frame goes on at once and the moves read later in its frame are held.
+// The first move read once the frame is over takes them on with it, every one of them, in order, and no timer wakes
+// the program for them; only when the pointer rests does a timer hand them on. The release is never held back by the
+// frame: it goes on as soon as it is read, after the moves read before it, with the scheduler standing still.
 TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeGoOnOnceAFrameAndTheReleaseAtOnce) {
     foundation::ManualScheduler paced;
     X11InputEventSource pacedSource(paced);
@@ -211,33 +212,46 @@ TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeGoOnOnceAFrameAndTheReleas
     ASSERT_TRUE(pumpUntil(recorder, [&] { return pacedSource.heldMoveCount() == 9; }));
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[1].location.x, centerX - 10);
-    EXPECT_EQ(paced.nextDelay(), std::optional<foundation::Duration>(16ms));
+    // Should the pointer rest, half a frame after the frame's end.
+    EXPECT_EQ(paced.nextDelay(), std::optional<foundation::Duration>(24ms));
 
     paced.advance(16ms);
-    ASSERT_EQ(events.size(), 11);
-    for (int step = 1; step <= 10; ++step) {
+    EXPECT_EQ(events.size(), 2);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 110), number(centerY)}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 12; }));
+    for (int step = 1; step <= 11; ++step) {
         EXPECT_EQ(events[step].kind, Kind::rightMouseDragged());
         EXPECT_EQ(events[step].location.x, centerX - 10 * step);
     }
-
-    // The next frame is open: moves wait for it, the release that follows them does not.
-    ASSERT_TRUE(paced.nextDelay().has_value());
-    ASSERT_TRUE(
-        xdotool({QStringLiteral("mousemove"), number(centerX - 110), number(centerY), QStringLiteral("mousemove"),
-                 number(centerX - 120), number(centerY), QStringLiteral("mouseup"), QStringLiteral("3")}));
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 14; }));
-    EXPECT_EQ(events[11].location.x, centerX - 110);
-    EXPECT_EQ(events[12].location.x, centerX - 120);
-    EXPECT_EQ(events[13].kind, Kind::rightMouseUp());
+    EXPECT_EQ(paced.pendingCount(), 0);
     EXPECT_EQ(pacedSource.heldMoveCount(), 0u);
 
-    // The frame ends quiet and the pace with it.
-    paced.advance(16ms);
-    EXPECT_EQ(paced.pendingCount(), 0);
-    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 15; }));
-    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    // That move opened the next frame: a move waits in it, and the pointer resting hands it on.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 115), number(centerY)}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return pacedSource.heldMoveCount() == 1; }));
+    EXPECT_EQ(paced.nextDelay(), std::optional<foundation::Duration>(24ms));
+    paced.advance(24ms);
+    ASSERT_EQ(events.size(), 13);
+    EXPECT_EQ(events[12].location.x, centerX - 115);
+
+    // The timer opened a frame too: moves wait for it, the release that follows them does not.
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), number(centerX - 120), number(centerY), QStringLiteral("mousemove"),
+                 number(centerX - 130), number(centerY), QStringLiteral("mouseup"), QStringLiteral("3")}));
     ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 16; }));
+    EXPECT_EQ(events[13].location.x, centerX - 120);
+    EXPECT_EQ(events[14].location.x, centerX - 130);
+    EXPECT_EQ(events[15].kind, Kind::rightMouseUp());
+    EXPECT_EQ(pacedSource.heldMoveCount(), 0u);
+    // Nothing is left for a timer.
+    EXPECT_EQ(paced.pendingCount(), 0);
+
+    // The next stroke starts as the first did.
+    paced.advance(16ms);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 17; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return events.size() == 18; }));
     pacedSource.stop();
 }
 

@@ -185,6 +185,7 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_syntheticRelease.cancel();
     m_lossNotice.cancel();
     m_moveFrame.cancel();
+    m_moveFrameStart.reset();
     m_heldMoves.clear();
     m_escapeGrabCheck.reset();
     if (m_connection) {
@@ -344,21 +345,33 @@ void X11InputEventSource::paceMove(XEvent &event) {
         deliver(event);
         return;
     }
-    if (m_moveFrame.isPending()) {
+    const foundation::MonotonicTime now = m_scheduler.now();
+    if (m_moveFrameStart && now < *m_moveFrameStart + m_options.strokeFrameInterval) {
         // Nothing is lost meanwhile: the grab is ours, so no other client waits for these moves.
         m_heldMoves.push_back(event);
+        if (!m_moveFrame.isPending()) {
+            // Mostly the next move comes first and ends the frame; this only ends one the pointer rests in.
+            const foundation::Duration wait = *m_moveFrameStart + m_options.strokeFrameInterval * 3 / 2 - now;
+            m_moveFrame = m_scheduler.schedule(wait, [this] { endMoveFrame(); });
+        }
         return;
     }
-    m_moveFrame = m_scheduler.schedule(m_options.strokeFrameInterval, [this] { endMoveFrame(); });
-    deliver(event);
+    startMoveFrame();
+    // The handler may stop the source while it takes the held moves.
+    const std::weak_ptr<int> alive = m_alive;
+    releaseHeldMoves();
+    if (!alive.expired()) {
+        deliver(event);
+    }
+}
+
+void X11InputEventSource::startMoveFrame() {
+    m_moveFrameStart = m_scheduler.now();
+    m_moveFrame.cancel();
 }
 
 void X11InputEventSource::endMoveFrame() {
-    if (m_heldMoves.empty()) {
-        // A quiet frame: the next move goes on as soon as it comes.
-        return;
-    }
-    m_moveFrame = m_scheduler.schedule(m_options.strokeFrameInterval, [this] { endMoveFrame(); });
+    startMoveFrame();
     releaseHeldMoves();
 }
 
@@ -366,6 +379,8 @@ void X11InputEventSource::releaseHeldMoves() {
     if (m_heldMoves.empty()) {
         return;
     }
+    // Nothing is held for the timer to hand on any more.
+    m_moveFrame.cancel();
     std::vector<XEvent> moves;
     moves.swap(m_heldMoves);
     // The handler may stop the source: whatever it held after that is forgotten with it.

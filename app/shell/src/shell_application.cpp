@@ -46,6 +46,7 @@
 #include "foundation/wall_clock.h"
 #include "grantel/permission_checker.h"
 #include "ordane/live_desktop_services.h"
+#include "pipeline/recognition_pipeline.h"
 #include "pipeline/x11/x11_input_event_source.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
 #include "runtime/application_querying.h"
@@ -489,23 +490,31 @@ int runSorvel(int argc, char **argv) {
 
     std::unique_ptr<MenuBarExtraMenuModel> menuModel;
     std::unique_ptr<MenuBarExtra> menuBarExtra;
-    if (!testMode) {
-        menuModel = std::make_unique<MenuBarExtraMenuModel>(
-            *bootstrap.gestureRecognizer, *bootstrap.permissionsStore, *defaults, scheduler,
-            MenuBarExtraMenuModel::Actions{
-                [&] { notifications.post(NotificationNames::openMainWindow); },
-                [&] { runtime::activateCurrentApp(presentation); }, [&](const QString &id) { windows.open(id); },
-                navigateSettings, checkForUpdates, [] { QCoreApplication::quit(); },
-                [&] { presentation.setActivationPolicy(runtime::ApplicationActivationPolicy::regular); },
-                [&](bool visible) { runtime::setDockIconVisible(presentation, visible); }});
-        menuBarExtra = std::make_unique<MenuBarExtra>(*menuModel, *bootstrap.gestureRecognizer,
-                                                      *bootstrap.permissionsStore, strings);
-        bootstrap.permissionsStore->refreshAll();
-    }
-
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
-    delegate.applicationDidFinishLaunching();
+    // The pipeline posted its start, which takes the right button, when it was made: the tray, its menu and the main
+    // window come on a later turn, so that strokes are caught as soon as the program can catch them.
+    const foundation::ScheduledTask finishLaunching = scheduler.post([&] {
+        if (!testMode) {
+            menuModel = std::make_unique<MenuBarExtraMenuModel>(
+                *bootstrap.gestureRecognizer, *bootstrap.permissionsStore, *defaults, scheduler,
+                MenuBarExtraMenuModel::Actions{
+                    [&] { notifications.post(NotificationNames::openMainWindow); },
+                    [&] { runtime::activateCurrentApp(presentation); }, [&](const QString &id) { windows.open(id); },
+                    navigateSettings, checkForUpdates, [] { QCoreApplication::quit(); },
+                    [&] { presentation.setActivationPolicy(runtime::ApplicationActivationPolicy::regular); },
+                    [&](bool visible) { runtime::setDockIconVisible(presentation, visible); }});
+            menuBarExtra = std::make_unique<MenuBarExtra>(*menuModel, *bootstrap.gestureRecognizer,
+                                                          *bootstrap.permissionsStore, strings);
+            bootstrap.permissionsStore->refreshAll();
+        }
+        delegate.applicationDidFinishLaunching();
+    });
+    // The loop's first turn begins with Qt's accessibility bridge reaching the session bus, and starting a bus when
+    // the session has none takes longer than everything above: the right button is taken before it.
+    if (RecognitionPipeline *pipeline = app.root().pipeline()) {
+        pipeline->startIfWaiting();
+    }
     const int code = application.exec();
     delegatePointer = nullptr;
     app.root().prepareForShutdown();

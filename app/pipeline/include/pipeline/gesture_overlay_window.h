@@ -75,6 +75,7 @@ private:
     void follow(const pellum::GestureOverlayState &state);
     // Shapes the window to the newest stroke.
     void applyShape();
+    void sendShapeWithoutMask();
     pellum::GestureOverlayStyle currentStyle() const;
     pellum::GestureOverlayRenderer::RenderInput renderInput(const pellum::GestureOverlayState &state) const;
     // The box, in the window's units, that a stroke of `width` changed since the last shape: none when nothing did,

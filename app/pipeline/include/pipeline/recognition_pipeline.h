@@ -107,6 +107,11 @@ public:
     // test host (XCTestConfigurationFilePath set to anything).
     static bool recognitionSwitchedOff(const QProcessEnvironment &environment);
 
+    // Starts the recogniser now when the start it asked for once the accessibility status was known still waits for
+    // its turn of the event loop: for a caller that has set everything else up and wants the right button taken
+    // before the loop's first turn, which may first wait for services the grab does not need.
+    void startIfWaiting();
+
     const std::shared_ptr<pellum::GestureRecognizer<QUuid>> &recognizer() const { return m_recognizer; }
     pellum::GestureRecognizerBox &recognizerBox() const { return *m_recognizerBox; }
     GestureEventTapManager &tapManager() const { return *m_tapManager; }

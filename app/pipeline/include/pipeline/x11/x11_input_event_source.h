@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -53,9 +54,11 @@ public:
         std::chrono::milliseconds freezeDeadline{400};
         // While a stroke is drawn, its moves are handed on at most once this often: those read within one frame go
         // on together, in order, rather than one handler call (and one overlay update) each; a fast mouse sends up
-        // to a thousand a second, and the overlay draws at the display's frame rate anyway. A move after a quiet
-        // frame, and every event that is not a move (the release above all), is handed on as soon as it is read,
-        // with the moves held before it. Zero hands every move on as it comes.
+        // to a thousand a second, and the overlay draws at the display's frame rate anyway. The first move read
+        // once the frame is over goes on at once with the moves held before it, and starts the next frame; so does
+        // every event that is not a move (the release above all). Only when the pointer rests do the held moves
+        // wait for a timer, half a frame after the frame's end, so that a steady stroke wakes the program for its
+        // moves alone. Zero hands every move on as it comes.
         std::chrono::milliseconds strokeFrameInterval{16};
     };
 
@@ -105,6 +108,7 @@ private:
     // Hands on the moves held so far, oldest first.
     void releaseHeldMoves();
     void endMoveFrame();
+    void startMoveFrame();
     // Drains the connection on a turn of the event loop of its own (once, however often asked meanwhile).
     void drainOnATurnOfItsOwn();
     void releaseSyntheticButton();
@@ -149,7 +153,9 @@ private:
     foundation::ScheduledTask m_syntheticRelease;
     foundation::ScheduledTask m_lossNotice;
     // The end of the open frame of a stroke's moves; none while the moves are quiet.
+    // Ends the frame for the moves held when the pointer rests.
     foundation::ScheduledTask m_moveFrame;
+    std::optional<foundation::MonotonicTime> m_moveFrameStart;
     std::vector<XEvent> m_heldMoves;
 };
 
