@@ -1,0 +1,169 @@
+#include "program_at_bounds.h"
+
+#include "shell/content_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace sorvel;
+using namespace sorvel::bench;
+
+constexpr int importedApps = 1'000;
+constexpr int importedGesturesPerApp = 5;
+
+// Turns the event loop until `done` holds; false after a minute.
+template <typename Condition> bool turnUntil(Condition done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60'000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+}
+
+// Empties the stores as a person would, by deleting every application and gesture.
+void emptyStores(const shell::Bootstrap &boot) {
+    for (const auto &app : boot.registeredAppsStoreBase->apps()) {
+        boot.registeredAppsStoreBase->remove(app);
+    }
+    for (const auto &gesture : boot.gesturesStoreBase->allGestures()) {
+        boot.gesturesStoreBase->remove(gesture);
+    }
+}
+
+// What the program finds in its settings file before the import.
+enum class StoredBefore { nothing, asMuchAsTheBoundsAllow };
+
+// A settings file holding the stored data of `before`: nothing, or the imported applications registered (the
+// application bound reached) with five other gestures each, so that the import brings the gestures to their bound.
+QByteArray settingsFileBefore(StoredBefore before, const QString &folder) {
+    const QString path = folder + QStringLiteral("/seed.conf");
+    {
+        ProgramAtTheBounds program(path);
+        const auto &boot = program.bootstrap();
+        emptyStores(boot);
+        if (before == StoredBefore::asMuchAsTheBoundsAllow) {
+            const auto blocks = applicationBlocks(importedApps, importedGesturesPerApp, importedGesturesPerApp);
+            QList<AppInfo> apps;
+            QList<GestureInfo> gestures;
+            for (const auto &block : blocks) {
+                apps.append(*block.appInfo);
+                gestures.append(block.gestures);
+            }
+            boot.registeredAppsStoreBase->addAll(apps);
+            boot.gesturesStoreBase->addAll(gestures);
+        }
+        program.flushSaves();
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool importCompleteShown(const shell::MainWindow &window) {
+    const QMessageBox *alert = window.content().alertBox();
+    return alert && alert->isVisible() && alert->text().contains(QStringLiteral("Import Complete"));
+}
+
+// The whole import of a file of 1,000 application blocks × 5 gestures through the main window: the import command
+// (its open panel answers with the file), the confirmation sheet, Import pressed, until "Import Complete" is shown.
+// The time measured is from pressing Import to the alert, drawn. Counters: the time from choosing the file to the
+// sheet; the resident set with the window shown before the import, after it (saves written), its growth; the
+// stored data (the gestures' and applications' JSON) after it.
+void importOfAThousandApplications(benchmark::State &state) {
+    const auto before = static_cast<StoredBefore>(state.range(0));
+    QTemporaryDir folder;
+    const QString documentPath = folder.filePath(QStringLiteral("gestures.sorvel"));
+    writeFile(documentPath, exportDocument(applicationBlocks(importedApps, importedGesturesPerApp, 0)));
+    const QByteArray settings = settingsFileBefore(before, folder.path());
+
+    int round = 0;
+    double toSheetSum = 0;
+    double residentBeforeSum = 0;
+    double residentAfterSum = 0;
+    double growthPerStoredSum = 0;
+    StorageUsage gestures;
+    StorageUsage apps;
+    for (auto _ : state) {
+        const QString settingsPath = folder.filePath(QStringLiteral("sorvel-%1.conf").arg(++round));
+        writeFile(settingsPath, settings);
+        ProgramAtTheBounds program(settingsPath);
+        auto &window = program.showMainWindow();
+        const qint64 residentBefore = residentBytes();
+
+        QElapsedTimer clock;
+        clock.start();
+        program.answerOpenPanelWith(documentPath);
+        window.model().importGesturesFromFile();
+        if (!turnUntil([&] { return window.content().importSheet() && window.content().importSheet()->isVisible(); })) {
+            state.SkipWithError("the import sheet was not shown");
+            return;
+        }
+        QCoreApplication::processEvents();
+        const double toSheet = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+        auto *importButton = window.content().importSheet()->findChild<QPushButton *>(
+            QStringLiteral("import-confirmation-apply"));
+        if (!importButton || !importButton->isEnabled()) {
+            state.SkipWithError("no Import button to press");
+            return;
+        }
+        clock.restart();
+        importButton->click();
+        if (!turnUntil([&] { return importCompleteShown(window); })) {
+            const QMessageBox *alert = window.content().alertBox();
+            const std::string shown = alert ? (alert->text() + u' ' + alert->informativeText()).toStdString()
+                                            : std::string("no alert");
+            state.SkipWithError(shown.c_str());
+            return;
+        }
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+
+        program.flushSaves();
+        QCoreApplication::processEvents();
+        const qint64 residentAfter = residentBytes();
+        gestures = program.bootstrap().gesturesStoreBase->usage();
+        apps = program.bootstrap().registeredAppsStoreBase->usage();
+        const double stored = static_cast<double>(gestures.gestureJsonBytes + apps.applicationJsonBytes);
+        toSheetSum += toSheet * 1e3;
+        residentBeforeSum += static_cast<double>(residentBefore) / 1e6;
+        residentAfterSum += static_cast<double>(residentAfter) / 1e6;
+        growthPerStoredSum += static_cast<double>(residentAfter - residentBefore) / stored;
+    }
+    state.counters["to_sheet_ms"] = benchmark::Counter(toSheetSum, benchmark::Counter::kAvgIterations);
+    state.counters["gestures"] = static_cast<double>(gestures.gestures);
+    state.counters["apps"] = static_cast<double>(apps.applications);
+    state.counters["stored_MB"] =
+        static_cast<double>(gestures.gestureJsonBytes + apps.applicationJsonBytes) / 1e6;
+    state.counters["rss_before_MB"] = benchmark::Counter(residentBeforeSum, benchmark::Counter::kAvgIterations);
+    state.counters["rss_after_MB"] = benchmark::Counter(residentAfterSum, benchmark::Counter::kAvgIterations);
+    state.counters["rss_growth_per_stored"] =
+        benchmark::Counter(growthPerStoredSum, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(importOfAThousandApplications)
+    ->ArgName("stored_before_at_bounds")
+    ->Arg(static_cast<int>(StoredBefore::nothing))
+    ->Arg(static_cast<int>(StoredBefore::asMuchAsTheBoundsAllow))
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
