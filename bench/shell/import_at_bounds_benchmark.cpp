@@ -119,8 +119,8 @@ void importOfAThousandApplications(benchmark::State &state) {
         QCoreApplication::processEvents();
         const double toSheet = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
-        auto *importButton = window.content().importSheet()->findChild<QPushButton *>(
-            QStringLiteral("import-confirmation-apply"));
+        auto *importButton =
+            window.content().importSheet()->findChild<QPushButton *>(QStringLiteral("import-confirmation-apply"));
         if (!importButton || !importButton->isEnabled()) {
             state.SkipWithError("no Import button to press");
             return;
@@ -129,8 +129,8 @@ void importOfAThousandApplications(benchmark::State &state) {
         importButton->click();
         if (!turnUntil([&] { return importCompleteShown(window); })) {
             const QMessageBox *alert = window.content().alertBox();
-            const std::string shown = alert ? (alert->text() + u' ' + alert->informativeText()).toStdString()
-                                            : std::string("no alert");
+            const std::string shown =
+                alert ? (alert->text() + u' ' + alert->informativeText()).toStdString() : std::string("no alert");
             state.SkipWithError(shown.c_str());
             return;
         }
@@ -151,8 +151,7 @@ void importOfAThousandApplications(benchmark::State &state) {
     state.counters["to_sheet_ms"] = benchmark::Counter(toSheetSum, benchmark::Counter::kAvgIterations);
     state.counters["gestures"] = static_cast<double>(gestures.gestures);
     state.counters["apps"] = static_cast<double>(apps.applications);
-    state.counters["stored_MB"] =
-        static_cast<double>(gestures.gestureJsonBytes + apps.applicationJsonBytes) / 1e6;
+    state.counters["stored_MB"] = static_cast<double>(gestures.gestureJsonBytes + apps.applicationJsonBytes) / 1e6;
     state.counters["rss_before_MB"] = benchmark::Counter(residentBeforeSum, benchmark::Counter::kAvgIterations);
     state.counters["rss_after_MB"] = benchmark::Counter(residentAfterSum, benchmark::Counter::kAvgIterations);
     state.counters["rss_growth_per_stored"] =

@@ -102,14 +102,14 @@ ProgramAtTheBounds::~ProgramAtTheBounds() {
 
 shell::MainWindow &ProgramAtTheBounds::showMainWindow() {
     const auto &boot = bootstrap();
-    m_sidebarServices = std::make_unique<features::SidebarServices>(features::SidebarServices{
-        *boot.registeredAppsStore, *m_runningApps, *boot.gesturesStore, *m_defaults, *m_strings, m_notifications,
-        m_scheduler, *boot.environmentValues, m_openPanel, m_savePanel, *boot.settingsNavigator,
-        [](const QString &) {}, nullptr, &m_icons});
-    m_detailServices = std::make_unique<features::GestureDetailServices>(features::GestureDetailServices{
-        *boot.gesturesStore, *boot.registeredAppsStore, *m_runningApps, *boot.gestureActionExecuting,
-        *boot.environmentValues, m_applicationQuery, m_openPanel, m_pasteboard, *m_defaults, *m_strings, m_scheduler,
-        &m_icons});
+    m_sidebarServices = std::make_unique<features::SidebarServices>(
+        features::SidebarServices{*boot.registeredAppsStore, *m_runningApps, *boot.gesturesStore, *m_defaults,
+                                  *m_strings, m_notifications, m_scheduler, *boot.environmentValues, m_openPanel,
+                                  m_savePanel, *boot.settingsNavigator, [](const QString &) {}, nullptr, &m_icons});
+    m_detailServices = std::make_unique<features::GestureDetailServices>(
+        features::GestureDetailServices{*boot.gesturesStore, *boot.registeredAppsStore, *m_runningApps,
+                                        *boot.gestureActionExecuting, *boot.environmentValues, m_applicationQuery,
+                                        m_openPanel, m_pasteboard, *m_defaults, *m_strings, m_scheduler, &m_icons});
     auto model = std::make_unique<shell::ContentViewModel>(shell::ContentViewModel::Dependencies{
         &m_notifications, boot.registeredAppsStore, boot.importExportService, m_importPanel, m_strings,
         [](const QString &id) { return id; }, [](const QString &) {}});

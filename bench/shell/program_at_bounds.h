@@ -4,9 +4,9 @@
 #include "shell/main_window.h"
 
 #include "fake_input_event_source.h"
+#include "features/gesture-list/gesture_import_confirmation_model.h"
 #include "features/gesture_detail/action_pasteboard.h"
 #include "features/gesture_detail/gesture_detail_services.h"
-#include "features/gesture-list/gesture_import_confirmation_model.h"
 #include "features/services/localizer.h"
 #include "features/services/running_apps_store_box.h"
 #include "features/services/testing/recording_panel_providers.h"

@@ -52,10 +52,10 @@ QByteArray settingsFile(Stored stored, const QString &folder) {
         QList<GestureInfo> gestures;
         if (stored == Stored::tenThousandGlobalGestures) {
             for (int index = 0; index < 10'000; ++index) {
-                gestures.append(GestureInfo::make(
-                    QStringLiteral("Gesture %1").arg(index), fiveStrokePattern(index),
-                    {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘ + R")))},
-                    GestureScope::global()));
+                gestures.append(
+                    GestureInfo::make(QStringLiteral("Gesture %1").arg(index), fiveStrokePattern(index),
+                                      {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘ + R")))},
+                                      GestureScope::global()));
             }
         } else {
             QList<AppInfo> apps;

@@ -195,30 +195,48 @@ void ApplicationSidebarView::applyPlannedRows(const QList<PlannedSidebarRow> &pl
             delete m_list->takeItem(row);
         }
     }
-    for (int position = 0; position < planned.size(); ++position) {
+    const auto keyAt = [this](int row) { return m_list->item(row)->data(rowKeyRole).toString(); };
+    int position = 0;
+    while (position < planned.size()) {
         const auto &row = planned.at(position);
-        auto *item = position < m_list->count() ? m_list->item(position) : nullptr;
-        if (item && item->data(rowKeyRole).toString() == row.key) {
-            if (!row.showsTheSame(m_list->itemWidget(item))) {
-                setRowWidget(item, row.make());
+        if (position < m_list->count() && keyAt(position) == row.key) {
+            if (!row.showsTheSame(m_list->itemWidget(m_list->item(position)))) {
+                setRowWidget(m_list->item(position), row.make());
             }
+            ++position;
             continue;
         }
-        // The key is elsewhere (the row moved, say after a rename): its old place goes, and it is made anew here.
-        for (int later = position + 1; later < m_list->count(); ++later) {
-            if (m_list->item(later)->data(rowKeyRole).toString() == row.key) {
+        // A run of rows that are not at their place: new keys, or keys that moved (say after a rename), whose old
+        // places go. The run ends at the row the list already shows next.
+        const QString shownNext = position < m_list->count() ? keyAt(position) : QString();
+        int end = position;
+        while (end < planned.size() && (shownNext.isNull() || planned.at(end).key != shownNext)) {
+            ++end;
+        }
+        QSet<QString> run;
+        for (int index = position; index < end; ++index) {
+            run.insert(planned.at(index).key);
+        }
+        for (int later = m_list->count() - 1; later > position; --later) {
+            if (run.contains(keyAt(later))) {
                 delete m_list->takeItem(later);
-                break;
             }
         }
-        auto *inserted = new QListWidgetItem();
-        inserted->setData(rowKeyRole, row.key);
-        if (!row.selectable) {
-            // Not an item of the list to the keyboard either: the arrow keys pass over the section header and the card.
-            inserted->setFlags(Qt::NoItemFlags);
+        // One insertion for the whole run: the list lays out every row widget it holds at each insertion, so rows
+        // inserted one by one cost the square of the rows (seconds for a thousand imported applications).
+        m_list->insertItems(position, QStringList(end - position, QString()));
+        for (int index = position; index < end; ++index) {
+            auto *inserted = m_list->item(index);
+            inserted->setData(Qt::DisplayRole, QVariant());
+            inserted->setData(rowKeyRole, planned.at(index).key);
+            if (!planned.at(index).selectable) {
+                // Not an item of the list to the keyboard either: the arrow keys pass over the section header and
+                // the card.
+                inserted->setFlags(Qt::NoItemFlags);
+            }
+            setRowWidget(inserted, planned.at(index).make());
         }
-        m_list->insertItem(position, inserted);
-        setRowWidget(inserted, row.make());
+        position = end;
     }
 }
 

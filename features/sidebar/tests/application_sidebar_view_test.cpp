@@ -203,6 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto &store, const auto &) {
                         store.add(testing::makeApp(QStringLiteral("org.example.Gimp"), QStringLiteral("GIMP")));
                     }},
+        SidebarEdit{"AddManyAtOnceBeforeBetweenAndAfter",
+                    [](auto &store, const auto &) {
+                        store.addAll({testing::makeApp(QStringLiteral("org.example.Aard"), QStringLiteral("Aardvark")),
+                                      testing::makeApp(QStringLiteral("org.example.Abc"), QStringLiteral("Abacus")),
+                                      testing::makeApp(QStringLiteral("org.example.Gimp"), QStringLiteral("GIMP")),
+                                      testing::makeApp(QStringLiteral("org.example.Zed"), QStringLiteral("Zed"))});
+                    }},
         SidebarEdit{"RemoveTheFirst", [](auto &store, const auto &apps) { store.remove(apps.at(1)); }},
         SidebarEdit{"RemoveAll",
                     [](auto &store, const auto &apps) {
@@ -222,9 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto &store, const auto &apps) {
                         store.remove(apps.at(1));
                         store.add(testing::makeApp(apps.at(1).bundleIdentifier, QStringLiteral("Zzz Browser")));
+                    }},
+        SidebarEdit{"RenamedRowComesBackAmongNewOnes",
+                    [](auto &store, const auto &apps) {
+                        store.remove(apps.at(2));
+                        store.addAll({testing::makeApp(QStringLiteral("org.example.Abc"), QStringLiteral("Abacus")),
+                                      testing::makeApp(apps.at(2).bundleIdentifier, QStringLiteral("Abc Terminal")),
+                                      testing::makeApp(QStringLiteral("org.example.Gimp"), QStringLiteral("GIMP"))});
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
-
 
 // Names come from desktop entries and windows; no row, tool tip or menu of the sidebar may read them as markup.
 TEST_F(ApplicationSidebarViewTest, ShowsHostileApplicationNamesAsPlainText) {
