@@ -77,6 +77,27 @@ QByteArray settingsFileBefore(StoredBefore before, const QString &folder) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Notes when an "Import Complete" alert is first drawn.
+class AlertDrawnWatch final : public QObject {
+public:
+    explicit AlertDrawnWatch(const QElapsedTimer &clock) : m_clock(clock) {}
+    qint64 elapsedNanoseconds = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (elapsedNanoseconds < 0 && event->type() == QEvent::Paint) {
+            if (const auto *alert = qobject_cast<QMessageBox *>(watched);
+                alert && alert->text().contains(QStringLiteral("Import Complete"))) {
+                elapsedNanoseconds = m_clock.nsecsElapsed();
+            }
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
 bool importCompleteShown(const shell::MainWindow &window) {
     const QMessageBox *alert = window.content().alertBox();
     return alert && alert->isVisible() && alert->text().contains(QStringLiteral("Import Complete"));
@@ -84,9 +105,9 @@ bool importCompleteShown(const shell::MainWindow &window) {
 
 // The whole import of a file of 1,000 application blocks × 5 gestures through the main window: the import command
 // (its open panel answers with the file), the confirmation sheet, Import pressed, until "Import Complete" is shown.
-// The time measured is from pressing Import to the alert, drawn. Counters: the time from choosing the file to the
-// sheet; the resident set with the window shown before the import, after it (saves written), its growth; the
-// stored data (the gestures' and applications' JSON) after it.
+// The time measured is from pressing Import to the alert's first drawing. Counters: the time from choosing the file to
+// the sheet; the resident set with the window shown before the import, after it (saves written), its growth; the stored
+// data (the gestures' and applications' JSON) after it.
 void importOfAThousandApplications(benchmark::State &state) {
     const auto before = static_cast<StoredBefore>(state.range(0));
     QTemporaryDir folder;
@@ -106,6 +127,10 @@ void importOfAThousandApplications(benchmark::State &state) {
         writeFile(settingsPath, settings);
         ProgramAtTheBounds program(settingsPath);
         auto &window = program.showMainWindow();
+        // A person looks at the window a moment before importing: what the start left for later is done by then.
+        QElapsedTimer looking;
+        looking.start();
+        turnUntil([&] { return looking.elapsed() > 1'000; });
         const qint64 residentBefore = residentBytes();
 
         QElapsedTimer clock;
@@ -125,20 +150,28 @@ void importOfAThousandApplications(benchmark::State &state) {
             state.SkipWithError("no Import button to press");
             return;
         }
+        // The time is taken when the alert is first drawn, not when the loop next looks: what the screens leave
+        // for later turns (rows made a batch per turn) is not in the way of the alert.
+        AlertDrawnWatch drawn(clock);
+        qApp->installEventFilter(&drawn);
         clock.restart();
         importButton->click();
-        if (!turnUntil([&] { return importCompleteShown(window); })) {
+        const bool shown = turnUntil([&] { return drawn.elapsedNanoseconds >= 0 && importCompleteShown(window); });
+        qApp->removeEventFilter(&drawn);
+        if (!shown) {
             const QMessageBox *alert = window.content().alertBox();
-            const std::string shown =
+            const std::string text =
                 alert ? (alert->text() + u' ' + alert->informativeText()).toStdString() : std::string("no alert");
-            state.SkipWithError(shown.c_str());
+            state.SkipWithError(text.c_str());
             return;
         }
-        QCoreApplication::processEvents();
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(static_cast<double>(drawn.elapsedNanoseconds) / 1e9);
 
+        // Settled: the saves written and whatever the screens left for later turns done.
         program.flushSaves();
-        QCoreApplication::processEvents();
+        QElapsedTimer settling;
+        settling.start();
+        turnUntil([&] { return settling.elapsed() > 1'000; });
         const qint64 residentAfter = residentBytes();
         gestures = program.bootstrap().gesturesStoreBase->usage();
         apps = program.bootstrap().registeredAppsStoreBase->usage();

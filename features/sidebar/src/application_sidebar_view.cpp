@@ -31,6 +31,8 @@ const QString emptyCardKey = QStringLiteral("empty");
 QString appKey(const QString &bundleIdentifier) {
     return QStringLiteral("app:") + bundleIdentifier;
 }
+// Rows made within one change, and then per turn: more than a tall screen shows.
+constexpr int rowsMadeAtOnce = 100;
 
 bool showsTheSame(const SidebarGlobalRowModel &a, const SidebarGlobalRowModel &b) {
     // Selection is drawn by the row itself (setSelected), not by a new row.
@@ -191,17 +193,33 @@ void ApplicationSidebarView::applyPlannedRows(const QList<PlannedSidebarRow> &pl
         wanted.insert(row.key);
     }
     for (int row = m_list->count() - 1; row >= 0; --row) {
-        if (!wanted.contains(m_list->item(row)->data(rowKeyRole).toString())) {
+        const QString key = m_list->item(row)->data(rowKeyRole).toString();
+        if (!wanted.contains(key)) {
+            m_deferredRows.remove(key);
             delete m_list->takeItem(row);
         }
     }
     const auto keyAt = [this](int row) { return m_list->item(row)->data(rowKeyRole).toString(); };
+    int made = 0;
+    // Made now while few rows were made in this change; the rest on later turns.
+    const auto place = [this, &made](QListWidgetItem *item, const PlannedSidebarRow &row) {
+        if (made < rowsMadeAtOnce || !m_madeRowSize.isValid()) {
+            m_deferredRows.remove(row.key);
+            setRowWidget(item, row.make());
+            ++made;
+        } else {
+            deferRowWidget(item, row.key, row.make);
+        }
+    };
     int position = 0;
     while (position < planned.size()) {
         const auto &row = planned.at(position);
         if (position < m_list->count() && keyAt(position) == row.key) {
-            if (!row.showsTheSame(m_list->itemWidget(m_list->item(position)))) {
-                setRowWidget(m_list->item(position), row.make());
+            auto *item = m_list->item(position);
+            if (m_deferredRows.contains(row.key)) {
+                m_deferredRows.insert(row.key, row.make);
+            } else if (!row.showsTheSame(m_list->itemWidget(item))) {
+                place(item, row);
             }
             ++position;
             continue;
@@ -219,6 +237,7 @@ void ApplicationSidebarView::applyPlannedRows(const QList<PlannedSidebarRow> &pl
         }
         for (int later = m_list->count() - 1; later > position; --later) {
             if (run.contains(keyAt(later))) {
+                m_deferredRows.remove(keyAt(later));
                 delete m_list->takeItem(later);
             }
         }
@@ -234,9 +253,12 @@ void ApplicationSidebarView::applyPlannedRows(const QList<PlannedSidebarRow> &pl
                 // the card.
                 inserted->setFlags(Qt::NoItemFlags);
             }
-            setRowWidget(inserted, planned.at(index).make());
+            place(inserted, planned.at(index));
         }
         position = end;
+    }
+    if (!m_deferredRows.isEmpty() && !m_deferredRowsTask.isPending()) {
+        m_deferredRowsTask = m_model->services().scheduler.post([this] { makeDeferredRows(); });
     }
 }
 
@@ -244,8 +266,47 @@ void ApplicationSidebarView::setRowWidget(QListWidgetItem *item, QWidget *row) {
     item->setToolTip(row->toolTip());
     row->setToolTip({});
     item->setSizeHint(row->sizeHint().expandedTo(QSize(0, row->minimumHeight())));
+    if (qobject_cast<ApplicationListRow *>(row)) {
+        m_madeRowSize = item->sizeHint();
+    }
     // The widget it replaces, if any, is deleted by the list.
     m_list->setItemWidget(item, row);
+}
+
+void ApplicationSidebarView::deferRowWidget(QListWidgetItem *item, const QString &key,
+                                            std::function<QWidget *()> make) {
+    if (m_list->itemWidget(item)) {
+        m_list->removeItemWidget(item);
+    }
+    item->setSizeHint(m_madeRowSize);
+    m_deferredRows.insert(key, std::move(make));
+}
+
+void ApplicationSidebarView::makeDeferredRows() {
+    // The rows on screen first, then the others from the top.
+    QList<QListWidgetItem *> due;
+    QList<QListWidgetItem *> later;
+    const QRect shown = m_list->viewport()->rect();
+    for (int row = 0; row < m_list->count(); ++row) {
+        auto *item = m_list->item(row);
+        if (m_deferredRows.contains(item->data(rowKeyRole).toString())) {
+            (m_list->visualItemRect(item).intersects(shown) ? due : later).append(item);
+        }
+    }
+    due.append(later);
+    const QString selected = selectedKey();
+    for (qsizetype index = 0; index < due.size() && index < rowsMadeAtOnce; ++index) {
+        auto *item = due.at(index);
+        const QString key = item->data(rowKeyRole).toString();
+        QWidget *row = m_deferredRows.take(key)();
+        setRowWidget(item, row);
+        if (auto *app = qobject_cast<ApplicationListRow *>(row)) {
+            app->setSelected(key == selected);
+        }
+    }
+    if (!m_deferredRows.isEmpty()) {
+        m_deferredRowsTask = m_model->services().scheduler.post([this] { makeDeferredRows(); });
+    }
 }
 
 bool ApplicationSidebarView::eventFilter(QObject *watched, QEvent *event) {
@@ -302,11 +363,13 @@ QWidget *ApplicationSidebarView::makeEmptyState() {
     return card;
 }
 
-void ApplicationSidebarView::syncSelectionFromBinding() {
+QString ApplicationSidebarView::selectedKey() const {
     const auto selection = m_model->selection();
-    const QString wanted = !selection              ? QString()
-                           : selection->isGlobal() ? globalKey
-                                                   : appKey(selection->appInfo()->bundleIdentifier);
+    return !selection ? QString() : selection->isGlobal() ? globalKey : appKey(selection->appInfo()->bundleIdentifier);
+}
+
+void ApplicationSidebarView::syncSelectionFromBinding() {
+    const QString wanted = selectedKey();
     m_syncingSelection = true;
     QListWidgetItem *found = nullptr;
     for (int row = 0; row < m_list->count(); ++row) {

@@ -239,6 +239,51 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// At the store's bound the rows on screen are made at once and the others over the following turns, each as the
+// store and the selection stand when it is made.
+TEST_F(ApplicationSidebarViewTest, ManyApplicationsShowTheRowsOnScreenFirstAndTheRestOnTheNextTurns) {
+    QList<AppInfo> many;
+    for (int index = 0; index < 300; ++index) {
+        const QString number = QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0'));
+        many.append(makeApp(QStringLiteral("org.example.app") + number, QStringLiteral("Application ") + number));
+    }
+    apps->addAll(many);
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    QApplication::processEvents();
+    const auto rowsWithoutWidget = [&view] {
+        int missing = 0;
+        for (int row = 0; row < view.list()->count(); ++row) {
+            missing += view.list()->itemWidget(view.list()->item(row)) ? 0 : 1;
+        }
+        return missing;
+    };
+    EXPECT_GT(rowsWithoutWidget(), 0) << "not every row in one turn";
+    EXPECT_NE(view.list()->itemWidget(view.list()->item(2)), nullptr) << "the first rows are on screen at once";
+
+    // Scrolled to the end, selected and switched off while its row waits.
+    view.list()->scrollToBottom();
+    selection.setSelection(SidebarSelection::app(many.back()));
+    apps->setEnabled(false, many.back());
+    QApplication::processEvents();
+    scheduler.runPending();
+    auto *last =
+        qobject_cast<ApplicationListRow *>(view.list()->itemWidget(view.list()->item(view.list()->count() - 1)));
+    ASSERT_NE(last, nullptr) << "the rows on screen come first";
+    EXPECT_TRUE(last->model().isSelected);
+    EXPECT_FALSE(last->model().app.isEnabled);
+    for (int turn = 0; turn < 10 && rowsWithoutWidget() > 0; ++turn) {
+        scheduler.runPending();
+    }
+    EXPECT_EQ(rowsWithoutWidget(), 0);
+    ApplicationSidebarView fresh(services, selection.binding());
+    for (int turn = 0; turn < 10; ++turn) {
+        scheduler.runPending();
+    }
+    EXPECT_EQ(shownRows(view), shownRows(fresh));
+}
+
 // Names come from desktop entries and windows; no row, tool tip or menu of the sidebar may read them as markup.
 TEST_F(ApplicationSidebarViewTest, ShowsHostileApplicationNamesAsPlainText) {
     const AppInfo hostile = makeApp(QStringLiteral("org.example.Hostile"), testing::hostileName);
