@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,6 +75,7 @@ ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, Sideba
     connect(m_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *current) { selectionChosen(current); });
     connect(m_list, &QListWidget::customContextMenuRequested, this, &ApplicationSidebarView::showContextMenu);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeDeferredRows(); });
     connect(m_model.get(), &ApplicationSidebarViewModel::appsChanged, this, &ApplicationSidebarView::rebuild);
     connect(m_model.get(), &ApplicationSidebarViewModel::globalModifierKeysChanged, this,
             &ApplicationSidebarView::rebuild);
@@ -257,6 +259,7 @@ void ApplicationSidebarView::applyPlannedRows(const QList<PlannedSidebarRow> &pl
         }
         position = end;
     }
+    // Once the list has laid the rows out, so that it is known which are on screen.
     if (!m_deferredRows.isEmpty() && !m_deferredRowsTask.isPending()) {
         m_deferredRowsTask = m_model->services().scheduler.post([this] { makeDeferredRows(); });
     }
@@ -283,35 +286,30 @@ void ApplicationSidebarView::deferRowWidget(QListWidgetItem *item, const QString
 }
 
 void ApplicationSidebarView::makeDeferredRows() {
-    // The rows on screen first, then the others from the top.
-    QList<QListWidgetItem *> due;
-    QList<QListWidgetItem *> later;
+    if (m_deferredRows.isEmpty()) {
+        return;
+    }
+    // Only the rows on screen: the others are made when they are scrolled into view.
     const QRect shown = m_list->viewport()->rect();
+    const QString selected = selectedKey();
     for (int row = 0; row < m_list->count(); ++row) {
         auto *item = m_list->item(row);
-        if (m_deferredRows.contains(item->data(rowKeyRole).toString())) {
-            (m_list->visualItemRect(item).intersects(shown) ? due : later).append(item);
-        }
-    }
-    due.append(later);
-    const QString selected = selectedKey();
-    for (qsizetype index = 0; index < due.size() && index < rowsMadeAtOnce; ++index) {
-        auto *item = due.at(index);
         const QString key = item->data(rowKeyRole).toString();
-        QWidget *row = m_deferredRows.take(key)();
-        setRowWidget(item, row);
-        if (auto *app = qobject_cast<ApplicationListRow *>(row)) {
+        if (!m_deferredRows.contains(key) || !m_list->visualItemRect(item).intersects(shown)) {
+            continue;
+        }
+        QWidget *made = m_deferredRows.take(key)();
+        setRowWidget(item, made);
+        if (auto *app = qobject_cast<ApplicationListRow *>(made)) {
             app->setSelected(key == selected);
         }
-    }
-    if (!m_deferredRows.isEmpty()) {
-        m_deferredRowsTask = m_model->services().scheduler.post([this] { makeDeferredRows(); });
     }
 }
 
 bool ApplicationSidebarView::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
         fitWrappingRows();
+        makeDeferredRows();
     }
     return QWidget::eventFilter(watched, event);
 }

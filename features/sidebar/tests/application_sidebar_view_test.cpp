@@ -239,9 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// At the store's bound the rows on screen are made at once and the others over the following turns, each as the
+// At the store's bound a change makes the first rows at once and the others when they come into view, each as the
 // store and the selection stand when it is made.
-TEST_F(ApplicationSidebarViewTest, ManyApplicationsShowTheRowsOnScreenFirstAndTheRestOnTheNextTurns) {
+TEST_F(ApplicationSidebarViewTest, ManyApplicationsMakeTheirRowsAsTheyComeIntoView) {
     QList<AppInfo> many;
     for (int index = 0; index < 300; ++index) {
         const QString number = QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0'));
@@ -252,36 +252,41 @@ TEST_F(ApplicationSidebarViewTest, ManyApplicationsShowTheRowsOnScreenFirstAndTh
     view.resize(260, 520);
     view.show();
     QApplication::processEvents();
-    const auto rowsWithoutWidget = [&view] {
-        int missing = 0;
-        for (int row = 0; row < view.list()->count(); ++row) {
-            missing += view.list()->itemWidget(view.list()->item(row)) ? 0 : 1;
-        }
-        return missing;
+    scheduler.runPending();
+    const auto rowAt = [&view](int row) {
+        return qobject_cast<ApplicationListRow *>(view.list()->itemWidget(view.list()->item(row)));
     };
-    EXPECT_GT(rowsWithoutWidget(), 0) << "not every row in one turn";
-    EXPECT_NE(view.list()->itemWidget(view.list()->item(2)), nullptr) << "the first rows are on screen at once";
+    const int lastRow = view.list()->count() - 1;
+    ASSERT_NE(rowAt(2), nullptr) << "the first rows at once";
+    EXPECT_EQ(rowAt(lastRow), nullptr) << "not every row in one turn";
 
-    // Scrolled to the end, selected and switched off while its row waits.
-    view.list()->scrollToBottom();
+    // Selected and switched off while its row waits, then scrolled into view.
     selection.setSelection(SidebarSelection::app(many.back()));
     apps->setEnabled(false, many.back());
     QApplication::processEvents();
     scheduler.runPending();
-    auto *last =
-        qobject_cast<ApplicationListRow *>(view.list()->itemWidget(view.list()->item(view.list()->count() - 1)));
-    ASSERT_NE(last, nullptr) << "the rows on screen come first";
+    view.list()->scrollToBottom();
+    QApplication::processEvents();
+    auto *last = rowAt(lastRow);
+    ASSERT_NE(last, nullptr) << "made as it comes into view";
+    EXPECT_EQ(last->model().app.bundleIdentifier, many.back().bundleIdentifier);
     EXPECT_TRUE(last->model().isSelected);
     EXPECT_FALSE(last->model().app.isEnabled);
-    for (int turn = 0; turn < 10 && rowsWithoutWidget() > 0; ++turn) {
-        scheduler.runPending();
+    EXPECT_EQ(view.list()->visualItemRect(view.list()->item(lastRow)).height(),
+              view.list()->visualItemRect(view.list()->item(2)).height())
+        << "a waiting row keeps the height of a made one, so the list scrolls as it will look";
+
+    // Removed while its row waits: no row is made for it.
+    apps->remove(many.at(150));
+    QApplication::processEvents();
+    scheduler.runPending();
+    view.list()->scrollToItem(view.list()->item(150));
+    QApplication::processEvents();
+    for (int row = 0; row < view.list()->count(); ++row) {
+        if (auto *made = rowAt(row)) {
+            EXPECT_NE(made->model().app.bundleIdentifier, many.at(150).bundleIdentifier);
+        }
     }
-    EXPECT_EQ(rowsWithoutWidget(), 0);
-    ApplicationSidebarView fresh(services, selection.binding());
-    for (int turn = 0; turn < 10; ++turn) {
-        scheduler.runPending();
-    }
-    EXPECT_EQ(shownRows(view), shownRows(fresh));
 }
 
 // Names come from desktop entries and windows; no row, tool tip or menu of the sidebar may read them as markup.

@@ -71,7 +71,7 @@ private:
     void setRowWidget(QListWidgetItem *item, QWidget *row);
     // Leaves the row's widget for a later turn (the list keeps its place at the height of the rows made so far).
     void deferRowWidget(QListWidgetItem *item, const QString &key, std::function<QWidget *()> make);
-    // Makes the deferred rows the list shows, then the next ones in order, a batch per turn.
+    // Makes the deferred rows the list shows now.
     void makeDeferredRows();
     // The key of the row the selection names ("" for none).
     QString selectedKey() const;
@@ -98,7 +98,8 @@ private:
     QPointer<QMessageBox> m_alertBox;
     GestureImportConfirmationPresentation *m_importPresentation = nullptr;
     // Rows whose widgets are still to be made, by key: a thousand application rows cost the GUI thread a third of a
-    // second, so a change makes at most a screenful at once and the rest on the following turns.
+    // second and tens of megabytes, so a change makes at most a screenful at once, and the others are made when
+    // they come into view.
     QHash<QString, std::function<QWidget *()>> m_deferredRows;
     foundation::ScheduledTask m_deferredRowsTask;
     QSize m_madeRowSize;
