@@ -106,8 +106,9 @@ bool importCompleteShown(const shell::MainWindow &window) {
 // The whole import of a file of 1,000 application blocks × 5 gestures through the main window: the import command
 // (its open panel answers with the file), the confirmation sheet, Import pressed, until "Import Complete" is shown.
 // The time measured is from pressing Import to the alert's first drawing. Counters: the time from choosing the file to
-// the sheet; the resident set with the window shown before the import, after it (saves written), its growth; the stored
-// data (the gestures' and applications' JSON) after it.
+// the sheet; the resident set with the window shown before the import and after it (saves written, the screens
+// settled); its growth over the stored data (the gestures' and applications' JSON) after the import; the growth of
+// the heap in use over the data the import added.
 void importOfAThousandApplications(benchmark::State &state) {
     const auto before = static_cast<StoredBefore>(state.range(0));
     QTemporaryDir folder;
@@ -120,6 +121,7 @@ void importOfAThousandApplications(benchmark::State &state) {
     double residentBeforeSum = 0;
     double residentAfterSum = 0;
     double growthPerStoredSum = 0;
+    double heapGrowthPerAddedSum = 0;
     StorageUsage gestures;
     StorageUsage apps;
     for (auto _ : state) {
@@ -132,6 +134,12 @@ void importOfAThousandApplications(benchmark::State &state) {
         looking.start();
         turnUntil([&] { return looking.elapsed() > 1'000; });
         const qint64 residentBefore = residentBytes();
+        const qint64 heapBefore = heapBytesInUse();
+        const auto storedUsage = [&program] {
+            return static_cast<double>(program.bootstrap().gesturesStoreBase->usage().gestureJsonBytes +
+                                       program.bootstrap().registeredAppsStoreBase->usage().applicationJsonBytes);
+        };
+        const double storedBefore = storedUsage();
 
         QElapsedTimer clock;
         clock.start();
@@ -173,6 +181,7 @@ void importOfAThousandApplications(benchmark::State &state) {
         settling.start();
         turnUntil([&] { return settling.elapsed() > 1'000; });
         const qint64 residentAfter = residentBytes();
+        const qint64 heapAfter = heapBytesInUse();
         gestures = program.bootstrap().gesturesStoreBase->usage();
         apps = program.bootstrap().registeredAppsStoreBase->usage();
         const double stored = static_cast<double>(gestures.gestureJsonBytes + apps.applicationJsonBytes);
@@ -180,6 +189,7 @@ void importOfAThousandApplications(benchmark::State &state) {
         residentBeforeSum += static_cast<double>(residentBefore) / 1e6;
         residentAfterSum += static_cast<double>(residentAfter) / 1e6;
         growthPerStoredSum += static_cast<double>(residentAfter - residentBefore) / stored;
+        heapGrowthPerAddedSum += static_cast<double>(heapAfter - heapBefore) / (stored - storedBefore);
     }
     state.counters["to_sheet_ms"] = benchmark::Counter(toSheetSum, benchmark::Counter::kAvgIterations);
     state.counters["gestures"] = static_cast<double>(gestures.gestures);
@@ -187,6 +197,8 @@ void importOfAThousandApplications(benchmark::State &state) {
     state.counters["stored_MB"] = static_cast<double>(gestures.gestureJsonBytes + apps.applicationJsonBytes) / 1e6;
     state.counters["rss_before_MB"] = benchmark::Counter(residentBeforeSum, benchmark::Counter::kAvgIterations);
     state.counters["rss_after_MB"] = benchmark::Counter(residentAfterSum, benchmark::Counter::kAvgIterations);
+    state.counters["heap_growth_per_added"] =
+        benchmark::Counter(heapGrowthPerAddedSum, benchmark::Counter::kAvgIterations);
     state.counters["rss_growth_per_stored"] =
         benchmark::Counter(growthPerStoredSum, benchmark::Counter::kAvgIterations);
 }

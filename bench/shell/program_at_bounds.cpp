@@ -71,6 +71,11 @@ qint64 residentBytes() {
     return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
+qint64 heapBytesInUse() {
+    const auto info = mallinfo2();
+    return static_cast<qint64>(info.uordblks + info.hblkhd);
+}
+
 ProgramAtTheBounds::ProgramAtTheBounds(const QString &settingsPath) {
     // As the program starts: the settings file looked at, then read.
     prepareSettingsFile(settingsPath, QDateTime::currentDateTimeUtc());

@@ -42,6 +42,8 @@ QByteArray exportDocument(const QList<GestureExport> &blocks);
 
 // The resident set of this process, in bytes, after the allocator gave back what it could.
 qint64 residentBytes();
+// The bytes the allocator has handed out and not yet got back.
+qint64 heapBytesInUse();
 
 // The program as it runs on a desktop, in one process: a settings file of its own in a private folder, the live
 // stores with their saves, Qt's timers, the recognition pipeline over an input source that reaches no display,
