@@ -95,7 +95,8 @@ void startUpToTheMainWindow(benchmark::State &state) {
         program.showMainWindow();
         QCoreApplication::processEvents();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        gestures = program.bootstrap().gesturesStoreBase->usage().gestures;
+        // Counted from the set: the stored size is counted off the GUI thread, and asking for it would count it here.
+        gestures = program.bootstrap().gesturesStoreBase->allGestures().size();
     }
     state.counters["gestures"] = static_cast<double>(gestures);
 }
