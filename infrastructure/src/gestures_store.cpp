@@ -3,6 +3,8 @@
 #include "sorvel/core/localized_error.h"
 #include "sorvel/infrastructure/default_gestures.h"
 
+#include "run_in_background.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -10,7 +12,8 @@ namespace sorvel {
 
 GesturesStore::GesturesStore(std::shared_ptr<GesturePersistence> persistence, foundation::Scheduler &scheduler,
                              foundation::Duration saveDebounceDuration, LogChannel logger,
-                             std::shared_ptr<const StringLookup> strings, StorageBounds bounds)
+                             std::shared_ptr<const StringLookup> strings, StorageBounds bounds,
+                             std::shared_ptr<BackgroundExecutor> background)
     : m_persistence(std::move(persistence)), m_logger(std::move(logger)), m_strings(std::move(strings)),
       m_bounds(bounds), m_saveScheduler(scheduler, saveDebounceDuration, m_logger) {
     load();
@@ -18,7 +21,48 @@ GesturesStore::GesturesStore(std::shared_ptr<GesturePersistence> persistence, fo
     if (m_allGestures.isEmpty()) {
         assign(GestureSet(defaultGlobalGestures(*m_strings)), [this] { m_cache.rebuild(m_allGestures); });
     }
-    m_tally.rebuild(m_allGestures.elements());
+    if (!background) {
+        m_tally.rebuild(m_allGestures.elements());
+        warnWhenPastBounds();
+        return;
+    }
+    // Counted on another thread from a copy (the gestures' data is shared read-only); a change made before the
+    // count comes back counts the gestures itself, and the late count is dropped.
+    m_tallyPending = true;
+    const auto loaded = m_allGestures.elements();
+    detail::runInBackground<GestureStorageTally>(
+        *background, m_lifetime,
+        [loaded] {
+            GestureStorageTally counted;
+            counted.rebuild(loaded);
+            return counted;
+        },
+        [this](const AsyncResult<GestureStorageTally> &counted) {
+            if (counted.isSuccess()) {
+                adoptLoadedTally(counted.value());
+            }
+        });
+}
+
+GestureStorageTally &GesturesStore::tally() const {
+    if (m_tallyPending) {
+        m_tallyPending = false;
+        m_tally.rebuild(m_allGestures.elements());
+        warnWhenPastBounds();
+    }
+    return m_tally;
+}
+
+void GesturesStore::adoptLoadedTally(GestureStorageTally tally) {
+    if (!m_tallyPending) {
+        return;
+    }
+    m_tallyPending = false;
+    m_tally = std::move(tally);
+    warnWhenPastBounds();
+}
+
+void GesturesStore::warnWhenPastBounds() const {
     // Stored by an older version with other bounds: kept whole, but nothing more comes in.
     if (m_bounds.check(m_tally.usage())) {
         m_logger.warning(QStringLiteral("The stored gestures are past a store-wide bound; nothing more is added"));
@@ -26,7 +70,8 @@ GesturesStore::GesturesStore(std::shared_ptr<GesturePersistence> persistence, fo
 }
 
 std::optional<StorageBoundExceeded> GesturesStore::exceededBound(const QList<GestureInfo> &gestures) const {
-    return m_bounds.checkChange(m_tally.usage(), m_tally.usageWith(gestures));
+    const auto &counted = tally();
+    return m_bounds.checkChange(counted.usage(), counted.usageWith(gestures));
 }
 
 bool GesturesStore::passesBound(const QList<GestureInfo> &gestures) const {
@@ -133,7 +178,7 @@ bool GesturesStore::add(const GestureInfo &gesture) {
     }
     assign(std::move(gestures), [&] {
         m_cache.insert(gesture);
-        m_tally.insert(gesture);
+        tally().insert(gesture);
     });
     return true;
 }
@@ -172,7 +217,7 @@ qsizetype GesturesStore::addAll(const QList<GestureInfo> &incoming) {
     assign(std::move(gestures), [&] {
         for (const auto &gesture : added) {
             m_cache.insert(gesture);
-            m_tally.insert(gesture);
+            tally().insert(gesture);
         }
     });
     return added.size();
@@ -191,7 +236,7 @@ bool GesturesStore::update(const GestureInfo &gesture) {
     gestures.replace(*index, gesture);
     assign(std::move(gestures), [&] {
         m_cache.update(oldValue, gesture);
-        m_tally.insert(gesture);
+        tally().insert(gesture);
     });
     return true;
 }
@@ -205,7 +250,7 @@ void GesturesStore::remove(const GestureInfo &gesture) {
     // The stored copy, with its stored scope, leaves the index: the caller's copy may carry another scope.
     assign(std::move(gestures), [&] {
         m_cache.remove(*removed);
-        m_tally.remove(removed->id);
+        tally().remove(removed->id);
     });
 }
 
@@ -255,6 +300,7 @@ void GesturesStore::resetGlobalGesturesToDefaults() {
     }
     assign(std::move(gestures), [this] {
         m_cache.rebuild(m_allGestures);
+        m_tallyPending = false;
         m_tally.rebuild(m_allGestures.elements());
     });
     m_logger.info(QStringLiteral("Reset global gestures to defaults"));

@@ -7,7 +7,8 @@ StoreFactory::StoreFactory(UserDefaults &defaults, foundation::Scheduler &schedu
                            std::function<DesktopApplicationDefaults()> desktopDefaults)
     : makeGesturesStore([&defaults, &scheduler, strings] {
           return std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(defaults), scheduler,
-                                                 saveDebounceDuration, SorvelLogger::storage(), strings);
+                                                 saveDebounceDuration, SorvelLogger::storage(), strings,
+                                                 StorageBounds{}, std::make_shared<ThreadPoolBackgroundExecutor>());
       }),
       makeRegisteredAppsStore([&defaults, &scheduler, strings, desktopDefaults = std::move(desktopDefaults)](
                                   std::shared_ptr<GesturesStore> gesturesStore) {

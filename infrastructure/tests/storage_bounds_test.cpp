@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <utility>
+
 using namespace sorvel;
 using sorvel::testing::ImportExportFixture;
 using Bound = StorageBoundExceeded::Bound;
@@ -112,6 +114,62 @@ TEST(StorageBounds, TheStoresRefuseWhatWouldPassABoundAndSayWhich) {
     strings->set(QStringLiteral("storage.bound.gestures"), QStringLiteral("at most %1 gestures"));
     EXPECT_EQ((StorageBoundExceeded{Bound::gestures, 10'000}).description(*strings, QLocale(QLocale::English)),
               u"at most 10,000 gestures");
+}
+
+namespace {
+
+// Runs nothing until the test says so: the work, then its completion, each when asked.
+class HeldBackgroundExecutor final : public BackgroundExecutor {
+public:
+    void execute(std::function<void()> work, std::function<void()> done) override {
+        held.append({std::move(work), std::move(done)});
+    }
+    void finishAll() {
+        const auto tasks = std::exchange(held, {});
+        for (const auto &task : tasks) {
+            task.first();
+            task.second();
+        }
+    }
+    QList<std::pair<std::function<void()>, std::function<void()>>> held;
+};
+
+} // namespace
+
+// The stored gestures are counted at load on another thread; until that count is back, the store counts them itself
+// whenever a change asks, and a count that comes back after a change is dropped: it no longer matches the store.
+TEST(StorageBounds, TheCountMadeAtLoadNeverStandsInForAChangedStore) {
+    StorageBounds bounds;
+    bounds.maximumGestures = 5;
+    const QList<GestureInfo> stored{numbered(1), numbered(2), numbered(3), numbered(4)};
+    const auto strings = std::make_shared<sorvel::testing::TableStringLookup>();
+    foundation::ManualScheduler scheduler;
+    const auto storeOver = [&](std::shared_ptr<BackgroundExecutor> background) {
+        return std::make_unique<GesturesStore>(std::make_shared<sorvel::testing::InMemoryGesturePersistence>(stored),
+                                               scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings,
+                                               bounds, std::move(background));
+    };
+    const auto countedHere = storeOver(nullptr)->usage();
+
+    for (const bool countBackFirst : {true, false}) {
+        SCOPED_TRACE(countBackFirst ? "count back before the change" : "count back after the change");
+        auto background = std::make_shared<HeldBackgroundExecutor>();
+        auto store = storeOver(background);
+        ASSERT_EQ(background->held.size(), 1) << "counted off the GUI thread";
+        if (countBackFirst) {
+            background->finishAll();
+            EXPECT_EQ(store->usage(), countedHere);
+        }
+        EXPECT_TRUE(store->add(numbered(5)));
+        background->finishAll();
+        EXPECT_EQ(store->usage().gestures, 5);
+        EXPECT_EQ(store->exceededBound({numbered(6)}), (StorageBoundExceeded{Bound::gestures, 5}));
+        EXPECT_FALSE(store->add(numbered(6)));
+    }
+    // Gone before the count comes back: nothing is delivered to it.
+    auto background = std::make_shared<HeldBackgroundExecutor>();
+    storeOver(background).reset();
+    background->finishAll();
 }
 
 struct ImportPastTheBounds : ImportExportFixture {};

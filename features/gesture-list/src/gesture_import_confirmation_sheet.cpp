@@ -116,7 +116,17 @@ GestureImportConfirmationSheet::GestureImportConfirmationSheet(ImportConfirmatio
     setWindowModality(Qt::WindowModal);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    connect(m_model, &GestureImportConfirmationModel::changed, this, &GestureImportConfirmationSheet::refresh);
+    connect(m_model, &GestureImportConfirmationModel::changed, this, &GestureImportConfirmationSheet::followOwnChange);
+    refresh();
+}
+
+void GestureImportConfirmationSheet::followOwnChange() {
+    // The model's own writes mark an import as being applied, or drop the preview: the texts of a preview still
+    // shown stand (made anew they cost a tenth of a second for a thousand applications, at the press of Import).
+    if (m_view && m_model->isPresented()) {
+        m_view->setProcessing(m_model->isProcessing());
+        return;
+    }
     refresh();
 }
 

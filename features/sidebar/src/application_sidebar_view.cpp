@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ const QString emptyCardKey = QStringLiteral("empty");
 QString appKey(const QString &bundleIdentifier) {
     return QStringLiteral("app:") + bundleIdentifier;
 }
+// Rows made within one change, and then per turn: more than a tall screen shows.
+constexpr int rowsMadeAtOnce = 100;
 
 bool showsTheSame(const SidebarGlobalRowModel &a, const SidebarGlobalRowModel &b) {
     // Selection is drawn by the row itself (setSelected), not by a new row.
@@ -72,6 +75,7 @@ ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, Sideba
     connect(m_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *current) { selectionChosen(current); });
     connect(m_list, &QListWidget::customContextMenuRequested, this, &ApplicationSidebarView::showContextMenu);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeDeferredRows(); });
     connect(m_model.get(), &ApplicationSidebarViewModel::appsChanged, this, &ApplicationSidebarView::rebuild);
     connect(m_model.get(), &ApplicationSidebarViewModel::globalModifierKeysChanged, this,
             &ApplicationSidebarView::rebuild);
@@ -191,34 +195,73 @@ void ApplicationSidebarView::applyPlannedRows(const QList<PlannedSidebarRow> &pl
         wanted.insert(row.key);
     }
     for (int row = m_list->count() - 1; row >= 0; --row) {
-        if (!wanted.contains(m_list->item(row)->data(rowKeyRole).toString())) {
+        const QString key = m_list->item(row)->data(rowKeyRole).toString();
+        if (!wanted.contains(key)) {
+            m_deferredRows.remove(key);
             delete m_list->takeItem(row);
         }
     }
-    for (int position = 0; position < planned.size(); ++position) {
+    const auto keyAt = [this](int row) { return m_list->item(row)->data(rowKeyRole).toString(); };
+    int made = 0;
+    // Made now while few rows were made in this change; the rest on later turns.
+    const auto place = [this, &made](QListWidgetItem *item, const PlannedSidebarRow &row) {
+        if (made < rowsMadeAtOnce || !m_madeRowSize.isValid()) {
+            m_deferredRows.remove(row.key);
+            setRowWidget(item, row.make());
+            ++made;
+        } else {
+            deferRowWidget(item, row.key, row.make);
+        }
+    };
+    int position = 0;
+    while (position < planned.size()) {
         const auto &row = planned.at(position);
-        auto *item = position < m_list->count() ? m_list->item(position) : nullptr;
-        if (item && item->data(rowKeyRole).toString() == row.key) {
-            if (!row.showsTheSame(m_list->itemWidget(item))) {
-                setRowWidget(item, row.make());
+        if (position < m_list->count() && keyAt(position) == row.key) {
+            auto *item = m_list->item(position);
+            if (m_deferredRows.contains(row.key)) {
+                m_deferredRows.insert(row.key, row.make);
+            } else if (!row.showsTheSame(m_list->itemWidget(item))) {
+                place(item, row);
             }
+            ++position;
             continue;
         }
-        // The key is elsewhere (the row moved, say after a rename): its old place goes, and it is made anew here.
-        for (int later = position + 1; later < m_list->count(); ++later) {
-            if (m_list->item(later)->data(rowKeyRole).toString() == row.key) {
+        // A run of rows that are not at their place: new keys, or keys that moved (say after a rename), whose old
+        // places go. The run ends at the row the list already shows next.
+        const QString shownNext = position < m_list->count() ? keyAt(position) : QString();
+        int end = position;
+        while (end < planned.size() && (shownNext.isNull() || planned.at(end).key != shownNext)) {
+            ++end;
+        }
+        QSet<QString> run;
+        for (int index = position; index < end; ++index) {
+            run.insert(planned.at(index).key);
+        }
+        for (int later = m_list->count() - 1; later > position; --later) {
+            if (run.contains(keyAt(later))) {
+                m_deferredRows.remove(keyAt(later));
                 delete m_list->takeItem(later);
-                break;
             }
         }
-        auto *inserted = new QListWidgetItem();
-        inserted->setData(rowKeyRole, row.key);
-        if (!row.selectable) {
-            // Not an item of the list to the keyboard either: the arrow keys pass over the section header and the card.
-            inserted->setFlags(Qt::NoItemFlags);
+        // One insertion for the whole run: the list lays out every row widget it holds at each insertion, so rows
+        // inserted one by one cost the square of the rows (seconds for a thousand imported applications).
+        m_list->insertItems(position, QStringList(end - position, QString()));
+        for (int index = position; index < end; ++index) {
+            auto *inserted = m_list->item(index);
+            inserted->setData(Qt::DisplayRole, QVariant());
+            inserted->setData(rowKeyRole, planned.at(index).key);
+            if (!planned.at(index).selectable) {
+                // Not an item of the list to the keyboard either: the arrow keys pass over the section header and
+                // the card.
+                inserted->setFlags(Qt::NoItemFlags);
+            }
+            place(inserted, planned.at(index));
         }
-        m_list->insertItem(position, inserted);
-        setRowWidget(inserted, row.make());
+        position = end;
+    }
+    // Once the list has laid the rows out, so that it is known which are on screen.
+    if (!m_deferredRows.isEmpty() && !m_deferredRowsTask.isPending()) {
+        m_deferredRowsTask = m_model->services().scheduler.post([this] { makeDeferredRows(); });
     }
 }
 
@@ -226,13 +269,47 @@ void ApplicationSidebarView::setRowWidget(QListWidgetItem *item, QWidget *row) {
     item->setToolTip(row->toolTip());
     row->setToolTip({});
     item->setSizeHint(row->sizeHint().expandedTo(QSize(0, row->minimumHeight())));
+    if (qobject_cast<ApplicationListRow *>(row)) {
+        m_madeRowSize = item->sizeHint();
+    }
     // The widget it replaces, if any, is deleted by the list.
     m_list->setItemWidget(item, row);
+}
+
+void ApplicationSidebarView::deferRowWidget(QListWidgetItem *item, const QString &key,
+                                            std::function<QWidget *()> make) {
+    if (m_list->itemWidget(item)) {
+        m_list->removeItemWidget(item);
+    }
+    item->setSizeHint(m_madeRowSize);
+    m_deferredRows.insert(key, std::move(make));
+}
+
+void ApplicationSidebarView::makeDeferredRows() {
+    if (m_deferredRows.isEmpty()) {
+        return;
+    }
+    // Only the rows on screen: the others are made when they are scrolled into view.
+    const QRect shown = m_list->viewport()->rect();
+    const QString selected = selectedKey();
+    for (int row = 0; row < m_list->count(); ++row) {
+        auto *item = m_list->item(row);
+        const QString key = item->data(rowKeyRole).toString();
+        if (!m_deferredRows.contains(key) || !m_list->visualItemRect(item).intersects(shown)) {
+            continue;
+        }
+        QWidget *made = m_deferredRows.take(key)();
+        setRowWidget(item, made);
+        if (auto *app = qobject_cast<ApplicationListRow *>(made)) {
+            app->setSelected(key == selected);
+        }
+    }
 }
 
 bool ApplicationSidebarView::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
         fitWrappingRows();
+        makeDeferredRows();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -284,11 +361,13 @@ QWidget *ApplicationSidebarView::makeEmptyState() {
     return card;
 }
 
-void ApplicationSidebarView::syncSelectionFromBinding() {
+QString ApplicationSidebarView::selectedKey() const {
     const auto selection = m_model->selection();
-    const QString wanted = !selection              ? QString()
-                           : selection->isGlobal() ? globalKey
-                                                   : appKey(selection->appInfo()->bundleIdentifier);
+    return !selection ? QString() : selection->isGlobal() ? globalKey : appKey(selection->appInfo()->bundleIdentifier);
+}
+
+void ApplicationSidebarView::syncSelectionFromBinding() {
+    const QString wanted = selectedKey();
     m_syncingSelection = true;
     QListWidgetItem *found = nullptr;
     for (int row = 0; row < m_list->count(); ++row) {

@@ -203,6 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto &store, const auto &) {
                         store.add(testing::makeApp(QStringLiteral("org.example.Gimp"), QStringLiteral("GIMP")));
                     }},
+        SidebarEdit{"AddManyAtOnceBeforeBetweenAndAfter",
+                    [](auto &store, const auto &) {
+                        store.addAll({testing::makeApp(QStringLiteral("org.example.Aard"), QStringLiteral("Aardvark")),
+                                      testing::makeApp(QStringLiteral("org.example.Abc"), QStringLiteral("Abacus")),
+                                      testing::makeApp(QStringLiteral("org.example.Gimp"), QStringLiteral("GIMP")),
+                                      testing::makeApp(QStringLiteral("org.example.Zed"), QStringLiteral("Zed"))});
+                    }},
         SidebarEdit{"RemoveTheFirst", [](auto &store, const auto &apps) { store.remove(apps.at(1)); }},
         SidebarEdit{"RemoveAll",
                     [](auto &store, const auto &apps) {
@@ -222,9 +229,65 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto &store, const auto &apps) {
                         store.remove(apps.at(1));
                         store.add(testing::makeApp(apps.at(1).bundleIdentifier, QStringLiteral("Zzz Browser")));
+                    }},
+        SidebarEdit{"RenamedRowComesBackAmongNewOnes",
+                    [](auto &store, const auto &apps) {
+                        store.remove(apps.at(2));
+                        store.addAll({testing::makeApp(QStringLiteral("org.example.Abc"), QStringLiteral("Abacus")),
+                                      testing::makeApp(apps.at(2).bundleIdentifier, QStringLiteral("Abc Terminal")),
+                                      testing::makeApp(QStringLiteral("org.example.Gimp"), QStringLiteral("GIMP"))});
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// At the store's bound a change makes the first rows at once and the others when they come into view, each as the
+// store and the selection stand when it is made.
+TEST_F(ApplicationSidebarViewTest, ManyApplicationsMakeTheirRowsAsTheyComeIntoView) {
+    QList<AppInfo> many;
+    for (int index = 0; index < 300; ++index) {
+        const QString number = QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0'));
+        many.append(makeApp(QStringLiteral("org.example.app") + number, QStringLiteral("Application ") + number));
+    }
+    apps->addAll(many);
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    QApplication::processEvents();
+    scheduler.runPending();
+    const auto rowAt = [&view](int row) {
+        return qobject_cast<ApplicationListRow *>(view.list()->itemWidget(view.list()->item(row)));
+    };
+    const int lastRow = view.list()->count() - 1;
+    ASSERT_NE(rowAt(2), nullptr) << "the first rows at once";
+    EXPECT_EQ(rowAt(lastRow), nullptr) << "not every row in one turn";
+
+    // Selected and switched off while its row waits, then scrolled into view.
+    selection.setSelection(SidebarSelection::app(many.back()));
+    apps->setEnabled(false, many.back());
+    QApplication::processEvents();
+    scheduler.runPending();
+    view.list()->scrollToBottom();
+    QApplication::processEvents();
+    auto *last = rowAt(lastRow);
+    ASSERT_NE(last, nullptr) << "made as it comes into view";
+    EXPECT_EQ(last->model().app.bundleIdentifier, many.back().bundleIdentifier);
+    EXPECT_TRUE(last->model().isSelected);
+    EXPECT_FALSE(last->model().app.isEnabled);
+    EXPECT_EQ(view.list()->visualItemRect(view.list()->item(lastRow)).height(),
+              view.list()->visualItemRect(view.list()->item(2)).height())
+        << "a waiting row keeps the height of a made one, so the list scrolls as it will look";
+
+    // Removed while its row waits: no row is made for it.
+    apps->remove(many.at(150));
+    QApplication::processEvents();
+    scheduler.runPending();
+    view.list()->scrollToItem(view.list()->item(150));
+    QApplication::processEvents();
+    for (int row = 0; row < view.list()->count(); ++row) {
+        if (auto *made = rowAt(row)) {
+            EXPECT_NE(made->model().app.bundleIdentifier, many.at(150).bundleIdentifier);
+        }
+    }
+}
 
 // Names come from desktop entries and windows; no row, tool tip or menu of the sidebar may read them as markup.
 TEST_F(ApplicationSidebarViewTest, ShowsHostileApplicationNamesAsPlainText) {

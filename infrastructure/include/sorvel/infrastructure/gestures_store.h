@@ -5,6 +5,7 @@
 #include "sorvel/core/gestures_store_protocol.h"
 #include "sorvel/core/log_channel.h"
 #include "sorvel/core/string_lookup.h"
+#include "sorvel/infrastructure/background_executor.h"
 #include "sorvel/infrastructure/gesture_persistence.h"
 #include "sorvel/infrastructure/gesture_storage_tally.h"
 #include "sorvel/infrastructure/gesture_store_cache.h"
@@ -26,7 +27,8 @@ class GesturesStore final : public GesturesStoreProtocol {
 public:
     GesturesStore(std::shared_ptr<GesturePersistence> persistence, foundation::Scheduler &scheduler,
                   foundation::Duration saveDebounceDuration, LogChannel logger,
-                  std::shared_ptr<const StringLookup> strings, StorageBounds bounds = {});
+                  std::shared_ptr<const StringLookup> strings, StorageBounds bounds = {},
+                  std::shared_ptr<BackgroundExecutor> background = {});
     ~GesturesStore() override;
     GesturesStore(const GesturesStore &) = delete;
     GesturesStore &operator=(const GesturesStore &) = delete;
@@ -44,7 +46,7 @@ public:
     void resetGlobalGesturesToDefaults() override;
     std::optional<StorageBoundExceeded> exceededBound(const QList<GestureInfo> &gestures) const override;
     // How much the gestures take as they are saved.
-    StorageUsage usage() const { return m_tally.usage(); }
+    StorageUsage usage() const { return tally().usage(); }
     const StorageBounds &bounds() const { return m_bounds; }
 
     foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
@@ -82,6 +84,11 @@ private:
     bool isDuplicate(const GestureInfo &gesture, bool skipSameIdentifier) const;
     // exceededBound(), logging a refusal.
     bool passesBound(const QList<GestureInfo> &gestures) const;
+    // The tally of the gestures as they stand; counted here and now while the count made at load is still out.
+    GestureStorageTally &tally() const;
+    // Takes the count made at load off the GUI thread, unless the gestures were counted since.
+    void adoptLoadedTally(GestureStorageTally tally);
+    void warnWhenPastBounds() const;
 
     GestureSet m_allGestures;
     GestureStoreCache m_cache;
@@ -89,7 +96,11 @@ private:
     LogChannel m_logger;
     std::shared_ptr<const StringLookup> m_strings;
     StorageBounds m_bounds;
-    GestureStorageTally m_tally;
+    // Kept up to date gesture by gesture; counted at load on the background executor when there is one (a person
+    // at the bound stores ten thousand gestures, and measuring each as saved held up the start by a third).
+    mutable GestureStorageTally m_tally;
+    mutable bool m_tallyPending = false;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     std::optional<QString> m_unreadableDataBackupKey;
     StoreChangeNotifier m_changes;
     foundation::ObserverList<GestureSet> m_allGesturesObservers;

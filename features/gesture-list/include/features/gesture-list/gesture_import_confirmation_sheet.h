@@ -83,6 +83,9 @@ public:
     void done(int result) override;
 
 private:
+    // After a write of the sheet's own model: the processing state, or the preview gone.
+    void followOwnChange();
+
     GestureImportConfirmationModel *m_model;
     GestureImportConfirmationView *m_view = nullptr;
     QVBoxLayout *m_layout;

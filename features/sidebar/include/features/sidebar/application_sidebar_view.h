@@ -2,10 +2,12 @@
 
 #include "features/gesture-list/gesture_import_confirmation_sheet.h"
 #include "features/sidebar/application_sidebar_view_model.h"
+#include "foundation/scheduler.h"
 
+#include <QHash>
 #include <QMessageBox>
-
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 
@@ -67,6 +69,12 @@ private:
     };
     void applyPlannedRows(const QList<PlannedSidebarRow> &planned);
     void setRowWidget(QListWidgetItem *item, QWidget *row);
+    // Leaves the row's widget for a later turn (the list keeps its place at the height of the rows made so far).
+    void deferRowWidget(QListWidgetItem *item, const QString &key, std::function<QWidget *()> make);
+    // Makes the deferred rows the list shows now.
+    void makeDeferredRows();
+    // The key of the row the selection names ("" for none).
+    QString selectedKey() const;
     void syncSelectionFromBinding();
     void selectionChosen(QListWidgetItem *item);
     QIcon applicationIcon(const QString &bundleIdentifier) const;
@@ -89,6 +97,12 @@ private:
     QPointer<QMessageBox> m_resetBox;
     QPointer<QMessageBox> m_alertBox;
     GestureImportConfirmationPresentation *m_importPresentation = nullptr;
+    // Rows whose widgets are still to be made, by key: a thousand application rows cost the GUI thread a third of a
+    // second and tens of megabytes, so a change makes at most a screenful at once, and the others are made when
+    // they come into view.
+    QHash<QString, std::function<QWidget *()>> m_deferredRows;
+    foundation::ScheduledTask m_deferredRowsTask;
+    QSize m_madeRowSize;
 };
 
 } // namespace sorvel::features

@@ -178,6 +178,24 @@ public:
         assign(next);
         return true;
     }
+    // One change for the whole batch, as the real store announces it.
+    qsizetype addAll(const QList<AppInfo> &apps) override {
+        if (exceededBound(apps)) {
+            return 0;
+        }
+        auto next = m_apps;
+        qsizetype added = 0;
+        for (const auto &app : apps) {
+            if (!next.contains(app)) {
+                next.append(app);
+                ++added;
+            }
+        }
+        if (added > 0) {
+            assign(next);
+        }
+        return added;
+    }
     void remove(const AppInfo &app) override {
         auto next = m_apps;
         if (next.remove(app.bundleIdentifier)) {
