@@ -1,7 +1,9 @@
 #include "testing/sanitized_build.h"
 #include "testing/test_artifacts.h"
 #include "testing/x11_test_window.h"
+#include "x11support/atoms.h"
 #include "x11support/monitors.h"
+#include "x11support/window_properties.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -247,32 +249,12 @@ protected:
 
     // The window with the frame the window manager drew around it, in root coordinates; empty before it is framed.
     QRect framedOnRoot(Window window) const {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display, window, &attributes)) {
+        x11support::Atoms atoms(display);
+        x11support::WindowProperties properties(display, atoms);
+        if (!properties.cardinals(window, "_NET_FRAME_EXTENTS")) {
             return {};
         }
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-        if (XGetWindowProperty(display, window, extentsAtom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                               &data) != Success ||
-            count != 4 || format != 32) {
-            if (data) {
-                XFree(data);
-            }
-            return {};
-        }
-        const auto *extents = reinterpret_cast<const long *>(data);
-        const QMargins frame{int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
-        XFree(data);
-        return QRect(x, y, attributes.width, attributes.height).marginsAdded(frame);
+        return properties.frameInRoot(window).value_or(QRect());
     }
 
     // Whether the window, title bar and borders included, lies wholly on the monitor that holds its centre.
