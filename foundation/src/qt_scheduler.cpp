@@ -3,27 +3,92 @@
 #include <QAbstractEventDispatcher>
 #include <QThread>
 #include <QTimer>
+#include <QTimerEvent>
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 namespace foundation {
 
 namespace {
 
-// Stops and deletes a task's timer once the task is dropped, whether it ran or was cancelled.
+// Delayed tasks run on plain timers of one object: a task makes no timer object of its own, and none is deleted
+// later (each deletion would post an event and cost the loop a turn).
+class DelayedTaskHost final : public QObject {
+public:
+    explicit DelayedTaskHost(QObject *parent) : QObject(parent) {}
+    DelayedTaskHost(const DelayedTaskHost &) = delete;
+    DelayedTaskHost &operator=(const DelayedTaskHost &) = delete;
+    ~DelayedTaskHost() override {
+        // The tasks' stoppers look here while the tasks are dropped: they must find nothing.
+        auto tasks = std::exchange(m_tasks, {});
+        tasks.clear();
+    }
+
+    // The serial tells a task apart from a later one that got the same timer id.
+    std::pair<int, std::uint64_t> start(std::chrono::milliseconds delay,
+                                        std::shared_ptr<detail::TaskState> state) {
+        const int id = startTimer(delay, Qt::PreciseTimer);
+        if (id == 0) {
+            return {0, 0};
+        }
+        const std::uint64_t serial = ++m_lastSerial;
+        m_tasks[id] = Entry{serial, std::move(state)};
+        return {id, serial};
+    }
+
+    // Stops the timer of a task that was dropped before it ran.
+    void forget(int id, std::uint64_t serial) {
+        const auto found = m_tasks.find(id);
+        if (found == m_tasks.end() || found->second.serial != serial) {
+            return;
+        }
+        // Dropped after the entry is gone: the last reference may go with it, and its stopper comes back here.
+        const auto state = std::move(found->second.state);
+        m_tasks.erase(found);
+        killTimer(id);
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override {
+        const int id = event->timerId();
+        const auto found = m_tasks.find(id);
+        if (found == m_tasks.end()) {
+            return;
+        }
+        const auto state = std::move(found->second.state);
+        m_tasks.erase(found);
+        killTimer(id);
+        state->run();
+    }
+
+private:
+    struct Entry {
+        std::uint64_t serial = 0;
+        std::shared_ptr<detail::TaskState> state;
+    };
+    std::unordered_map<int, Entry> m_tasks;
+    std::uint64_t m_lastSerial = 0;
+};
+
+// Stops a task's timer once the task is dropped, whether it ran or was cancelled.
 class TimerStopper {
 public:
-    explicit TimerStopper(QTimer *timer) : m_timer(timer) {}
+    TimerStopper(DelayedTaskHost *host, int id, std::uint64_t serial) : m_host(host), m_id(id), m_serial(serial) {}
     TimerStopper(const TimerStopper &) = delete;
     TimerStopper &operator=(const TimerStopper &) = delete;
     ~TimerStopper() {
         // Timers stop only on their own thread; elsewhere the cancelled task just does nothing when it falls due.
-        if (m_timer && m_timer->thread() == QThread::currentThread()) {
-            m_timer->stop();
-            m_timer->deleteLater();
+        if (m_host && m_host->thread() == QThread::currentThread()) {
+            m_host->forget(m_id, m_serial);
         }
     }
 
 private:
-    QPointer<QTimer> m_timer;
+    QPointer<DelayedTaskHost> m_host;
+    int m_id;
+    std::uint64_t m_serial;
 };
 
 } // namespace
@@ -52,26 +117,32 @@ ScheduledTask QtScheduler::schedule(Duration delay, Task task) {
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, m_context, [state] { state->run(); });
         return ScheduledTask(state);
     }
-    // A timer of its own, stopped when the task is cancelled: a cancelled timer left running would still wake the
-    // loop when it fell due, and a task scheduled anew at each move (a frame, a time-out) would wake it every time.
-    // The task carries the stopper: cancelling drops the task, and the stopper with it.
-    auto *timer = new QTimer(m_context);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    state->task = [stopper = std::make_shared<const TimerStopper>(timer), task = std::move(state->task)] {
+    // A timer stopped when the task is cancelled: a cancelled timer left running would still wake the loop when it
+    // fell due, and a task scheduled anew at each move (a frame, a time-out) would wake it every time. The task
+    // carries the stopper: cancelling drops the task, and the stopper with it.
+    if (!m_delayedTasks) {
+        m_delayedTasks = new DelayedTaskHost(m_context);
+    }
+    auto *host = static_cast<DelayedTaskHost *>(m_delayedTasks.data());
+    const auto [id, serial] = host->start(milliseconds, state);
+    if (id == 0) {
+        return ScheduledTask(state);
+    }
+    state->task = [stopper = std::make_shared<const TimerStopper>(host, id, serial), task = std::move(state->task)] {
         static_cast<void>(stopper);
         task();
     };
-    QObject::connect(timer, &QTimer::timeout, timer, [state] { state->run(); });
-    timer->start(milliseconds);
     return ScheduledTask(state);
 }
 
 ScheduledTask QtScheduler::postAtEndOfTurn(Task task) {
     auto *dispatcher = QAbstractEventDispatcher::instance(m_context->thread());
-    // A task asked for by an end-of-turn task must not wait for the loop's next wake-up, which might be long in
-    // coming, nor keep the loop from waiting at all: it gets a turn of its own.
-    if (!dispatcher || QThread::currentThread() != m_context->thread() || m_runningEndOfTurnTask) {
+    // A task asked for by an end-of-turn task runs in the same end of turn, after the tasks before it: it must not
+    // wait for the loop's next wake-up, which might be long in coming, nor cost a turn of its own when one task
+    // passes its work on to another (the stroke's snapshot to the overlay's shape). A chain of them longer than a
+    // few links must not keep the loop from waiting at all: past that, the task asked for gets a turn of its own.
+    if (!dispatcher || QThread::currentThread() != m_context->thread() ||
+        m_endOfTurnGeneration >= maximumEndOfTurnGenerations) {
         return post(std::move(task));
     }
     if (!m_endOfTurnHook) {
@@ -85,7 +156,7 @@ ScheduledTask QtScheduler::postAtEndOfTurn(Task task) {
     }
     auto state = std::make_shared<detail::TaskState>();
     state->task = std::move(task);
-    m_endOfTurn.push_back(state);
+    m_endOfTurn.push_back(EndOfTurnTask{m_endOfTurnGeneration + 1, state});
     return ScheduledTask(state);
 }
 
@@ -103,14 +174,14 @@ void QtScheduler::runEndOfTurn(bool aboutToWait) {
     bool announceAgain = aboutToWait;
     while (!m_endOfTurn.empty() || announceAgain) {
         auto tasks = std::exchange(m_endOfTurn, {});
-        m_runningEndOfTurnTask = true;
-        for (const auto &state : tasks) {
+        for (const auto &[generation, state] : tasks) {
+            m_endOfTurnGeneration = generation;
             state->run();
             if (alive.expired()) {
                 return;
             }
         }
-        m_runningEndOfTurnTask = false;
+        m_endOfTurnGeneration = 0;
         announceAgain = false;
         if (aboutToWait && m_endOfTurnDispatcher) {
             Q_EMIT m_endOfTurnDispatcher->aboutToBlock();

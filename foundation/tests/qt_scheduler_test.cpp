@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using foundation::QtScheduler;
 
 // Zero-delay tasks only: the live scheduler is checked for ordering and cancellation, never for timing.
@@ -28,10 +30,12 @@ TEST(QtScheduler, RunsPostedTasksOnTheEventLoopAndHonoursCancel) {
 TEST(QtScheduler, CancellingADelayedTaskStopsItsTimer) {
     QObject context;
     QtScheduler scheduler(&context);
+    // Every timer the scheduler starts belongs to the context or to an object under it.
     const auto activeTimers = [&] {
-        int count = 0;
-        for (const QTimer *timer : context.findChildren<QTimer *>()) {
-            count += timer->isActive() ? 1 : 0;
+        auto *dispatcher = QAbstractEventDispatcher::instance();
+        auto count = static_cast<int>(dispatcher->registeredTimers(&context).size());
+        for (QObject *child : context.findChildren<QObject *>()) {
+            count += static_cast<int>(dispatcher->registeredTimers(child).size());
         }
         return count;
     };
@@ -110,4 +114,40 @@ TEST(QtScheduler, RunsEndOfTurnTasksAskedForByALaterListenerOfTheWaitBeforeTheLo
     QObject::disconnect(listener);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(timedOut);
+}
+
+// One end-of-turn task passing its work on to another (a snapshot to the shape that draws it) costs no turn of its
+// own; a task that asks for itself without end still lets the loop wait, its later runs each on a turn of their own.
+TEST(QtScheduler, RunsAChainOfEndOfTurnTasksAtOneEndOfTurnAndAnEndlessOneOnTurnsOfItsOwn) {
+    QtScheduler scheduler;
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    std::vector<int> order;
+    scheduler
+        .postAtEndOfTurn([&] {
+            order.push_back(1);
+            scheduler
+                .postAtEndOfTurn([&] {
+                    order.push_back(2);
+                    scheduler.postAtEndOfTurn([&] { order.push_back(3); }).detach();
+                })
+                .detach();
+        })
+        .detach();
+    Q_EMIT dispatcher->aboutToBlock();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        scheduler.postAtEndOfTurn(again).detach();
+    };
+    scheduler.postAtEndOfTurn(again).detach();
+    Q_EMIT dispatcher->aboutToBlock();
+    const int atOneEndOfTurn = runs;
+    EXPECT_GE(atOneEndOfTurn, 2);
+    EXPECT_LT(atOneEndOfTurn, 10);
+    // The next link waits in a posted event.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(runs, atOneEndOfTurn);
 }

@@ -30,12 +30,21 @@ private:
 
     QObject *m_context;
     bool m_ownsContext;
+    // Holds the delayed tasks' timers; made with the first one.
+    QPointer<QObject> m_delayedTasks;
     QMetaObject::Connection m_endOfTurnHook;
     QMetaObject::Connection m_endOfTurnWake;
     QPointer<QAbstractEventDispatcher> m_endOfTurnDispatcher;
-    std::vector<std::shared_ptr<detail::TaskState>> m_endOfTurn;
+    struct EndOfTurnTask {
+        int generation;
+        std::shared_ptr<detail::TaskState> state;
+    };
+    std::vector<EndOfTurnTask> m_endOfTurn;
     bool m_inEndOfTurn = false;
-    bool m_runningEndOfTurnTask = false;
+    // An end-of-turn task asked for by another is one generation after it; the first ones are of generation 1.
+    static constexpr int maximumEndOfTurnGenerations = 4;
+    // The generation of the end-of-turn task running now; 0 while none runs.
+    int m_endOfTurnGeneration = 0;
     // A task may end this scheduler's life; the loop that runs them must notice.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
