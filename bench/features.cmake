@@ -6,7 +6,7 @@ sorvel_add_benchmark(NAME features_benchmarks
 
 # Screens at the store's bounds: what one edit and a start-up cost the GUI thread with every application shown.
 add_executable(features_screen_benchmarks
-    features/screen_benchmark_main.cpp
+    offscreen_benchmark_main.cpp
     features/sidebar_at_bounds_benchmark.cpp
     features/gesture_list_at_bounds_benchmark.cpp)
 target_link_libraries(features_screen_benchmarks PRIVATE

@@ -39,42 +39,21 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     }
 }
 
-// Empties the stores as a person would, by deleting every application and gesture.
-void emptyStores(const shell::Bootstrap &boot) {
-    for (const auto &app : boot.registeredAppsStoreBase->apps()) {
-        boot.registeredAppsStoreBase->remove(app);
-    }
-    for (const auto &gesture : boot.gesturesStoreBase->allGestures()) {
-        boot.gesturesStoreBase->remove(gesture);
-    }
-}
-
 // What the program finds in its settings file before the import.
 enum class StoredBefore { nothing, asMuchAsTheBoundsAllow };
 
 // A settings file holding the stored data of `before`: nothing, or the imported applications registered (the
 // application bound reached) with five other gestures each, so that the import brings the gestures to their bound.
 QByteArray settingsFileBefore(StoredBefore before, const QString &folder) {
-    const QString path = folder + QStringLiteral("/seed.conf");
-    {
-        ProgramAtTheBounds program(path);
-        const auto &boot = program.bootstrap();
-        emptyStores(boot);
-        if (before == StoredBefore::asMuchAsTheBoundsAllow) {
-            const auto blocks = applicationBlocks(importedApps, importedGesturesPerApp, importedGesturesPerApp);
-            QList<AppInfo> apps;
-            QList<GestureInfo> gestures;
-            for (const auto &block : blocks) {
-                apps.append(*block.appInfo);
-                gestures.append(block.gestures);
-            }
-            boot.registeredAppsStoreBase->addAll(apps);
-            boot.gesturesStoreBase->addAll(gestures);
+    QList<AppInfo> apps;
+    QList<GestureInfo> gestures;
+    if (before == StoredBefore::asMuchAsTheBoundsAllow) {
+        for (const auto &block : applicationBlocks(importedApps, importedGesturesPerApp, importedGesturesPerApp)) {
+            apps.append(*block.appInfo);
+            gestures.append(block.gestures);
         }
-        program.flushSaves();
     }
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return settingsFileHolding(folder + QStringLiteral("/seed.conf"), apps, gestures);
 }
 
 // Notes when an "Import Complete" alert is first drawn.

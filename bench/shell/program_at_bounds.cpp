@@ -158,4 +158,22 @@ void ProgramAtTheBounds::flushSaves() {
     m_defaults->sync();
 }
 
+QByteArray settingsFileHolding(const QString &path, const QList<AppInfo> &apps, const QList<GestureInfo> &gestures) {
+    {
+        ProgramAtTheBounds program(path);
+        const auto &boot = program.bootstrap();
+        for (const auto &app : boot.registeredAppsStoreBase->apps()) {
+            boot.registeredAppsStoreBase->remove(app);
+        }
+        for (const auto &gesture : boot.gesturesStoreBase->allGestures()) {
+            boot.gesturesStoreBase->remove(gesture);
+        }
+        boot.registeredAppsStoreBase->addAll(apps);
+        boot.gesturesStoreBase->addAll(gestures);
+        program.flushSaves();
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace sorvel::bench

@@ -40,6 +40,10 @@ QList<GestureExport> applicationBlocks(int count, int gesturesPerApp, int firstP
 // The bytes of an export file holding `blocks`.
 QByteArray exportDocument(const QList<GestureExport> &blocks);
 
+// The bytes of a settings file at `path` that holds `apps` and `gestures` and nothing else: the program's first start
+// there seeds its defaults, which are deleted as a person would delete them.
+QByteArray settingsFileHolding(const QString &path, const QList<AppInfo> &apps, const QList<GestureInfo> &gestures);
+
 // The resident set of this process, in bytes, after the allocator gave back what it could.
 qint64 residentBytes();
 // The bytes the allocator has handed out and not yet got back.

@@ -39,37 +39,22 @@ QByteArray settingsFile(Stored stored, const QString &folder) {
     if (stored == Stored::fresh) {
         return {};
     }
-    const QString path = folder + QStringLiteral("/seed.conf");
-    {
-        ProgramAtTheBounds program(path);
-        const auto &boot = program.bootstrap();
-        for (const auto &app : boot.registeredAppsStoreBase->apps()) {
-            boot.registeredAppsStoreBase->remove(app);
+    QList<AppInfo> apps;
+    QList<GestureInfo> gestures;
+    if (stored == Stored::tenThousandGlobalGestures) {
+        for (int index = 0; index < 10'000; ++index) {
+            gestures.append(
+                GestureInfo::make(QStringLiteral("Gesture %1").arg(index), fiveStrokePattern(index),
+                                  {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘ + R")))},
+                                  GestureScope::global()));
         }
-        for (const auto &gesture : boot.gesturesStoreBase->allGestures()) {
-            boot.gesturesStoreBase->remove(gesture);
+    } else {
+        for (const auto &block : applicationBlocks(1'000, 10, 0)) {
+            apps.append(*block.appInfo);
+            gestures.append(block.gestures);
         }
-        QList<GestureInfo> gestures;
-        if (stored == Stored::tenThousandGlobalGestures) {
-            for (int index = 0; index < 10'000; ++index) {
-                gestures.append(
-                    GestureInfo::make(QStringLiteral("Gesture %1").arg(index), fiveStrokePattern(index),
-                                      {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘ + R")))},
-                                      GestureScope::global()));
-            }
-        } else {
-            QList<AppInfo> apps;
-            for (const auto &block : applicationBlocks(1'000, 10, 0)) {
-                apps.append(*block.appInfo);
-                gestures.append(block.gestures);
-            }
-            boot.registeredAppsStoreBase->addAll(apps);
-        }
-        boot.gesturesStoreBase->addAll(gestures);
-        program.flushSaves();
     }
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return settingsFileHolding(folder + QStringLiteral("/seed.conf"), apps, gestures);
 }
 
 // Start-up to the main window shown and drawn: the settings file looked at and read, the stores loaded, every

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-// The program's windows need an application object; they are drawn off screen.
+// For benchmarks of windows and screens: they need an application object, and are drawn off screen.
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
