@@ -1,5 +1,7 @@
 #include "foundation/bounded_file.h"
 
+#include "testing/special_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,7 +34,7 @@ QString write(const QDir &folder, const char *name, const QByteArray &bytes) {
 
 QString fifo(const QDir &folder) {
     const QString path = folder.filePath(QStringLiteral("pipe"));
-    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_TRUE(testing_support::makePipe(path));
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "import_export_fixture.h"
 
 #include "sorvel/core/app_configuration.h"
+#include "testing/special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,7 +228,7 @@ TEST_F(Fixture, LoadingChecksTheExtensionAndRefusesWhatIsNotARegularFile) {
     const auto folder = directory.filePath(QStringLiteral("folder.sorvel"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const auto pipe = directory.filePath(QStringLiteral("pipe.sorvel"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(pipe));
     for (const auto &path : {folder, pipe}) {
         const auto refused =
             await<QList<GestureExport>>([&](auto done) { service.loadExports(QUrl::fromLocalFile(path), done); });

@@ -1,5 +1,7 @@
 #include "runtime/user_runtime_folder.h"
 
+#include "testing/special_files.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -214,54 +216,55 @@ TEST_P(BlockedSocketPaths, AreReplacedWhenTheUsersOwnAndOtherwiseReportedByEachC
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SocketPath, BlockedSocketPaths,
-    ::testing::Values(BlockedSocketCase{"plain file",
-                                        [](const QString &path, const QString &) {
-                                            QFile file(path);
-                                            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                                            return QString();
-                                        },
-                                        true},
-                      BlockedSocketCase{"pipe",
-                                        [](const QString &path, const QString &) {
-                                            EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-                                            return QString();
-                                        },
-                                        true},
-                      BlockedSocketCase{"link to a file",
-                                        [](const QString &path, const QString &folder) {
-                                            const QString target = folder + QStringLiteral("/target");
-                                            QFile file(target);
-                                            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                                            file.write("keep me");
-                                            EXPECT_TRUE(QFile::link(target, path));
-                                            return target;
-                                        },
-                                        true},
-                      BlockedSocketCase{"dangling link",
-                                        [](const QString &path, const QString &folder) {
-                                            EXPECT_TRUE(QFile::link(folder + QStringLiteral("/nowhere"), path));
-                                            return QString();
-                                        },
-                                        true},
-                      BlockedSocketCase{"folder",
-                                        [](const QString &path, const QString &) {
-                                            EXPECT_TRUE(QDir().mkdir(path));
-                                            return QString();
-                                        },
-                                        false},
-                      BlockedSocketCase{"file of another user",
-                                        [](const QString &path, const QString &) {
-                                            QFile file(path);
-                                            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                                            file.write("keep me");
-                                            file.close();
-                                            EXPECT_TRUE(chownToOtherUser(path));
-                                            return path;
-                                        },
-                                        false}),
-    labelName);
+INSTANTIATE_TEST_SUITE_P(SocketPath, BlockedSocketPaths,
+                         ::testing::Values(BlockedSocketCase{"plain file",
+                                                             [](const QString &path, const QString &) {
+                                                                 QFile file(path);
+                                                                 EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                                                 return QString();
+                                                             },
+                                                             true},
+                                           BlockedSocketCase{"pipe",
+                                                             [](const QString &path, const QString &) {
+                                                                 EXPECT_TRUE(testing_support::makePipe(path));
+                                                                 return QString();
+                                                             },
+                                                             true},
+                                           BlockedSocketCase{"link to a file",
+                                                             [](const QString &path, const QString &folder) {
+                                                                 const QString target =
+                                                                     folder + QStringLiteral("/target");
+                                                                 QFile file(target);
+                                                                 EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                                                 file.write("keep me");
+                                                                 EXPECT_TRUE(QFile::link(target, path));
+                                                                 return target;
+                                                             },
+                                                             true},
+                                           BlockedSocketCase{"dangling link",
+                                                             [](const QString &path, const QString &folder) {
+                                                                 EXPECT_TRUE(QFile::link(
+                                                                     folder + QStringLiteral("/nowhere"), path));
+                                                                 return QString();
+                                                             },
+                                                             true},
+                                           BlockedSocketCase{"folder",
+                                                             [](const QString &path, const QString &) {
+                                                                 EXPECT_TRUE(QDir().mkdir(path));
+                                                                 return QString();
+                                                             },
+                                                             false},
+                                           BlockedSocketCase{"file of another user",
+                                                             [](const QString &path, const QString &) {
+                                                                 QFile file(path);
+                                                                 EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                                                 file.write("keep me");
+                                                                 file.close();
+                                                                 EXPECT_TRUE(chownToOtherUser(path));
+                                                                 return path;
+                                                             },
+                                                             false}),
+                         labelName);
 
 TEST_F(ProbeFixture, ARuntimeFolderOfAnotherUserIsRefused) {
     const QString foreign = folder.filePath(QStringLiteral("foreign"));

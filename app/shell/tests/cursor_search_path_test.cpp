@@ -1,5 +1,7 @@
 #include "shell/x11/cursor_search_path.h"
 
+#include "testing/special_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,9 +20,7 @@ protected:
         EXPECT_TRUE(QDir().mkpath(path));
         return path;
     }
-    void fifo(const QString &relative) {
-        EXPECT_EQ(::mkfifo(QFile::encodeName(m_root.filePath(relative)).constData(), 0600), 0);
-    }
+    void fifo(const QString &relative) { EXPECT_TRUE(testing_support::makePipe(m_root.filePath(relative))); }
     void file(const QString &relative) {
         QFile plain(m_root.filePath(relative));
         EXPECT_TRUE(plain.open(QIODevice::WriteOnly));

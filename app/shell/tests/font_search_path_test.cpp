@@ -1,6 +1,7 @@
 #include "shell/x11/font_search_path.h"
 
 #include "sorvel/core/testing/recording_log_sink.h"
+#include "testing/special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ protected:
     }
     QString fifo(const QString &relative) {
         const QString path = m_root.filePath(relative);
-        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        EXPECT_TRUE(testing_support::makePipe(path));
         return path;
     }
     void file(const QString &relative) {
@@ -219,7 +220,7 @@ TEST_F(FontSearchGuardTest, AConfigurationThatCannotBeWrittenKeepsFontconfigFrom
 // back the user's fonts, a cache of the program's own and, when they are sound, the user's settings.
 TEST_F(FontSearchGuardTest, APipeAmongTheUserSettingsOrCachesKeepsFontconfigFromThem) {
     const QString outsidePipe = m_root.filePath(QStringLiteral("pipe-outside"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(outsidePipe).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(outsidePipe));
     struct Case {
         const char *path;
         bool link;

@@ -1,5 +1,7 @@
 #include "shell/x11/resource_defaults.h"
 
+#include "testing/special_files.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,7 +25,7 @@ TEST(ResourceDefaultsTest, NamesTheFilesXlibWouldRead) {
 TEST(ResourceDefaultsTest, LeavesOutWhatIsNotARegularFileAndKeepsTheRest) {
     QTemporaryDir root;
     const QString pipe = root.filePath(QStringLiteral("pipe"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(pipe));
     const QString linked = root.filePath(QStringLiteral(".Xdefaults-box"));
     ASSERT_TRUE(QFile::link(pipe, linked));
     const QString plain = root.filePath(QStringLiteral("plain"));

@@ -1,6 +1,7 @@
 #include "shell/x11/session_bus_autolaunch.h"
 
 #include "sorvel/core/testing/recording_log_sink.h"
+#include "testing/special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ TEST(SessionBusAutolaunchTest, APipeAmongTheBusFilesLeavesTheSessionBusUnused) {
     EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
 
     const QString pipe = home.filePath(QStringLiteral("pipe"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(pipe));
     ASSERT_TRUE(QFile::link(pipe, folder + QStringLiteral("/machine-1")));
     EXPECT_EQ(sessionBusFilesThatWouldWait(folder), QStringList{folder + QStringLiteral("/machine-1")});
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/bus");

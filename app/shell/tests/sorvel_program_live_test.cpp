@@ -1,4 +1,5 @@
 #include "testing/sanitized_build.h"
+#include "testing/special_files.h"
 #include "testing/test_artifacts.h"
 #include "testing/x11_test_window.h"
 #include "x11support/atoms.h"
@@ -294,10 +295,10 @@ TEST_F(SorvelProgramLiveTest, PipesAmongTheDesktopEntriesDoNotStallTheStart) {
     const QString applications = home.filePath(QStringLiteral("data/applications"));
     ASSERT_TRUE(QDir().mkpath(applications));
     const QString pipe = applications + QStringLiteral("/pipe.desktop");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(pipe));
     ASSERT_TRUE(QFile::link(pipe, applications + QStringLiteral("/linked.desktop")));
     const QString icon = home.filePath(QStringLiteral("icon.png"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(icon).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(icon));
     QFile entry(applications + QStringLiteral("/org.gnome.Nautilus.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Files\nExec=true\nIcon=" + icon.toUtf8() + "\n");
@@ -305,16 +306,15 @@ TEST_F(SorvelProgramLiveTest, PipesAmongTheDesktopEntriesDoNotStallTheStart) {
     // The same by name: icon themes whose index.theme or pictures are pipes, in ~/.icons and the data folders.
     const QString themes = home.filePath(QStringLiteral("data/icons/hicolor"));
     ASSERT_TRUE(QDir().mkpath(themes + QStringLiteral("/48x48/apps")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(themes + QStringLiteral("/index.theme")).constData(), 0600), 0);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(themes + QStringLiteral("/48x48/apps/firefox-esr.png")).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(themes + QStringLiteral("/index.theme")));
+    ASSERT_TRUE(testing_support::makePipe(themes + QStringLiteral("/48x48/apps/firefox-esr.png")));
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".icons/hicolor"))));
     QFile index(home.filePath(QStringLiteral(".icons/hicolor/index.theme")));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.write("[Icon Theme]\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\n");
     index.close();
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".icons/Adwaita"))));
-    ASSERT_EQ(
-        ::mkfifo(QFile::encodeName(home.filePath(QStringLiteral(".icons/Adwaita/index.theme"))).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(home.filePath(QStringLiteral(".icons/Adwaita/index.theme"))));
     QFile named(applications + QStringLiteral("/firefox-esr.desktop"));
     ASSERT_TRUE(named.open(QIODevice::WriteOnly));
     named.write("[Desktop Entry]\nType=Application\nName=Firefox\nExec=true\nIcon=firefox-esr\n");
@@ -330,9 +330,9 @@ TEST_F(SorvelProgramLiveTest, PipesAmongTheDesktopEntriesDoNotStallTheStart) {
 TEST_F(SorvelProgramLiveTest, APipeAmongTheUserFontsDoesNotStallTheStart) {
     const QString fonts = home.filePath(QStringLiteral("data/fonts/family"));
     ASSERT_TRUE(QDir().mkpath(fonts));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fonts + QStringLiteral("/trap.ttf")).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(fonts + QStringLiteral("/trap.ttf")));
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".fonts"))));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath(QStringLiteral(".fonts/trap.otf"))).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(home.filePath(QStringLiteral(".fonts/trap.otf"))));
 
     start(first);
     EXPECT_NE(waitForMainWindow(), Window(0)) << "the main window appears";
@@ -352,7 +352,7 @@ void PrintTo(const StartTrap &trap, std::ostream *out) {
 
 void layTrapPipe(const QString &path) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(path));
 }
 
 void layTrapLink(const QString &target, const QString &path) {

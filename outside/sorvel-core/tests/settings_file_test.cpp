@@ -1,6 +1,7 @@
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/settings_file.h"
 #include "sorvel/core/user_defaults.h"
+#include "testing/special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,7 +190,7 @@ TEST_F(SettingsFileTest, WhatCannotBeReadSafelyIsMovedAsideUnopenedAndReplacedBy
 
     // A FIFO would block the reader for good: it must never be opened.
     ASSERT_TRUE(QFile::remove(path()));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(path()));
     check = prepareSettingsFile(path(), now);
     EXPECT_EQ(check.outcome, Outcome::movedAside);
     EXPECT_EQ(check.reason, u"it is not a regular file");

@@ -1,5 +1,7 @@
 #include "desktopentries/desktop_entry_catalog.h"
 
+#include "testing/special_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,7 +74,7 @@ TEST_F(CatalogFixture, BrokenFilesAreListedAsProblemsAndDoNotHideReadableCopies)
 TEST_F(CatalogFixture, PipesAndLinksToPipesAreProblemsNotEntries) {
     write(QStringLiteral("home/applications/good.desktop"), app("Good"));
     const QString pipe = m_root.filePath(QStringLiteral("home/applications/pipe.desktop"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(pipe));
     ASSERT_TRUE(QFile::link(pipe, m_root.filePath(QStringLiteral("home/applications/linked.desktop"))));
     // A file called just ".desktop" names no application.
     write(QStringLiteral("sys1/applications/.desktop"), app("Nameless"));

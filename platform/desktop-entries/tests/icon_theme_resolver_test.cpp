@@ -1,6 +1,7 @@
 #include "desktopentries/icon_theme_resolver.h"
 
 #include "desktopentries/desktop_entry_icon.h"
+#include "testing/special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ protected:
 
     void makeFifo(const QString &relative) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path(relative)).path()));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path(relative)).constData(), 0600), 0);
+        ASSERT_TRUE(testing_support::makePipe(path(relative)));
     }
 
     void writeTheme(const QString &name, const QByteArray &inherits) {
@@ -118,12 +119,10 @@ TEST_F(IconThemeResolverTest, PassesOverPipesInThemes) {
 // file, a theme folder that is a link to a folder of pipes as no theme, and a link to a picture as that picture.
 TEST_F(IconThemeResolverTest, PassesOverLinksThatLeadToPipesOutsideTheUsersFolders) {
     QTemporaryDir outside;
-    ASSERT_EQ(::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    ASSERT_TRUE(testing_support::makePipe(outside.filePath(QStringLiteral("pipe"))));
     ASSERT_TRUE(QDir().mkpath(outside.filePath(QStringLiteral("theme/48x48/apps"))));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("theme/index.theme"))).constData(), 0600), 0);
-    ASSERT_EQ(
-        ::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("theme/48x48/apps/linked.png"))).constData(), 0600),
-        0);
+    ASSERT_TRUE(testing_support::makePipe(outside.filePath(QStringLiteral("theme/index.theme"))));
+    ASSERT_TRUE(testing_support::makePipe(outside.filePath(QStringLiteral("theme/48x48/apps/linked.png"))));
     writeTheme(QStringLiteral("Fixture"), "hicolor");
     writePicture(QStringLiteral("pictures/real.png"), 48, Qt::green);
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("icons/Fixture/48x48/apps"))));

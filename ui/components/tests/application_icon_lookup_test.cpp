@@ -1,5 +1,7 @@
 #include "sorvel/ui/application_icon_lookup.h"
 
+#include "testing/special_files.h"
+
 #include <desktopentries/icon_theme_resolver.h>
 
 #include <QDir>
@@ -22,7 +24,7 @@ protected:
         QImage picture(16, 16, QImage::Format_ARGB32);
         picture.fill(Qt::red);
         ASSERT_TRUE(picture.save(m_root.filePath(QStringLiteral("picture.png"))));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(m_root.filePath(QStringLiteral("pipe.png"))).constData(), 0600), 0);
+        ASSERT_TRUE(testing_support::makePipe(m_root.filePath(QStringLiteral("pipe.png"))));
         ASSERT_TRUE(
             QFile::link(m_root.filePath(QStringLiteral("pipe.png")), m_root.filePath(QStringLiteral("link.png"))));
     }
@@ -72,8 +74,7 @@ TEST_F(ApplicationIconLookupTest, ThemeIconsThatArePipesAreNeverOpened) {
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.write("[Icon Theme]\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\nType=Threshold\n");
     index.close();
-    ASSERT_EQ(::mkfifo(QFile::encodeName(hicolor.filePath(QStringLiteral("48x48/apps/piped.png"))).constData(), 0600),
-              0);
+    ASSERT_TRUE(testing_support::makePipe(hicolor.filePath(QStringLiteral("48x48/apps/piped.png"))));
     QImage picture(48, 48, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(hicolor.filePath(QStringLiteral("48x48/apps/drawn.png"))));
