@@ -6,8 +6,15 @@ set_property(GLOBAL APPEND PROPERTY SORVEL_BENCHMARKS sorvel_process_probe)
 # Kept out of bench/, where scripts/run-benchmarks.sh runs every executable as a Google Benchmark.
 set_target_properties(sorvel_process_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-tools)
 
-# The floor the whole-process benchmark sets the program beside: a minimal grab-read-post client.
+# The floors the whole-process benchmark sets the program beside: a minimal grab-read-post client, in plain Xlib and
+# inside the toolkit's event loop.
+add_library(sorvel_floor_grab STATIC process/floor_grab.cpp)
+target_link_libraries(sorvel_floor_grab PUBLIC X11::X11 X11::Xtst)
 add_executable(sorvel_floor_gesture process/floor_gesture.cpp)
-target_link_libraries(sorvel_floor_gesture PRIVATE X11::X11 X11::Xtst)
-set_property(GLOBAL APPEND PROPERTY SORVEL_BENCHMARKS sorvel_floor_gesture)
-set_target_properties(sorvel_floor_gesture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-tools)
+target_link_libraries(sorvel_floor_gesture PRIVATE sorvel_floor_grab)
+add_executable(sorvel_toolkit_floor_gesture process/toolkit_floor_gesture.cpp)
+target_link_libraries(sorvel_toolkit_floor_gesture PRIVATE sorvel_floor_grab Qt6::Gui)
+foreach(floor sorvel_floor_gesture sorvel_toolkit_floor_gesture)
+    set_property(GLOBAL APPEND PROPERTY SORVEL_BENCHMARKS ${floor})
+    set_target_properties(${floor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-tools)
+endforeach()

@@ -28,11 +28,13 @@ hand_strokes=${SORVEL_BENCH_HAND_STROKES:-20}
 program=$build/app/sorvel
 probe=$build/bench-tools/sorvel_process_probe
 floor=$build/bench-tools/sorvel_floor_gesture
+toolkit_floor=$build/bench-tools/sorvel_toolkit_floor_gesture
 for tool in Xvfb openbox xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
-[[ -x $program && -x $probe && -x $floor ]] ||
-    { echo "build the targets sorvel, sorvel_process_probe and sorvel_floor_gesture in $build" >&2; exit 1; }
+[[ -x $program && -x $probe && -x $floor && -x $toolkit_floor ]] ||
+    { echo "build the targets sorvel, sorvel_process_probe, sorvel_floor_gesture and sorvel_toolkit_floor_gesture in $build" >&2
+      exit 1; }
 
 work=$(mktemp -d)
 pids=()
@@ -149,28 +151,34 @@ TIMEFORMAT='%U %S'
 baseline=$({ time draw_strokes >/dev/null 2>&1; } 2>&1 | tail -n1)
 baseline_ms=$(awk -v t="$baseline" -v n="$((2 * half))" 'BEGIN { split(t, p, " "); printf "%.3f", (p[1] + p[2]) * 1000 / n }')
 
-# The floor: both cases over the minimal grab-read-post program, before the program holds the button.
-"$floor" >"$work/floor.log" 2>&1 &
-floor_pid=$!
-pids+=("$floor_pid")
-"$probe" wait-grab 30000 >/dev/null || { echo "the floor program did not grab the right button" >&2; exit 1; }
-read -r floor_keys0 _ _ <<<"$(target_reading)"
-# "nanoseconds switches keys median-us p99-us" of the floor over one drawing; keys count from the start.
+# The floors: both cases over a minimal grab-read-post program, before the program holds the button; once in plain
+# Xlib, once inside the toolkit's event loop.
+# "nanoseconds switches keys median-us p99-us" of the floor program running as $1 over one drawing.
 floor_case() {
-    thread_cpu "$floor_pid" >"$work/floorcpu0"; thread_switches "$floor_pid" >"$work/floorsw0"
-    "$1" >/dev/null 2>&1
+    thread_cpu "$1" >"$work/floorcpu0"; thread_switches "$1" >"$work/floorsw0"
+    read -r keys_before _ _ <<<"$(target_reading)"
+    "$2" >/dev/null 2>&1
     sleep 0.5
-    thread_cpu "$floor_pid" >"$work/floorcpu1"; thread_switches "$floor_pid" >"$work/floorsw1"
+    thread_cpu "$1" >"$work/floorcpu1"; thread_switches "$1" >"$work/floorsw1"
+    read -r keys_after latency_us p99_us <<<"$(target_reading)"
     echo "$(cpu_between "$work/floorcpu0" "$work/floorcpu1") $(switches_between "$work/floorsw0" "$work/floorsw1")" \
-        "$(target_reading)"
+        "$((keys_after - keys_before)) $latency_us $p99_us"
 }
+# "burst-figures hand-figures" of the floor program $1, each as floor_case prints them.
+measure_floor() {
+    "$1" >"$work/floor.log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    "$probe" wait-grab 30000 >/dev/null || { echo "$1 did not grab the right button" >&2; exit 1; }
+    echo "$(floor_case "$pid" draw_strokes) $(floor_case "$pid" draw_by_hand)"
+    kill "$pid" && wait "$pid" 2>/dev/null || true
+    sleep 0.5
+}
+measure_floor "$floor" >"$work/floor.figures"
+measure_floor "$toolkit_floor" >"$work/toolkit-floor.figures"
 read -r floor_burst_ns floor_burst_switches floor_burst_keys floor_burst_latency_us floor_burst_p99_us \
-    <<<"$(floor_case draw_strokes)"
-read -r floor_ns floor_switches floor_keys floor_latency_us floor_p99_us <<<"$(floor_case draw_by_hand)"
-floor_keys=$((floor_keys - floor_burst_keys))
-floor_burst_keys=$((floor_burst_keys - floor_keys0))
-kill "$floor_pid" && wait "$floor_pid" 2>/dev/null || true
-sleep 0.5
+    floor_ns floor_switches floor_keys floor_latency_us floor_p99_us <"$work/floor.figures"
+read -r toolkit_burst_ns toolkit_burst_switches _ _ _ toolkit_ns toolkit_switches _ _ _ <"$work/toolkit-floor.figures"
 
 "$probe" wait-grab 30000 >"$work/grab" &
 probe_pid=$!
@@ -263,6 +271,8 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     -v floor_switches="$floor_switches" -v floor_burst_ns="$floor_burst_ns" \
     -v floor_burst_switches="$floor_burst_switches" -v floor_burst_keys="$floor_burst_keys" \
     -v floor_burst_latency="$floor_burst_latency_us" -v floor_burst_p99="$floor_burst_p99_us" \
+    -v toolkit_burst_ns="$toolkit_burst_ns" -v toolkit_burst_switches="$toolkit_burst_switches" \
+    -v toolkit_ns="$toolkit_ns" -v toolkit_switches="$toolkit_switches" \
     -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
@@ -273,7 +283,9 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     printf "CPU per stroke                  %.2f ms utime+stime (threads alive throughout: %.3f ms); floor %.3f ms; ratio %.1f\n", per_stroke_ticks, per_stroke, floor_burst_cpu, (floor_burst_cpu > 0 ? per_stroke / floor_burst_cpu : 0)
     ratio = baseline > 0 ? per_stroke_ticks / baseline : 0
     printf "xdotool alone per stroke        %.3f ms (ratio %.2f)\n", baseline, ratio
-    printf "voluntary switches per stroke   %.1f; floor %.1f\n", switches / strokes, floor_burst_switches / strokes
+    toolkit_burst_cpu = toolkit_burst_ns / strokes / 1e6
+    printf "                                toolkit floor %.3f ms; ratio %.1f\n", toolkit_burst_cpu, (toolkit_burst_cpu > 0 ? per_stroke / toolkit_burst_cpu : 0)
+    printf "voluntary switches per stroke   %.1f; floor %.1f; toolkit floor %.1f\n", switches / strokes, floor_burst_switches / strokes, toolkit_burst_switches / strokes
     printf "idle over %d s, windows closed  %d CPU ticks, %d wake-ups, %.3f ms CPU\n", idle_s, idle_ticks, idle_wakeups, idle_ns / 1e6
     printf "RSS after start                 %.1f MB (PSS %.1f MB)\n", rss0 / 1024, pss0 / 1024
     printf "RSS after the strokes           %.1f MB (PSS %.1f MB; %+.2f kB per stroke over the second half)\n", rss1 / 1024, pss1 / 1024, (rss1 - rssw) / (strokes / 2)
@@ -284,7 +296,9 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     floor_cpu = floor_ns / hand_strokes / 1e6
     printf "hand speed                      %d strokes, moves 10 ms apart: %d recognised, %d over the floor\n", hand_strokes, hand_recognised, floor_keys
     printf "hand speed: CPU per stroke      %.2f ms utime+stime (threads alive throughout: %.3f ms); floor %.3f ms; ratio %.1f\n", hand_cpu, hand_thread_cpu, floor_cpu, (floor_cpu > 0 ? hand_thread_cpu / floor_cpu : 0)
-    printf "hand speed: switches per stroke %.1f; floor %.1f\n", hand_switches / hand_strokes, floor_switches / hand_strokes
+    toolkit_cpu = toolkit_ns / hand_strokes / 1e6
+    printf "                                toolkit floor %.3f ms; ratio %.1f\n", toolkit_cpu, (toolkit_cpu > 0 ? hand_thread_cpu / toolkit_cpu : 0)
+    printf "hand speed: switches per stroke %.1f; floor %.1f; toolkit floor %.1f\n", hand_switches / hand_strokes, floor_switches / hand_strokes, toolkit_switches / hand_strokes
     printf "hand speed: release to key      %.2f ms median, %.2f ms p99 at the client; floor %.2f ms, %.2f ms; ratio %.1f\n", hand_latency / 1000, hand_p99 / 1000, floor_latency / 1000, floor_p99 / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
     printf "load average at the end         %s\n", load
 }'
