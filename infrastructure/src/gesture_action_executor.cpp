@@ -60,14 +60,20 @@ std::shared_ptr<GestureRunReport> GestureActionExecutor::beginGestureRun(const Q
     return std::make_shared<GestureRunReport>(gestureName, m_dependencies.notifier, m_dependencies.strings);
 }
 
-QString GestureActionExecutor::actionTitle(const GestureAction &action) const {
-    if (m_dependencies.actionTitle) {
-        return m_dependencies.actionTitle(action);
+namespace {
+QString titleOf(const std::function<QString(const GestureAction &)> &localizedTitle, const GestureAction &action) {
+    if (localizedTitle) {
+        return localizedTitle(action);
     }
     if (const auto *core = action.coreAction()) {
         return ordane::logTitle(core->kind());
     }
     return QStringLiteral("Sorvel");
+}
+} // namespace
+
+QString GestureActionExecutor::actionTitle(const GestureAction &action) const {
+    return titleOf(m_dependencies.actionTitle, action);
 }
 
 void GestureActionExecutor::execute(const GestureAction &action, const std::shared_ptr<GestureRunReport> &run) {
@@ -84,16 +90,19 @@ void GestureActionExecutor::execute(const GestureAction &action, const std::shar
     });
 
     if (const auto *core = action.coreAction()) {
-        // Queued: the shared executor starts it on a later turn, after the actions handed over before it.
+        // Queued: the shared executor starts it once this turn is over, after the actions handed over before it.
         // The log names the action in English as the program's menus do; the user reads the title in their language.
+        // Both are made only for a failure: the localized title reads the language settings, and nearly every
+        // action succeeds.
         sharedActionExecutor().execute(*core, [logger, run, kind = core->kind(),
-                                               logTitle = ordane::logTitle(core->kind()),
-                                               title = actionTitle(action)](const ordane::ActionOutcome &outcome) {
+                                               localizedTitle = m_dependencies.actionTitle,
+                                               action](const ordane::ActionOutcome &outcome) {
             if (const auto *error = outcome.result.error()) {
-                logger.error(logTitle + QStringLiteral(": failed: ") + error->debugDescription());
+                logger.error(ordane::logTitle(kind) + QStringLiteral(": failed: ") + error->debugDescription());
                 if (!run) {
                     return;
                 }
+                const QString title = titleOf(localizedTitle, action);
                 // The opener's bare refusal of a Shortcut would not tell why: no desktop here has them.
                 if (kind == ordane::ActionKind::runShortcut) {
                     run->actionFailed(title, run->text(QStringLiteral("gestures.run.failed.reason.no.shortcuts")));

@@ -33,7 +33,9 @@ GestureEventTapManager::~GestureEventTapManager() {
 
 bool GestureEventTapManager::startCapture(pellum::GestureEventHandler handler) {
     stopCapture();
-    m_handler = std::move(handler);
+    if (handler) {
+        m_handler = std::make_shared<const pellum::GestureEventHandler>(std::move(handler));
+    }
     if (!m_source->start([this](const pellum::GestureInputEvent &event) { return handle(event); })) {
         m_handler = {};
         return false;
@@ -127,9 +129,10 @@ GestureEventDisposition GestureEventTapManager::handle(const pellum::GestureInpu
     if (event.kind.tag() == Tag::rightMouseDown && m_pressObserver) {
         m_pressObserver(event.location);
     }
-    // The handler may stop capture or start it again: keep it alive for the call.
+    // The handler may stop capture or start it again: keep it alive for the call. Shared, not copied: a copy of
+    // the function would allocate on every move.
     const auto handler = m_handler;
-    const auto disposition = handler(event);
+    const auto disposition = (*handler)(event);
     trackKeptPress(event, disposition);
     return disposition;
 }

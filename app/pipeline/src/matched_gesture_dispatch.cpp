@@ -28,8 +28,9 @@ void MatchedGestureDispatch::matched(const QUuid &id) {
     if (!m_runner->hasFocusBoundActions(id)) {
         return;
     }
-    // The hit test and the request to the window manager wait until the release has been answered.
-    m_task = m_scheduler.post([this, id, point = *press, run] { dispatch(id, point, run); });
+    // The hit test and the request to the window manager wait until the release has been answered: at the end of
+    // this turn, which costs no turn of the loop of its own.
+    m_task = m_scheduler.postAtEndOfTurn([this, id, point = *press, run] { dispatch(id, point, run); });
 }
 
 void MatchedGestureDispatch::dispatch(const QUuid &id, pellum::GesturePoint pressPoint,

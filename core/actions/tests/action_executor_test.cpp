@@ -4,10 +4,14 @@
 #include "tavlo/window_focused_frame_error.h"
 
 #include "foundation/manual_scheduler.h"
+#include "foundation/qt_scheduler.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +294,24 @@ TEST(ActionExecutorQueue, runsActionsOneAtATimeInOrderAndNeverInsideExecute) {
     std::exchange(pendingAnswer, nullptr)(true);
     EXPECT_EQ(finished, (QStringList{QStringLiteral("copy"), QStringLiteral("paste")}));
     EXPECT_EQ(services.keys->strokes.size(), 2);
+}
+
+// A gesture's key goes out as soon as the turn that handed the action over is done: the start takes no posted event
+// of its own, which would wake the loop once more and hold the key back behind everything queued meanwhile.
+TEST(ActionExecutorQueue, startsAtTheEndOfTheTurnWithoutAPostedEvent) {
+    foundation::QtScheduler scheduler;
+    RecordingDesktopServices services;
+    RecordingExecutorHooks hooks;
+    ActionExecutor executor(hooks.configuration(), services.dependencies(), scheduler);
+    QEventLoop loop;
+    executor.execute(Action::copy(), [&](const ActionOutcome &) { loop.quit(); });
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(services.keys->strokes.isEmpty());
+
+    // Only a guard against a hang: the loop quits long before.
+    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(services.keys->strokes.size(), 1);
 }
 
 TEST(ActionExecutorQueue, dropsLateAnswersOnceTheExecutorIsGone) {

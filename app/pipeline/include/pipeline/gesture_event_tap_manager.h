@@ -90,7 +90,8 @@ private:
     void settleReplay(std::uint64_t posting);
 
     std::shared_ptr<InputEventSource> m_source;
-    pellum::GestureEventHandler m_handler;
+    // Null while nothing is captured.
+    std::shared_ptr<const pellum::GestureEventHandler> m_handler;
     std::function<void()> m_captureLostHandler;
     std::function<double()> m_clickSlop;
     std::function<void(const pellum::GesturePoint &)> m_pressObserver;

@@ -20,9 +20,9 @@ namespace sorvel {
 // focused window run only once the window manager has given it the focus, so that their keys reach that window and
 // not the one that was in front. The gesture's other actions (media keys, opening things, desktop functions) need
 // no focus and run at once. A window that cannot take the focus (it never takes it, or the window manager refuses
-// or does not answer) gets no keys, and the user is told. The activation waits for a later turn of the GUI thread,
-// so the release that ended the stroke is answered first. Without an activator, with activation switched off, or
-// without a press to go by, all actions run at once, in their order.
+// or does not answer) gets no keys, and the user is told. The activation waits until the current turn of the GUI
+// thread is over, so the release that ended the stroke is answered first. Without an activator, with activation
+// switched off, or without a press to go by, all actions run at once, in their order.
 class MatchedGestureDispatch {
 public:
     static constexpr std::chrono::milliseconds focusPollInterval{10};

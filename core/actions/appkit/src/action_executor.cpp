@@ -61,7 +61,9 @@ struct ExecutorState : std::enable_shared_from_this<ExecutorState> {
         if (running || queue.isEmpty() || kick.isPending()) {
             return;
         }
-        kick = scheduler.post([weak = weak_from_this()] {
+        // At the end of the turn, not on a turn of its own: the gesture's key then reaches its window as soon as
+        // the release that ended the stroke has been answered, and the loop is not woken once more for it.
+        kick = scheduler.postAtEndOfTurn([weak = weak_from_this()] {
             if (auto self = weak.lock()) {
                 self->startNext();
             }

@@ -22,7 +22,8 @@ struct ExecutorState;
 // Runs actions on the desktop, one at a time in the order they were handed over: each is planned into steps
 // (ActionPreflight), the steps run until one succeeds, and the outcome, with one attempt per step that ran, goes
 // to the completion. It never throws and never blocks the GUI thread: every service answers asynchronously and
-// the work starts on the scheduler's next turn, never inside execute(). Lives on the GUI thread.
+// the work starts once the current turn of the scheduler's loop is over, never inside execute(). Lives on the GUI
+// thread.
 class ActionExecutor {
 public:
     using Completion = std::function<void(const ActionOutcome &)>;

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -41,12 +42,13 @@ std::optional<QList<KeyCode>> keysForMasks(const XModifierKeymap &map, unsigned 
     return keys;
 }
 
-// The keys of the Shift, Control, Mod1 (Alt) and Mod4 (Super) masks that are down right now; Lock and the
-// number-lock masks are states, not held keys, and are left alone.
-QList<KeyCode> heldModifierKeys(Display *display, const XModifierKeymap &map) {
+// Which keys are down, one bit per key code, as XQueryKeymap answers.
+using KeyBits = std::array<char, 32>;
+
+// The keys of the Shift, Control, Mod1 (Alt) and Mod4 (Super) masks among those down; Lock and the number-lock
+// masks are states, not held keys, and are left alone.
+QList<KeyCode> heldModifierKeys(const KeyBits &keys, const XModifierKeymap &map) {
     QList<KeyCode> held;
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
     for (const int index : {ShiftMapIndex, ControlMapIndex, Mod1MapIndex, Mod4MapIndex}) {
         for (int slot = 0; slot < map.max_keypermod; ++slot) {
             const KeyCode code = map.modifiermap[index * map.max_keypermod + slot];
@@ -171,8 +173,14 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (!keysym) {
         return false;
     }
-    // A remap announced since the last stroke counts for this one.
-    readKeyboardNotifications();
+    // The one round trip of a stroke comes first: whatever the server sent before its answer, a remap announced
+    // since the last stroke included, has then been read, and only when something was is it looked through.
+    // Looking through an empty queue would read the socket again, and more than once.
+    KeyBits keys{};
+    XQueryKeymap(display, keys.data());
+    if (XEventsQueued(display, QueuedAfterReading) > 0) {
+        readKeyboardNotifications();
+    }
     const KeyCode key = XKeysymToKeycode(display, *keysym);
     if (key == 0) {
         return false;
@@ -197,7 +205,7 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     // A modifier the user still holds (the one a gesture required, say) would join the stroke and change what it
     // does: Ctrl+T must not arrive as Ctrl+Alt+T. Such keys are let go first; they are never pressed again, so
     // nothing can stay stuck.
-    for (const KeyCode held : heldModifierKeys(display, map)) {
+    for (const KeyCode held : heldModifierKeys(keys, map)) {
         if (!modifierKeyCodes->contains(held)) {
             XTestFakeKeyEvent(display, held, False, CurrentTime);
         }

@@ -20,8 +20,8 @@ namespace ordane {
 //
 // A stroke costs one round trip, to learn which modifier keys the user holds: the modifier map is kept between
 // strokes and read again only when the keyboard extension announces a new mapping (its notifications are read as
-// they arrive and again before each stroke), and the keys go out with a flush. Without that extension the map is
-// asked of the server for every stroke too.
+// they arrive and again with the round trip of each stroke), and the keys go out with a flush. Without that extension
+// the map is asked of the server for every stroke too.
 class LiveKeyEventPoster final : public KeyEventPosting {
 public:
     explicit LiveKeyEventPoster(std::shared_ptr<x11support::DisplayConnection> connection);
