@@ -117,7 +117,7 @@ shell::MainWindow &ProgramAtTheBounds::showMainWindow() {
                                         m_openPanel, m_pasteboard, *m_defaults, *m_strings, m_scheduler, &m_icons});
     auto model = std::make_unique<shell::ContentViewModel>(shell::ContentViewModel::Dependencies{
         &m_notifications, boot.registeredAppsStore, boot.importExportService, m_importPanel, m_strings,
-        [](const QString &id) { return id; }, [](const QString &) {}});
+        [](const QString &id) { return id; }, [](const QString &) {}, boot.freedMemory});
     shell::MainWindowPanes panes;
     panes.makeSidebar = [this](shell::ContentViewModel &model, QWidget *parent) -> QWidget * {
         return new features::ApplicationSidebarView(*m_sidebarServices, shell::sidebarSelectionBinding(model), parent);

@@ -49,6 +49,56 @@ TEST(CompositionRootTest, TheGestureActionExecutorLogsOnTheOverlayChannel) {
     }
 }
 
+// A store change of many gestures or applications (an import, a reset) asks for the freed heap back once, on a
+// later turn; small changes and an idle program ask for nothing.
+TEST(CompositionRootTest, LargeStoreChangesHandTheFreedMemoryBack) {
+    ShellTestPlatform doubles;
+    auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment());
+    const Bootstrap &bootstrap = root->bootstrap();
+    const auto &freedMemory = *bootstrap.freedMemory;
+    doubles.scheduler.runPending();
+    EXPECT_FALSE(freedMemory.isPending()) << "an idle program is left alone";
+
+    const auto manyApps = [](int count, int from) {
+        QList<AppInfo> apps;
+        for (int index = from; index < from + count; ++index) {
+            AppInfo app;
+            app.bundleIdentifier = QStringLiteral("org.example.app%1").arg(index);
+            app.displayName = app.bundleIdentifier;
+            apps.append(app);
+        }
+        return apps;
+    };
+    const auto manyGestures = [](int count) {
+        QList<GestureInfo> gestures;
+        for (int index = 0; index < count; ++index) {
+            const auto scope = GestureScope::app(QStringLiteral("org.example.app%1").arg(index));
+            gestures.append(GestureInfo::make(QStringLiteral("Gesture %1").arg(index),
+                                              {pellum::GestureDirection::up, pellum::GestureDirection::left}, {},
+                                              scope));
+        }
+        return gestures;
+    };
+
+    bootstrap.registeredAppsStoreBase->addAll(manyApps(3, 0));
+    bootstrap.gesturesStoreBase->addAll(manyGestures(3));
+    EXPECT_FALSE(freedMemory.isPending()) << "a small change";
+
+    bootstrap.registeredAppsStoreBase->addAll(manyApps(300, 3));
+    EXPECT_TRUE(freedMemory.isPending()) << "many applications added";
+    doubles.scheduler.runPending();
+    EXPECT_FALSE(freedMemory.isPending());
+
+    for (const auto &gesture : bootstrap.gesturesStoreBase->allGestures()) {
+        bootstrap.gesturesStoreBase->remove(gesture);
+    }
+    EXPECT_FALSE(freedMemory.isPending()) << "removed one by one: each change is small";
+    bootstrap.gesturesStoreBase->addAll(manyGestures(400));
+    EXPECT_TRUE(freedMemory.isPending()) << "many gestures added";
+    doubles.scheduler.runPending();
+    EXPECT_FALSE(freedMemory.isPending());
+}
+
 TEST(CompositionRootTest, TestModeBuildsEverythingInMemoryWithoutAPipeline) {
     ShellTestPlatform doubles;
     auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment());
