@@ -15,6 +15,16 @@ bool releaseFreedHeap() {
 #endif
 }
 
+bool keepLargeBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    // A fixed threshold also stops glibc moving the trim threshold with it, so freed space at the heap's top goes
+    // back as soon as it passes the default.
+    return mallopt(M_MMAP_THRESHOLD, largeBlockBytes) == 1;
+#else
+    return false;
+#endif
+}
+
 FreedMemoryHandBack::FreedMemoryHandBack(Scheduler &scheduler, std::function<void()> release)
     : m_scheduler(scheduler), m_release(std::move(release)) {}
 

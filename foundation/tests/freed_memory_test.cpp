@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+
+#include <cstdlib>
+#endif
+
 namespace {
 
 struct HandBackFixture {
@@ -57,3 +63,27 @@ TEST(FreedMemoryHandBack, TheLiveReleaseRunsWhereTheAllocatorHasOne) {
     EXPECT_FALSE(foundation::releaseFreedHeap());
 #endif
 }
+
+#if defined(__GLIBC__)
+// Once a block of some megabytes was freed, glibc would serve the next large block from the heap; kept out of it,
+// the block is mapped on its own and goes back to the system when freed.
+TEST(KeepLargeBlocksOutOfTheHeap, ABlockAfterALargerOneFreedIsStillMappedOnItsOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for glibc's";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for glibc's";
+#endif
+#endif
+    ASSERT_TRUE(foundation::keepLargeBlocksOutOfTheHeap());
+    const auto mapped = [] { return static_cast<qint64>(mallinfo2().hblkhd); };
+    free(malloc(8 * 1024 * 1024));
+    const qint64 before = mapped();
+    void *block = malloc(2 * 1024 * 1024);
+    ASSERT_NE(block, nullptr);
+    static_cast<char *>(block)[0] = 1;
+    EXPECT_GE(mapped() - before, 2 * 1024 * 1024);
+    free(block);
+    EXPECT_EQ(mapped(), before) << "given back when freed";
+}
+#endif
