@@ -175,9 +175,11 @@ void ApplicationSidebarView::rebuild() {
         for (const auto &app : apps) {
             const auto rowModel = m_model->applicationRow(app);
             planned.append({appKey(app.bundleIdentifier),
-                            [this, rowModel] {
-                                auto *row =
-                                    new ApplicationListRow(rowModel, applicationIcon(rowModel.app.bundleIdentifier));
+                            // Kept while the row waits to be made (a thousand of them after a large import): it
+                            // holds the application alone and works the row's texts out when it is made.
+                            [this, app] {
+                                auto *row = new ApplicationListRow(m_model->applicationRow(app),
+                                                                   applicationIcon(app.bundleIdentifier));
                                 row->setToolTip(ui::plainTextToolTip(row->model().accessibilityHint));
                                 return static_cast<QWidget *>(row);
                             },
