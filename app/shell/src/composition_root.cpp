@@ -223,6 +223,8 @@ void CompositionRoot::makeTestStores() {
 void CompositionRoot::handBackMemoryAfterLargeChanges() {
     m_storedGestures = m_bootstrap.gesturesStoreBase->allGestures().size();
     m_storedApps = m_bootstrap.registeredAppsStoreBase->apps().size();
+    // Loading many reads and parses their whole stored text, which is freed by now.
+    m_bootstrap.freedMemory->afterChangeOf(m_storedGestures + m_storedApps);
     m_gestureCountWatch = m_bootstrap.gesturesStoreBase->observeAllGestures([this](const GestureSet &gestures) {
         m_bootstrap.freedMemory->afterChangeOf(std::abs(gestures.size() - m_storedGestures));
         m_storedGestures = gestures.size();

@@ -7,6 +7,8 @@
 #include "sorvel/infrastructure/gesture_action_executor.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,28 @@ TEST(CompositionRootTest, LargeStoreChangesHandTheFreedMemoryBack) {
     EXPECT_TRUE(freedMemory.isPending()) << "many gestures added";
     doubles.scheduler.runPending();
     EXPECT_FALSE(freedMemory.isPending());
+}
+
+// A start that loads many stored gestures gives back what parsing them took; one that loads a few asks nothing.
+TEST(CompositionRootTest, AStartWithManyStoredGesturesHandsTheFreedMemoryBack) {
+    for (const auto &[stored, handsBack] : {std::pair{3, false}, std::pair{400, true}}) {
+        ShellTestPlatform doubles;
+        QList<GestureInfo> gestures;
+        for (int index = 0; index < stored; ++index) {
+            gestures.append(GestureInfo::make(QStringLiteral("Gesture %1").arg(index),
+                                              {pellum::GestureDirection::up, pellum::GestureDirection::left}, {},
+                                              GestureScope::app(QStringLiteral("org.example.app%1").arg(index))));
+        }
+        QJsonArray array;
+        for (const auto &gesture : gestures) {
+            array.append(gesture.toJson());
+        }
+        doubles.defaults.set(DefaultsKeys::Stores::registeredGestures,
+                             std::optional(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+        auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::liveEnvironment());
+        ASSERT_GE(root->bootstrap().gesturesStoreBase->allGestures().size(), stored) << "with the seeded defaults";
+        EXPECT_EQ(root->bootstrap().freedMemory->isPending(), handsBack) << stored;
+    }
 }
 
 TEST(CompositionRootTest, TestModeBuildsEverythingInMemoryWithoutAPipeline) {
