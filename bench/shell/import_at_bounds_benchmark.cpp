@@ -86,8 +86,9 @@ bool importCompleteShown(const shell::MainWindow &window) {
 // (its open panel answers with the file), the confirmation sheet, Import pressed, until "Import Complete" is shown.
 // The time measured is from pressing Import to the alert's first drawing. Counters: the time from choosing the file to
 // the sheet; the resident set with the window shown before the import and after it (saves written, the screens
-// settled); its growth over the stored data (the gestures' and applications' JSON) after the import; the growth of
-// the heap in use over the data the import added.
+// settled); its growth over the stored data (the gestures' and applications' JSON) after the import, and over the
+// data the import added (with data stored before, the first counts that data's size but not its memory); the growth
+// of the heap in use over the data the import added.
 void importOfAThousandApplications(benchmark::State &state) {
     const auto before = static_cast<StoredBefore>(state.range(0));
     QTemporaryDir folder;
@@ -100,6 +101,7 @@ void importOfAThousandApplications(benchmark::State &state) {
     double residentBeforeSum = 0;
     double residentAfterSum = 0;
     double growthPerStoredSum = 0;
+    double growthPerAddedSum = 0;
     double heapGrowthPerAddedSum = 0;
     StorageUsage gestures;
     StorageUsage apps;
@@ -168,6 +170,7 @@ void importOfAThousandApplications(benchmark::State &state) {
         residentBeforeSum += static_cast<double>(residentBefore) / 1e6;
         residentAfterSum += static_cast<double>(residentAfter) / 1e6;
         growthPerStoredSum += static_cast<double>(residentAfter - residentBefore) / stored;
+        growthPerAddedSum += static_cast<double>(residentAfter - residentBefore) / (stored - storedBefore);
         heapGrowthPerAddedSum += static_cast<double>(heapAfter - heapBefore) / (stored - storedBefore);
     }
     state.counters["to_sheet_ms"] = benchmark::Counter(toSheetSum, benchmark::Counter::kAvgIterations);
@@ -180,6 +183,7 @@ void importOfAThousandApplications(benchmark::State &state) {
         benchmark::Counter(heapGrowthPerAddedSum, benchmark::Counter::kAvgIterations);
     state.counters["rss_growth_per_stored"] =
         benchmark::Counter(growthPerStoredSum, benchmark::Counter::kAvgIterations);
+    state.counters["rss_growth_per_added"] = benchmark::Counter(growthPerAddedSum, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(importOfAThousandApplications)
     ->ArgName("stored_before_at_bounds")

@@ -6,6 +6,7 @@
 #include "features/gesture-list/gestures_list_pane.h"
 #include "features/gesture_detail/gestures_detail_pane.h"
 #include "features/services/string_tables.h"
+#include "foundation/freed_memory.h"
 #include "features/sidebar/application_sidebar_view.h"
 #include "sorvel/core/settings_file.h"
 #include "sorvel/infrastructure/gestures_import_export_service.h"
@@ -77,7 +78,8 @@ qint64 heapBytesInUse() {
 }
 
 ProgramAtTheBounds::ProgramAtTheBounds(const QString &settingsPath) {
-    // As the program starts: the settings file looked at, then read.
+    // As the program starts: large blocks kept out of the heap, the settings file looked at, then read.
+    foundation::keepLargeBlocksOutOfTheHeap();
     prepareSettingsFile(settingsPath, QDateTime::currentDateTimeUtc());
     m_defaults = SettingsUserDefaults::iniFile(settingsPath);
     m_checker = std::make_shared<grantel::doubles::FixedPermissionChecker>();
@@ -117,7 +119,7 @@ shell::MainWindow &ProgramAtTheBounds::showMainWindow() {
                                         m_openPanel, m_pasteboard, *m_defaults, *m_strings, m_scheduler, &m_icons});
     auto model = std::make_unique<shell::ContentViewModel>(shell::ContentViewModel::Dependencies{
         &m_notifications, boot.registeredAppsStore, boot.importExportService, m_importPanel, m_strings,
-        [](const QString &id) { return id; }, [](const QString &) {}});
+        [](const QString &id) { return id; }, [](const QString &) {}, boot.freedMemory});
     shell::MainWindowPanes panes;
     panes.makeSidebar = [this](shell::ContentViewModel &model, QWidget *parent) -> QWidget * {
         return new features::ApplicationSidebarView(*m_sidebarServices, shell::sidebarSelectionBinding(model), parent);

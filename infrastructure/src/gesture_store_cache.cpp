@@ -1,12 +1,12 @@
 #include "sorvel/infrastructure/gesture_store_cache.h"
 
+#include <QSet>
+
 namespace sorvel {
 
 void GestureStoreCache::rebuild(const GestureSet &gestures) {
     QList<GestureScope> scopeOrder;
     QHash<GestureScope, GestureSet> byScope;
-    QHash<QUuid, GestureInfo> byIdentifier;
-    byIdentifier.reserve(gestures.size());
     for (const auto &gesture : gestures) {
         auto it = byScope.find(gesture.scope);
         if (it == byScope.end()) {
@@ -14,11 +14,26 @@ void GestureStoreCache::rebuild(const GestureSet &gestures) {
             it = byScope.insert(gesture.scope, GestureSet());
         }
         it->append(gesture);
-        byIdentifier.insert(gesture.id, gesture);
+    }
+    for (auto &set : byScope) {
+        set.squeeze();
     }
     m_scopeOrder = std::move(scopeOrder);
     m_gesturesByScope = std::move(byScope);
-    m_gesturesByIdentifier = std::move(byIdentifier);
+}
+
+void GestureStoreCache::insertAll(const QList<GestureInfo> &gestures) {
+    QSet<GestureScope> touched;
+    for (const auto &gesture : gestures) {
+        insert(gesture);
+        touched.insert(gesture.scope);
+    }
+    // Grown append by append, a scope's list would keep up to twice the room its gestures take.
+    for (const auto &scope : touched) {
+        if (const auto it = m_gesturesByScope.find(scope); it != m_gesturesByScope.end()) {
+            it->squeeze();
+        }
+    }
 }
 
 void GestureStoreCache::insert(const GestureInfo &gesture) {
@@ -28,7 +43,6 @@ void GestureStoreCache::insert(const GestureInfo &gesture) {
         it = m_gesturesByScope.insert(gesture.scope, GestureSet());
     }
     it->append(gesture);
-    m_gesturesByIdentifier.insert(gesture.id, gesture);
 }
 
 void GestureStoreCache::remove(const GestureInfo &gesture) {
@@ -41,7 +55,6 @@ void GestureStoreCache::remove(const GestureInfo &gesture) {
         m_gesturesByScope.erase(it);
         m_scopeOrder.removeOne(gesture.scope);
     }
-    m_gesturesByIdentifier.remove(gesture.id);
 }
 
 void GestureStoreCache::update(const GestureInfo &oldValue, const GestureInfo &newValue) {
@@ -56,17 +69,11 @@ void GestureStoreCache::update(const GestureInfo &oldValue, const GestureInfo &n
             it->replace(*index, newValue);
         }
     }
-    m_gesturesByIdentifier.insert(newValue.id, newValue);
 }
 
 const GestureSet *GestureStoreCache::gesturesByScope(const GestureScope &scope) const {
     const auto it = m_gesturesByScope.constFind(scope);
     return it == m_gesturesByScope.cend() ? nullptr : &*it;
-}
-
-const GestureInfo *GestureStoreCache::gesture(const QUuid &id) const {
-    const auto it = m_gesturesByIdentifier.constFind(id);
-    return it == m_gesturesByIdentifier.cend() ? nullptr : &*it;
 }
 
 } // namespace sorvel

@@ -136,7 +136,7 @@ GestureSet GesturesStore::gestureSet(const GestureScope &scope) const {
 }
 
 std::optional<GestureInfo> GesturesStore::gesture(const QUuid &id) const {
-    const auto *found = m_cache.gesture(id);
+    const auto *found = m_allGestures.find(id);
     return found ? std::optional<GestureInfo>(*found) : std::nullopt;
 }
 
@@ -185,6 +185,8 @@ bool GesturesStore::add(const GestureInfo &gesture) {
 
 qsizetype GesturesStore::addAll(const QList<GestureInfo> &incoming) {
     auto gestures = m_allGestures;
+    // Room for the whole batch at once: grown append by append, the list kept up to twice the room it needs.
+    gestures.reserve(gestures.size() + incoming.size());
     // The patterns of every scope the batch touches, the batch's own included: one lookup per gesture.
     QHash<GestureScope, QSet<GesturePattern>> patternsByScope;
     QList<GestureInfo> added;
@@ -215,8 +217,8 @@ qsizetype GesturesStore::addAll(const QList<GestureInfo> &incoming) {
         return 0;
     }
     assign(std::move(gestures), [&] {
+        m_cache.insertAll(added);
         for (const auto &gesture : added) {
-            m_cache.insert(gesture);
             tally().insert(gesture);
         }
     });

@@ -24,7 +24,11 @@ QJsonArray parseArray(const QByteArray &data) {
 }
 
 QByteArray compact(const QJsonArray &array) {
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    // The writer grows its buffer as it goes, up to twice the text; what is saved is kept by the settings for the
+    // program's life, so it keeps only the text.
+    auto bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    bytes.squeeze();
+    return bytes;
 }
 
 } // namespace sorvel::json

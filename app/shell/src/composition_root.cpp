@@ -19,6 +19,7 @@
 #include "tavlo/window_list_provider.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace sorvel::shell {
 
@@ -125,6 +126,9 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
                                                                      std::make_shared<SorvelPermissionLogger>(),
                                                                      p.permissionChecker, p.guidancePresenter);
 
+    bootstrap.freedMemory = std::make_shared<foundation::FreedMemoryHandBack>(p.scheduler);
+    root->handBackMemoryAfterLargeChanges();
+
     bootstrap.gesturesStore = std::make_shared<features::GesturesStoreBox>(bootstrap.gesturesStoreBase);
     bootstrap.registeredAppsStore =
         std::make_shared<features::RegisteredAppsStoreBox>(bootstrap.registeredAppsStoreBase);
@@ -214,6 +218,21 @@ void CompositionRoot::makeTestStores() {
     m_bootstrap.registeredAppsStoreBase = std::make_shared<RegisteredAppsStore>(
         std::make_shared<EmptyRegisteredAppsPersistence>(), m_bootstrap.gesturesStoreBase, *m_testDefaults,
         m_platform.scheduler, 0ms, LogChannel::disabled(), m_platform.strings);
+}
+
+void CompositionRoot::handBackMemoryAfterLargeChanges() {
+    m_storedGestures = m_bootstrap.gesturesStoreBase->allGestures().size();
+    m_storedApps = m_bootstrap.registeredAppsStoreBase->apps().size();
+    // Loading many reads and parses their whole stored text, which is freed by now.
+    m_bootstrap.freedMemory->afterChangeOf(m_storedGestures + m_storedApps);
+    m_gestureCountWatch = m_bootstrap.gesturesStoreBase->observeAllGestures([this](const GestureSet &gestures) {
+        m_bootstrap.freedMemory->afterChangeOf(std::abs(gestures.size() - m_storedGestures));
+        m_storedGestures = gestures.size();
+    });
+    m_appCountWatch = m_bootstrap.registeredAppsStoreBase->observeApps([this](const AppInfoSet &apps) {
+        m_bootstrap.freedMemory->afterChangeOf(std::abs(apps.size() - m_storedApps));
+        m_storedApps = apps.size();
+    });
 }
 
 void CompositionRoot::makeStandaloneRecognizer() {

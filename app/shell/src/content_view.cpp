@@ -103,6 +103,12 @@ void ContentView::showSheet() {
         if (m_sheet) {
             m_sheet->disconnect(this);
             m_sheet->close();
+            // The preview, its decoded document and the sheet's rows are freed with the sheet: then the heap they
+            // took can go back to the system.
+            if (const auto &freedMemory = m_model.dependencies().freedMemory) {
+                connect(m_sheet, &QObject::destroyed, this,
+                        [freedMemory, items = m_sheetItems] { freedMemory->afterChangeOf(items); });
+            }
             m_sheet->deleteLater();
         }
         return;
@@ -113,6 +119,10 @@ void ContentView::showSheet() {
     m_sheet = m_panes.makeImportSheet(m_model, this);
     if (!m_sheet) {
         return;
+    }
+    m_sheetItems = 0;
+    for (const auto &entry : m_model.importPreview()->entries) {
+        m_sheetItems += 1 + entry.gestures.size();
     }
     m_sheet->setWindowModality(Qt::WindowModal);
     connect(m_sheet, &QDialog::finished, this, [this] { m_model.setImportSheetPresented(false); });

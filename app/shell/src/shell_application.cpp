@@ -41,6 +41,7 @@
 #include "features/sidebar/application_selection.h"
 #include "features/sidebar/application_sidebar_view.h"
 #include "features/sidebar/sidebar_services.h"
+#include "foundation/freed_memory.h"
 #include "foundation/notification_center.h"
 #include "foundation/qt_scheduler.h"
 #include "foundation/wall_clock.h"
@@ -152,6 +153,9 @@ void keepFontSearchFromBlockingFiles() {
 } // namespace
 
 int runSorvel(int argc, char **argv) {
+    // First, before anything allocates: large buffers (a document being imported, the saved settings text) are
+    // given back to the system when freed, not kept in the heap for the program's life.
+    foundation::keepLargeBlocksOutOfTheHeap();
     // Before the application object: the cursor library reads its search path once, when it first loads a cursor.
     qputenv("XCURSOR_PATH", QFile::encodeName(cursorSearchPathWithoutBlockingFiles(qEnvironmentVariable("XCURSOR_PATH"),
                                                                                    QDir::homePath())));
@@ -453,7 +457,8 @@ int runSorvel(int argc, char **argv) {
         auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
             &notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
             std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
-            [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow});
+            [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow,
+            bootstrap.freedMemory});
         MainWindowPanes panes;
         panes.makeGestureDetail = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {
             auto *pane = new features::GesturesDetailPane(model.selectedGestureID(), *context->detailServices, parent);

@@ -7,6 +7,8 @@
 #include "sorvel/infrastructure/gesture_action_executor.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,78 @@ TEST(CompositionRootTest, TheGestureActionExecutorLogsOnTheOverlayChannel) {
     ASSERT_FALSE(captured.lines().isEmpty());
     for (const auto &[category, message] : captured.lines()) {
         EXPECT_EQ(category, QStringLiteral("sorvel.overlay")) << message.toStdString();
+    }
+}
+
+// A store change of many gestures or applications (an import, a reset) asks for the freed heap back once, on a
+// later turn; small changes and an idle program ask for nothing.
+TEST(CompositionRootTest, LargeStoreChangesHandTheFreedMemoryBack) {
+    ShellTestPlatform doubles;
+    auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::testModeEnvironment());
+    const Bootstrap &bootstrap = root->bootstrap();
+    const auto &freedMemory = *bootstrap.freedMemory;
+    doubles.scheduler.runPending();
+    EXPECT_FALSE(freedMemory.isPending()) << "an idle program is left alone";
+
+    const auto manyApps = [](int count, int from) {
+        QList<AppInfo> apps;
+        for (int index = from; index < from + count; ++index) {
+            AppInfo app;
+            app.bundleIdentifier = QStringLiteral("org.example.app%1").arg(index);
+            app.displayName = app.bundleIdentifier;
+            apps.append(app);
+        }
+        return apps;
+    };
+    const auto manyGestures = [](int count) {
+        QList<GestureInfo> gestures;
+        for (int index = 0; index < count; ++index) {
+            const auto scope = GestureScope::app(QStringLiteral("org.example.app%1").arg(index));
+            gestures.append(GestureInfo::make(QStringLiteral("Gesture %1").arg(index),
+                                              {pellum::GestureDirection::up, pellum::GestureDirection::left}, {},
+                                              scope));
+        }
+        return gestures;
+    };
+
+    bootstrap.registeredAppsStoreBase->addAll(manyApps(3, 0));
+    bootstrap.gesturesStoreBase->addAll(manyGestures(3));
+    EXPECT_FALSE(freedMemory.isPending()) << "a small change";
+
+    bootstrap.registeredAppsStoreBase->addAll(manyApps(300, 3));
+    EXPECT_TRUE(freedMemory.isPending()) << "many applications added";
+    doubles.scheduler.runPending();
+    EXPECT_FALSE(freedMemory.isPending());
+
+    for (const auto &gesture : bootstrap.gesturesStoreBase->allGestures()) {
+        bootstrap.gesturesStoreBase->remove(gesture);
+    }
+    EXPECT_FALSE(freedMemory.isPending()) << "removed one by one: each change is small";
+    bootstrap.gesturesStoreBase->addAll(manyGestures(400));
+    EXPECT_TRUE(freedMemory.isPending()) << "many gestures added";
+    doubles.scheduler.runPending();
+    EXPECT_FALSE(freedMemory.isPending());
+}
+
+// A start that loads many stored gestures gives back what parsing them took; one that loads a few asks nothing.
+TEST(CompositionRootTest, AStartWithManyStoredGesturesHandsTheFreedMemoryBack) {
+    for (const auto &[stored, handsBack] : {std::pair{3, false}, std::pair{400, true}}) {
+        ShellTestPlatform doubles;
+        QList<GestureInfo> gestures;
+        for (int index = 0; index < stored; ++index) {
+            gestures.append(GestureInfo::make(QStringLiteral("Gesture %1").arg(index),
+                                              {pellum::GestureDirection::up, pellum::GestureDirection::left}, {},
+                                              GestureScope::app(QStringLiteral("org.example.app%1").arg(index))));
+        }
+        QJsonArray array;
+        for (const auto &gesture : gestures) {
+            array.append(gesture.toJson());
+        }
+        doubles.defaults.set(DefaultsKeys::Stores::registeredGestures,
+                             std::optional(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+        auto root = CompositionRoot::make(doubles.platform(), ShellTestPlatform::liveEnvironment());
+        ASSERT_GE(root->bootstrap().gesturesStoreBase->allGestures().size(), stored) << "with the seeded defaults";
+        EXPECT_EQ(root->bootstrap().freedMemory->isPending(), handsBack) << stored;
     }
 }
 

@@ -29,7 +29,7 @@ struct ContentViewModelTest : ::testing::Test {
         model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
             &doubles.notifications, root->bootstrap().registeredAppsStore, root->bootstrap().importExportService, panel,
             doubles.strings, [](const QString &id) { return QStringLiteral("Name of ") + id; },
-            [this](const QString &id) { openedWindows.append(id); }});
+            [this](const QString &id) { openedWindows.append(id); }, root->bootstrap().freedMemory});
     }
 
     QUrl writeFile(const QByteArray &contents) {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ struct ContentViewTest : ::testing::Test {
         return std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
             &doubles.notifications, root->bootstrap().registeredAppsStore, root->bootstrap().importExportService,
             std::make_shared<features::testing::RecordingOpenPanelProvider>(), doubles.strings,
-            [](const QString &id) { return id; }, [](const QString &) {}});
+            [](const QString &id) { return id; }, [](const QString &) {}, root->bootstrap().freedMemory});
     }
 
     ShellTestPlatform doubles;
@@ -77,11 +78,42 @@ TEST_F(ContentViewTest, APreviewOpensTheSheetAndClosingItDropsThePreview) {
     EXPECT_EQ(sheetsMade, 1);
 }
 
+// The freed heap goes back once the sheet of a large import is gone (its preview and rows freed with it), not while
+// it is open, and not after a small one.
+TEST_F(ContentViewTest, TheSheetOfALargeImportHandsTheFreedMemoryBackOnceItIsGone) {
+    const auto &freedMemory = *root->bootstrap().freedMemory;
+    doubles.scheduler.runPending();
+    ASSERT_FALSE(freedMemory.isPending()) << "nothing asked for at start";
+    const auto previewOf = [](qsizetype gestures) {
+        GestureImportPreview preview;
+        preview.entries.append(GestureImportPreview::ScopeEntry{});
+        preview.entries.front().gestures.resize(gestures);
+        return preview;
+    };
+    auto model = makeModel();
+    MainWindowPanes panes;
+    panes.makeImportSheet = [](ContentViewModel &, QWidget *parent) { return new QDialog(parent); };
+    ContentView view(*model, doubles.strings, panes);
+    view.show();
+
+    for (const auto &[gestures, handsBack] : {std::pair{qsizetype(3), false}, std::pair{qsizetype(2'000), true}}) {
+        model->setImportPreview(previewOf(gestures));
+        const QPointer<QDialog> sheet = view.importSheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->reject();
+        EXPECT_FALSE(freedMemory.isPending()) << gestures << ": not before the sheet is gone";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(sheet.isNull());
+        EXPECT_EQ(freedMemory.isPending(), handsBack) << gestures;
+        EXPECT_EQ(doubles.scheduler.runPending(), handsBack ? 1 : 0) << gestures;
+    }
+}
+
 TEST_F(ContentViewTest, ASecondImportWhileTheSheetIsOpenShowsAndAppliesTheNewPreview) {
     auto panel = std::make_shared<features::testing::RecordingOpenPanelProvider>();
     ContentViewModel model(ContentViewModel::Dependencies{
         &doubles.notifications, root->bootstrap().registeredAppsStore, root->bootstrap().importExportService, panel,
-        doubles.strings, [](const QString &id) { return id; }, [](const QString &) {}});
+        doubles.strings, [](const QString &id) { return id; }, [](const QString &) {}, root->bootstrap().freedMemory});
     MainWindowPanes panes;
     panes.makeImportSheet = [this](ContentViewModel &model, QWidget *parent) {
         return makeMainWindowImportSheet(

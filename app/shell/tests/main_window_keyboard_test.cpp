@@ -38,7 +38,7 @@ TEST_P(MainWindowKeyboardTest, TheKeyReachesItsFunction) {
     auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
         &doubles.notifications, root->bootstrap().registeredAppsStore, root->bootstrap().importExportService,
         std::make_shared<features::testing::RecordingOpenPanelProvider>(), doubles.strings,
-        [](const QString &id) { return id; }, [](const QString &) {}});
+        [](const QString &id) { return id; }, [](const QString &) {}, root->bootstrap().freedMemory});
     // An application selected, so that deleting it is possible.
     AppInfo app;
     app.bundleIdentifier = QStringLiteral("org.example.App");

@@ -136,7 +136,7 @@ protected:
             doubles.scheduler, &icons});
         auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
             &doubles.notifications, boot.registeredAppsStore, boot.importExportService, importPanel, strings,
-            [](const QString &id) { return id; }, [](const QString &) {}});
+            [](const QString &id) { return id; }, [](const QString &) {}, boot.freedMemory});
         MainWindowPanes panes;
         panes.makeSidebar = [this](ContentViewModel &model, QWidget *parent) -> QWidget * {
             return new features::ApplicationSidebarView(*sidebarServices, sidebarSelectionBinding(model), parent);

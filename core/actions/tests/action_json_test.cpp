@@ -128,6 +128,19 @@ TEST(ActionEquality, distinguishesKindsAndPayloads) {
     EXPECT_NE(qHash(Action::openURL(QStringLiteral("x"))), qHash(Action::launchApplication(QStringLiteral("x"))));
     EXPECT_NE(Action::windowMove({tavlo::WindowScreenCycle::next, true}),
               Action::windowMove({tavlo::WindowScreenCycle::next, false}));
+    // Placement requests compare by what they ask for, whether the actions share one or not.
+    const WindowPlacementRequest maximized{tavlo::WindowPlacement::maximize(), tavlo::WindowScreenRef::main(),
+                                           tavlo::WindowScreenBounds::full, 0.0};
+    auto inset = maximized;
+    inset.inset = 8;
+    const auto placement = Action::windowPlacement(maximized);
+    const auto copied = placement;
+    EXPECT_EQ(copied, placement);
+    EXPECT_EQ(Action::windowPlacement(maximized), placement);
+    EXPECT_NE(Action::windowPlacement(inset), placement);
+    EXPECT_NE(Action::windowPlacement(inset), Action::windowMove({tavlo::WindowScreenCycle::next, true}));
+    ASSERT_NE(placement.placementRequest(), nullptr);
+    EXPECT_EQ(*placement.placementRequest(), maximized);
     // Canonically equivalent texts are the same text.
     const auto composed = Action::openFolder(QStringLiteral("~/caf\u00e9"));
     const auto decomposed = Action::openFolder(QStringLiteral("~/cafe\u0301"));

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sorvel::features {
 
 namespace {
@@ -32,8 +34,12 @@ const QString emptyCardKey = QStringLiteral("empty");
 QString appKey(const QString &bundleIdentifier) {
     return QStringLiteral("app:") + bundleIdentifier;
 }
-// Rows made within one change, and then per turn: more than a tall screen shows.
+// Rows made within one change: those the list shows and a few more, at least a short screenful (the list may not
+// be laid out yet) and at most more than a tall screen shows. The rest wait until they are scrolled into view, so a
+// thousand imported applications do not leave a hundred rows built off screen.
 constexpr int rowsMadeAtOnce = 100;
+constexpr int rowsMadeAtOnceAtLeast = 24;
+constexpr int rowsMadeBeyondView = 2;
 
 bool showsTheSame(const SidebarGlobalRowModel &a, const SidebarGlobalRowModel &b) {
     // Selection is drawn by the row itself (setSelected), not by a new row.
@@ -169,9 +175,11 @@ void ApplicationSidebarView::rebuild() {
         for (const auto &app : apps) {
             const auto rowModel = m_model->applicationRow(app);
             planned.append({appKey(app.bundleIdentifier),
-                            [this, rowModel] {
-                                auto *row =
-                                    new ApplicationListRow(rowModel, applicationIcon(rowModel.app.bundleIdentifier));
+                            // Kept while the row waits to be made (a thousand of them after a large import): it
+                            // holds the application alone and works the row's texts out when it is made.
+                            [this, app] {
+                                auto *row = new ApplicationListRow(m_model->applicationRow(app),
+                                                                   applicationIcon(app.bundleIdentifier));
                                 row->setToolTip(ui::plainTextToolTip(row->model().accessibilityHint));
                                 return static_cast<QWidget *>(row);
                             },
@@ -203,9 +211,16 @@ void ApplicationSidebarView::applyPlannedRows(const QList<PlannedSidebarRow> &pl
     }
     const auto keyAt = [this](int row) { return m_list->item(row)->data(rowKeyRole).toString(); };
     int made = 0;
-    // Made now while few rows were made in this change; the rest on later turns.
-    const auto place = [this, &made](QListWidgetItem *item, const PlannedSidebarRow &row) {
-        if (made < rowsMadeAtOnce || !m_madeRowSize.isValid()) {
+    // Made now while few rows were made in this change (no more than the list shows); the rest on later turns.
+    // Once a row was made its height is known, and with it how many rows the list shows.
+    const auto madeAtOnce = [this] {
+        return m_madeRowSize.height() > 0
+                   ? std::clamp(m_list->viewport()->height() / m_madeRowSize.height() + rowsMadeBeyondView,
+                                rowsMadeAtOnceAtLeast, rowsMadeAtOnce)
+                   : rowsMadeAtOnce;
+    };
+    const auto place = [this, &made, &madeAtOnce](QListWidgetItem *item, const PlannedSidebarRow &row) {
+        if (made < madeAtOnce() || !m_madeRowSize.isValid()) {
             m_deferredRows.remove(row.key);
             setRowWidget(item, row.make());
             ++made;

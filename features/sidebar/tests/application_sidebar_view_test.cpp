@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <QAction>
@@ -259,6 +260,12 @@ TEST_F(ApplicationSidebarViewTest, ManyApplicationsMakeTheirRowsAsTheyComeIntoVi
     const int lastRow = view.list()->count() - 1;
     ASSERT_NE(rowAt(2), nullptr) << "the first rows at once";
     EXPECT_EQ(rowAt(lastRow), nullptr) << "not every row in one turn";
+    int made = 0;
+    for (int row = 0; row <= lastRow; ++row) {
+        made += rowAt(row) ? 1 : 0;
+    }
+    const int shown = view.list()->viewport()->height() / view.list()->visualItemRect(view.list()->item(2)).height();
+    EXPECT_LE(made, std::max(2 * shown, 30)) << "rows off screen wait: " << shown << " shown";
 
     // Selected and switched off while its row waits, then scrolled into view.
     selection.setSelection(SidebarSelection::app(many.back()));

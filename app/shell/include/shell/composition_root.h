@@ -5,6 +5,7 @@
 #include "features/services/registered_apps_store_box.h"
 #include "features/services/system_permissions_store_box.h"
 #include "features/settings/settings_navigator.h"
+#include "foundation/freed_memory.h"
 #include "foundation/notification_center.h"
 #include "foundation/scheduler.h"
 #include "foundation/wall_clock.h"
@@ -90,6 +91,9 @@ struct Bootstrap {
     std::shared_ptr<grantel::SystemPermissionCoordinator> permissionCoordinator;
     // The import/export service and the Shortcuts listing as the screens reach them.
     std::shared_ptr<features::EnvironmentValues> environmentValues;
+    // Gives the heap freed by a large change back to the system; asked after every store change of many items
+    // and when the import sheet of a large import is gone.
+    std::shared_ptr<foundation::FreedMemoryHandBack> freedMemory;
 };
 
 // Builds every store and service once and decides between the live and the test-mode variants. Test mode (the
@@ -121,6 +125,8 @@ private:
     void makeStores();
     void makeTestStores();
     void makeStandaloneRecognizer();
+    // Asks for the freed heap back after a store change that adds or removes many gestures or applications.
+    void handBackMemoryAfterLargeChanges();
 
     ShellPlatform m_platform;
     bool m_testMode = false;
@@ -130,6 +136,10 @@ private:
     // The test-mode recogniser and its box; the pipeline owns its own.
     std::shared_ptr<void> m_standaloneRecognizer;
     std::unique_ptr<pellum::GestureRecognizerBox> m_standaloneBox;
+    qsizetype m_storedGestures = 0;
+    qsizetype m_storedApps = 0;
+    foundation::ObservationToken m_gestureCountWatch;
+    foundation::ObservationToken m_appCountWatch;
     // Destroyed first: it holds the stores and the executor.
     std::shared_ptr<RecognitionPipeline> m_pipeline;
     std::shared_ptr<bool> m_shuttingDown = std::make_shared<bool>(false);

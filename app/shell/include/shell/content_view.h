@@ -54,6 +54,8 @@ private:
     QSplitter *m_splitter = nullptr;
     QPointer<QMessageBox> m_alert;
     QPointer<QDialog> m_sheet;
+    // The applications and gestures the sheet shown holds.
+    qsizetype m_sheetItems = 0;
 };
 
 } // namespace sorvel::shell

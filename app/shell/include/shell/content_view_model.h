@@ -4,6 +4,7 @@
 
 #include "features/services/import_export_alert_message.h"
 #include "features/services/open_panel_provider.h"
+#include "foundation/freed_memory.h"
 #include "foundation/notification_center.h"
 #include "foundation/observation.h"
 #include "sorvel/core/gesture_import_preview.h"
@@ -37,6 +38,8 @@ public:
         std::function<QString(const QString &bundleIdentifier)> displayName;
         // Brings the program forward and opens (or raises) the window with this identifier.
         std::function<void(const QString &identifier)> openAuxiliaryWindow;
+        // Asked for the freed heap back once the sheet of a large import is gone (none: nothing is asked).
+        std::shared_ptr<foundation::FreedMemoryHandBack> freedMemory;
     };
 
     explicit ContentViewModel(Dependencies dependencies, QObject *parent = nullptr);

@@ -23,7 +23,7 @@ Action::Action(ActionKind kind) : m_kind(kind) {
     if (isTextKind(kind)) {
         m_payload = QString();
     } else if (kind == ActionKind::windowPlacement) {
-        m_payload = WindowPlacementRequest{};
+        m_payload = std::make_shared<const WindowPlacementRequest>();
     } else if (kind == ActionKind::windowMove) {
         m_payload = WindowMoveRequest{};
     }
@@ -31,7 +31,8 @@ Action::Action(ActionKind kind) : m_kind(kind) {
 
 Action::Action(ActionKind kind, QString text) : m_kind(kind), m_payload(std::move(text)) {}
 
-Action::Action(WindowPlacementRequest request) : m_kind(ActionKind::windowPlacement), m_payload(std::move(request)) {}
+Action::Action(WindowPlacementRequest request)
+    : m_kind(ActionKind::windowPlacement), m_payload(std::make_shared<const WindowPlacementRequest>(std::move(request))) {}
 
 Action::Action(WindowMoveRequest request) : m_kind(ActionKind::windowMove), m_payload(request) {}
 
@@ -60,6 +61,11 @@ bool operator==(const Action &left, const Action &right) {
     }
     if (left.hasText()) {
         return canonicallyEqual(left.text(), right.text());
+    }
+    // Placement requests by value, not by where they are kept.
+    if (const auto *placement = left.placementRequest()) {
+        const auto *other = right.placementRequest();
+        return other && *placement == *other;
     }
     return left.m_payload == right.m_payload;
 }

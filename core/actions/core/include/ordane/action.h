@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <variant>
 
 namespace ordane {
@@ -37,7 +38,10 @@ public:
     // The text of the five text kinds; empty for every other kind.
     QString text() const;
     bool hasText() const { return std::holds_alternative<QString>(m_payload); }
-    const WindowPlacementRequest *placementRequest() const { return std::get_if<WindowPlacementRequest>(&m_payload); }
+    const WindowPlacementRequest *placementRequest() const {
+        const auto *boxed = std::get_if<std::shared_ptr<const WindowPlacementRequest>>(&m_payload);
+        return boxed ? boxed->get() : nullptr;
+    }
     const WindowMoveRequest *moveRequest() const { return std::get_if<WindowMoveRequest>(&m_payload); }
 
     // {"type": kind, "value": payload}; "value" is left out for kinds without payload.
@@ -51,7 +55,9 @@ private:
     explicit Action(WindowMoveRequest request);
 
     ActionKind m_kind;
-    std::variant<std::monostate, QString, WindowPlacementRequest, WindowMoveRequest> m_payload;
+    // A placement request is many times the size of every other payload and rare among stored actions: it is kept
+    // apart (and never changed, so copies share it), and each of the thousands of stored actions takes little room.
+    std::variant<std::monostate, QString, std::shared_ptr<const WindowPlacementRequest>, WindowMoveRequest> m_payload;
 };
 
 bool isTextKind(ActionKind kind);
