@@ -135,7 +135,9 @@ void GrabWatchdog::run() {
     };
 
     while (!m_stopping && !m_connection->isBroken()) {
-        while (!m_connection->isBroken() && XPending(display) > 0) {
+        // The socket is read once per wake-up: XPending after each event would ask it again, to find nothing.
+        const bool anything = XEventsQueued(display, QueuedAlready) > 0 || XPending(display) > 0;
+        while (anything && !m_connection->isBroken() && XEventsQueued(display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type != GenericEvent || event.xcookie.extension != m_xiOpcode ||
