@@ -14,6 +14,37 @@
 
 namespace sorvel {
 
+namespace stroke_mask_lines {
+
+// Draws the runs of a line's segments that come within `reach` of `clip`. A segment farther away leaves no pixel in
+// the clip, and neither does the cap a run gets at a vertex it shares with one: the lines outside are not sent.
+void drawNear(Display *display, Pixmap pixmap, GC gc, std::vector<XPoint> &points, const QRect &clip, int reach) {
+    const QRect near = clip.adjusted(-reach, -reach, reach, reach);
+    const auto comesNear = [&](const XPoint &a, const XPoint &b) {
+        return std::max<int>(a.x, b.x) >= near.left() && std::min<int>(a.x, b.x) <= near.right() &&
+               std::max<int>(a.y, b.y) >= near.top() && std::min<int>(a.y, b.y) <= near.bottom();
+    };
+    std::size_t runStart = 0;
+    bool inRun = false;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const bool drawn = comesNear(points[i], points[i + 1]);
+        if (drawn && !inRun) {
+            runStart = i;
+            inRun = true;
+        } else if (!drawn && inRun) {
+            XDrawLines(display, pixmap, gc, points.data() + runStart, static_cast<int>(i + 1 - runStart),
+                       CoordModeOrigin);
+            inRun = false;
+        }
+    }
+    if (inRun) {
+        XDrawLines(display, pixmap, gc, points.data() + runStart, static_cast<int>(points.size() - runStart),
+                   CoordModeOrigin);
+    }
+}
+
+} // namespace stroke_mask_lines
+
 struct StrokeShapeMask::Handles {
     Display *display = nullptr;
     Window window = 0;
@@ -24,6 +55,7 @@ struct StrokeShapeMask::Handles {
     QSize size;
     // The points of a frame's lines, kept from one frame to the next.
     std::vector<XPoint> points;
+    int lineWidth = 1;
 };
 
 std::unique_ptr<StrokeShapeMask> StrokeShapeMask::create(QWidget &window, QSize deviceSize) {
@@ -64,7 +96,8 @@ StrokeShapeMask::~StrokeShapeMask() {
 }
 
 void StrokeShapeMask::setLineWidth(int width) {
-    XSetLineAttributes(m_handles->display, m_handles->gc, static_cast<unsigned int>(std::max(1, width)), LineSolid,
+    m_handles->lineWidth = std::max(1, width);
+    XSetLineAttributes(m_handles->display, m_handles->gc, static_cast<unsigned int>(m_handles->lineWidth), LineSolid,
                        CapRound, JoinRound);
 }
 
@@ -96,9 +129,8 @@ void StrokeShapeMask::redraw(const QList<QPolygonF> &lines, const QRect &box) {
             // A single point still shows as the line's round cap.
             points.push_back(points.front());
         }
-        if (!points.empty()) {
-            XDrawLines(display, m_handles->pixmap, gc, points.data(), static_cast<int>(points.size()), CoordModeOrigin);
-        }
+        // Half the line and a pixel more for rounding, on every side.
+        stroke_mask_lines::drawNear(display, m_handles->pixmap, gc, points, clip, m_handles->lineWidth / 2 + 2);
     }
     shapeWindow();
 }
