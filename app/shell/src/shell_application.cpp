@@ -17,7 +17,6 @@
 #include "shell/x11/cursor_search_path.h"
 #include "shell/x11/font_search_path.h"
 #include "shell/x11/pointer_button_state_events.h"
-#include "shell/x11/root_crossing_events.h"
 #include "shell/x11/resource_defaults.h"
 #include "shell/x11/session_bus_autolaunch.h"
 #include "shell/x11/x11_global_shortcuts.h"
@@ -174,7 +173,6 @@ int runSorvel(int argc, char **argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (QGuiApplication::platformName() == u"xcb") {
         stopPointerButtonStateEvents();
-        stopRootCrossingEvents();
         // Before the first window shows a cursor, which has the cursor library read the resource defaults.
         keepBlockingFilesFromResourceDefaults(x11support::qtDisplay(),
                                               LogChannel(QStringLiteral("startup"), std::make_shared<QtLogSink>()));
