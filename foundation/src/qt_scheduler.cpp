@@ -21,7 +21,7 @@ public:
     DelayedTaskHost(const DelayedTaskHost &) = delete;
     DelayedTaskHost &operator=(const DelayedTaskHost &) = delete;
     ~DelayedTaskHost() override {
-        // The tasks' stoppers look here while the tasks are dropped: they must find nothing.
+        // Dropping a task drops what it captured, which may cancel other tasks of this host: they must find nothing.
         auto tasks = std::exchange(m_tasks, {});
         tasks.clear();
     }
@@ -44,7 +44,7 @@ public:
         if (found == m_tasks.end() || found->second.serial != serial) {
             return;
         }
-        // Dropped after the entry is gone: the last reference may go with it, and its stopper comes back here.
+        // Dropped after the entry is gone: what the task captured may go with it and cancel other tasks here.
         const auto state = std::move(found->second.state);
         m_tasks.erase(found);
         killTimer(id);
@@ -72,23 +72,27 @@ private:
     std::uint64_t m_lastSerial = 0;
 };
 
-// Stops a task's timer once the task is dropped, whether it ran or was cancelled.
-class TimerStopper {
+// A delayed task that stops its timer when it is cancelled.
+class TimedTaskState final : public detail::TaskState {
 public:
-    TimerStopper(DelayedTaskHost *host, int id, std::uint64_t serial) : m_host(host), m_id(id), m_serial(serial) {}
-    TimerStopper(const TimerStopper &) = delete;
-    TimerStopper &operator=(const TimerStopper &) = delete;
-    ~TimerStopper() {
+    explicit TimedTaskState(DelayedTaskHost *host) : m_host(host) {}
+
+    void started(int id, std::uint64_t serial) {
+        m_id = id;
+        m_serial = serial;
+    }
+
+    void stop() override {
         // Timers stop only on their own thread; elsewhere the cancelled task just does nothing when it falls due.
-        if (m_host && m_host->thread() == QThread::currentThread()) {
+        if (m_id != 0 && m_host && m_host->thread() == QThread::currentThread()) {
             m_host->forget(m_id, m_serial);
         }
     }
 
 private:
     QPointer<DelayedTaskHost> m_host;
-    int m_id;
-    std::uint64_t m_serial;
+    int m_id = 0;
+    std::uint64_t m_serial = 0;
 };
 
 } // namespace
@@ -109,30 +113,25 @@ MonotonicTime QtScheduler::now() const {
 }
 
 ScheduledTask QtScheduler::schedule(Duration delay, Task task) {
-    auto state = std::make_shared<detail::TaskState>();
-    state->task = std::move(task);
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(std::max(delay, Duration::zero()));
     if (milliseconds.count() == 0) {
+        auto state = std::make_shared<detail::TaskState>();
+        state->task = std::move(task);
         // A posted call: it wakes nothing that it would not wake anyway.
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, m_context, [state] { state->run(); });
         return ScheduledTask(state);
     }
     // A timer stopped when the task is cancelled: a cancelled timer left running would still wake the loop when it
-    // fell due, and a task scheduled anew at each move (a frame, a time-out) would wake it every time. The task
-    // carries the stopper: cancelling drops the task, and the stopper with it.
+    // fell due, and a task scheduled anew at each move (a frame, a time-out) would wake it every time.
     if (!m_delayedTasks) {
         m_delayedTasks = new DelayedTaskHost(m_context);
     }
     auto *host = static_cast<DelayedTaskHost *>(m_delayedTasks.data());
+    auto state = std::make_shared<TimedTaskState>(host);
+    state->task = std::move(task);
     const auto [id, serial] = host->start(milliseconds, state);
-    if (id == 0) {
-        return ScheduledTask(state);
-    }
-    state->task = [stopper = std::make_shared<const TimerStopper>(host, id, serial), task = std::move(state->task)] {
-        static_cast<void>(stopper);
-        task();
-    };
-    return ScheduledTask(state);
+    state->started(id, serial);
+    return ScheduledTask(std::move(state));
 }
 
 ScheduledTask QtScheduler::postAtEndOfTurn(Task task) {

@@ -15,10 +15,11 @@ ScheduledTask &ScheduledTask::operator=(ScheduledTask &&other) noexcept {
 ScheduledTask::~ScheduledTask() { cancel(); }
 
 void ScheduledTask::cancel() {
-    if (m_state && !m_state->finished) {
+    if (m_state && !m_state->finished && !m_state->cancelled) {
         m_state->cancelled = true;
         // Release what the task captured now rather than when the timer fires.
         m_state->task = nullptr;
+        m_state->stop();
     }
     m_state.reset();
 }

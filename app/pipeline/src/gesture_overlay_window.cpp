@@ -233,16 +233,18 @@ bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
     const auto input = renderInput(state);
     const QList<QPointF> corners =
         state.isOverlayVisible ? pellum::GestureOverlayRenderer::canvasPoints(input) : QList<QPointF>();
-    const QPainterPath path = corners.isEmpty()
-                                  ? QPainterPath()
-                                  : pellum::GestureOverlayRenderer(m_dependencies).strokePath(input, style.cornerScale);
-    if (path.isEmpty()) {
+    // A stroke has a leg from corner to corner; anything else draws nothing.
+    const bool drawable = !input.directions.isEmpty() && corners.size() == input.directions.size() + 1;
+    const auto showNothing = [this] {
         if (!m_shapeCorners.isEmpty()) {
             m_mask->clear();
         }
         m_shapeCorners.clear();
         m_shapeDirections.clear();
         return false;
+    };
+    if (!drawable) {
+        return showNothing();
     }
     const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
     const std::pair<qreal, qreal> drawnWith{width, style.cornerScale};
@@ -258,6 +260,11 @@ bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
     const auto changed = changedBox(corners, state.gestureDirections, width);
     if (!changed) {
         return true;
+    }
+    // The path is made only for a frame that changes the shape.
+    const QPainterPath path = pellum::GestureOverlayRenderer(m_dependencies).strokePath(input, style.cornerScale);
+    if (path.isEmpty()) {
+        return showNothing();
     }
     // A new stroke is drawn whole; the mask is empty around it.
     const QRect box =

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <chrono>
+
 namespace sorvel {
 namespace {
 
@@ -49,6 +54,52 @@ TEST(FreezeLedgerTest, APressAnsweredLongAgoIsStillKnownAfterABurstOfPresses) {
         ASSERT_TRUE(ledger.claimForHandler(FreezeLedger::Device::pointer, time));
     }
     EXPECT_FALSE(ledger.claimForWatchdog(FreezeLedger::Device::pointer, 1000));
+}
+
+class FreezeLedgerAlarmTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_alarm = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+        ASSERT_GE(m_alarm, 0);
+        ledger.setAlarm(m_alarm);
+    }
+    void TearDown() override {
+        ledger.setAlarm(-1);
+        close(m_alarm);
+    }
+    bool ringing() const {
+        itimerspec left{};
+        timerfd_gettime(m_alarm, &left);
+        return left.it_value.tv_sec != 0 || left.it_value.tv_nsec != 0;
+    }
+
+    FreezeLedger ledger;
+    const std::chrono::steady_clock::time_point later = std::chrono::steady_clock::now() + std::chrono::hours(1);
+
+private:
+    int m_alarm = -1;
+};
+
+TEST_F(FreezeLedgerAlarmTest, TheAlarmStopsOnlyWhenEveryPressWaitedForIsAnswered) {
+    EXPECT_TRUE(ledger.awaitUntil({{Device::pointer, 1000}, {Device::keyboard, 1001}}, later));
+    EXPECT_TRUE(ringing());
+    // Another press answered: the alarm still waits for those it was set for.
+    ASSERT_TRUE(ledger.claimForHandler(Device::pointer, 999));
+    EXPECT_TRUE(ringing());
+    ASSERT_TRUE(ledger.claimForHandler(Device::pointer, 1000));
+    EXPECT_TRUE(ringing());
+    ASSERT_TRUE(ledger.claimForWatchdog(Device::keyboard, 1001));
+    EXPECT_FALSE(ringing());
+}
+
+TEST_F(FreezeLedgerAlarmTest, NoAlarmForPressesAnsweredAlready) {
+    ASSERT_TRUE(ledger.claimForHandler(Device::pointer, 1000));
+    EXPECT_FALSE(ledger.awaitUntil({{Device::pointer, 1000}}, later));
+    EXPECT_FALSE(ringing());
+    // Waiting for nothing stops an alarm that was set.
+    EXPECT_TRUE(ledger.awaitUntil({{Device::pointer, 2000}}, later));
+    EXPECT_FALSE(ledger.awaitUntil({}, later));
+    EXPECT_FALSE(ringing());
 }
 
 } // namespace

@@ -389,6 +389,22 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfT
                {{300, 500}, {300, 300}, {600, 300}, {600, 330}}),
         stroke({GestureDirection::up, GestureDirection::right}, {{300, 500}, {300, 300}, {600, 300}}),
         hidden,
+        // A long stroke whose end moves far from its first legs: only the end's part of the line is drawn again.
+        stroke({GestureDirection::up, GestureDirection::right, GestureDirection::up, GestureDirection::right,
+                GestureDirection::up, GestureDirection::right},
+               {{100, 600}, {100, 500}, {200, 500}, {200, 400}, {300, 400}, {300, 300}, {400, 300}}),
+        stroke({GestureDirection::up, GestureDirection::right, GestureDirection::up, GestureDirection::right,
+                GestureDirection::up, GestureDirection::right},
+               {{100, 600}, {100, 500}, {200, 500}, {200, 400}, {300, 400}, {300, 300}, {450, 300}}),
+        // Then back down across an early leg, which lies in the box drawn again.
+        stroke({GestureDirection::up, GestureDirection::right, GestureDirection::up, GestureDirection::right,
+                GestureDirection::up, GestureDirection::right, GestureDirection::down},
+               {{100, 600}, {100, 500}, {200, 500}, {200, 400}, {300, 400}, {300, 300}, {450, 300}, {450, 550}}),
+        stroke({GestureDirection::up, GestureDirection::right, GestureDirection::up, GestureDirection::right,
+                GestureDirection::up, GestureDirection::right, GestureDirection::down, GestureDirection::left},
+               {{100, 600}, {100, 500}, {200, 500}, {200, 400}, {300, 400}, {300, 300}, {450, 300}, {450, 550},
+                {50, 550}}),
+        hidden,
         stroke({GestureDirection::left}, {{900, 200}, {700, 200}}),
         stroke({GestureDirection::down}, {{200, 100}, {200, 160}}),
     };

@@ -43,11 +43,11 @@ long voluntarySwitches(const QString &tid) {
     return -1;
 }
 
-// Asleep in its own wait, which polls two descriptors (the connection and its wake pipe); a round trip of Xlib's
-// polls one.
+// Asleep in its own wait, which polls three descriptors (the connection, its wake pipe and its alarm); a round trip
+// of Xlib's polls one.
 bool idleInItsOwnPoll(const QString &tid) {
     const QList<QByteArray> fields = readTaskFile(tid, "syscall").split(' ');
-    return fields.size() > 2 && fields[0] == "7" && fields[2] == "0x2";
+    return fields.size() > 2 && fields[0] == "7" && fields[2] == "0x3";
 }
 
 TEST(GrabWatchdogLive, FollowingTheWatchedKeyDoesNotWakeItsThread) {

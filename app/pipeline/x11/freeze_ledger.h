@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace sorvel {
 
@@ -22,6 +25,15 @@ public:
     // Whether either side has answered the press already: the watchdog then need not wait for its deadline.
     bool isAnswered(Device device, unsigned long time);
 
+    // The watchdog's alarm, a timer descriptor (-1: none). It rings at the earliest deadline of the presses the
+    // watchdog waits for, and an answer that leaves none of them unanswered stops it: the watchdog thread then
+    // sleeps on instead of waking at a deadline only to find the press answered.
+    void setAlarm(int timerDescriptor);
+    // The watchdog waits for these presses until `deadline`; the alarm is set for it unless all are answered
+    // already. Returns whether the alarm is set.
+    using Press = std::pair<Device, unsigned long>;
+    bool awaitUntil(const std::vector<Press> &presses, std::chrono::steady_clock::time_point deadline);
+
 private:
     enum class Owner : std::uint8_t { handler, watchdog };
     struct Entry {
@@ -31,12 +43,16 @@ private:
         bool used = false;
     };
     bool claim(Device device, unsigned long time, Owner owner);
+    bool answeredLocked(Device device, unsigned long time) const;
+    void setAlarmLocked(std::chrono::steady_clock::time_point deadline, bool ring);
 
     std::mutex m_mutex;
     // The watchdog looks at a press only once its deadline has passed, so an entry must outlive every press that
     // can come within a deadline; far more than a hand can make.
     std::array<Entry, 256> m_entries{};
     std::size_t m_next = 0;
+    int m_alarm = -1;
+    std::vector<Press> m_awaited;
 };
 
 } // namespace sorvel

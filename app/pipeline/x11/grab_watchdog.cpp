@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace sorvel {
@@ -64,6 +66,8 @@ bool GrabWatchdog::start(const QByteArray &displayName) {
         return false;
     }
     selectRawEvents(display, false);
+    m_alarm = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    m_ledger->setAlarm(m_alarm);
     m_stopping = false;
     m_thread = std::thread([this] { run(); });
     return true;
@@ -71,6 +75,12 @@ bool GrabWatchdog::start(const QByteArray &displayName) {
 
 void GrabWatchdog::stop() {
     stopThread();
+    if (m_alarm >= 0) {
+        // The GUI thread stops the alarm through the ledger: it must not find a descriptor closed or reused.
+        m_ledger->setAlarm(-1);
+        close(m_alarm);
+        m_alarm = -1;
+    }
     for (int &fd : m_wakePipe) {
         if (fd >= 0) {
             close(fd);
@@ -124,6 +134,7 @@ void GrabWatchdog::run() {
     pthread_setname_np(pthread_self(), "sorvel-watchdog");
     Display *display = m_connection->display();
     std::vector<Pending> pending;
+    bool alarmSet = false;
 
     // The physical buttons that act as the right button under the current pointer mapping: raw events carry the
     // physical number, the grab the logical one.
@@ -135,7 +146,9 @@ void GrabWatchdog::run() {
     };
 
     while (!m_stopping && !m_connection->isBroken()) {
-        while (!m_connection->isBroken() && XPending(display) > 0) {
+        // The socket is read once per wake-up: XPending after each event would ask it again, to find nothing.
+        const bool anything = XEventsQueued(display, QueuedAlready) > 0 || XPending(display) > 0;
+        while (anything && !m_connection->isBroken() && XEventsQueued(display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type != GenericEvent || event.xcookie.extension != m_xiOpcode ||
@@ -179,8 +192,21 @@ void GrabWatchdog::run() {
             const auto next = std::min_element(pending.begin(), pending.end(), [](const auto &a, const auto &b) {
                                   return a.deadline < b.deadline;
                               })->deadline;
-            timeout = static_cast<int>(
-                std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count()));
+            if (m_alarm >= 0) {
+                // The GUI thread mostly answers soon after this thread reads the press: its answer stops the alarm,
+                // and this thread sleeps on rather than waking at the deadline for nothing.
+                std::vector<FreezeLedger::Press> presses;
+                presses.reserve(pending.size());
+                for (const auto &press : pending) {
+                    presses.emplace_back(press.device, press.time);
+                }
+                alarmSet = m_ledger->awaitUntil(presses, next);
+            } else {
+                timeout = static_cast<int>(std::max<long long>(
+                    1, std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count()));
+            }
+        } else if (alarmSet) {
+            alarmSet = m_ledger->awaitUntil({}, {});
         }
         // Announced before the last look at the queue, so that a caller whose flush queues events either sees the
         // announcement and wakes the thread or queued them before that look.
@@ -189,13 +215,20 @@ void GrabWatchdog::run() {
             m_sleeping = false;
             continue;
         }
-        std::array<pollfd, 2> fds{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}}};
-        const int ready = poll(fds.data(), fds.size(), timeout);
+        std::array<pollfd, 3> fds{{{m_connection->fileDescriptor(), POLLIN, 0},
+                                   {m_wakePipe[0], POLLIN, 0},
+                                   {m_alarm, POLLIN, 0}}};
+        const int ready = poll(fds.data(), m_alarm >= 0 ? 3 : 2, timeout);
         m_sleeping = false;
         if (ready > 0 && (fds[1].revents & POLLIN)) {
             char buffer[64];
             while (read(m_wakePipe[0], buffer, sizeof buffer) > 0) {
             }
+        }
+        if (ready > 0 && m_alarm >= 0 && (fds[2].revents & POLLIN)) {
+            std::uint64_t rings = 0;
+            [[maybe_unused]] const auto taken = read(m_alarm, &rings, sizeof rings);
+            alarmSet = false;
         }
     }
 }

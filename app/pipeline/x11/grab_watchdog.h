@@ -61,6 +61,9 @@ private:
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     int m_xiOpcode = 0;
     int m_wakePipe[2] = {-1, -1};
+    // Rings at the deadline of the presses waited for; the ledger stops it once they are answered. -1: none, and
+    // the thread then wakes at each deadline itself.
+    int m_alarm = -1;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<unsigned int> m_watchedKey{0};

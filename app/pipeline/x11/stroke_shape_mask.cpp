@@ -14,12 +14,48 @@
 
 namespace sorvel {
 
+namespace stroke_mask_lines {
+
+// Draws the runs of a line's segments that come within `reach` of `clip`. A segment farther away leaves no pixel in
+// the clip, and neither does the cap a run gets at a vertex it shares with one: the lines outside are not sent.
+void drawNear(Display *display, Pixmap pixmap, GC gc, std::vector<XPoint> &points, const QRect &clip, int reach) {
+    const QRect near = clip.adjusted(-reach, -reach, reach, reach);
+    const auto comesNear = [&](const XPoint &a, const XPoint &b) {
+        return std::max<int>(a.x, b.x) >= near.left() && std::min<int>(a.x, b.x) <= near.right() &&
+               std::max<int>(a.y, b.y) >= near.top() && std::min<int>(a.y, b.y) <= near.bottom();
+    };
+    std::size_t runStart = 0;
+    bool inRun = false;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const bool drawn = comesNear(points[i], points[i + 1]);
+        if (drawn && !inRun) {
+            runStart = i;
+            inRun = true;
+        } else if (!drawn && inRun) {
+            XDrawLines(display, pixmap, gc, points.data() + runStart, static_cast<int>(i + 1 - runStart),
+                       CoordModeOrigin);
+            inRun = false;
+        }
+    }
+    if (inRun) {
+        XDrawLines(display, pixmap, gc, points.data() + runStart, static_cast<int>(points.size() - runStart),
+                   CoordModeOrigin);
+    }
+}
+
+} // namespace stroke_mask_lines
+
 struct StrokeShapeMask::Handles {
     Display *display = nullptr;
     Window window = 0;
     Pixmap pixmap = 0;
+    // One context draws the stroke, the other clears: neither changes its colour at each frame.
     GC gc = nullptr;
+    GC clearGc = nullptr;
     QSize size;
+    // The points of a frame's lines, kept from one frame to the next.
+    std::vector<XPoint> points;
+    int lineWidth = 1;
 };
 
 std::unique_ptr<StrokeShapeMask> StrokeShapeMask::create(QWidget &window, QSize deviceSize) {
@@ -35,9 +71,17 @@ std::unique_ptr<StrokeShapeMask> StrokeShapeMask::create(QWidget &window, QSize 
     handles->size = deviceSize;
     handles->pixmap = XCreatePixmap(display, handles->window, static_cast<unsigned int>(deviceSize.width()),
                                     static_cast<unsigned int>(deviceSize.height()), 1);
-    handles->gc = XCreateGC(display, handles->pixmap, 0, nullptr);
+    XGCValues values{};
+    values.foreground = 1;
+    values.line_width = 1;
+    values.line_style = LineSolid;
     // Round caps and joins: the line the overlay paints, as the server draws it.
-    XSetLineAttributes(display, handles->gc, 1, LineSolid, CapRound, JoinRound);
+    values.cap_style = CapRound;
+    values.join_style = JoinRound;
+    handles->gc = XCreateGC(display, handles->pixmap,
+                            GCForeground | GCLineWidth | GCLineStyle | GCCapStyle | GCJoinStyle, &values);
+    values.foreground = 0;
+    handles->clearGc = XCreateGC(display, handles->pixmap, GCForeground, &values);
     std::unique_ptr<StrokeShapeMask> mask(new StrokeShapeMask(std::move(handles)));
     mask->clear();
     return mask;
@@ -47,11 +91,13 @@ StrokeShapeMask::StrokeShapeMask(std::unique_ptr<Handles> handles) : m_handles(s
 
 StrokeShapeMask::~StrokeShapeMask() {
     XFreeGC(m_handles->display, m_handles->gc);
+    XFreeGC(m_handles->display, m_handles->clearGc);
     XFreePixmap(m_handles->display, m_handles->pixmap);
 }
 
 void StrokeShapeMask::setLineWidth(int width) {
-    XSetLineAttributes(m_handles->display, m_handles->gc, static_cast<unsigned int>(std::max(1, width)), LineSolid,
+    m_handles->lineWidth = std::max(1, width);
+    XSetLineAttributes(m_handles->display, m_handles->gc, static_cast<unsigned int>(m_handles->lineWidth), LineSolid,
                        CapRound, JoinRound);
 }
 
@@ -62,17 +108,15 @@ void StrokeShapeMask::redraw(const QList<QPolygonF> &lines, const QRect &box) {
     }
     Display *display = m_handles->display;
     GC gc = m_handles->gc;
+    // The box is cleared whole, then drawn again through a clip of its own: lines outside it stay as they were.
+    XFillRectangle(display, m_handles->pixmap, m_handles->clearGc, clip.x(), clip.y(),
+                   static_cast<unsigned int>(clip.width()), static_cast<unsigned int>(clip.height()));
     XRectangle rectangle{static_cast<short>(clip.x()), static_cast<short>(clip.y()),
                          static_cast<unsigned short>(clip.width()), static_cast<unsigned short>(clip.height())};
     XSetClipRectangles(display, gc, 0, 0, &rectangle, 1, Unsorted);
-    XSetForeground(display, gc, 0);
-    XFillRectangle(display, m_handles->pixmap, gc, clip.x(), clip.y(), static_cast<unsigned int>(clip.width()),
-                   static_cast<unsigned int>(clip.height()));
-    XSetForeground(display, gc, 1);
-    std::vector<XPoint> points;
+    std::vector<XPoint> &points = m_handles->points;
     for (const QPolygonF &line : lines) {
         points.clear();
-        points.reserve(static_cast<std::size_t>(line.size()));
         for (const QPointF &point : line) {
             const XPoint rounded{static_cast<short>(std::lround(point.x())),
                                  static_cast<short>(std::lround(point.y()))};
@@ -85,19 +129,15 @@ void StrokeShapeMask::redraw(const QList<QPolygonF> &lines, const QRect &box) {
             // A single point still shows as the line's round cap.
             points.push_back(points.front());
         }
-        if (!points.empty()) {
-            XDrawLines(display, m_handles->pixmap, gc, points.data(), static_cast<int>(points.size()), CoordModeOrigin);
-        }
+        // Half the line and a pixel more for rounding, on every side.
+        stroke_mask_lines::drawNear(display, m_handles->pixmap, gc, points, clip, m_handles->lineWidth / 2 + 2);
     }
-    XSetClipMask(display, gc, None);
     shapeWindow();
 }
 
 void StrokeShapeMask::clear() {
-    Display *display = m_handles->display;
-    XSetClipMask(display, m_handles->gc, None);
-    XSetForeground(display, m_handles->gc, 0);
-    XFillRectangle(display, m_handles->pixmap, m_handles->gc, 0, 0, static_cast<unsigned int>(m_handles->size.width()),
+    XFillRectangle(m_handles->display, m_handles->pixmap, m_handles->clearGc, 0, 0,
+                   static_cast<unsigned int>(m_handles->size.width()),
                    static_cast<unsigned int>(m_handles->size.height()));
     shapeWindow();
 }

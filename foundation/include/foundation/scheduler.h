@@ -60,12 +60,19 @@ public:
 
 namespace detail {
 struct TaskState {
+    TaskState() = default;
+    TaskState(const TaskState &) = delete;
+    TaskState &operator=(const TaskState &) = delete;
+    virtual ~TaskState() = default;
+
     std::function<void()> task;
     bool cancelled = false;
     bool finished = false;
 
     // Runs the task unless it was cancelled; returns whether it ran.
     bool run();
+    // Called once, when the task is cancelled before it ran: a scheduler stops what would have run it.
+    virtual void stop() {}
 };
 } // namespace detail
 
