@@ -1,20 +1,21 @@
-# Whole-process benchmark: bench/process/run.sh drives the release program on a private desktop; this helper does
-# the few things xdotool cannot (see its header).
-add_executable(sorvel_process_probe process/process_probe.cpp)
-target_link_libraries(sorvel_process_probe PRIVATE X11::X11 X11::Xi)
-set_property(GLOBAL APPEND PROPERTY SORVEL_BENCHMARKS sorvel_process_probe)
-# Kept out of bench/, where scripts/run-benchmarks.sh runs every executable as a Google Benchmark.
-set_target_properties(sorvel_process_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-tools)
-
-# The floors the whole-process benchmark sets the program beside: a minimal grab-read-post client, in plain Xlib and
-# inside the toolkit's event loop.
+# Whole-process benchmark: bench/process/run.sh drives the release program on a private desktop. Its helper programs
+# are kept out of bench/, where scripts/run-benchmarks.sh runs every executable as a Google Benchmark.
+# The right-button grab and the key posting the helpers share.
 add_library(sorvel_floor_grab STATIC process/floor_grab.cpp)
 target_link_libraries(sorvel_floor_grab PUBLIC X11::X11 X11::Xtst)
+
+# The probe does the few things xdotool cannot (see its header).
+add_executable(sorvel_process_probe process/process_probe.cpp)
+target_link_libraries(sorvel_process_probe PRIVATE sorvel_floor_grab X11::Xi)
+
+# The floors the program is set beside: a minimal grab-read-post client, in plain Xlib and inside the toolkit's
+# event loop.
 add_executable(sorvel_floor_gesture process/floor_gesture.cpp)
 target_link_libraries(sorvel_floor_gesture PRIVATE sorvel_floor_grab)
 add_executable(sorvel_toolkit_floor_gesture process/toolkit_floor_gesture.cpp)
 target_link_libraries(sorvel_toolkit_floor_gesture PRIVATE sorvel_floor_grab Qt6::Gui)
-foreach(floor sorvel_floor_gesture sorvel_toolkit_floor_gesture)
-    set_property(GLOBAL APPEND PROPERTY SORVEL_BENCHMARKS ${floor})
-    set_target_properties(${floor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-tools)
+
+foreach(tool sorvel_process_probe sorvel_floor_gesture sorvel_toolkit_floor_gesture)
+    set_property(GLOBAL APPEND PROPERTY SORVEL_BENCHMARKS ${tool})
+    set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-tools)
 endforeach()

@@ -4,20 +4,11 @@
 // and recognises nothing. Runs until it is killed; prints a line once its grab is in place.
 #include "floor_grab.h"
 
-#include <cstdio>
-
 int main() {
-    Display *display = XOpenDisplay(nullptr);
+    Display *display = floorgesture::openWithRightButtonGrabbed();
     if (!display) {
-        std::fprintf(stderr, "cannot open the display\n");
-        return 2;
-    }
-    if (!floorgesture::grabRightButton(display)) {
-        std::fprintf(stderr, "no XTEST, or another program holds the right button\n");
         return 1;
     }
-    std::printf("grabbed\n");
-    std::fflush(stdout);
     // Every event is read, each move of a stroke included, one by one as it comes.
     for (;;) {
         XEvent next;

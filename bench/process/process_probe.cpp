@@ -6,6 +6,8 @@
 //                            on the desktop to the next such press, over the presses since the last line (0 without
 //                            one)
 //   close-windows <pid>      asks the window manager to close every client window of that process
+#include "floor_grab.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,32 +29,16 @@
 
 namespace {
 
-bool grabRefused = false;
-
-int recordError(Display *, XErrorEvent *error) {
-    if (error->error_code == BadAccess) {
-        grabRefused = true;
-    }
-    return 0;
-}
-
 long long wallNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 int waitGrab(Display *display, long timeoutMs) {
-    XSetErrorHandler(recordError);
-    const Window root = DefaultRootWindow(display);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        grabRefused = false;
         // Grab and let go in one batch: the window in which the program's own grab could be refused is tiny.
-        XGrabButton(display, Button3, AnyModifier, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                    None);
-        XUngrabButton(display, Button3, AnyModifier, root);
-        XSync(display, False);
-        if (grabRefused) {
+        if (!floorgesture::grabRightButton(display, ButtonPressMask, false)) {
             std::printf("%lld\n", wallNanoseconds());
             return 0;
         }

@@ -8,21 +8,13 @@
 
 #include "floor_grab.h"
 
-#include <cstdio>
 
 int main(int argc, char **argv) {
     QGuiApplication application(argc, argv);
-    Display *display = XOpenDisplay(nullptr);
+    Display *display = floorgesture::openWithRightButtonGrabbed();
     if (!display) {
-        std::fprintf(stderr, "cannot open the display\n");
-        return 2;
-    }
-    if (!floorgesture::grabRightButton(display)) {
-        std::fprintf(stderr, "no XTEST, or another program holds the right button\n");
         return 1;
     }
-    std::printf("grabbed\n");
-    std::fflush(stdout);
     QSocketNotifier readable(ConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(&readable, &QSocketNotifier::activated, [display] {
         while (XPending(display) > 0) {
