@@ -1,5 +1,5 @@
+#include "testing/named_pipe.h"
 #include "testing/sanitized_build.h"
-#include "testing/special_files.h"
 #include "testing/test_artifacts.h"
 #include "testing/x11_test_window.h"
 #include "x11support/atoms.h"
@@ -360,6 +360,12 @@ void layTrapLink(const QString &target, const QString &path) {
     ASSERT_TRUE(QFile::link(target, path));
 }
 
+// A link at `path` to a pipe in the folder outside the home.
+void layTrapLinkToPipe(const QDir &outside, const QString &path) {
+    layTrapPipe(outside.filePath(QStringLiteral("pipe")));
+    layTrapLink(outside.filePath(QStringLiteral("pipe")), path);
+}
+
 // An application the sidebar shows from the first start, whose icon is looked up by name in the themes.
 void layTrapEntry(const QDir &home) {
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("data/applications"))));
@@ -407,9 +413,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         StartTrap{"LinkToAPipeAmongTheFontSettings",
                   [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
-                      layTrapPipe(outside.filePath(QStringLiteral("pipe")));
-                      layTrapLink(outside.filePath(QStringLiteral("pipe")),
-                                  home.filePath(QStringLiteral("config/fontconfig/conf.d/50-trap.conf")));
+                      layTrapLinkToPipe(outside,
+                                        home.filePath(QStringLiteral("config/fontconfig/conf.d/50-trap.conf")));
                   }},
         StartTrap{"PipeAsTheOldFontSettings",
                   [](const QDir &home, const QDir &, QProcessEnvironment &) {
@@ -428,9 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         StartTrap{"LinkToAPipeAsTheHostsResourceDefaults",
                   [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
-                      layTrapPipe(outside.filePath(QStringLiteral("pipe")));
-                      layTrapLink(outside.filePath(QStringLiteral("pipe")),
-                                  home.filePath(QStringLiteral(".Xdefaults-")) + QSysInfo::machineHostName());
+                      layTrapLinkToPipe(outside,
+                                        home.filePath(QStringLiteral(".Xdefaults-")) + QSysInfo::machineHostName());
                   }},
         // Without a session bus address, dbus-launch looks for the bus of this display in the user's bus files.
         StartTrap{"PipeAsTheSessionBusFileOfThisDisplay",
@@ -450,15 +454,13 @@ INSTANTIATE_TEST_SUITE_P(
         StartTrap{"LinkFromAThemeIconToAPipe",
                   [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
                       layTrapEntry(home);
-                      layTrapPipe(outside.filePath(QStringLiteral("pipe")));
                       const QString theme = home.filePath(QStringLiteral("data/icons/hicolor"));
                       ASSERT_TRUE(QDir().mkpath(theme));
                       QFile index(theme + QStringLiteral("/index.theme"));
                       ASSERT_TRUE(index.open(QIODevice::WriteOnly));
                       index.write("[Icon Theme]\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\n");
                       index.close();
-                      layTrapLink(outside.filePath(QStringLiteral("pipe")),
-                                  theme + QStringLiteral("/48x48/apps/firefox-esr.png"));
+                      layTrapLinkToPipe(outside, theme + QStringLiteral("/48x48/apps/firefox-esr.png"));
                   }},
         StartTrap{"ThemeFoldersThatAreLinksToPipes",
                   [](const QDir &home, const QDir &outside, QProcessEnvironment &) {
