@@ -1,6 +1,6 @@
 #include "foundation/bounded_file.h"
 
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "import_export_fixture.h"
 
 #include "sorvel/core/app_configuration.h"
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "runtime/user_runtime_folder.h"
 
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QDir>
 #include <QElapsedTimer>

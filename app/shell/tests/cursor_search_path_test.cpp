@@ -1,6 +1,6 @@
 #include "shell/x11/cursor_search_path.h"
 
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "shell/x11/font_search_path.h"
 
 #include "sorvel/core/testing/recording_log_sink.h"
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "shell/x11/resource_defaults.h"
 
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QFile>
 #include <QTemporaryDir>

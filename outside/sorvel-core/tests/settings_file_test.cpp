@@ -1,7 +1,7 @@
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/settings_file.h"
 #include "sorvel/core/user_defaults.h"
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "desktopentries/desktop_entry_catalog.h"
 
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QDir>
 #include <QFile>

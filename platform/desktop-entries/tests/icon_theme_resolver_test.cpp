@@ -1,7 +1,7 @@
 #include "desktopentries/icon_theme_resolver.h"
 
 #include "desktopentries/desktop_entry_icon.h"
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <QDir>
 #include <QFile>

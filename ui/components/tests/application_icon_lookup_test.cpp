@@ -1,6 +1,6 @@
 #include "sorvel/ui/application_icon_lookup.h"
 
-#include "testing/special_files.h"
+#include "testing/named_pipe.h"
 
 #include <desktopentries/icon_theme_resolver.h>
 
