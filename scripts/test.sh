@@ -7,6 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
 
+# The two build trees take about 6 GB together (the compiler cache more besides). A full disk shows up as compile
+# steps failing mid-build, so say up front when the room is short.
+free_kb=$(df --output=avail -k . | tail -1)
+echo "== $((free_kb / 1024 / 1024)) GB free on the disk of $PWD"
+if ((free_kb < 8 * 1024 * 1024)); then
+    echo "warning: less than 8 GB free; the build may fail for want of disk space" >&2
+fi
+
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
