@@ -171,8 +171,9 @@ TEST(GestureImportSummaryTest, TheChangeListShowsEverySettingChangeAndEachGestur
                          QStringLiteral("Global:"),
                          QStringLiteral("• Required modifier keys: None → Shift"),
                          QStringLiteral("• Adds “Open Site” (↑ →): Open URL (https://example.org)"),
-                         QStringLiteral("    Leaves out Open URL (file:///tmp/run.desktop): only web and similar "
-                                        "addresses can be opened (not file:, javascript: or data:)"),
+                         QStringLiteral("    Leaves out Open URL (file:///tmp/run.desktop): not an address that can be opened "
+                                        "(it needs a scheme such as https://, no spaces or quotes, and never "
+                                        "file:, javascript: or data:)"),
                          QStringLiteral("    Leaves out custom (launchRockets): this program has no such action"),
                          QStringLiteral("• Skips “Old Back”: Same pattern as “Back”"),
                          QStringLiteral("App org.example.A:"),

@@ -49,6 +49,8 @@ TEST(GestureActionValidation, EveryPayloadRule) {
         {"javascript URL", core(ordane::Action::openURL(QStringLiteral("javascript:alert(1)"))), P::unsafeURL},
         {"data URL", core(ordane::Action::openURL(QStringLiteral("data:text/html,x"))), P::unsafeURL},
         {"URL without scheme", core(ordane::Action::openURL(QStringLiteral("example.org"))), P::unsafeURL},
+        {"URL with a raw space", core(ordane::Action::openURL(QStringLiteral("https://example.org/a b"))),
+         P::unsafeURL},
         {"installed application", core(ordane::Action::launchApplication(QStringLiteral("org.example.Editor"))),
          std::nullopt},
         {"application not installed", core(ordane::Action::launchApplication(QStringLiteral("org.example.Gone"))),
