@@ -124,7 +124,7 @@ void MainWindow::buildMenus() {
     connect(showMain, &QAction::triggered, this, [this] { post(NotificationNames::openMainWindow); });
     m_applicationActions = {settings, quit, m_toggle, showMain};
 
-    QMenu *help = menuBar()->addMenu(text(QStringLiteral("shared.menu.help"), QStringLiteral("Help")));
+    QMenu *help = menuBar()->addMenu(text(QStringLiteral("shared.menu.bar.help"), QStringLiteral("&Help")));
     QAction *support =
         help->addAction(text(QStringLiteral("shared.menu.help.open.support"), QStringLiteral("Support…")));
     support->setObjectName(QStringLiteral("command-support"));

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -262,6 +263,21 @@ TEST_F(ContentViewTest, TheProgramsCommandsWorkFromAnotherWindowWhileTheMainWind
     EXPECT_EQ(toggles, 1) << "the Gestures menu's toggle";
     EXPECT_FALSE(window.applicationActions().contains(window.deleteSelectedAppAction()))
         << "deleting acts on the main window's own selection";
+}
+
+TEST_F(ContentViewTest, EveryMenuOfTheMenuBarOpensWithItsOwnAltKey) {
+    auto strings = std::make_shared<features::LocalizedStringLookup>(
+        std::make_shared<const features::StringTables>(features::StringTables::load()),
+        [] { return QStringList{QStringLiteral("en")}; });
+    MainWindow window(makeModel(), strings, {},
+                      MainWindow::Commands{&doubles.notifications, root->bootstrap().gestureRecognizer, {}, {}, {}});
+    QSet<QKeySequence> keys;
+    for (const QAction *menu : window.menuBar()->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(menu->text());
+        EXPECT_FALSE(key.isEmpty()) << menu->text().toStdString();
+        keys.insert(key);
+    }
+    EXPECT_EQ(keys.size(), window.menuBar()->actions().size());
 }
 
 TEST_F(ContentViewTest, Screenshot) {

@@ -120,6 +120,17 @@ void GestureActionList::activate(int position) {
     m_callbacks.onEdit(position);
 }
 
+void GestureActionList::moveSelected(int from, int to) {
+    if (from < 0 || from >= m_actions.size() || to < 0 || to >= m_actions.size() || from == to) {
+        return;
+    }
+    // The destination counts places in the list as it was before the move.
+    m_callbacks.onMove({from}, to < from ? to : to + 1);
+    // The moved action stays selected, so that the next press moves it further.
+    setSelection(to);
+    Q_EMIT selectionChanged();
+}
+
 void GestureActionList::fillContextMenu(QMenu &menu, std::optional<int> position) {
     if (!position) {
         auto *add = menu.addMenu(ui::symbolIcon(QStringLiteral("plus")),
@@ -158,6 +169,19 @@ void GestureActionList::fillContextMenu(QMenu &menu, std::optional<int> position
                          QStringLiteral("actions-menu-test"));
     test->setEnabled(m_callbacks.canTestAction(action));
     connect(test, &QAction::triggered, this, [this, action] { m_callbacks.onTest(action); });
+    // Dragging is not the only way to reorder: the keyboard moves the selected action one place with Alt+Up/Down.
+    auto *moveUp = addItem(menu, QStringLiteral("arrow.up"),
+                           m_strings.string(QStringLiteral("gestures.actions.menu.move.up"), gesturesTable),
+                           QStringLiteral("actions-menu-move-up"));
+    moveUp->setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Up));
+    moveUp->setEnabled(index > 0);
+    connect(moveUp, &QAction::triggered, this, [this, index] { moveSelected(index, index - 1); });
+    auto *moveDown = addItem(menu, QStringLiteral("arrow.down"),
+                             m_strings.string(QStringLiteral("gestures.actions.menu.move.down"), gesturesTable),
+                             QStringLiteral("actions-menu-move-down"));
+    moveDown->setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Down));
+    moveDown->setEnabled(index + 1 < m_actions.size());
+    connect(moveDown, &QAction::triggered, this, [this, index] { moveSelected(index, index + 1); });
     menu.addSeparator();
     auto *paste = addItem(menu, QStringLiteral("doc.on.clipboard"),
                           m_strings.string(QStringLiteral("gestures.actions.menu.paste"), gesturesTable),
@@ -200,6 +224,10 @@ bool GestureActionList::eventFilter(QObject *watched, QEvent *event) {
         }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
             activate(*selected);
+            return true;
+        }
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && modifiers == Qt::AltModifier) {
+            moveSelected(*selected, key->key() == Qt::Key_Up ? *selected - 1 : *selected + 1);
             return true;
         }
     }

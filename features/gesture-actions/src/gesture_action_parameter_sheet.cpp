@@ -176,6 +176,10 @@ void GestureActionParameterSheet::showEvent(QShowEvent *event) {
             m_recorder->setFocus();
         } else if (m_field && !m_field->isReadOnly()) {
             m_field->setFocus();
+        } else if (m_menuButton) {
+            m_menuButton->setFocus();
+        } else if (m_chooseFolder) {
+            m_chooseFolder->setFocus();
         }
         m_model->appeared();
     }
@@ -195,6 +199,7 @@ void GestureActionParameterSheet::buildContent() {
     m_recorder = nullptr;
     m_recorderMessage = nullptr;
     m_menuButton = nullptr;
+    m_chooseFolder = nullptr;
     m_shortcutsArea = nullptr;
     m_shortcutsAreaState.clear();
     m_builtKind = kind;
@@ -293,12 +298,12 @@ void GestureActionParameterSheet::buildContent() {
         m_field->setPlaceholderText(
             strings.string(QStringLiteral("gestures.parameters.folder.placeholder"), gesturesTable));
         layout->addWidget(m_field);
-        auto *choose = new QPushButton(
+        m_chooseFolder = new QPushButton(
             strings.string(QStringLiteral("gestures.parameters.choose.folder.button"), gesturesTable), m_content);
-        choose->setObjectName(QStringLiteral("action-parameter-choose-folder"));
-        choose->setAutoDefault(false);
-        connect(choose, &QPushButton::clicked, m_model, &GestureActionParameterSheetModel::pickFolder);
-        layout->addWidget(choose, 0, Qt::AlignLeft);
+        m_chooseFolder->setObjectName(QStringLiteral("action-parameter-choose-folder"));
+        m_chooseFolder->setAutoDefault(false);
+        connect(m_chooseFolder, &QPushButton::clicked, m_model, &GestureActionParameterSheetModel::pickFolder);
+        layout->addWidget(m_chooseFolder, 0, Qt::AlignLeft);
         break;
     }
     }
@@ -341,7 +346,23 @@ void GestureActionParameterSheet::refresh() {
     m_validation->setVisible(message.has_value());
     m_confirm->setText(m_model->confirmButtonTitle());
     m_confirm->setEnabled(m_model->canConfirm());
+    orderFocusTopToBottom();
     growToFitContent();
+}
+
+void GestureActionParameterSheet::orderFocusTopToBottom() {
+    // The buttons are made before the content they close, and a Shortcut menu appears after both: put the content
+    // first, so Tab walks the sheet as it reads and Cancel is never the first stop.
+    QList<QWidget *> chain;
+    for (auto *child : m_content->findChildren<QWidget *>()) {
+        if (child->focusPolicy() & Qt::TabFocus) {
+            chain.append(child);
+        }
+    }
+    chain.append({m_cancel, m_confirm});
+    for (qsizetype index = 1; index < chain.size(); ++index) {
+        QWidget::setTabOrder(chain.at(index - 1), chain.at(index));
+    }
 }
 
 void GestureActionParameterSheet::growToFitContent() {

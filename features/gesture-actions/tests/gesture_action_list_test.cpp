@@ -157,8 +157,9 @@ TEST_F(ListFixture, RowContextMenuFollowsWhatTheHostAllows) {
 
     QMenu plain;
     list.fillContextMenu(plain, 0);
-    EXPECT_EQ(names(plain), (QStringList{u"actions-menu-copy"_s, u"actions-menu-test"_s, u"-"_s,
-                                         u"actions-menu-paste"_s, u"actions-menu-delete"_s}));
+    EXPECT_EQ(names(plain),
+              (QStringList{u"actions-menu-copy"_s, u"actions-menu-test"_s, u"actions-menu-move-up"_s,
+                           u"actions-menu-move-down"_s, u"-"_s, u"actions-menu-paste"_s, u"actions-menu-delete"_s}));
     EXPECT_TRUE(named(plain, u"actions-menu-test"_s)->isEnabled());
     EXPECT_EQ(list.selection(), 0);
 
@@ -218,6 +219,35 @@ TEST_F(ListFixture, DeleteAsksTheHostAndShiftDeleteRemovesAtOnce) {
     pressKey(list.listView(), Qt::Key_Backspace);
     pressKey(list.listView(), Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(calls, (QStringList{u"request delete 1"_s, u"delete now 1"_s}));
+}
+
+TEST_F(ListFixture, TheKeyboardMovesTheSelectedActionOnePlaceAndKeepsItSelected) {
+    GestureActionList list(strings, callbacks());
+    list.setActions({core(ActionKind::copy), core(ActionKind::paste), core(ActionKind::undo)});
+    int reported = 0;
+    QObject::connect(&list, &GestureActionList::selectionChanged, [&] { ++reported; });
+
+    list.setSelection(1);
+    pressKey(list.listView(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(list.selection(), 0);
+    pressKey(list.listView(), Qt::Key_Up, Qt::AltModifier);
+    list.setSelection(1);
+    pressKey(list.listView(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(list.selection(), 2);
+    pressKey(list.listView(), Qt::Key_Down, Qt::AltModifier);
+    // The destination is a place in the list before the move, as for a drop; the ends move nothing.
+    EXPECT_EQ(calls, (QStringList{u"move 1 to 0"_s, u"move 1 to 3"_s}));
+    EXPECT_EQ(reported, 2);
+
+    QMenu first;
+    list.fillContextMenu(first, 0);
+    EXPECT_FALSE(named(first, u"actions-menu-move-up"_s)->isEnabled());
+    EXPECT_EQ(named(first, u"actions-menu-move-down"_s)->shortcut(), QKeySequence(Qt::AltModifier | Qt::Key_Down));
+    named(first, u"actions-menu-move-down"_s)->trigger();
+    EXPECT_EQ(calls.last(), u"move 0 to 2"_s);
+    QMenu last;
+    list.fillContextMenu(last, 2);
+    EXPECT_FALSE(named(last, u"actions-menu-move-down"_s)->isEnabled());
 }
 
 TEST_F(ListFixture, DroppingDraggedRowsAsksTheHostToMoveThemAndChangesNothingItself) {

@@ -90,6 +90,32 @@ TEST_F(SheetFixture, ReturnInTheURLFieldConfirmsOnlyAValidURLAndEscapeCancels) {
     EXPECT_EQ(calls, (QStringList{u"confirm https://example.com"_s, u"cancel"_s}));
 }
 
+TEST_F(SheetFixture, ASheetWithAChooserOpensOnItAndTabWalksTheContentBeforeTheButtons) {
+    struct Case {
+        Kind kind;
+        QString chooser;
+    };
+    for (const auto &[kind, chooser] : {Case{Kind::openFolder, u"action-parameter-choose-folder"_s},
+                                        Case{Kind::launchApplication, u"action-parameter-choose-application"_s}}) {
+        SCOPED_TRACE(chooser.toStdString());
+        auto sheet = makeSheet(kind);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+        auto *choose = sheet->findChild<QWidget *>(chooser);
+        ASSERT_TRUE(choose);
+        // Space on the first stop must choose, never cancel the sheet.
+        EXPECT_EQ(QApplication::focusWidget(), choose);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), sheet->cancelButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), sheet->valueField()) << "past the disabled confirm button, round again";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), choose);
+        EXPECT_TRUE(calls.isEmpty());
+    }
+}
+
 TEST_F(SheetFixture, EscapeCountsAsCancelAndTheSheetStaysUntilTheHostClosesIt) {
     auto sheet = makeSheet(Kind::openFolder, {}, Mode::edit(0));
     sheet->show();

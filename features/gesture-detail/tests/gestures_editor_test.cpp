@@ -401,6 +401,25 @@ TEST_F(EditorTest, SheetGrowsWithThePatternCardSoNothingIsScrolledOutOfSight) {
     sorvel::features::testing::saveScreenshot(sheet, QStringLiteral("editor-natural-size"));
 }
 
+TEST_F(EditorTest, ASheetThatGrowsNearTheBottomOfTheScreenMovesUpSoItsButtonsStayReachable) {
+    fixture.addGesture(QStringLiteral("Other"), {D::down, D::right});
+    GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
+    const QRect available = sheet.screen()->availableGeometry();
+    // Opened low on the screen at its own size, as a window manager may place it below the main window's title.
+    sheet.show();
+    sheet.move(available.left(), available.bottom() - sheet.frameGeometry().height() - 10);
+    QCoreApplication::sendPostedEvents();
+
+    sheet.model().startRecording();
+    fixture.drawStroke({D::down, D::right});
+    ASSERT_TRUE(sheet.form()->patternCard()->footnote().has_value());
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_TRUE(available.contains(sheet.frameGeometry())) << "the sheet runs off the screen";
+    EXPECT_TRUE(
+        available.contains(sheet.confirmButton()->rect().translated(sheet.confirmButton()->mapToGlobal(QPoint(0, 0)))));
+}
+
 TEST_F(EditorTest, TheSheetOpensWithTheKeyboardOnTheName) {
     GesturesEditorView sheet(GesturesEditorMode::add(), GestureScope::global(), fixture.editorServices());
     sheet.show();

@@ -342,6 +342,12 @@ bool GesturesListView::eventFilter(QObject *watched, QEvent *event) {
             m_model.deleteAtOffsets(offsets);
             return true;
         }
+        // Alt+Up and Alt+Down move the selected gestures one place, as dragging them would.
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            moveSelectedGestures(key->key() == Qt::Key_Up);
+            return true;
+        }
         // Return opens the selected gesture, as a double click does.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -353,6 +359,24 @@ bool GesturesListView::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void GesturesListView::moveSelectedGestures(bool up) {
+    std::set<qsizetype> offsets;
+    for (const auto &index : m_list->selectionModel()->selectedIndexes()) {
+        offsets.insert(index.row());
+    }
+    if (offsets.empty()) {
+        return;
+    }
+    // The destination counts places in the list as it was before the move; at either end nothing moves.
+    const qsizetype first = *offsets.begin();
+    const qsizetype last = *offsets.rbegin();
+    if (up && first > 0) {
+        m_model.move(offsets, first - 1);
+    } else if (!up && last + 1 < m_items->rowCount()) {
+        m_model.move(offsets, last + 2);
+    }
 }
 
 void GesturesListView::showEditor() {

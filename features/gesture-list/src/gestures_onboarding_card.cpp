@@ -118,10 +118,13 @@ void GesturesOnboardingCard::rebuild() {
             connect(grant, &QPushButton::clicked, this, [this] { m_onGrant(); });
             buttons->addWidget(grant);
         }
-        auto *dismiss = new QPushButton(text("onboarding.dismiss.button"), body);
+        // A quiet button, framed only under the pointer or the keyboard focus (a flat push button shows neither).
+        auto *dismiss = new QToolButton(body);
+        dismiss->setText(text("onboarding.dismiss.button"));
         dismiss->setObjectName(QStringLiteral("onboarding-dismiss"));
-        dismiss->setFlat(true);
-        connect(dismiss, &QPushButton::clicked, this, [this] { m_onDismiss(); });
+        dismiss->setAutoRaise(true);
+        dismiss->setFocusPolicy(Qt::StrongFocus);
+        connect(dismiss, &QToolButton::clicked, this, [this] { m_onDismiss(); });
         buttons->addWidget(dismiss);
         buttons->addStretch();
         column->addLayout(buttons);
@@ -142,11 +145,14 @@ void GesturesOnboardingCard::rebuild() {
         });
         column->addWidget(hide, 0, Qt::AlignLeft);
     } else {
-        auto *reopen = new QPushButton(ui::symbolIcon(QStringLiteral("checkmark.seal")),
-                                       text("onboarding.quickstart.card.reopen"), body);
+        auto *reopen = new QToolButton(body);
+        reopen->setIcon(ui::symbolIcon(QStringLiteral("checkmark.seal")));
+        reopen->setText(text("onboarding.quickstart.card.reopen"));
+        reopen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         reopen->setObjectName(QStringLiteral("onboarding-reopen"));
-        reopen->setFlat(true);
-        connect(reopen, &QPushButton::clicked, this, [this] {
+        reopen->setAutoRaise(true);
+        reopen->setFocusPolicy(Qt::StrongFocus);
+        connect(reopen, &QToolButton::clicked, this, [this] {
             m_isCollapsed = false;
             rebuild();
         });

@@ -327,6 +327,34 @@ TEST_F(GesturesListPaneTest, AGestureAddedThroughTheEditorIsSelected) {
     EXPECT_EQ(selectedRows.first().row(), 3) << "the list shows it selected";
 }
 
+TEST_F(GesturesListPaneTest, AltUpAndDownAskTheStoreToMoveTheSelectedGesturesOnePlace) {
+    auto pane = make();
+    QListView *list = pane->listView()->list();
+    const auto scope = GestureScope::app(browser.bundleIdentifier);
+    const auto select = [&](std::initializer_list<int> rows) {
+        QItemSelection selection;
+        for (const int row : rows) {
+            selection.select(list->model()->index(row, 0), list->model()->index(row, 0));
+        }
+        list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    };
+    const auto press = [&](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::AltModifier);
+        QApplication::sendEvent(list, &event);
+    };
+    // Destinations count places in the list before the move, as a drop's do; at either end nothing moves.
+    select({0});
+    press(Qt::Key_Up);
+    press(Qt::Key_Down);
+    select({2});
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    select({1, 2});
+    press(Qt::Key_Up);
+    using Move = InMemoryGesturesStore::Move;
+    EXPECT_EQ(gesturesStore->moves, (QList<Move>{Move{scope, {0}, 2}, Move{scope, {2}, 1}, Move{scope, {1, 2}, 0}}));
+}
+
 // Keyboard only: Tab reaches the "+" that adds a gesture, Return opens the selected gesture, and Shift+F10 opens the
 // menu of the row with the focus.
 TEST_F(GesturesListPaneTest, TheKeyboardAloneAddsOpensAndReachesTheMenuOfAGesture) {

@@ -2,7 +2,9 @@
 
 #include "features/gesture-list/testing/map_string_lookup.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ TEST(GesturesOnboardingCardTest, ChecklistTicksDoneStepsAndOffersTheGrantButtonW
     ASSERT_NE(open.find("onboarding-grant"), nullptr);
     open.find("onboarding-grant")->click();
     EXPECT_EQ(open.grants, 1);
-    open.find("onboarding-dismiss")->click();
+    open.find<QAbstractButton>("onboarding-dismiss")->click();
     open.find<QToolButton>("onboarding-close")->click();
     EXPECT_EQ(open.dismissals, 2);
 
@@ -64,8 +66,32 @@ TEST(GesturesOnboardingCardTest, CompletedFormFoldsAndOpensAgain) {
     done.find("onboarding-hide")->click();
     EXPECT_TRUE(done.card.isCollapsed());
     EXPECT_EQ(done.find("onboarding-hide"), nullptr);
-    ASSERT_NE(done.find("onboarding-reopen"), nullptr);
-    done.find("onboarding-reopen")->click();
+    ASSERT_NE(done.find<QAbstractButton>("onboarding-reopen"), nullptr);
+    done.find<QAbstractButton>("onboarding-reopen")->click();
     EXPECT_FALSE(done.card.isCollapsed());
     EXPECT_NE(done.find("onboarding-hide"), nullptr);
+}
+
+// The card's quiet buttons are reached with Tab like any other; a keyboard user must see which one has the focus.
+TEST(GesturesOnboardingCardTest, TheQuietButtonsShowTheKeyboardFocus) {
+    CardFixture open(GesturesOnboardingStatus{true, true, false});
+    CardFixture folded(GesturesOnboardingStatus{true, true, true});
+    folded.find<QAbstractButton>("onboarding-hide")->click();
+    for (auto [fixture, name] : {std::pair{&open, "onboarding-dismiss"}, std::pair{&folded, "onboarding-reopen"}}) {
+        SCOPED_TRACE(name);
+        fixture->card.resize(420, fixture->card.sizeHint().height());
+        fixture->card.show();
+        fixture->card.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture->card));
+        auto *button = fixture->find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr);
+        button->clearFocus();
+        const QImage unfocused = button->grab().toImage();
+        for (int step = 0; step < 10 && !button->hasFocus(); ++step) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &fixture->card, Qt::Key_Tab);
+        }
+        ASSERT_TRUE(button->hasFocus()) << "Tab reaches it";
+        EXPECT_NE(button->grab().toImage(), unfocused);
+        fixture->card.hide();
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "features/services/plain_message_box.h"
 
+#include "sorvel/ui/window_fitting.h"
+
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -99,13 +101,17 @@ void GesturesEditorView::reject() {
 
 void GesturesEditorView::growToFitContent() {
     // Only grows, and never past the screen: a sheet the user made larger stays as it is, and on a small screen the
-    // form scrolls instead.
+    // form scrolls instead. A sheet that grows downwards from where it was put moves up, title bar included, so its
+    // buttons stay on the screen.
     auto wanted = layout()->totalSizeHint().expandedTo(minimumSize());
     if (const auto *shown = screen()) {
         wanted = wanted.boundedTo(shown->availableGeometry().size());
     }
     if (wanted.width() > width() || wanted.height() > height()) {
         resize(size().expandedTo(wanted));
+        if (isVisible()) {
+            ui::fitWindowToScreen(*this);
+        }
     }
 }
 

@@ -70,6 +70,8 @@ public:
     void fillContextMenu(QMenu &menu, std::optional<int> position);
     // The double-click on a row: edits it when the host allows.
     void activate(int position);
+    // Moves the action at `from` to `to` through the host, as a drag would, and keeps it selected there.
+    void moveSelected(int from, int to);
 
     QListView *listView() const { return m_listView; }
     // The empty state, shown while there are no actions.

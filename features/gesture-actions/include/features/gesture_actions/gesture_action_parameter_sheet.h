@@ -63,6 +63,7 @@ private:
     void refresh();
     void refreshShortcutsArea();
     void growToFitContent();
+    void orderFocusTopToBottom();
 
     GestureActionParameterSheetModel *m_model;
     foundation::Scheduler &m_scheduler;
@@ -79,6 +80,7 @@ private:
     ui::KeyboardShortcutRecorder *m_recorder = nullptr;
     QLabel *m_recorderMessage = nullptr;
     QToolButton *m_menuButton = nullptr;
+    QPushButton *m_chooseFolder = nullptr;
     QWidget *m_shortcutsArea = nullptr;
     // What the Shortcuts area shows, so that typing a name does not rebuild an open menu.
     QString m_shortcutsAreaState;

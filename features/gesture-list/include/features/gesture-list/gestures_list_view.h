@@ -53,8 +53,8 @@ private:
 };
 
 // The gesture list of one scope (built by the gesture list pane): the inherited block above the list when shown,
-// the list with multiple selection, reordering by drag, the context menu, the Delete key and double click, or the
-// empty state. It presents the gesture editor sheet and the delete confirmation its model asks for.
+// the list with multiple selection, reordering by drag or Alt+Up/Down, the context menu, the Delete key and double
+// click, or the empty state. It presents the gesture editor sheet and the delete confirmation its model asks for.
 class GesturesListView final : public QWidget {
     Q_OBJECT
 
@@ -83,6 +83,7 @@ private:
     void reload();
     void syncSelectionFromModel();
     void selectionFromList();
+    void moveSelectedGestures(bool up);
     void showEditor();
     void showDeleteConfirmation();
     QSet<QUuid> idsForContextMenuAt(const QPoint &position) const;

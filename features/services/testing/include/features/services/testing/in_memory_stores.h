@@ -119,11 +119,23 @@ public:
         assign(next);
         return true;
     }
-    void move(const GestureScope &, const std::set<qsizetype> &, qsizetype) override { assign(m_gestures); }
+    // Records the move it is asked for and announces a change; the order stays as it is.
+    void move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) override {
+        moves.append({scope, offsets, destination});
+        assign(m_gestures);
+    }
     void resetGlobalGesturesToDefaults() override { assign(m_gestures); }
 
     // Announces a change without changing anything.
     void touch() { assign(m_gestures); }
+
+    struct Move {
+        GestureScope scope;
+        std::set<qsizetype> offsets;
+        qsizetype destination = 0;
+        friend bool operator==(const Move &, const Move &) = default;
+    };
+    QList<Move> moves;
 
     foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
         return m_notifier.observeWillChange(std::move(observer));
