@@ -69,6 +69,24 @@ struct LivePaste : ::testing::Test {
     }
 };
 
+// First in the suite: the toolkit takes the clipboard with the newest server time it has seen, and after another
+// program's later claim (the test below) that time may still be older, so the server would refuse the claim. A user's
+// own Copy comes with the key press or click that asked for it, which is always newer.
+TEST_F(LivePaste, TheProgramsOwnCopyPastesOnAWorkerAndInline) {
+    SystemPasteboard writer;
+    writer.declareTypes({AppConfiguration::Import::sorvelUTTypeIdentifier}, nullptr);
+    writer.setString(QString::fromUtf8(document("copied here")), AppConfiguration::Import::sorvelUTTypeIdentifier);
+    for (const std::shared_ptr<BackgroundExecutor> &executor :
+         {std::shared_ptr<BackgroundExecutor>(std::make_shared<ThreadPoolBackgroundExecutor>()),
+          std::shared_ptr<BackgroundExecutor>(std::make_shared<InlineBackgroundExecutor>())}) {
+        auto pasting = service(executor);
+        const auto preview = paste(pasting);
+        ASSERT_TRUE(preview && preview->isSuccess())
+            << (preview ? preview->errorDescription().toStdString() : std::string());
+        EXPECT_EQ(preview->value().entries.at(0).gestures.at(0).displayName, QStringLiteral("copied here"));
+    }
+}
+
 TEST_F(LivePaste, AnotherProgramsDocumentPastesAndAnOversizedOneIsRefused) {
     auto pasting = service(std::make_shared<ThreadPoolBackgroundExecutor>());
     {
@@ -87,21 +105,6 @@ TEST_F(LivePaste, AnotherProgramsDocumentPastesAndAnOversizedOneIsRefused) {
     ASSERT_TRUE(preview && !preview->isSuccess());
     EXPECT_EQ(preview->errorDescription(), QStringLiteral("Gestures:gestures.import.error.clipboard.too.large"));
     EXPECT_EQ(owner.sentBytes(), 0);
-}
-
-TEST_F(LivePaste, TheProgramsOwnCopyPastesOnAWorkerAndInline) {
-    SystemPasteboard writer;
-    writer.declareTypes({AppConfiguration::Import::sorvelUTTypeIdentifier}, nullptr);
-    writer.setString(QString::fromUtf8(document("copied here")), AppConfiguration::Import::sorvelUTTypeIdentifier);
-    for (const std::shared_ptr<BackgroundExecutor> &executor :
-         {std::shared_ptr<BackgroundExecutor>(std::make_shared<ThreadPoolBackgroundExecutor>()),
-          std::shared_ptr<BackgroundExecutor>(std::make_shared<InlineBackgroundExecutor>())}) {
-        auto pasting = service(executor);
-        const auto preview = paste(pasting);
-        ASSERT_TRUE(preview && preview->isSuccess())
-            << (preview ? preview->errorDescription().toStdString() : std::string());
-        EXPECT_EQ(preview->value().entries.at(0).gestures.at(0).displayName, QStringLiteral("copied here"));
-    }
 }
 
 } // namespace
