@@ -81,8 +81,11 @@ void SettingsFormSection::addRow(const QString &label, QWidget *content) {
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(label, row));
-    layout->addStretch(1);
+    // The label gives way first when the row is narrow (a large display scale, a wide control): it wraps, so that the
+    // control keeps the width it needs to be read.
+    auto *title = new QLabel(label, row);
+    title->setWordWrap(true);
+    layout->addWidget(title, 1);
     layout->addWidget(content);
     m_rows->addWidget(row);
 }

@@ -1,6 +1,7 @@
 #include "settings_test_fixture.h"
 
 #include "features/services/localizer.h"
+#include "features/settings/settings_form.h"
 #include "features/settings/settings_root_view.h"
 
 #include "sorvel/core/defaults_keys.h"
@@ -388,6 +389,23 @@ TEST(SettingsRootViewTest, TheGlobalShortcutCanBeClearedAgain) {
     view.findChild<ui::KeyboardShortcutRecorder *>()->record(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_TRUE(clear->isEnabled());
+}
+
+// At a large display scale a row's label and a wide control (a long recorded shortcut) do not fit side by side: the
+// label wraps, the control keeps its width, and the page does not have to scroll sideways.
+TEST(SettingsFormSectionTest, ANarrowRowWrapsItsLabelAndLeavesTheControlItsWidth) {
+    const QString label = QStringLiteral("Turn recognition on or off");
+    SettingsFormSection section(QStringLiteral("Keyboard Shortcut"));
+    auto *control = new QWidget;
+    control->setMinimumWidth(300);
+    section.addRow(label, control);
+    const int oneLine = section.fontMetrics().horizontalAdvance(label);
+    EXPECT_LT(section.minimumSizeHint().width(), oneLine + control->minimumWidth());
+
+    section.resize(section.minimumSizeHint().width(), section.heightForWidth(section.minimumSizeHint().width()));
+    section.show();
+    section.layout()->activate();
+    EXPECT_GE(control->width(), 300);
 }
 
 namespace {

@@ -8,12 +8,18 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace sorvel::ui {
 
 namespace {
 const QString sharedTable = QStringLiteral("Shared");
-}
+// The gap a line edit keeps on each side of its text, inside the frame.
+constexpr int recorderTextGap = 2;
+} // namespace
 
 KeyboardShortcutRecorder::KeyboardShortcutRecorder(const StringLookup &strings, foundation::Scheduler &scheduler,
                                                    QWidget *parent)
@@ -25,6 +31,8 @@ KeyboardShortcutRecorder::KeyboardShortcutRecorder(const StringLookup &strings, 
     setPlaceholderText(strings.string(QStringLiteral("shortcuts.recorder.placeholder"), sharedTable));
     setAccessibleName(strings.string(QStringLiteral("shortcuts.recorder.accessibility"), sharedTable));
     setAccessibleDescription(strings.string(QStringLiteral("shortcuts.recorder.accessibility.hint"), sharedTable));
+    // A new combination may need more room than the last one: the layout is asked again.
+    connect(this, &QLineEdit::textChanged, this, [this] { updateGeometry(); });
 }
 
 KeyboardShortcutRecorder::~KeyboardShortcutRecorder() = default;
@@ -100,6 +108,32 @@ bool KeyboardShortcutRecorder::event(QEvent *event) {
         return true;
     }
     return QLineEdit::event(event);
+}
+
+int KeyboardShortcutRecorder::widthForShownText() const {
+    const QString shown = text().isEmpty() ? placeholderText() : text();
+    const QMargins gaps = textMargins();
+    const QMargins contents = contentsMargins();
+    const int cursorWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
+    const int inner = fontMetrics().horizontalAdvance(shown) + 2 * recorderTextGap + cursorWidth + gaps.left() +
+                      gaps.right() + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, QLineEdit::sizeHint().height()), this)
+        .width();
+}
+
+QSize KeyboardShortcutRecorder::sizeHint() const {
+    QSize hint = QLineEdit::sizeHint();
+    hint.setWidth(std::max(hint.width(), widthForShownText()));
+    return hint;
+}
+
+QSize KeyboardShortcutRecorder::minimumSizeHint() const {
+    QSize hint = QLineEdit::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), widthForShownText()));
+    return hint;
 }
 
 void KeyboardShortcutRecorder::keyPressEvent(QKeyEvent *event) {

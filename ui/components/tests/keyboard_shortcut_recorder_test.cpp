@@ -6,9 +6,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -63,6 +68,38 @@ TEST_F(KeyboardShortcutRecorderTest, RecordsACombinationIntoTheFieldAndTheBindin
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toString(), u"Ctrl+Shift+K");
     EXPECT_EQ(alerts, 0);
+}
+
+// A settings row: a label, the field and a button, with room to spare. The whole combination must be readable, not
+// only its last keys.
+TEST_F(KeyboardShortcutRecorderTest, ALongCombinationIsShownWhole) {
+    QWidget row;
+    auto *layout = new QHBoxLayout(&row);
+    layout->addWidget(new QLabel(QStringLiteral("Turn recognition on or off"), &row), 1);
+    auto *field = new KeyboardShortcutRecorder(strings, scheduler, &row);
+    layout->addWidget(field);
+    layout->addWidget(new QPushButton(QStringLiteral("Clear"), &row));
+    row.resize(900, row.sizeHint().height());
+    row.show();
+
+    const auto textRoom = [field] {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+        const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        return contents.width() - 4;
+    };
+    const auto needed = [field] {
+        return field->fontMetrics().horizontalAdvance(field->text().isEmpty() ? field->placeholderText()
+                                                                              : field->text());
+    };
+    layout->activate();
+    EXPECT_LE(needed(), textRoom()) << "placeholder";
+
+    field->record(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    ASSERT_TRUE(field->text().startsWith(QStringLiteral("Ctrl+"))) << field->text().toStdString();
+    layout->activate();
+    EXPECT_LE(needed(), textRoom()) << field->text().toStdString();
 }
 
 TEST_F(KeyboardShortcutRecorderTest, RefusesAPlainKeyWithAlertCallbackAndATimedRedBorder) {

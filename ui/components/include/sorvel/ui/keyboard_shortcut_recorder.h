@@ -50,6 +50,11 @@ public:
     // Handles one key press as the field does; answers whether it recorded a combination.
     bool record(int qtKey, Qt::KeyboardModifiers modifiers);
 
+    // Wide enough for the whole combination (or the placeholder): a long one such as Ctrl+Alt+Shift+Super+Page Down
+    // must not lose its first keys to the field's edge, least of all at a large display scale.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void shortcutChanged(const QString &shortcut);
 
@@ -65,6 +70,7 @@ protected:
 private:
     void showInvalidHighlight();
     void clearInvalidHighlight();
+    int widthForShownText() const;
 
     foundation::Scheduler &m_scheduler;
     std::function<void()> m_onInvalidAttempt;
