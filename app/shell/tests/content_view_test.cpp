@@ -39,6 +39,15 @@ struct ContentViewTest : ::testing::Test {
             std::make_shared<features::testing::RecordingOpenPanelProvider>(), doubles.strings,
             [](const QString &id) { return id; }, [](const QString &) {}, root->bootstrap().freedMemory});
     }
+    // A main window with the program's own texts, as the user sees them.
+    std::unique_ptr<MainWindow> makeWindowWithProgramTexts() {
+        auto strings = std::make_shared<features::LocalizedStringLookup>(
+            std::make_shared<const features::StringTables>(features::StringTables::load()),
+            [] { return QStringList{QStringLiteral("en")}; });
+        return std::make_unique<MainWindow>(
+            makeModel(), strings, MainWindowPanes{},
+            MainWindow::Commands{&doubles.notifications, root->bootstrap().gestureRecognizer, {}, {}, {}});
+    }
 
     ShellTestPlatform doubles;
     std::unique_ptr<CompositionRoot> root;
@@ -266,11 +275,8 @@ TEST_F(ContentViewTest, TheProgramsCommandsWorkFromAnotherWindowWhileTheMainWind
 }
 
 TEST_F(ContentViewTest, EveryMenuOfTheMenuBarOpensWithItsOwnAltKey) {
-    auto strings = std::make_shared<features::LocalizedStringLookup>(
-        std::make_shared<const features::StringTables>(features::StringTables::load()),
-        [] { return QStringList{QStringLiteral("en")}; });
-    MainWindow window(makeModel(), strings, {},
-                      MainWindow::Commands{&doubles.notifications, root->bootstrap().gestureRecognizer, {}, {}, {}});
+    const auto shown = makeWindowWithProgramTexts();
+    MainWindow &window = *shown;
     QSet<QKeySequence> keys;
     for (const QAction *menu : window.menuBar()->actions()) {
         const QKeySequence key = QKeySequence::mnemonic(menu->text());
@@ -281,12 +287,8 @@ TEST_F(ContentViewTest, EveryMenuOfTheMenuBarOpensWithItsOwnAltKey) {
 }
 
 TEST_F(ContentViewTest, Screenshot) {
-    // The program's own texts, as the user sees them.
-    auto strings = std::make_shared<features::LocalizedStringLookup>(
-        std::make_shared<const features::StringTables>(features::StringTables::load()),
-        [] { return QStringList{QStringLiteral("en")}; });
-    MainWindow window(makeModel(), strings, {},
-                      MainWindow::Commands{&doubles.notifications, root->bootstrap().gestureRecognizer, {}, {}, {}});
+    const auto shown = makeWindowWithProgramTexts();
+    MainWindow &window = *shown;
     window.resize(900, 600);
     window.show();
     const QString path = testing_support::testArtifactPath(QStringLiteral("shell-main-window.png"));
