@@ -3,6 +3,7 @@
 #include "features/services/label_elision.h"
 #include "features/services/modifier_icon_strip.h"
 
+#include "foundation/outside_text.h"
 #include "sorvel/ui/app_color.h"
 #include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/symbol_image.h"
@@ -79,7 +80,7 @@ ApplicationListRow::ApplicationListRow(const ApplicationListRowModel &model, con
     layout->addWidget(m_icon);
     m_name = new QLabel(this);
     m_name->setFont(ui::textStyleFont(ui::TextStyle::body, font()));
-    setElidedText(*m_name, model.app.displayName);
+    setElidedText(*m_name, foundation::cleanedOutsideText(model.app.displayName));
     layout->addWidget(m_name, 1);
     if (!model.statusMark.isEmpty()) {
         m_statusMark = new QLabel(this);
@@ -104,7 +105,7 @@ ApplicationListRow::ApplicationListRow(const ApplicationListRowModel &model, con
         layout->addLayout(keys);
     }
     setMinimumHeight(rowMinimumHeight);
-    setAccessibleName(model.app.displayName);
+    setAccessibleName(foundation::cleanedOutsideText(model.app.displayName));
     setAccessibleDescription(model.accessibilityHint);
     applyColors();
 }

@@ -319,6 +319,24 @@ TEST_F(ApplicationSidebarViewTest, ShowsHostileApplicationNamesAsPlainText) {
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
+// Names stored by older versions kept direction overrides and line separators; the row shows them without.
+TEST_F(ApplicationSidebarViewTest, ARowShowsAStoredNameWithoutHiddenLayoutCharacters) {
+    apps->add(makeApp(QStringLiteral("org.example.Stored"), QString::fromUtf16(u"Ev\u202Eil\u2028 Editor\u200B")));
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(260, 520);
+    view.show();
+    QApplication::processEvents();
+
+    auto *row = view.list()->itemWidget(itemNamed(view, QStringLiteral("sidebar-app-row-org.example.Stored")));
+    ASSERT_NE(row, nullptr);
+    QStringList shown;
+    for (const auto *label : row->findChildren<QLabel *>()) {
+        shown.append(label->text());
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("Evil Editor"))) << shown.join(u'|').toStdString();
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("Evil Editor"));
+}
+
 TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASection) {
     ApplicationSidebarView view(services, selection.binding());
     view.resize(260, 520);
