@@ -43,6 +43,7 @@ GestureActionList::GestureActionList(const StringLookup &strings, GestureActionL
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
+    m_listView->setObjectName(QStringLiteral("actions-list-view"));
     m_model->setMoveHandler(
         [this](const QList<int> &positions, int destination) { m_callbacks.onMove(positions, destination); });
     m_listView->setModel(m_model);
