@@ -11,8 +11,9 @@ namespace sorvel::ui {
 namespace {
 
 bool isTabStop(const QWidget &widget, const QWidget &column) {
+    // A dialog a pane owns is a window of its own, with its own Tab order.
     return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget.focusProxy() &&
-           widget.isVisibleTo(&column) && widget.isEnabled();
+           widget.window() == column.window() && widget.isVisibleTo(&column) && widget.isEnabled();
 }
 
 struct Placed {

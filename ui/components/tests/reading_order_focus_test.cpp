@@ -1,6 +1,7 @@
 #include "sorvel/ui/reading_order_focus.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -60,6 +61,10 @@ struct TwoColumns {
 
 TEST(ReadingOrderFocus, ColumnAfterColumnTopToBottomAndEachLineLeftToRight) {
     TwoColumns shown;
+    // A sheet a pane opened is a window of its own: its controls are no stops of the columns.
+    QDialog sheet(shown.columns.at(0));
+    new QPushButton(QStringLiteral("Add"), &sheet);
+    sheet.show();
     EXPECT_EQ(tabStopsInReadingOrder(shown.columns),
               (QList<QWidget *>{shown.importButton, shown.add, shown.list, shown.footLeft, shown.footRight,
                                 shown.rightList}));
