@@ -5,9 +5,11 @@
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/notification_names.h"
 #include "sorvel/ui/cramped_scroll_area.h"
+#include "sorvel/ui/reading_order_focus.h"
 
 #include <QAction>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace sorvel::shell {
@@ -43,6 +45,7 @@ bool MainWindow::canDeleteSelection(const std::optional<SidebarSelection> &selec
 }
 
 void MainWindow::showAboveContent(QWidget *banner) {
+    m_banners.prepend(banner);
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,6 +53,23 @@ void MainWindow::showAboveContent(QWidget *banner) {
     layout->addWidget(banner);
     layout->addWidget(takeCentralWidget(), 1);
     setCentralWidget(column);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    // The panes make their controls anew whenever they show something new (the onboarding card's steps, a
+    // gesture's actions), and the banners come after the content: Qt's own chain follows the order controls were
+    // made in, not where they stand.
+    QList<QWidget *> regions;
+    for (const auto &banner : m_banners) {
+        if (banner) {
+            regions.append(banner);
+        }
+    }
+    const QSplitter *columns = m_content->splitter();
+    for (int index = 0; index < columns->count(); ++index) {
+        regions.append(columns->widget(index));
+    }
+    return ui::moveFocusInReadingOrder(regions, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 QString MainWindow::text(const QString &key, const QString &fallback) const {

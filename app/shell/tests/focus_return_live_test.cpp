@@ -1,4 +1,5 @@
 #include "runtime/x11/x11_application_presentation.h"
+#include "sorvel/ui/cramped_scroll_area.h"
 #include "sorvel/ui/focus_return.h"
 
 #include "x11support/atoms.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -32,6 +34,9 @@ using namespace sorvel;
 enum class Kind { confirmation, sheet, alert, menu };
 // How the user puts one away.
 enum class Closing { button, escape, enter, windowClose };
+// How the program opens it: by itself (a notification, a shortcut), or on a click of a toolbar's button, which takes
+// no focus.
+enum class Opening { program, click };
 
 const char *name(Kind kind) {
     switch (kind) {
@@ -61,6 +66,10 @@ const char *name(Closing closing) {
     return "";
 }
 
+const char *name(Opening opening) {
+    return opening == Opening::program ? "by the program" : "by a click";
+}
+
 bool spinUntil(const std::function<bool()> &condition) {
     return testing_support::spinEventLoopUntil(condition, std::chrono::milliseconds(10000));
 }
@@ -71,7 +80,7 @@ bool xdotool(const QStringList &arguments) {
 
 // The program's window with two fields, the keyboard on the second, with the program's focus keeper over the live
 // desktop presentation; a transient window is opened from it and put away as a user would, through the X server.
-class FocusReturnLiveTest : public ::testing::TestWithParam<std::tuple<Kind, Closing>> {
+class FocusReturnLiveTest : public ::testing::TestWithParam<std::tuple<Kind, Closing, Opening>> {
 protected:
     void SetUp() override {
         connection = x11support::DisplayConnection::open();
@@ -111,17 +120,30 @@ protected:
 };
 
 TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) {
-    const auto [kind, closing] = GetParam();
+    // Named copies rather than a structured binding: the lambdas below capture them.
+    const Kind kind = std::get<0>(GetParam());
+    const Closing closing = std::get<1>(GetParam());
+    const Opening opening = std::get<2>(GetParam());
     if (kind == Kind::menu && closing == Closing::windowClose) {
         GTEST_SKIP() << "a menu has no window of its own to close";
     }
+    // As the main window holds its columns: in a scroll area, with a toolbar's button that Tab reaches and a click
+    // does not focus.
     QWidget window;
     window.setWindowTitle(QStringLiteral("Sorvel focus test"));
-    auto *layout = new QVBoxLayout(&window);
-    auto *first = new QLineEdit(&window);
-    auto *second = new QLineEdit(&window);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    auto *first = new QLineEdit(content);
+    auto *second = new QLineEdit(content);
+    auto *opener = new QToolButton(content);
+    opener->setText(QStringLiteral("Run"));
+    opener->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(first);
     layout->addWidget(second);
+    layout->addWidget(opener);
+    auto *windowLayout = new QVBoxLayout(&window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(new ui::CrampedScrollArea(content, &window));
     window.setGeometry(200, 200, 420, 200);
     window.show();
     ASSERT_TRUE(spinUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
@@ -133,48 +155,57 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     QPointer<QWidget> overlay;
     QAbstractButton *button = nullptr;
     QMenu menu(&window);
-    switch (kind) {
-    case Kind::confirmation: {
-        auto *box = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Delete “Back”?"),
-                                    QMessageBox::Cancel, &window);
-        button = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-        box->setDefaultButton(QMessageBox::Cancel);
-        box->setWindowModality(Qt::WindowModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-        overlay = box;
-        break;
-    }
-    case Kind::sheet: {
-        auto *sheet = new QDialog(&window);
-        sheet->setWindowTitle(QStringLiteral("URL"));
-        auto *sheetLayout = new QVBoxLayout(sheet);
-        sheetLayout->addWidget(new QLineEdit(sheet));
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-        sheetLayout->addWidget(buttons);
-        button = buttons->button(QDialogButtonBox::Cancel);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
-        overlay = sheet;
-        break;
-    }
-    case Kind::alert: {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Imported"),
-                                    QStringLiteral("2 gestures imported"), QMessageBox::Ok, &window);
-        button = box->button(QMessageBox::Ok);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-        overlay = box;
-        break;
-    }
-    case Kind::menu:
-        menu.addAction(QStringLiteral("Copy"));
-        menu.addAction(QStringLiteral("Paste"));
-        menu.popup(second->mapToGlobal(QPoint(10, 10)));
-        overlay = &menu;
-        break;
+    const auto open = [&] {
+        switch (kind) {
+        case Kind::confirmation: {
+            auto *box = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Delete “Back”?"),
+                                        QMessageBox::Cancel, &window);
+            button = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+            box->setDefaultButton(QMessageBox::Cancel);
+            box->setWindowModality(Qt::WindowModal);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+            overlay = box;
+            break;
+        }
+        case Kind::sheet: {
+            auto *sheet = new QDialog(&window);
+            sheet->setWindowTitle(QStringLiteral("URL"));
+            auto *sheetLayout = new QVBoxLayout(sheet);
+            sheetLayout->addWidget(new QLineEdit(sheet));
+            auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
+            QObject::connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+            QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+            sheetLayout->addWidget(buttons);
+            button = buttons->button(QDialogButtonBox::Cancel);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+            overlay = sheet;
+            break;
+        }
+        case Kind::alert: {
+            auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Imported"),
+                                        QStringLiteral("2 gestures imported"), QMessageBox::Ok, &window);
+            button = box->button(QMessageBox::Ok);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+            overlay = box;
+            break;
+        }
+        case Kind::menu:
+            menu.addAction(QStringLiteral("Copy"));
+            menu.addAction(QStringLiteral("Paste"));
+            menu.popup(opener->mapToGlobal(QPoint(10, 10)));
+            overlay = &menu;
+            break;
+        }
+    };
+    if (opening == Opening::program) {
+        open();
+    } else {
+        QObject::connect(opener, &QToolButton::clicked, &window, open);
+        click(*opener);
+        ASSERT_TRUE(spinUntil([&] { return bool(overlay); })) << "the click opens the " << name(kind);
     }
     ASSERT_TRUE(spinUntil([&] { return overlay && overlay->windowHandle() && overlay->windowHandle()->isExposed(); }));
     if (kind != Kind::menu) {
@@ -182,14 +213,10 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     }
 
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        screen->grabWindow(0).save(testing_support::testArtifactPath(
-            QStringLiteral("focus-return-%1-%2.png")
-                .arg(QString::fromLatin1(name(kind)), QString::fromLatin1(name(closing)))));
-    }
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        screen->grabWindow(0).save(testing_support::testArtifactPath(
-            QStringLiteral("focus-return-%1-%2.png")
-                .arg(QString::fromLatin1(name(kind)), QString::fromLatin1(name(closing)))));
+        screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("focus-return-%1-%2-%3.png")
+                                                                         .arg(QString::fromLatin1(name(kind)),
+                                                                              QString::fromLatin1(name(closing)),
+                                                                              QString::fromLatin1(name(opening)))));
     }
     switch (closing) {
     case Closing::button:
@@ -224,13 +251,15 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     EXPECT_TRUE(spinUntil([&] { return second->text().endsWith(QStringLiteral("ok")); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKindAndEveryWayOfClosing, FocusReturnLiveTest,
+INSTANTIATE_TEST_SUITE_P(EveryKindAndEveryWayOfOpeningAndClosing, FocusReturnLiveTest,
                          ::testing::Combine(::testing::Values(Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu),
                                             ::testing::Values(Closing::button, Closing::escape, Closing::enter,
-                                                              Closing::windowClose)),
-                         [](const ::testing::TestParamInfo<std::tuple<Kind, Closing>> &info) {
+                                                              Closing::windowClose),
+                                            ::testing::Values(Opening::program, Opening::click)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, Closing, Opening>> &info) {
                              QString text = QString::fromLatin1(name(std::get<0>(info.param))) + QStringLiteral("_") +
-                                            QString::fromLatin1(name(std::get<1>(info.param)));
+                                            QString::fromLatin1(name(std::get<1>(info.param))) + QStringLiteral("_") +
+                                            QString::fromLatin1(name(std::get<2>(info.param)));
                              text.replace(u' ', u'_');
                              return text.toStdString();
                          });

@@ -7,6 +7,7 @@
 #include "features/gesture_actions/gesture_action_catalog.h"
 #include "features/gesture_actions/gesture_action_list_model.h"
 
+#include "sorvel/ui/focus_ring.h"
 #include "sorvel/ui/keyboard_context_menu.h"
 #include "sorvel/ui/symbol_icons.h"
 
@@ -43,6 +44,7 @@ GestureActionList::GestureActionList(const StringLookup &strings, GestureActionL
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
+    m_listView->setObjectName(QStringLiteral("actions-list-view"));
     m_model->setMoveHandler(
         [this](const QList<int> &positions, int destination) { m_callbacks.onMove(positions, destination); });
     m_listView->setModel(m_model);
@@ -55,6 +57,7 @@ GestureActionList::GestureActionList(const StringLookup &strings, GestureActionL
     m_listView->setSpacing(2);
     m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
     ui::openContextMenuFromKeyboard(*m_listView);
+    ui::FocusRing::attach(*m_listView);
     m_listView->installEventFilter(this);
     m_listView->setAccessibleName(strings.string(QStringLiteral("gestures.detail.actions.title"), gesturesTable));
     connect(m_listView, &QListView::customContextMenuRequested, this, &GestureActionList::showContextMenu);

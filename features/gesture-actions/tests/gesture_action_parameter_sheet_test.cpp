@@ -199,6 +199,23 @@ TEST_F(SheetFixture, TheRecorderWritesTheValueAndARefusedPressShowsTheHint) {
     EXPECT_FALSE(sheet->confirmButton()->isEnabled());
 }
 
+// The keyboard alone: the sheet opens on the recorder, the combination is pressed, Return adds it.
+TEST_F(SheetFixture, ReturnAfterARecordedCombinationConfirmsIt) {
+    auto sheet = makeSheet(Kind::keyboardShortcut);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    auto *recorder = sheet->recorder();
+    ASSERT_EQ(QApplication::focusWidget(), recorder);
+    recorder->setAlertSound([] {});
+    QTest::keyClick(recorder, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(sheet->confirmButton()->isEnabled());
+
+    QTest::keyClick(recorder, Qt::Key_Return);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls.first().startsWith(u"confirm "_s)) << calls.first().toStdString();
+    EXPECT_EQ(calls.first(), u"confirm "_s + sheet->model().value());
+}
+
 TEST_F(SheetFixture, ANewKindRebuildsTheContent) {
     auto sheet = makeSheet(Kind::openURL);
     sheet->show();

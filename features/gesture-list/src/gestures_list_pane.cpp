@@ -6,6 +6,7 @@
 #include "sorvel/ui/app_appearance.h"
 #include "sorvel/ui/clipboard_wait_note.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/focus_ring.h"
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/symbol_image.h"
@@ -109,8 +110,10 @@ GesturesListPane::GesturesListPane(GesturesListPaneServices services, SidebarSel
     connect(m_addAction, &QAction::triggered, m_model, &GesturesListPaneModel::requestAddGesture);
     headerRow->addWidget(m_toolbar);
     // A toolbar's buttons are left out of the Tab chain by default; here they are the only way to some commands.
+    // The style's own mark on them is too faint to find on a dark desktop: they get the ring the lists have.
     for (auto *button : m_toolbar->findChildren<QToolButton *>()) {
         button->setFocusPolicy(Qt::TabFocus);
+        ui::FocusRing::attach(*button);
     }
     layout->addWidget(header);
 

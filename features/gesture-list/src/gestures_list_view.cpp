@@ -2,6 +2,7 @@
 
 #include "features/gesture_detail/gestures_editor_view.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/focus_ring.h"
 #include "sorvel/ui/keyboard_context_menu.h"
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
@@ -165,6 +166,7 @@ GesturesListView::GesturesListView(GesturesListViewModel &model, const GestureEd
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     ui::openContextMenuFromKeyboard(*m_list);
     m_list->setFrameShape(QFrame::NoFrame);
+    ui::FocusRing::attach(*m_list);
     m_list->setSpacing(1);
     m_items = new GesturesListItemModel(this);
     m_items->setMoveHandler(
@@ -366,17 +368,7 @@ void GesturesListView::moveSelectedGestures(bool up) {
     for (const auto &index : m_list->selectionModel()->selectedIndexes()) {
         offsets.insert(index.row());
     }
-    if (offsets.empty()) {
-        return;
-    }
-    // The destination counts places in the list as it was before the move; at either end nothing moves.
-    const qsizetype first = *offsets.begin();
-    const qsizetype last = *offsets.rbegin();
-    if (up && first > 0) {
-        m_model.move(offsets, first - 1);
-    } else if (!up && last + 1 < m_items->rowCount()) {
-        m_model.move(offsets, last + 2);
-    }
+    m_model.moveOnePlace(offsets, up);
 }
 
 void GesturesListView::showEditor() {

@@ -3,6 +3,9 @@
 #include "features/gesture-list/gesture_import_summary.h"
 #include "features/services/localizer.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace sorvel::features {
 
 namespace {
@@ -201,6 +204,36 @@ void GesturesListViewModel::cancelDelete() {
 
 void GesturesListViewModel::move(const std::set<qsizetype> &offsets, qsizetype destination) {
     m_gesturesStore.move(m_scope, offsets, destination);
+}
+
+void GesturesListViewModel::moveOnePlace(const std::set<qsizetype> &offsets, bool up) {
+    const qsizetype count = gestures().size();
+    // Each run of neighbouring places moves as one, past the gesture beside it, which is not one of them. Only a run
+    // at the edge cannot move. Moving one run leaves the places of the runs on its far side as they were, so the
+    // runs are moved starting from the side they move towards.
+    std::vector<std::set<qsizetype>> runs;
+    for (const qsizetype offset : offsets) {
+        if (offset < 0 || offset >= count) {
+            continue;
+        }
+        if (runs.empty() || *runs.back().rbegin() + 1 != offset) {
+            runs.emplace_back();
+        }
+        runs.back().insert(offset);
+    }
+    if (!up) {
+        std::reverse(runs.begin(), runs.end());
+    }
+    for (const auto &run : runs) {
+        const qsizetype first = *run.begin();
+        const qsizetype last = *run.rbegin();
+        if (up && first > 0) {
+            m_gesturesStore.move(m_scope, run, first - 1);
+        } else if (!up && last + 1 < count) {
+            // The destination counts places in the list as it was before the move.
+            m_gesturesStore.move(m_scope, run, last + 2);
+        }
+    }
 }
 
 QList<GestureInfo> GesturesListViewModel::scopeGesturesWithIDs(const QSet<QUuid> &ids) const {

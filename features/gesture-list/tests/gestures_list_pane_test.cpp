@@ -355,6 +355,62 @@ TEST_F(GesturesListPaneTest, AltUpAndDownAskTheStoreToMoveTheSelectedGesturesOne
     EXPECT_EQ(gesturesStore->moves, (QList<Move>{Move{scope, {0}, 2}, Move{scope, {2}, 1}, Move{scope, {1, 2}, 0}}));
 }
 
+// A selection and Alt+Up or Alt+Down, and the order of the scope's five gestures after it, by their places before.
+struct OnePlaceMove {
+    const char *name;
+    std::set<int> selected;
+    bool up;
+    QList<int> order;
+};
+
+void PrintTo(const OnePlaceMove &move, std::ostream *out) {
+    *out << move.name;
+}
+
+class GesturesListPaneMoveTest : public GesturesListPaneTest, public ::testing::WithParamInterface<OnePlaceMove> {};
+
+TEST_P(GesturesListPaneMoveTest, AltUpAndDownMoveEachSelectedGestureOnePlaceInTheirOrder) {
+    const auto scope = GestureScope::app(browser.bundleIdentifier);
+    gesturesStore->add(GestureInfo::make(QStringLiteral("Forward"), {GestureDirection::right}, {}, scope));
+    gesturesStore->add(
+        GestureInfo::make(QStringLiteral("Reload"), {GestureDirection::down, GestureDirection::up}, {}, scope));
+    const auto before = gesturesStore->gestures(scope);
+    ASSERT_EQ(before.size(), 5);
+    auto pane = make();
+    QListView *list = pane->listView()->list();
+    QItemSelection selection;
+    for (const int row : GetParam().selected) {
+        selection.select(list->model()->index(row, 0), list->model()->index(row, 0));
+    }
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+
+    QKeyEvent press(QEvent::KeyPress, GetParam().up ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+    QApplication::sendEvent(list, &press);
+
+    QList<int> order;
+    for (const auto &gesture : gesturesStore->gestures(scope)) {
+        order.append(static_cast<int>(before.indexOf(gesture)));
+    }
+    EXPECT_EQ(order, GetParam().order);
+    QSet<QUuid> stillSelected;
+    for (const int row : GetParam().selected) {
+        stillSelected.insert(before.at(row).id);
+    }
+    EXPECT_EQ(pane->listModel()->selectedGestureIDs(), stillSelected) << "the moved gestures stay selected";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, GesturesListPaneMoveTest,
+    ::testing::Values(OnePlaceMove{"OneDown", {1}, false, {0, 2, 1, 3, 4}},
+                      OnePlaceMove{"TwoApartDown", {0, 3}, false, {1, 0, 2, 4, 3}},
+                      OnePlaceMove{"TwoApartUpTheFirstAtTheTop", {0, 3}, true, {0, 1, 3, 2, 4}},
+                      OnePlaceMove{"ThreeApartDownTheLastAtTheBottom", {0, 2, 4}, false, {1, 0, 3, 2, 4}},
+                      OnePlaceMove{"TwoApartUp", {1, 3}, true, {1, 0, 3, 2, 4}},
+                      OnePlaceMove{"NeighboursDown", {1, 2}, false, {0, 3, 1, 2, 4}},
+                      OnePlaceMove{"NeighboursAtTheBottomStay", {3, 4}, false, {0, 1, 2, 3, 4}},
+                      OnePlaceMove{"NeighboursAtTheTopStayTheOtherMoves", {0, 1, 3}, true, {0, 1, 3, 2, 4}}),
+    [](const ::testing::TestParamInfo<OnePlaceMove> &info) { return std::string(info.param.name); });
+
 // Keyboard only: Tab reaches the "+" that adds a gesture, Return opens the selected gesture, and Shift+F10 opens the
 // menu of the row with the focus.
 TEST_F(GesturesListPaneTest, TheKeyboardAloneAddsOpensAndReachesTheMenuOfAGesture) {

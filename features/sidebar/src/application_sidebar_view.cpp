@@ -6,6 +6,7 @@
 
 #include "sorvel/ui/app_icon_provider.h"
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/focus_ring.h"
 #include "sorvel/ui/keyboard_context_menu.h"
 #include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/symbol_icons.h"
@@ -72,6 +73,7 @@ ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, Sideba
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     ui::openContextMenuFromKeyboard(*m_list);
     m_list->setSpacing(1);
+    ui::FocusRing::attach(*m_list);
     column->addWidget(m_list, 1);
 
     m_footer = new SidebarFooterView(*m_model, this);
@@ -126,6 +128,8 @@ void ApplicationSidebarView::buildHeader() {
     m_addMenu->setObjectName(QStringLiteral("sidebar-add-menu"));
     connect(m_addMenu, &QMenu::aboutToShow, this, [this] { fillAddMenu(m_addMenu); });
     m_addButton->setMenu(m_addMenu);
+    // The style's own mark on a raised-on-hover button is too faint to find on a dark desktop.
+    ui::FocusRing::attach(*m_addButton);
     // The menu is built when it opens; fill it once now so that it is never empty before then.
     fillAddMenu(m_addMenu);
     row->addWidget(m_addButton);

@@ -1,6 +1,7 @@
 #include "features/sidebar/sidebar_footer_view.h"
 
 #include "sorvel/ui/app_appearance.h"
+#include "sorvel/ui/focus_ring.h"
 #include "sorvel/ui/symbol_icons.h"
 
 #include <QFrame>
@@ -39,6 +40,8 @@ SidebarFooterView::SidebarFooterView(ApplicationSidebarViewModel &model, QWidget
     m_settings->setToolTip(label);
     m_settings->setAccessibleName(label);
     connect(m_settings, &QToolButton::clicked, &model, &ApplicationSidebarViewModel::openSettings);
+    // The style's own mark on a raised-on-hover button is too faint to find on a dark desktop.
+    ui::FocusRing::attach(*m_settings);
     row->addWidget(m_settings);
     column->addLayout(row);
 }

@@ -11,6 +11,10 @@ CrampedScrollArea::CrampedScrollArea(QWidget *content, QWidget *parent) : QScrol
     // The content's own background, not the scroll area's, shows behind it.
     viewport()->setAutoFillBackground(false);
     setWidget(content);
+    // Only a frame around the window's controls, never a place for the keyboard: a click on something inside that
+    // takes no focus (a title, the space around a toolbar's buttons) would otherwise move the focus here, and Tab
+    // would stop on a control that shows nothing. The wheel and the scroll bars still scroll it.
+    setFocusPolicy(Qt::NoFocus);
     // Whatever takes the focus is brought into view: a keyboard user tabbing into a column beyond the edge sees it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && widget() && widget()->isAncestorOf(now)) {

@@ -88,6 +88,14 @@ bool KeyboardShortcutRecorder::event(QEvent *event) {
         if (keyEvent->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
             return QLineEdit::event(event);
         }
+        // Once a combination is recorded, a plain Return or Enter is no attempt at another one (without a modifier it
+        // would be refused): it goes on to the window as it does from any field, and in a sheet presses the default
+        // button, so that the keyboard confirms what it has just recorded. With a modifier it is recorded.
+        const bool confirms = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+        if (confirms && modifiers == Qt::NoModifier && !m_shortcut.isEmpty()) {
+            event->ignore();
+            return false;
+        }
         // A plain Escape is refused like any key without a modifier, and then goes on as it would elsewhere: it
         // closes the sheet or window the field sits in.
         if (keyEvent->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {

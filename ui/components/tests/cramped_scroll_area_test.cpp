@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -68,6 +71,43 @@ TEST(CrampedScrollArea, ScrollsTheContentOfAWindowSmallerThanItsMinimum) {
     columns.panes.first()->setFocus(Qt::BacktabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(columns.area->horizontalScrollBar()->value(), 0);
+}
+
+// A click on what takes no focus (a title, a toolbar's button) leaves the keyboard where it was; Tab never stops on
+// the area itself.
+TEST(CrampedScrollArea, ClicksOnWhatTakesNoFocusLeaveTheFocusWhereItWas) {
+    QWidget window;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *title = new QLabel(QStringLiteral("Gestures"), content);
+    auto *toolButton = new QToolButton(content);
+    toolButton->setText(QStringLiteral("Run"));
+    // As the panes' toolbars set theirs: reached by Tab, not taken by a click.
+    toolButton->setFocusPolicy(Qt::TabFocus);
+    auto *list = new QListWidget(content);
+    list->addItems({QStringLiteral("Back"), QStringLiteral("Forward")});
+    column->addWidget(title);
+    column->addWidget(toolButton);
+    column->addWidget(list);
+    auto *layout = new QVBoxLayout(&window);
+    auto *area = new CrampedScrollArea(content, &window);
+    layout->addWidget(area);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "a click on the title";
+    QTest::mouseClick(toolButton, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "a click on a tool button";
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(content->width() - 2, 2));
+    EXPECT_EQ(QApplication::focusWidget(), list) << "a click on the space beside the controls";
+
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), area) << "Tab never stops on the area, step " << step;
+    }
 }
 
 } // namespace

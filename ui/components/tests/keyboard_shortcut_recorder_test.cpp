@@ -251,6 +251,40 @@ TEST_F(KeyboardShortcutRecorderTest, APlainEscapeIsRefusedAndGoesOnToCloseTheDia
     EXPECT_EQ(closed.count(), 1);
 }
 
+// A plain Return is no combination: before one is recorded it is refused, after it goes on to the sheet's default
+// button. With a modifier it is recorded like any other key.
+TEST_F(KeyboardShortcutRecorderTest, ReturnPressesTheDefaultButtonOnceACombinationIsRecorded) {
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *inDialog = new KeyboardShortcutRecorder(strings, scheduler, &dialog);
+    auto *add = new QPushButton(QStringLiteral("Add"), &dialog);
+    add->setDefault(true);
+    layout->addWidget(inDialog);
+    layout->addWidget(add);
+    int refusals = 0;
+    inDialog->setAlertSound([&] { ++refusals; });
+    QSignalSpy pressed(add, &QPushButton::clicked);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    inDialog->setFocus();
+
+    QTest::keyClick(inDialog, Qt::Key_Return);
+    EXPECT_EQ(pressed.count(), 0);
+    EXPECT_EQ(refusals, 1) << "nothing recorded yet: refused";
+
+    QTest::keyClick(inDialog, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(inDialog->shortcut(), u"Ctrl+Enter");
+    EXPECT_EQ(pressed.count(), 0);
+
+    QTest::keyClick(inDialog, Qt::Key_Return);
+    EXPECT_EQ(pressed.count(), 1);
+    QTest::keyClick(inDialog, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed.count(), 2) << "the keypad's Enter too";
+    EXPECT_EQ(inDialog->shortcut(), u"Ctrl+Enter");
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(inDialog->hasFocus());
+}
+
 TEST_F(KeyboardShortcutRecorderTest, Screenshot) {
     const QString folder = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
     QDir().mkpath(folder);

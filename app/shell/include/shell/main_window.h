@@ -8,6 +8,7 @@
 #include "sorvel/core/string_lookup.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,8 @@ class QAction;
 namespace sorvel::shell {
 
 // The main window: the content view and the application's menu commands (settings, deleting the selected
-// application, toggling recognition, showing the main window, help).
+// application, toggling recognition, showing the main window, help). Tab walks it as it reads: the banners above
+// the content, then the sidebar, the gesture list and the detail, each from top to bottom.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
@@ -52,6 +54,9 @@ public:
     // Only an application (not the global scope, not nothing) can be deleted from the menu.
     static bool canDeleteSelection(const std::optional<SidebarSelection> &selection);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void buildMenus();
     void updateCommands();
@@ -62,6 +67,8 @@ private:
     std::shared_ptr<const StringLookup> m_strings;
     Commands m_commands;
     ContentView *m_content = nullptr;
+    // The banners above the content, the top one first.
+    QList<QPointer<QWidget>> m_banners;
     QAction *m_deleteApp = nullptr;
     QAction *m_toggle = nullptr;
     // Whether the toggle command reads as turning recognition off.

@@ -7,6 +7,7 @@
 #include "features/gesture_detail/gestures_detail_view.h"
 
 #include "sorvel/ui/empty_state_card.h"
+#include "sorvel/ui/focus_ring.h"
 #include "sorvel/ui/plain_text.h"
 #include "sorvel/ui/styled_label.h"
 #include "sorvel/ui/symbol_icons.h"
@@ -74,9 +75,11 @@ GesturesDetailPane::GesturesDetailPane(std::optional<QUuid> selectedGestureID, c
     m_testButton->setAccessibleName(testTitle);
     connect(m_testButton, &QToolButton::clicked, m_model, &GesturesDetailPaneModel::pressTest);
     m_toolBar->addWidget(m_testButton);
-    // Reached with Tab like any other control; a toolbar's own buttons are not, by default.
+    // Reached with Tab like any other control; a toolbar's own buttons are not, by default. The style's own mark on
+    // them is too faint to find on a dark desktop: they get the ring the lists have.
     for (auto *button : m_toolBar->findChildren<QToolButton *>()) {
         button->setFocusPolicy(Qt::TabFocus);
+        ui::FocusRing::attach(*button);
     }
 
     auto *layout = new QVBoxLayout(this);

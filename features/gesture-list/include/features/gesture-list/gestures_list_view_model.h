@@ -94,6 +94,9 @@ public:
     void cancelDelete();
 
     void move(const std::set<qsizetype> &offsets, qsizetype destination);
+    // Moves each gesture at these places one place up (or down), as Alt+Up and Alt+Down do: the gestures keep their
+    // order among themselves, and one that stands at the edge, or behind another that cannot move, stays.
+    void moveOnePlace(const std::set<qsizetype> &offsets, bool up);
 
     // The context menu for the rows with these identifiers (empty: the list's empty area). Showing the menu for one
     // gesture makes it the single selection.

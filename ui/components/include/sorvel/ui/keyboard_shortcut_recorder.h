@@ -17,7 +17,8 @@ namespace sorvel::ui {
 // combination is recorded or when the field loses keyboard focus. It registers no global shortcut.
 //
 // While the field has keyboard focus every key press belongs to it, combinations that are some menu's shortcut
-// included; a plain Tab still moves the focus on, so that the keyboard can leave the field.
+// included; a plain Tab still moves the focus on, so that the keyboard can leave the field, and once the field
+// holds a combination a plain Return goes on to the window (in a sheet it presses the default button).
 class KeyboardShortcutRecorder : public QLineEdit {
     Q_OBJECT
 

@@ -119,10 +119,34 @@ public:
         assign(next);
         return true;
     }
-    // Records the move it is asked for and announces a change; the order stays as it is.
+    // Records the move it is asked for and makes it as the real store does: the gestures at the offsets of the
+    // scope's list go, in their order, before the gesture that stood at the destination (the end for its size).
     void move(const GestureScope &scope, const std::set<qsizetype> &offsets, qsizetype destination) override {
         moves.append({scope, offsets, destination});
-        assign(m_gestures);
+        const auto list = gestures(scope);
+        destination = std::clamp<qsizetype>(destination, 0, list.size());
+        QList<GestureInfo> moved;
+        QList<GestureInfo> before;
+        QList<GestureInfo> after;
+        for (qsizetype position = 0; position < list.size(); ++position) {
+            if (offsets.contains(position)) {
+                moved.append(list.at(position));
+            } else {
+                (position < destination ? before : after).append(list.at(position));
+            }
+        }
+        GestureSet next;
+        for (const auto &gesture : m_gestures) {
+            if (gesture.scope != scope) {
+                next.append(gesture);
+            }
+        }
+        for (const auto &part : {before, moved, after}) {
+            for (const auto &gesture : part) {
+                next.append(gesture);
+            }
+        }
+        assign(next);
     }
     void resetGlobalGesturesToDefaults() override { assign(m_gestures); }
 
