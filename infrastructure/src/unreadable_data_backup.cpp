@@ -21,7 +21,7 @@ struct BackupName {
 
 QString keepUnreadableData(UserDefaults &defaults, const QString &name, const QString &prefix, const QVariant &data,
                            const QDateTime &now) {
-    if (!defaults.damagedFileCopy().isEmpty()) {
+    if (!defaults.keptCopy().isEmpty()) {
         return name;
     }
     static const QRegularExpression pattern(QStringLiteral("^(\\d{8}T\\d{6}Z)(?:-(\\d+))?$"));

@@ -14,8 +14,8 @@ inline constexpr int maximumUnreadableBackups = 5;
 // Keeps `data`, the value of the entry `name` that could not be read, under "<prefix>.<UTC time>" (with "-2", "-3",
 // ... when that name is taken), so that a later episode never replaces the backup of an earlier one. Then drops the
 // oldest of these backups beyond maximumUnreadableBackups. Answers the name the data was kept under.
-// When the settings were read from a damaged file whose whole copy was kept (UserDefaults::damagedFileCopy()), the
-// data is there already, under `name`: nothing is kept twice, and `name` is the answer.
+// When a whole copy of the settings file was kept at start-up (UserDefaults::keptCopy()), the data is there
+// already, under `name`: nothing is kept twice, and `name` is the answer.
 QString keepUnreadableData(UserDefaults &defaults, const QString &name, const QString &prefix, const QVariant &data,
                            const QDateTime &now);
 

@@ -162,7 +162,7 @@ TEST_F(SettingsSaveWatcherTest, DataThatCouldNotBeReadFromADamagedFileIsToldAsKe
     auto defaults = SettingsUserDefaults::iniFile(directory.filePath(QStringLiteral("settings.ini")));
     defaults->setValue(DefaultsKeys::Stores::registeredGestures.name, QByteArray("[{\"name\": \"half a gesture"));
     const QString copy = directory.filePath(QStringLiteral("settings.ini.damaged-20260301T093005Z"));
-    defaults->setDamagedFileCopy(copy);
+    defaults->setKeptCopy(copy);
     SettingsSaveWatcher watcher(*defaults, clock, status, 500ms);
     auto gestures = std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(*defaults), clock,
                                                     500ms, LogChannel::disabled(), strings);

@@ -343,10 +343,10 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now,
 }
 
 void adoptSettingsFileCheck(const SettingsFileCheck &check, SettingsUserDefaults &defaults, const SettingNames &known) {
-    if (check.outcome != SettingsFileCheck::Outcome::copiedAside) {
+    if (check.keptAt.isEmpty() || check.outcome == SettingsFileCheck::Outcome::movedAside) {
         return;
     }
-    defaults.setDamagedFileCopy(check.keptAt);
+    defaults.setKeptCopy(check.keptAt);
     removeUnknownSettings(defaults, known);
 }
 

@@ -26,7 +26,10 @@ QVariantMap valuesOf(QSettings &settings) {
     QVariantMap values;
     const QStringList names = settings.allKeys();
     for (const QString &name : names) {
-        values.insert(name, settings.value(name));
+        // A line of a damaged file may name nothing: QSettings lists it, but has no value for it.
+        if (!name.isEmpty()) {
+            values.insert(name, settings.value(name));
+        }
     }
     return values;
 }
@@ -99,8 +102,8 @@ SettingsUserDefaults::FileStamp SettingsUserDefaults::stampOf(const QString &pat
             quint64(info.st_ino)};
 }
 
-void SettingsUserDefaults::setDamagedFileCopy(const QString &copy) {
-    m_damagedFileCopy = copy;
+void SettingsUserDefaults::setKeptCopy(const QString &copy) {
+    m_keptCopy = copy;
     m_rewriteWhole = true;
 }
 

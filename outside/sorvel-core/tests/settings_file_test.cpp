@@ -201,7 +201,7 @@ TEST_F(SettingsFileTest, ADamagedFileIsReadSavedWithWhatTheProgramKnowsOfItAndRe
     {
         auto defaults = SettingsUserDefaults::iniFile(path());
         adoptSettingsFileCheck(check, *defaults, DefaultsKeys::storedNames());
-        EXPECT_EQ(defaults->damagedFileCopy(), check.keptAt);
+        EXPECT_EQ(defaults->keptCopy(), check.keptAt);
         EXPECT_FALSE(defaults->contains(QStringLiteral("zz.note"))) << "in the copy only";
         // Written whole at once, though nothing changed since.
         ASSERT_TRUE(defaults->sync());
@@ -281,6 +281,29 @@ TEST_F(SettingsFileTest, AFileLargerThanTheProgramWritesIsReadWhetherSoundOrDama
     EXPECT_EQ(read(check.keptAt), sound + "not a setting\n");
     EXPECT_EQ(mode(check.keptAt), 0600u);
     EXPECT_EQ(read(path()), sound + "not a setting\n");
+}
+
+TEST_F(SettingsFileTest, ASoundFileLargerThanTheProgramWritesIsWrittenBackWithWhatTheProgramKnowsOnly) {
+    // The program would refuse to write back what it does not know of the file: it stays in the copy.
+    const StorageBounds tiny{10, 10, 10, 4 * 1024, 4 * 1024};
+    QByteArray large = written();
+    for (int line = 0; large.size() <= tiny.settingsFileReadBound(); ++line) {
+        large += "entry" + QByteArray::number(line) + "=" + QByteArray(100, 'x') + "\n";
+    }
+    write(large);
+    const auto check = prepareSettingsFile(path(), now, tiny);
+    ASSERT_EQ(check.outcome, Outcome::copiedAsideAndRead);
+    {
+        auto defaults = SettingsUserDefaults::iniFile(path(), tiny.settingsFileReadBound());
+        adoptSettingsFileCheck(check, *defaults, DefaultsKeys::storedNames());
+        ASSERT_TRUE(defaults->sync()) << defaults->syncFailure().toStdString();
+    }
+    const auto again = prepareSettingsFile(path(), now.addSecs(1), tiny);
+    EXPECT_EQ(again.outcome, Outcome::fine);
+    EXPECT_TRUE(again.keptAt.isEmpty()) << "read whole, and nothing more to tell";
+    EXPECT_EQ(SettingsUserDefaults::iniFile(path())->get(DefaultsKeys::Stores::registeredGestures),
+              QByteArray("[{\"name\":\"Back\"}]"));
+    EXPECT_EQ(read(check.keptAt), large);
 }
 
 TEST_F(SettingsFileTest, ADamagedFileReadAtEveryStartIsCopiedOnceAndAFileMovedAsideIsKeptOnce) {

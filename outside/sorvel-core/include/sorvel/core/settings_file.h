@@ -44,8 +44,8 @@ inline constexpr qint64 largestReadableSettingsFileFactor = 16;
 //   largestReadableSettingsFileFactor times the read bound: it is moved aside whole, never read, and an empty file
 //   takes its place;
 // - damaged (not text, a line that is no setting, cut off before its end, control characters, or what the settings
-//   reader refuses): a copy is kept aside whole and the file stays for the settings to read what they can (the
-//   settings then write back only what the program knows, see SettingsUserDefaults::setDamagedFileCopy());
+//   reader refuses): a copy is kept aside whole and the file stays for the settings to read what they can (and
+//   write back only what the program knows, see adoptSettingsFileCheck());
 // - sound but above the read bound (what the program writes with the stores at `bounds`): it stays and is read, with
 //   a copy kept aside in case, told once.
 // One copy of each content is kept: a file that is the same as one kept at an earlier start is not copied again (the
@@ -55,10 +55,10 @@ inline constexpr qint64 largestReadableSettingsFileFactor = 16;
 // that others may read is made the owner's only.
 SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now, const StorageBounds &bounds = {});
 
-// Takes what prepareSettingsFile() found into the settings just read from the file. After a damaged file, the
-// settings keep only what `known` names (whatever else the damage left is in the copy, and written back it would
-// only grow the file and be found damaged again), and their next sync writes the file whole, so that what is on
-// disk is what the program writes.
+// Takes what prepareSettingsFile() found into the settings just read from the file. When a whole copy of the file
+// was kept (it is damaged, or larger than the program writes), the settings keep only what `known` names: whatever
+// else the file holds is in the copy, and written back it would only grow the file, or be found damaged again. Their
+// next sync writes the file whole, so that what is on disk is what the program writes.
 void adoptSettingsFileCheck(const SettingsFileCheck &check, SettingsUserDefaults &defaults, const SettingNames &known);
 
 // Tells the log, and `status` for the user, what the check found: nothing when the file was fine.

@@ -101,9 +101,9 @@ public:
     virtual QString syncFailure() const { return {}; }
     // Where the values are kept, as the user can find it (a file); empty for values kept in memory.
     virtual QString location() const { return {}; }
-    // Where a whole copy of the file the values were read from was kept because that file was damaged; what could
-    // not be read from it is there. Empty when the values were read from a sound file, or kept in memory.
-    virtual QString damagedFileCopy() const { return {}; }
+    // Where a whole copy of the file the values were read from was kept aside at start-up (it was damaged, or larger
+    // than the program writes): whatever the values leave out of that file is there. Empty when none was kept.
+    virtual QString keptCopy() const { return {}; }
 
     // Called with the entry's name after every write or removal.
     foundation::ObservationToken observe(std::function<void(const QString &name)> observer) {
@@ -151,10 +151,11 @@ public:
     bool sync() override;
     QString syncFailure() const override { return m_failure; }
     QString location() const override { return m_path; }
-    QString damagedFileCopy() const override { return m_damagedFileCopy; }
-    // The file that was read was damaged, and a whole copy of it was kept at `copy`: what it held that the program
-    // does not write is there, and the next sync() writes the file whole even when nothing changed.
-    void setDamagedFileCopy(const QString &copy);
+    QString keptCopy() const override { return m_keptCopy; }
+    // A whole copy of the file that was read was kept at `copy` (it was damaged, or larger than the program writes):
+    // what it held that the program does not write is there, and the next sync() writes the file whole even when
+    // nothing changed.
+    void setKeptCopy(const QString &copy);
 
 protected:
     QVariant storedValue(const QString &name) const override;
@@ -186,7 +187,7 @@ private:
     bool m_rewriteWhole = false;
     FileStamp m_stamp;
     QString m_failure;
-    QString m_damagedFileCopy;
+    QString m_keptCopy;
 };
 
 // User defaults kept in memory: for tests and for the test mode of the program.
