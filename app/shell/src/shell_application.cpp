@@ -453,11 +453,11 @@ int runSorvel(int argc, char **argv) {
             *bootstrap.gesturesStore, *bootstrap.registeredAppsStore, *context->runningAppsStore,
             *bootstrap.gestureActionExecuting, *bootstrap.environmentValues, applicationQuery, applicationPanel,
             context->actionPasteboard, *defaults, *strings, scheduler, &appIcons});
-        auto model = std::make_unique<ContentViewModel>(
-            ContentViewModel::Dependencies{&notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
-                                           std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
-                                           [&](const QString &id) { return displayName(id, *workspace, catalog); },
-                                           openWindow, bootstrap.freedMemory});
+        auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
+            &notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
+            std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
+            [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow,
+            bootstrap.freedMemory});
         MainWindowPanes panes;
         panes.makeGestureDetail = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {
             auto *pane = new features::GesturesDetailPane(model.selectedGestureID(), *context->detailServices, parent);
