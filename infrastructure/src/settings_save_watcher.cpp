@@ -27,8 +27,7 @@ void SettingsSaveWatcher::watch(GesturesStore &gestures, RegisteredAppsStore &re
     registeredApps.setSaveOutcomeHandler(reportingTo(m_status, QStringLiteral("applications")));
     // The stores have loaded by now: what they could not read is told once, with where it was kept: in the settings
     // file, or in the copy of it kept at start-up, which holds it already.
-    const QString keptIn =
-        m_defaults.keptCopy().isEmpty() ? m_defaults.location() : m_defaults.keptCopy();
+    const QString keptIn = m_defaults.keptCopy().isEmpty() ? m_defaults.location() : m_defaults.keptCopy();
     const auto reportKeptAside = [this, keptIn](const QString &place, const std::optional<QString> &backupKey) {
         if (backupKey) {
             m_status.reportUnreadableDataKeptAside({place, *backupKey, keptIn});
