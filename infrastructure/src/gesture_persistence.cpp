@@ -28,7 +28,7 @@ QList<GestureInfo> DefaultsGesturePersistence::load() {
     } catch (const DecodingError &error) {
         // Keep the unreadable value aside, as it was stored, before the entry goes, so nothing the user had is
         // lost for good.
-        const QString kept = keepUnreadableData(m_defaults, backupKey.name, stored, m_clock->now());
+        const QString kept = keepUnreadableData(m_defaults, key.name, backupKey.name, stored, m_clock->now());
         m_defaults.reset(key);
         throw GesturePersistenceError(error, kept);
     }
@@ -39,7 +39,7 @@ void DefaultsGesturePersistence::save(const QList<GestureInfo> &gestures) {
     // The settings are written to disk here, not later: a save that cannot reach the disk must fail, or the
     // change would be reported as saved and lost at the next start.
     if (!m_defaults.sync()) {
-        throw LocalizedError(QStringLiteral("The settings file could not be written."));
+        throw LocalizedError(m_defaults.syncFailure());
     }
 }
 

@@ -26,7 +26,7 @@ QList<AppInfo> DefaultsRegisteredAppsPersistence::load() {
         }
         return json::decodeList<AppInfo>(*data);
     } catch (const DecodingError &error) {
-        const QString kept = keepUnreadableData(m_defaults, backupKey.name, stored, m_clock->now());
+        const QString kept = keepUnreadableData(m_defaults, key.name, backupKey.name, stored, m_clock->now());
         throw RegisteredAppsPersistenceError(error, kept);
     }
 }
@@ -36,7 +36,7 @@ void DefaultsRegisteredAppsPersistence::save(const QList<AppInfo> &apps) {
     // The settings are written to disk here, not later: a save that cannot reach the disk must fail, or the
     // change would be reported as saved and lost at the next start.
     if (!m_defaults.sync()) {
-        throw LocalizedError(QStringLiteral("The settings file could not be written."));
+        throw LocalizedError(m_defaults.syncFailure());
     }
 }
 

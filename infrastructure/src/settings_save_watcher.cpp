@@ -25,10 +25,12 @@ SettingsSaveWatcher::SettingsSaveWatcher(UserDefaults &defaults, foundation::Sch
 void SettingsSaveWatcher::watch(GesturesStore &gestures, RegisteredAppsStore &registeredApps) {
     gestures.setSaveOutcomeHandler(reportingTo(m_status, QStringLiteral("gestures")));
     registeredApps.setSaveOutcomeHandler(reportingTo(m_status, QStringLiteral("applications")));
-    // The stores have loaded by now: what they could not read is told once, with where it was kept.
-    const auto reportKeptAside = [this](const QString &place, const std::optional<QString> &backupKey) {
+    // The stores have loaded by now: what they could not read is told once, with where it was kept: in the settings
+    // file, or in the copy of it kept at start-up, which holds it already.
+    const QString keptIn = m_defaults.keptCopy().isEmpty() ? m_defaults.location() : m_defaults.keptCopy();
+    const auto reportKeptAside = [this, keptIn](const QString &place, const std::optional<QString> &backupKey) {
         if (backupKey) {
-            m_status.reportUnreadableDataKeptAside({place, *backupKey, m_defaults.location()});
+            m_status.reportUnreadableDataKeptAside({place, *backupKey, keptIn});
         }
     };
     reportKeptAside(QStringLiteral("gestures"), gestures.unreadableDataBackupKey());
@@ -42,7 +44,7 @@ void SettingsSaveWatcher::sync() {
         m_status.reportSaved(QStringLiteral("settings"));
         return;
     }
-    m_status.reportSaveFailed(QStringLiteral("settings"), QStringLiteral("The settings file could not be written."));
+    m_status.reportSaveFailed(QStringLiteral("settings"), m_defaults.syncFailure());
     m_retry = m_scheduler.schedule(m_retryDelay, [this] { sync(); });
     m_retryDelay = std::min(m_retryDelay * 2, SaveScheduler::longestRetryDelay);
 }

@@ -19,7 +19,11 @@ struct BackupName {
 
 } // namespace
 
-QString keepUnreadableData(UserDefaults &defaults, const QString &prefix, const QVariant &data, const QDateTime &now) {
+QString keepUnreadableData(UserDefaults &defaults, const QString &name, const QString &prefix, const QVariant &data,
+                           const QDateTime &now) {
+    if (!defaults.keptCopy().isEmpty()) {
+        return name;
+    }
     static const QRegularExpression pattern(QStringLiteral("^(\\d{8}T\\d{6}Z)(?:-(\\d+))?$"));
     std::vector<BackupName> backups;
     const QString start = prefix + QLatin1Char('.');
@@ -39,12 +43,12 @@ QString keepUnreadableData(UserDefaults &defaults, const QString &prefix, const 
     }
 
     const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    QString name = start + stamp;
+    QString backup = start + stamp;
     int number = 1;
-    for (; defaults.contains(name); name = start + stamp + QLatin1Char('-') + QString::number(++number)) {
+    for (; defaults.contains(backup); backup = start + stamp + QLatin1Char('-') + QString::number(++number)) {
     }
-    defaults.setValue(name, data);
-    backups.push_back({name, stamp, number});
+    defaults.setValue(backup, data);
+    backups.push_back({backup, stamp, number});
 
     std::sort(backups.begin(), backups.end(), [](const BackupName &a, const BackupName &b) {
         return std::tie(a.time, a.number) < std::tie(b.time, b.number);
@@ -55,7 +59,7 @@ QString keepUnreadableData(UserDefaults &defaults, const QString &prefix, const 
          excess > 0; --excess) {
         defaults.remove(backups[excess - 1].name);
     }
-    return name;
+    return backup;
 }
 
 } // namespace sorvel

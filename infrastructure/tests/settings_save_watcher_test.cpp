@@ -156,3 +156,21 @@ TEST_F(SettingsSaveWatcherTest, StoredDataThatCouldNotBeReadIsToldOnceWithWhereI
                         strings);
     EXPECT_FALSE(again.unreadableDataBackupKey());
 }
+
+TEST_F(SettingsSaveWatcherTest, DataThatCouldNotBeReadFromADamagedFileIsToldAsKeptInTheFilesCopy) {
+    QTemporaryDir directory;
+    auto defaults = SettingsUserDefaults::iniFile(directory.filePath(QStringLiteral("settings.ini")));
+    defaults->setValue(DefaultsKeys::Stores::registeredGestures.name, QByteArray("[{\"name\": \"half a gesture"));
+    const QString copy = directory.filePath(QStringLiteral("settings.ini.damaged-20260301T093005Z"));
+    defaults->setKeptCopy(copy);
+    SettingsSaveWatcher watcher(*defaults, clock, status, 500ms);
+    auto gestures = std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(*defaults), clock,
+                                                    500ms, LogChannel::disabled(), strings);
+    RegisteredAppsStore apps(std::make_shared<DefaultsRegisteredAppsPersistence>(*defaults), gestures, *defaults, clock,
+                             500ms, LogChannel::disabled(), strings);
+    watcher.watch(*gestures, apps);
+    const QList<StorageStatus::KeptAsideData> told{
+        {QStringLiteral("gestures"), DefaultsKeys::Stores::registeredGestures.name, copy}};
+    EXPECT_EQ(status.unreadableDataKeptAside(), told);
+    EXPECT_TRUE(defaults->names().isEmpty()) << "kept once, in the copy, and not again in the settings";
+}

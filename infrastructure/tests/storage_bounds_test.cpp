@@ -4,8 +4,10 @@
 #include "sorvel/infrastructure/gesture_persistence.h"
 #include "sorvel/infrastructure/registered_apps_persistence.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -197,73 +199,94 @@ TEST_F(ImportPastTheBounds, APreviewThatWouldPassABoundAppliesNothingAndNamesThe
     EXPECT_FALSE(apps->contains(QStringLiteral("org.example.Editor"))) << "not even the application";
 }
 
+namespace {
+
+// The program over a settings file on disk, as it starts: the file is looked at, read, and the stores load from it.
+struct ProgramOnDisk {
+    QString settingsPath;
+    foundation::ManualScheduler scheduler;
+    std::shared_ptr<sorvel::testing::TableStringLookup> strings = [] {
+        auto table = std::make_shared<sorvel::testing::TableStringLookup>();
+        table->set(QStringLiteral("gestures.import.error.storage.full"), QStringLiteral("Nothing was imported: %1"));
+        table->set(QStringLiteral("storage.bound.gesture.data"), QStringLiteral("at most %1 of gestures"));
+        table->set(QStringLiteral("storage.bound.gestures"), QStringLiteral("at most %1 gestures"));
+        return table;
+    }();
+    SettingsFileCheck check;
+    std::unique_ptr<SettingsUserDefaults> defaults;
+    std::shared_ptr<GesturesStore> gestures;
+    std::shared_ptr<RegisteredAppsStore> apps;
+    std::unique_ptr<GesturesImportExportService> service;
+
+    void start() {
+        stop();
+        check = prepareSettingsFile(settingsPath, QDateTime::currentDateTimeUtc());
+        defaults = SettingsUserDefaults::iniFile(settingsPath);
+        adoptSettingsFileCheck(check, *defaults, DefaultsKeys::storedNames());
+        gestures = std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(*defaults), scheduler,
+                                                   foundation::Duration::zero(), LogChannel::disabled(), strings);
+        apps = std::make_shared<RegisteredAppsStore>(std::make_shared<DefaultsRegisteredAppsPersistence>(*defaults),
+                                                     gestures, *defaults, scheduler, foundation::Duration::zero(),
+                                                     LogChannel::disabled(), strings);
+        service = std::make_unique<GesturesImportExportService>(GesturesImportExportService::Dependencies{
+            gestures, apps, nullptr, defaults.get(), strings, std::make_shared<InlineBackgroundExecutor>(),
+            std::make_shared<foundation::SystemWallClock>(), [](const QString &) { return true; }});
+    }
+    void stop() {
+        service.reset();
+        apps.reset();
+        gestures.reset();
+        defaults.reset();
+    }
+
+    // Imports an export file of `batch`; answers the failure's message when it was refused.
+    std::optional<QString> importFile(const QList<GestureInfo> &batch, const QString &file) {
+        const QByteArray data = service->makeExportData(batch, std::nullopt, false);
+        EXPECT_LE(data.size(), GesturesImportExportService::maximumImportSizeBytes);
+        {
+            QFile out(file);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(data);
+        }
+        const auto result = ImportExportFixture::await<ImportReport>(
+            [&](auto done) { service->importGestures(QUrl::fromLocalFile(file), std::move(done)); });
+        if (result.isSuccess()) {
+            EXPECT_EQ(result.value().gesturesAdded, batch.size());
+            return std::nullopt;
+        }
+        const auto failure = ImportExportFixture::errorOf<ImportFailure>(result.error());
+        EXPECT_TRUE(failure) << "refused with a message";
+        return failure ? failure->message() : QString();
+    }
+};
+
+} // namespace
+
 TEST(StoreWideBounds, FourImportsAtTheirBoundsThenARestartKeepEverythingTheyAdded) {
     QTemporaryDir directory;
-    const QString settingsPath = directory.filePath(QStringLiteral("Sorvel.conf"));
-    foundation::ManualScheduler scheduler;
-    auto strings = std::make_shared<sorvel::testing::TableStringLookup>();
-    strings->set(QStringLiteral("gestures.import.error.storage.full"), QStringLiteral("Nothing was imported: %1"));
-    strings->set(QStringLiteral("storage.bound.gesture.data"), QStringLiteral("at most %1 of gestures"));
-    strings->set(QStringLiteral("storage.bound.gestures"), QStringLiteral("at most %1 gestures"));
+    ProgramOnDisk program;
+    program.settingsPath = directory.filePath(QStringLiteral("Sorvel.conf"));
+    program.start();
 
-    struct Program {
-        std::unique_ptr<SettingsUserDefaults> defaults;
-        std::shared_ptr<GesturesStore> gestures;
-        std::shared_ptr<RegisteredAppsStore> apps;
-        std::unique_ptr<GesturesImportExportService> service;
-    };
-    const auto start = [&] {
-        Program program;
-        program.defaults = SettingsUserDefaults::iniFile(settingsPath);
-        program.gestures =
-            std::make_shared<GesturesStore>(std::make_shared<DefaultsGesturePersistence>(*program.defaults), scheduler,
-                                            foundation::Duration::zero(), LogChannel::disabled(), strings);
-        program.apps = std::make_shared<RegisteredAppsStore>(
-            std::make_shared<DefaultsRegisteredAppsPersistence>(*program.defaults), program.gestures, *program.defaults,
-            scheduler, foundation::Duration::zero(), LogChannel::disabled(), strings);
-        program.service = std::make_unique<GesturesImportExportService>(GesturesImportExportService::Dependencies{
-            program.gestures, program.apps, nullptr, program.defaults.get(), strings,
-            std::make_shared<InlineBackgroundExecutor>(), std::make_shared<foundation::SystemWallClock>(),
-            [](const QString &) { return true; }});
-        return program;
-    };
-
-    auto program = start();
     // Four documents each just within what one import takes: names in another script, whose every byte the
     // settings file escapes into four.
     int accepted = 0;
     std::optional<QString> refusal;
     for (int document = 0; document < 4; ++document) {
         QList<GestureInfo> batch;
-        QByteArray data;
         for (int number = document * 4'000;; ++number) {
             batch.append(numbered(number, 420));
-            if (batch.size() % 100 == 0) {
-                const auto next = program.service->makeExportData(batch, std::nullopt, false);
-                if (next.size() > GesturesImportExportService::maximumImportSizeBytes) {
-                    batch = batch.mid(0, batch.size() - 100);
-                    break;
-                }
-                data = next;
+            if (batch.size() % 100 == 0 && program.service->makeExportData(batch, std::nullopt, false).size() >
+                                               GesturesImportExportService::maximumImportSizeBytes) {
+                batch = batch.mid(0, batch.size() - 100);
+                break;
             }
         }
-        data = program.service->makeExportData(batch, std::nullopt, false);
-        ASSERT_LE(data.size(), GesturesImportExportService::maximumImportSizeBytes);
-        const QString file = directory.filePath(QStringLiteral("import-%1.sorvel").arg(document));
-        {
-            QFile out(file);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(data);
-        }
-        const auto result = ImportExportFixture::await<ImportReport>(
-            [&](auto done) { program.service->importGestures(QUrl::fromLocalFile(file), std::move(done)); });
-        if (result.isSuccess()) {
-            EXPECT_EQ(result.value().gesturesAdded, batch.size());
-            accepted += int(batch.size());
+        if (const auto failure =
+                program.importFile(batch, directory.filePath(QStringLiteral("import-%1.sorvel").arg(document)))) {
+            refusal = failure;
         } else {
-            const auto failure = ImportExportFixture::errorOf<ImportFailure>(result.error());
-            ASSERT_TRUE(failure) << "refused with a message";
-            refusal = failure->message();
+            accepted += int(batch.size());
         }
     }
     ASSERT_TRUE(refusal) << "four such imports go past the bounds";
@@ -273,10 +296,67 @@ TEST(StoreWideBounds, FourImportsAtTheirBoundsThenARestartKeepEverythingTheyAdde
     EXPECT_FALSE(program.gestures->usage().gestureJsonBytes > StorageBounds().maximumGestureJsonBytes);
 
     // The next start: the file the program wrote is read back whole.
-    program = Program();
-    ASSERT_GT(QFileInfo(settingsPath).size(), 16 * 1024 * 1024) << "past the size that was once thrown away";
-    const auto check = prepareSettingsFile(settingsPath, QDateTime::currentDateTimeUtc());
-    EXPECT_EQ(check.outcome, SettingsFileCheck::Outcome::fine) << check.reason.toStdString();
-    program = start();
+    program.stop();
+    ASSERT_GT(QFileInfo(program.settingsPath).size(), 16 * 1024 * 1024) << "past the size that was once thrown away";
+    program.start();
+    EXPECT_EQ(program.check.outcome, SettingsFileCheck::Outcome::fine) << program.check.reason.toStdString();
     EXPECT_EQ(program.gestures->allGestures().size(), stored);
+}
+
+TEST(StoreWideBounds, TwoLargeImportsAfterADamagedStartThenARestartKeepEverything) {
+    QTemporaryDir directory;
+    ProgramOnDisk program;
+    program.settingsPath = directory.filePath(QStringLiteral("Sorvel.conf"));
+    // What random bytes left of a settings file: a preference, the gestures cut off by the damage, and megabytes of
+    // lines the program never wrote, with control characters in their names and values.
+    QRandomGenerator random(34);
+    const auto randomBytes = [&](qsizetype size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (auto &byte : bytes) {
+            byte = char(random.bounded(256));
+        }
+        return bytes;
+    };
+    QByteArray damaged = "[General]\ngestureRecognition.enabled=false\nstores.registeredGestures="
+                         "\"@ByteArray([{\\\"name\\\":\\\"Back";
+    damaged += randomBytes(2 * 1024 * 1024).replace('\n', ' ') + '\n';
+    while (damaged.size() < 40 * 1024 * 1024) {
+        damaged += "zz." + QByteArray::number(damaged.size()) + "\x7f\xc2\x85=" + randomBytes(4000) + '\n';
+    }
+    {
+        QFile file(program.settingsPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    program.start();
+    ASSERT_EQ(program.check.outcome, SettingsFileCheck::Outcome::copiedAside);
+    const QString copy = program.check.keptAt;
+    EXPECT_FALSE(program.defaults->get(DefaultsKeys::GestureRecognition::gestureEnabled)) << "read as far as it goes";
+    // The gestures that could not be read are in the copy, under their own name: not kept a second time.
+    EXPECT_EQ(program.gestures->unreadableDataBackupKey(), DefaultsKeys::Stores::registeredGestures.name);
+
+    for (int document = 0; document < 2; ++document) {
+        QList<GestureInfo> batch;
+        for (int number = document * 2'000; number < (document + 1) * 2'000; ++number) {
+            batch.append(numbered(number, 420));
+        }
+        const auto refusal =
+            program.importFile(batch, directory.filePath(QStringLiteral("import-%1.sorvel").arg(document)));
+        EXPECT_FALSE(refusal) << refusal.value_or(QString()).toStdString();
+    }
+    ASSERT_EQ(program.gestures->allGestures().size(), 3 + 4'000);
+
+    // The next start reads whole what the program wrote, and the copy is all that was kept aside.
+    program.stop();
+    EXPECT_LT(QFileInfo(program.settingsPath).size(), StorageBounds().settingsFileReadBound());
+    program.start();
+    EXPECT_EQ(program.check.outcome, SettingsFileCheck::Outcome::fine) << program.check.reason.toStdString();
+    EXPECT_EQ(program.gestures->allGestures().size(), 3 + 4'000);
+    EXPECT_FALSE(program.defaults->get(DefaultsKeys::GestureRecognition::gestureEnabled));
+    QStringList unknown = program.defaults->names();
+    unknown.removeIf([](const QString &name) { return DefaultsKeys::storedNames().contains(name); });
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.size() << " names the program does not know, as "
+                                   << unknown.value(0).toUtf8().toPercentEncoding().left(80).toStdString();
+    EXPECT_EQ(QDir(directory.path()).entryList({QStringLiteral("Sorvel.conf.*")}, QDir::Files),
+              QStringList{QFileInfo(copy).fileName()});
 }

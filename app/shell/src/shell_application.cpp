@@ -10,6 +10,7 @@
 #include "shell/main_window_pane_bindings.h"
 #include "shell/menu_bar_menu.h"
 #include "shell/permissions_window_factory.h"
+#include "shell/program_setting_names.h"
 #include "shell/quit_on_termination_signal.h"
 #include "shell/save_on_display_loss.h"
 #include "shell/sorvel_app.h"
@@ -241,6 +242,7 @@ int runSorvel(int argc, char **argv) {
         prepareSettingsFile(SettingsUserDefaults::standardPath(), QDateTime::currentDateTimeUtc());
     reportSettingsFileCheck(settingsCheck, storageStatus, SorvelLogger::storage());
     auto defaults = SettingsUserDefaults::standard();
+    adoptSettingsFileCheck(settingsCheck, *defaults, programSettingNames());
     auto strings = std::make_shared<features::LocalizedStringLookup>(
         std::make_shared<const features::StringTables>(features::StringTables::load()), *defaults);
     desktopentries::DesktopEntryCatalog catalog{desktopentries::XdgDataDirectories::fromEnvironment(environment)};
@@ -318,6 +320,9 @@ int runSorvel(int argc, char **argv) {
         saveOnDisplayLoss = std::make_unique<SaveOnDisplayLoss>(saveBeforeExit(
             inputEventSource, bootstrap.gesturesStoreBase, bootstrap.registeredAppsStoreBase, defaults.get()));
     }
+    // A damaged file that was read is written anew at once, with only what the program keeps of it: nothing to
+    // write otherwise.
+    saveWatcher.saveNow();
 
     const auto navigateSettings = [&bootstrap](const QString &category) {
         if (const auto page = features::settingsCategoryFromRawValue(category)) {

@@ -815,6 +815,45 @@ TEST_F(SorvelProgramLiveTest, AnImportSheetShowsTheChangesOfAFileAndCancelLeaves
     EXPECT_EQ(stored.value(QStringLiteral("gestureRecognition.globalRequiredModifierKeys"), 0).toInt(), 0);
 }
 
+// What an earlier version left after it read a damaged settings file: a setting of the user's, and a line it never
+// writes, with a DEL in it. The first start keeps a copy, tells the user, and writes the file anew with what it knows;
+// later starts read the file whole, and the copy is kept once.
+TEST_F(SorvelProgramLiveTest, ADamagedSettingsFileIsCopiedOnceAndWrittenAnewWithWhatTheProgramKnows) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
+    {
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\ngestureRecognition.activateAppUnderCursorOnRightClick=false\nzz.note=a\x7f"
+                   "b\n");
+    }
+    const auto keptCopies = [&] {
+        return QDir(QFileInfo(settingsPath()).absolutePath())
+            .entryList({QStringLiteral("Sorvel.conf.damaged-*")}, QDir::Files);
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the damaged start" : "the next start");
+        start(first);
+        const Window main = waitForMainWindow();
+        ASSERT_NE(main, Window(0));
+        EXPECT_TRUE(testing_support::waitForDesktop(
+            display, [&] { return paintedSomewhere(main); }, 30000ms));
+        if (QScreen *screen = QGuiApplication::primaryScreen(); screen && run == 0) {
+            screen->grabWindow(0).save(
+                testing_support::testArtifactPath(QStringLiteral("sorvel-damaged-settings-live.png")));
+        }
+        first.terminate();
+        ASSERT_TRUE(first.waitForFinished(10000));
+        EXPECT_EQ(keptCopies().size(), 1);
+        const QString settings = settingsText();
+        EXPECT_FALSE(settings.contains(QStringLiteral("zz.note"))) << "kept in the copy only";
+        EXPECT_FALSE(settings.contains(QChar(0x7f)));
+        EXPECT_TRUE(settings.contains(QStringLiteral("registeredGestures"))) << settings.left(400).toStdString();
+        QSettings stored(settingsPath(), QSettings::IniFormat);
+        EXPECT_EQ(stored.value(QStringLiteral("gestureRecognition.activateAppUnderCursorOnRightClick")).toString(),
+                  u"false");
+    }
+}
+
 // The test desktop has no tray: the main window is the only way back in, so it never leaves the taskbar and the
 // window list, and closing it says, once, that the program goes on and how to get back.
 TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTellsOnceThatSorvelGoesOn) {

@@ -11,3 +11,14 @@ void setResolvedGlobalRequiredModifierKeys(UserDefaults &defaults, RequiredModif
 }
 
 } // namespace sorvel::DefaultsKeys::GestureRecognition
+
+namespace sorvel::DefaultsKeys {
+
+SettingNames storedNames() {
+    // Each group of keys shares the start of its names.
+    return {{},
+            {QStringLiteral("stores."), QStringLiteral("gestureRecognition."), QStringLiteral("onboarding."),
+             QStringLiteral("appearance."), QStringLiteral("updates."), QStringLiteral("menubar.")}};
+}
+
+} // namespace sorvel::DefaultsKeys

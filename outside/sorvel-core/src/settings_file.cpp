@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -106,20 +107,111 @@ bool writeCopy(const QString &aside, const QByteArray &data) {
     return complete;
 }
 
-// A copy of `data` kept at an earlier start, so that a large file read at every start is not copied at every
-// start; empty when there is none.
-QString earlierCopy(const QString &path, const QByteArray &data) {
-    const QFileInfo file(path);
-    const auto copies = QDir(file.absolutePath())
-                            .entryInfoList({file.fileName() + QStringLiteral(".copy-*")},
-                                           QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::Reversed);
-    for (const auto &copy : copies) {
-        if (copy.size() != data.size()) {
+// The regular file at `path` (not a link), opened for reading without waiting; -1 when it is none.
+int openKeptFile(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The next `size` bytes of `fd` into `buffer`, or false when the file ends or fails first.
+bool readChunk(int fd, char *buffer, qsizetype size) {
+    qsizetype done = 0;
+    while (done < size) {
+        const auto got = ::read(fd, buffer + done, std::size_t(size - done));
+        if (got < 0 && errno == EINTR) {
             continue;
         }
-        const auto read = foundation::readBoundedRegularFile(copy.absoluteFilePath(), data.size());
-        if (const auto *bytes = std::get_if<QByteArray>(&read); bytes && *bytes == data) {
-            return copy.absoluteFilePath();
+        if (got <= 0) {
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+constexpr qsizetype comparedChunk = 1 << 20;
+
+// Whether the file at `path` holds `data` and nothing more, read a chunk at a time.
+bool holds(const QString &path, const QByteArray &data) {
+    const int fd = openKeptFile(path);
+    if (fd < 0) {
+        return false;
+    }
+    QByteArray chunk(comparedChunk, Qt::Uninitialized);
+    bool same = true;
+    for (qsizetype offset = 0; same && offset < data.size(); offset += comparedChunk) {
+        const qsizetype size = std::min(comparedChunk, data.size() - offset);
+        same = readChunk(fd, chunk.data(), size) &&
+               std::memcmp(chunk.constData(), data.constData() + offset, std::size_t(size)) == 0;
+    }
+    char extra = 0;
+    same = same && ::read(fd, &extra, 1) == 0;
+    ::close(fd);
+    return same;
+}
+
+// Whether two files hold the same bytes, read a chunk at a time.
+bool sameContents(const QString &first, const QString &second) {
+    const int firstFd = openKeptFile(first);
+    const int secondFd = openKeptFile(second);
+    bool same = firstFd >= 0 && secondFd >= 0;
+    QByteArray firstChunk(comparedChunk, Qt::Uninitialized);
+    QByteArray secondChunk(comparedChunk, Qt::Uninitialized);
+    while (same) {
+        const auto got = ::read(firstFd, firstChunk.data(), std::size_t(comparedChunk));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            same = false;
+        } else if (got == 0) {
+            char extra = 0;
+            same = ::read(secondFd, &extra, 1) == 0;
+            break;
+        } else {
+            same = readChunk(secondFd, secondChunk.data(), got) &&
+                   std::memcmp(firstChunk.constData(), secondChunk.constData(), std::size_t(got)) == 0;
+        }
+    }
+    for (const int fd : {firstFd, secondFd}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    return same;
+}
+
+// What was kept aside from the settings file at `path` at earlier starts, damaged or copied, newest first.
+QFileInfoList keptFiles(const QString &path) {
+    const QFileInfo file(path);
+    return QDir(file.absolutePath())
+        .entryInfoList({file.fileName() + QStringLiteral(".damaged-*"), file.fileName() + QStringLiteral(".copy-*")},
+                       QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Time);
+}
+
+// A file kept at an earlier start that holds `data`, so that a file read at every start is not copied at every
+// start; empty when there is none.
+QString earlierCopy(const QString &path, const QByteArray &data) {
+    for (const auto &kept : keptFiles(path)) {
+        if (kept.size() == data.size() && holds(kept.absoluteFilePath(), data)) {
+            return kept.absoluteFilePath();
+        }
+    }
+    return {};
+}
+
+// Another file kept at an earlier start with the same bytes as the one just kept at `kept`; empty when there is none.
+QString earlierKeptFile(const QString &path, const QString &kept) {
+    const QFileInfo keptInfo(kept);
+    for (const auto &earlier : keptFiles(path)) {
+        if (earlier.absoluteFilePath() != keptInfo.absoluteFilePath() && earlier.size() == keptInfo.size() &&
+            sameContents(earlier.absoluteFilePath(), kept)) {
+            return earlier.absoluteFilePath();
         }
     }
     return {};
@@ -172,6 +264,11 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now,
             check.outcome = SettingsFileCheck::Outcome::movedAside;
             check.keptAt = aside;
             check.reason = reason;
+            // Kept already at an earlier start (the user put the kept file back, say): one copy is enough.
+            if (const QString earlier = earlierKeptFile(path, aside); !earlier.isEmpty()) {
+                ::unlink(asideEncoded.constData());
+                check.keptAt = earlier;
+            }
             createEmpty(path);
         }
         return check;
@@ -210,22 +307,23 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now,
     if (reason.isEmpty() && !aboveReadBound) {
         return check;
     }
-    // Damaged and larger than anything the program writes: what the settings would make of it is not worth
-    // reading, and it must not be written back over.
-    if (!reason.isEmpty() && aboveReadBound) {
-        return moveAside(reason);
-    }
+    // Damaged at any size, it is read as far as it goes: what the program does not know of it is not written back,
+    // so it stays only in the copy.
     const bool precaution = reason.isEmpty();
     if (precaution) {
         reason = QStringLiteral("it is larger than the program writes");
     }
-    if (precaution) {
-        // Told once: the user heard of it when the copy was made.
-        if (const QString kept = earlierCopy(path, *data); !kept.isEmpty()) {
-            check.keptAt = kept;
+    // One copy of each content: a file read again at a later start, unchanged, is not copied again.
+    if (const QString kept = earlierCopy(path, *data); !kept.isEmpty()) {
+        check.keptAt = kept;
+        if (precaution) {
+            // Told once: the user heard of it when the copy was made.
             check.reason = reason + QStringLiteral(", and a copy was kept at an earlier start");
-            return check;
+        } else {
+            check.outcome = SettingsFileCheck::Outcome::copiedAside;
+            check.reason = reason;
         }
+        return check;
     }
     const QString aside = asidePath(path, now, precaution ? QStringLiteral("copy") : QStringLiteral("damaged"));
     if (writeCopy(aside, *data)) {
@@ -242,6 +340,14 @@ SettingsFileCheck prepareSettingsFile(const QString &path, const QDateTime &now,
     }
     // No room for a copy: the file itself goes aside rather than being replaced later.
     return moveAside(reason);
+}
+
+void adoptSettingsFileCheck(const SettingsFileCheck &check, SettingsUserDefaults &defaults, const SettingNames &known) {
+    if (check.keptAt.isEmpty() || check.outcome == SettingsFileCheck::Outcome::movedAside) {
+        return;
+    }
+    defaults.setKeptCopy(check.keptAt);
+    removeUnknownSettings(defaults, known);
 }
 
 void reportSettingsFileCheck(const SettingsFileCheck &check, StorageStatus &status, const LogChannel &log) {

@@ -1,8 +1,5 @@
 #include "sorvel/core/user_defaults.h"
 
-#include <QSettings>
-#include <QStandardPaths>
-
 #include <cmath>
 
 namespace sorvel {
@@ -78,62 +75,6 @@ void UserDefaults::notify(const QString &name) {
     if (m_notifying) {
         m_observers.notify(name);
     }
-}
-
-SettingsUserDefaults::SettingsUserDefaults(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
-
-SettingsUserDefaults::~SettingsUserDefaults() {
-    m_settings->sync();
-}
-
-std::unique_ptr<SettingsUserDefaults> SettingsUserDefaults::standard() {
-    return std::make_unique<SettingsUserDefaults>(std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sorvel"), QStringLiteral("Sorvel")));
-}
-
-QString SettingsUserDefaults::standardPath() {
-    // Where QSettings keeps the user's settings of an organisation and application on this platform.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Sorvel/Sorvel.conf");
-}
-
-std::unique_ptr<SettingsUserDefaults> SettingsUserDefaults::iniFile(const QString &path) {
-    return std::make_unique<SettingsUserDefaults>(std::make_unique<QSettings>(path, QSettings::IniFormat));
-}
-
-QString SettingsUserDefaults::location() const {
-    return m_settings->fileName();
-}
-
-bool SettingsUserDefaults::sync() {
-    m_settings->sync();
-    // A format error only says the file read oddly, and it is written all the same, so only an access error means
-    // that the file was not written.
-    if (m_settings->status() != QSettings::AccessError) {
-        return true;
-    }
-    // QSettings keeps its first error for the object's life: after one failed write (a full disk, say) every later
-    // write would read as failed. A fresh object over the same file shares the pending changes, writes them and
-    // answers for now.
-    QSettings current(m_settings->fileName(), m_settings->format());
-    current.sync();
-    return current.status() != QSettings::AccessError;
-}
-
-QVariant SettingsUserDefaults::storedValue(const QString &name) const {
-    return m_settings->value(name);
-}
-
-QStringList SettingsUserDefaults::storedNames() const {
-    return m_settings->allKeys();
-}
-
-void SettingsUserDefaults::writeValue(const QString &name, const QVariant &value) {
-    m_settings->setValue(name, value);
-}
-
-void SettingsUserDefaults::removeValue(const QString &name) {
-    m_settings->remove(name);
 }
 
 } // namespace sorvel

@@ -168,6 +168,54 @@ TEST_F(SettingsFileTest, ADamagedFileIsCopiedAsideWholeAndStaysToBeReadAsFarAsIt
     EXPECT_EQ(read(aside()), rows[std::size(rows) - 1].data);
 }
 
+TEST_F(SettingsFileTest, TextsWithControlCharactersAreWrittenSoThatTheNextStartReadsTheFileWhole) {
+    // DEL and C1 controls in a text, written with the escapes the format knows (by hand, or by this program).
+    const QString text = QStringLiteral("a") + QChar(0x7f) + QStringLiteral("b") + QChar(0x85) + QStringLiteral("9");
+    write("[General]\nonboarding.settingsLastCategory=a\\x7f\\x62\\x85\\x39\n");
+    ASSERT_EQ(prepareSettingsFile(path(), now).outcome, Outcome::fine);
+    {
+        auto defaults = SettingsUserDefaults::iniFile(path());
+        ASSERT_EQ(defaults->get(DefaultsKeys::Onboarding::settingsLastCategory), text);
+        defaults->set(DefaultsKeys::GestureRecognition::gestureEnabled, false);
+        ASSERT_TRUE(defaults->sync());
+    }
+    const auto check = prepareSettingsFile(path(), now);
+    EXPECT_EQ(check.outcome, Outcome::fine) << check.reason.toStdString();
+    EXPECT_EQ(SettingsUserDefaults::iniFile(path())->get(DefaultsKeys::Onboarding::settingsLastCategory), text);
+}
+
+TEST_F(SettingsFileTest, ADamagedFileIsReadSavedWithWhatTheProgramKnowsOfItAndReadAgainWhole) {
+    // What an earlier version wrote back after reading a damaged file: DEL and C1 controls as they were, in names the
+    // program knows and in names it does not.
+    const QString text = QStringLiteral("a") + QChar(0x7f) + QStringLiteral("b") + QChar(0x85) + QStringLiteral("9");
+    QByteArray damaged = written();
+    damaged += "onboarding.settingsLastCategory=" + text.toUtf8() + "\n";
+    damaged += "zz.note=a\x7f"
+               "b\n";
+    damaged += "zz\xc2\x85=\x7f\n";
+    damaged += "\x7f\xc2\x9f=x\n";
+    write(damaged);
+    const auto check = prepareSettingsFile(path(), now);
+    ASSERT_EQ(check.outcome, Outcome::copiedAside);
+    EXPECT_EQ(check.reason, u"it holds control characters");
+    {
+        auto defaults = SettingsUserDefaults::iniFile(path());
+        adoptSettingsFileCheck(check, *defaults, DefaultsKeys::storedNames());
+        EXPECT_EQ(defaults->keptCopy(), check.keptAt);
+        EXPECT_FALSE(defaults->contains(QStringLiteral("zz.note"))) << "in the copy only";
+        // Written whole at once, though nothing changed since.
+        ASSERT_TRUE(defaults->sync());
+    }
+    const auto again = prepareSettingsFile(path(), now.addSecs(1));
+    EXPECT_EQ(again.outcome, Outcome::fine) << again.reason.toStdString();
+    auto reread = SettingsUserDefaults::iniFile(path());
+    EXPECT_EQ(reread->get(DefaultsKeys::Onboarding::settingsLastCategory), text);
+    EXPECT_EQ(reread->get(DefaultsKeys::Stores::registeredGestures), QByteArray("[{\"name\":\"Back\"}]"));
+    EXPECT_FALSE(reread->get(DefaultsKeys::GestureRecognition::gestureEnabled));
+    EXPECT_EQ(reread->names().size(), 4);
+    EXPECT_EQ(read(check.keptAt), damaged) << "the copy keeps what was dropped";
+}
+
 TEST_F(SettingsFileTest, WhatCannotBeReadSafelyIsMovedAsideUnopenedAndReplacedByAnEmptyFile) {
     // Sixteen times the read bound is more than is read into memory: 2 MiB of random bytes against a read bound of
     // 64 KiB.
@@ -205,7 +253,7 @@ TEST_F(SettingsFileTest, WhatCannotBeReadSafelyIsMovedAsideUnopenedAndReplacedBy
     EXPECT_TRUE(QFileInfo(path()).isFile());
 }
 
-TEST_F(SettingsFileTest, AFileLargerThanTheProgramWritesIsReadWhenItIsSoundAndMovedAsideWhenItIsDamaged) {
+TEST_F(SettingsFileTest, AFileLargerThanTheProgramWritesIsReadWhetherSoundOrDamagedWithOneCopyKept) {
     const StorageBounds tiny{10, 10, 10, 4 * 1024, 4 * 1024};
     QByteArray sound = "[General]\n";
     for (int line = 0; sound.size() <= tiny.settingsFileReadBound(); ++line) {
@@ -224,12 +272,93 @@ TEST_F(SettingsFileTest, AFileLargerThanTheProgramWritesIsReadWhenItIsSoundAndMo
     EXPECT_EQ(QDir(directory.filePath(QStringLiteral("config"))).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(mode(check.keptAt), 0600u);
 
+    // Damaged, it is read as far as it goes all the same (the program writes back only what it knows of it), from
+    // where it is, with a copy kept.
     QFile::remove(check.keptAt);
     write(sound + "not a setting\n");
     check = prepareSettingsFile(path(), now, tiny);
-    EXPECT_EQ(check.outcome, Outcome::movedAside);
+    EXPECT_EQ(check.outcome, Outcome::copiedAside);
     EXPECT_EQ(read(check.keptAt), sound + "not a setting\n");
     EXPECT_EQ(mode(check.keptAt), 0600u);
+    EXPECT_EQ(read(path()), sound + "not a setting\n");
+}
+
+TEST_F(SettingsFileTest, ASoundFileLargerThanTheProgramWritesIsWrittenBackWithWhatTheProgramKnowsOnly) {
+    // The program would refuse to write back what it does not know of the file: it stays in the copy.
+    const StorageBounds tiny{10, 10, 10, 4 * 1024, 4 * 1024};
+    QByteArray large = written();
+    for (int line = 0; large.size() <= tiny.settingsFileReadBound(); ++line) {
+        large += "entry" + QByteArray::number(line) + "=" + QByteArray(100, 'x') + "\n";
+    }
+    write(large);
+    const auto check = prepareSettingsFile(path(), now, tiny);
+    ASSERT_EQ(check.outcome, Outcome::copiedAsideAndRead);
+    {
+        auto defaults = SettingsUserDefaults::iniFile(path(), tiny.settingsFileReadBound());
+        adoptSettingsFileCheck(check, *defaults, DefaultsKeys::storedNames());
+        ASSERT_TRUE(defaults->sync()) << defaults->syncFailure().toStdString();
+    }
+    const auto again = prepareSettingsFile(path(), now.addSecs(1), tiny);
+    EXPECT_EQ(again.outcome, Outcome::fine);
+    EXPECT_TRUE(again.keptAt.isEmpty()) << "read whole, and nothing more to tell";
+    EXPECT_EQ(SettingsUserDefaults::iniFile(path())->get(DefaultsKeys::Stores::registeredGestures),
+              QByteArray("[{\"name\":\"Back\"}]"));
+    EXPECT_EQ(read(check.keptAt), large);
+}
+
+TEST_F(SettingsFileTest, ADamagedFileReadAtEveryStartIsCopiedOnceAndAFileMovedAsideIsKeptOnce) {
+    const StorageBounds tiny{10, 10, 10, 4 * 1024, 4 * 1024};
+    const auto keptFiles = [&] {
+        auto names = QDir(directory.filePath(QStringLiteral("config"))).entryList(QDir::Files);
+        names.removeOne(QStringLiteral("Sorvel.conf"));
+        return names;
+    };
+    QByteArray large = "[General]\n";
+    while (large.size() <= 2 * tiny.settingsFileReadBound()) {
+        large += "zz.note=a\x7f"
+                 "b\n";
+    }
+    const struct {
+        const char *what;
+        QByteArray data;
+    } rows[] = {
+        {"one line with DEL", QByteArray("[General]\nzz.note=a\x7f"
+                                         "b\n")},
+        {"above the read bound", large},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        write(row.data);
+        const auto first = prepareSettingsFile(path(), now, tiny);
+        ASSERT_EQ(first.outcome, Outcome::copiedAside) << first.reason.toStdString();
+        for (int start = 1; start <= 3; ++start) {
+            const auto later = prepareSettingsFile(path(), now.addSecs(start), tiny);
+            EXPECT_EQ(later.outcome, Outcome::copiedAside) << "still damaged, and still told";
+            EXPECT_EQ(later.keptAt, first.keptAt) << "the copy of the first start";
+        }
+        EXPECT_EQ(keptFiles(), QStringList{QFileInfo(first.keptAt).fileName()});
+
+        // A changed file is a new content: copied too.
+        write(row.data + "more=\x01\n");
+        const auto changed = prepareSettingsFile(path(), now.addSecs(10), tiny);
+        EXPECT_NE(changed.keptAt, first.keptAt);
+        EXPECT_EQ(keptFiles().size(), 2);
+        for (const auto &name : keptFiles()) {
+            QFile::remove(directory.filePath(QStringLiteral("config/") + name));
+        }
+    }
+
+    // Too large to be read, moved aside; the user copies it back, and it is moved aside again: kept once.
+    QByteArray tooLarge(int(largestReadableSettingsFileFactor * tiny.settingsFileReadBound() + 1), 'x');
+    write(tooLarge);
+    const auto moved = prepareSettingsFile(path(), now, tiny);
+    ASSERT_EQ(moved.outcome, Outcome::movedAside);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::copy(moved.keptAt, path()));
+    const auto movedAgain = prepareSettingsFile(path(), now.addSecs(1), tiny);
+    EXPECT_EQ(movedAgain.outcome, Outcome::movedAside);
+    EXPECT_EQ(movedAgain.keptAt, moved.keptAt);
+    EXPECT_EQ(keptFiles(), QStringList{QFileInfo(moved.keptAt).fileName()});
     EXPECT_EQ(QFileInfo(path()).size(), 0);
 }
 
@@ -268,9 +397,13 @@ TEST_F(SettingsFileTest, AFileItsOwnerMayNotReadIsToldAsSuchAndKeptForThem) {
     EXPECT_EQ(mode(path()), 0600u);
 }
 
-TEST(SettingsFilePath, IsTheFileTheProgramsSettingsAreReadFrom) {
-    // Otherwise the file looked at before start-up would not be the one that is read and replaced.
-    EXPECT_EQ(SettingsUserDefaults::standard()->settings().fileName(), SettingsUserDefaults::standardPath());
+TEST(SettingsFilePath, IsTheFileQSettingsKeepsTheProgramsSettingsIn) {
+    // Where every earlier version kept them: the settings on the user's disk are read from there.
+    EXPECT_EQ(
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sorvel"), QStringLiteral("Sorvel"))
+            .fileName(),
+        SettingsUserDefaults::standardPath());
+    EXPECT_EQ(SettingsUserDefaults::standard()->location(), SettingsUserDefaults::standardPath());
 }
 
 TEST(SettingsFileReport, TellsTheUserWhetherTheFileWasReadWholeInPartOrNotAtAll) {

@@ -26,6 +26,12 @@ public:
     void watch(GesturesStore &gestures, RegisteredAppsStore &registeredApps);
     // Writes a pending settings change now.
     void flush() { m_sync.flush(); }
+    // Writes the settings now, changed or not, and reports the outcome as any other write: at start-up, when the
+    // file that was read must be written anew (it was damaged).
+    void saveNow() {
+        m_sync.cancel();
+        sync();
+    }
     bool isRetryPending() const { return m_retry.isPending(); }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sorvel/core/required_modifier_keys.h"
+#include "sorvel/core/setting_names.h"
 #include "sorvel/core/user_defaults.h"
 
 #include <QByteArray>
@@ -68,5 +69,9 @@ inline const DefaultsKey<bool> automaticallyChecksForUpdates{QStringLiteral("upd
 namespace Menubar {
 inline const DefaultsKey<bool> showDockIcon{QStringLiteral("menubar.showDockIcon"), false};
 } // namespace Menubar
+
+// Every name the keys above store under (the backups of unreadable data included): a group of keys added above
+// belongs here too, or a damaged settings file loses it.
+SettingNames storedNames();
 
 } // namespace sorvel::DefaultsKeys

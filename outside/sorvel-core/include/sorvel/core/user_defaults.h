@@ -2,8 +2,10 @@
 
 #include "foundation/observation.h"
 #include "sorvel/core/required_modifier_keys.h"
+#include "sorvel/core/storage_bounds.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,8 +13,6 @@
 
 #include <memory>
 #include <optional>
-
-class QSettings;
 
 namespace sorvel {
 
@@ -97,8 +97,13 @@ public:
     // Writes pending changes to the backing store (no-op for stores without one). Answers false when the backing
     // store could not be written: what was set stays readable here but would be gone at the next start.
     virtual bool sync() { return true; }
+    // Why the last sync() failed, in words for the user; empty after one that went through.
+    virtual QString syncFailure() const { return {}; }
     // Where the values are kept, as the user can find it (a file); empty for values kept in memory.
     virtual QString location() const { return {}; }
+    // Where a whole copy of the file the values were read from was kept aside at start-up (it was damaged, or larger
+    // than the program writes): whatever the values leave out of that file is there. Empty when none was kept.
+    virtual QString keptCopy() const { return {}; }
 
     // Called with the entry's name after every write or removal.
     foundation::ObservationToken observe(std::function<void(const QString &name)> observer) {
@@ -121,21 +126,36 @@ private:
     bool m_notifying = true;
 };
 
-// User defaults over QSettings: the program's own settings (native format, organisation and application "Sorvel"),
-// or a file of the INI format (tests).
+// User defaults kept in a settings file of the INI form, as QSettings reads it: the program's own settings (where
+// QSettings keeps those of organisation and application "Sorvel"), or any file (tests).
+//
+// The file is read once, by QSettings' own reader, and written whole by sync() in the same form (see
+// encodeSettingsFile()), so that the program never writes a file it would refuse to read: every text is escaped
+// where QSettings would leave a control character in the file, and a file larger than the read bound is never
+// written (the file on disk stays as it was, and syncFailure() says why). A file that another program changed since
+// it was read is read again before it is written, and only the names set or removed here replace what it holds.
 class SettingsUserDefaults final : public UserDefaults {
 public:
-    explicit SettingsUserDefaults(std::unique_ptr<QSettings> settings);
+    explicit SettingsUserDefaults(QString path, qint64 readBound = StorageBounds().settingsFileReadBound());
     ~SettingsUserDefaults() override;
+    SettingsUserDefaults(const SettingsUserDefaults &) = delete;
+    SettingsUserDefaults &operator=(const SettingsUserDefaults &) = delete;
 
+    // The program's settings, at standardPath(), over the system-wide ones QSettings would fall back on.
     static std::unique_ptr<SettingsUserDefaults> standard();
     // The file standard() reads and writes.
     static QString standardPath();
-    static std::unique_ptr<SettingsUserDefaults> iniFile(const QString &path);
+    static std::unique_ptr<SettingsUserDefaults> iniFile(const QString &path,
+                                                         qint64 readBound = StorageBounds().settingsFileReadBound());
 
     bool sync() override;
-    QString location() const override;
-    QSettings &settings() { return *m_settings; }
+    QString syncFailure() const override { return m_failure; }
+    QString location() const override { return m_path; }
+    QString keptCopy() const override { return m_keptCopy; }
+    // A whole copy of the file that was read was kept at `copy` (it was damaged, or larger than the program writes):
+    // what it held that the program does not write is there, and the next sync() writes the file whole even when
+    // nothing changed.
+    void setKeptCopy(const QString &copy);
 
 protected:
     QVariant storedValue(const QString &name) const override;
@@ -144,7 +164,30 @@ protected:
     void removeValue(const QString &name) override;
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    // The file as it was last read or written, to tell when another program wrote it.
+    struct FileStamp {
+        qint64 size = -1;
+        qint64 modifiedNanoseconds = 0;
+        quint64 inode = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    static FileStamp stampOf(const QString &path);
+    static QVariantMap readFile(const QString &path);
+    void readFallbacks();
+    void takeChangesFromDisk();
+
+    QString m_path;
+    qint64 m_readBound;
+    // What the file holds, with the changes made here since.
+    QVariantMap m_values;
+    // What QSettings would read where the file holds nothing: the system-wide settings (standard() only).
+    QVariantMap m_fallbacks;
+    // Names set or removed since the file was last written.
+    QSet<QString> m_changed;
+    bool m_rewriteWhole = false;
+    FileStamp m_stamp;
+    QString m_failure;
+    QString m_keptCopy;
 };
 
 // User defaults kept in memory: for tests and for the test mode of the program.
