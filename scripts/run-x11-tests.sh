@@ -97,9 +97,16 @@ if [[ ${SORVEL_X11_HIDPI:-1} != 0 ]]; then
     ctest --test-dir "$build_dir" -L hidpi --output-on-failure "$@" || status=$?
 fi
 for window_manager in ${SORVEL_X11_WINDOW_MANAGERS-i3 xfwm4 fluxbox}; do
+    # A desktop only for a window manager that some suite (of those asked for) runs under.
+    listed=$(ctest --test-dir "$build_dir" -N -L "wm-$window_manager" "$@")
+    if ! grep -q 'Test *#' <<<"$listed"; then
+        continue
+    fi
     stop_desktop
+    started=$SECONDS
     start_desktop "$window_manager"
     echo "== live suites under $window_manager"
     ctest --test-dir "$build_dir" -L "wm-$window_manager" --output-on-failure "$@" || status=$?
+    echo "== live suites under $window_manager: $((SECONDS - started)) s"
 done
 exit "$status"
