@@ -58,6 +58,10 @@ QString testWindowManager() {
     return name.isEmpty() ? QStringLiteral("openbox") : name;
 }
 
+bool windowManagerMinimizes() {
+    return testWindowManager() != u"i3";
+}
+
 bool windowManagerSeesEveryMonitor() {
     return testWindowManager() != u"xfwm4";
 }

@@ -244,8 +244,14 @@ protected:
     }
 
     // Another program's window in front with the focus, as the user's browser would be.
+    // On a tiling desktop it floats where it asked to be, over the program's window.
     void focusOtherProgram(testing_support::X11TestWindow &other) {
         ASSERT_TRUE(other.showAndWaitUntilManaged());
+        XSizeHints asked{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(other.display(), other.id(), &asked, &supplied));
+        ASSERT_TRUE(testing_support::floatOnTilingDesktop(other.display(), other.id(),
+                                                          QRect(asked.x, asked.y, asked.width, asked.height)));
         ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other.id())}));
         ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return activeWindow() == other.id(); }));
     }
@@ -588,11 +594,18 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-program-live.png")));
     }
 
-    // Put the window away, then start a second copy: it must leave and bring the first one's window back.
-    XIconifyWindow(display, main, DefaultScreen(display));
-    XFlush(display);
-    ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 20000ms));
+    // Put the window away, then start a second copy: it must leave and bring the first one's window back. Where the
+    // window manager minimises nothing (i3), another program takes the front instead.
+    testing_support::X11TestWindow other(QRect(100, 100, 600, 400), "other", "SorvelOther", QStringLiteral("Other"),
+                                         999996);
+    if (testing_support::windowManagerMinimizes()) {
+        XIconifyWindow(display, main, DefaultScreen(display));
+        XFlush(display);
+        ASSERT_TRUE(testing_support::waitForDesktop(
+            display, [&] { return !isViewable(main); }, 20000ms));
+    } else {
+        focusOtherProgram(other);
+    }
 
     start(second);
     ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy quits";
@@ -658,10 +671,12 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     const Window main = waitForMainWindow();
     ASSERT_NE(main, Window(0));
     // Closed (the program lives on without it), and another program in front: the gesture must bring the window
-    // back in front, not open it behind.
+    // back in front, not open it behind. A window manager without a minimised state (i3) keeps it on screen.
     testing_support::requestWindowClose(display, main);
-    ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 20000ms));
+    if (testing_support::windowManagerMinimizes()) {
+        ASSERT_TRUE(testing_support::waitForDesktop(
+            display, [&] { return !isViewable(main); }, 20000ms));
+    }
     // Without a tray the program says once that it keeps running; put that away first, or it takes the focus from
     // the other program whenever it comes.
     Window notice = 0;
@@ -888,7 +903,9 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
         },
         10000ms))
         << "the notice appears";
-    EXPECT_TRUE(hasState(main, "_NET_WM_STATE_HIDDEN")) << "the window is minimised, not withdrawn";
+    if (testing_support::windowManagerMinimizes()) {
+        EXPECT_TRUE(hasState(main, "_NET_WM_STATE_HIDDEN")) << "the window is minimised, not withdrawn";
+    }
     EXPECT_TRUE(listedInTheTaskbar()) << "still in _NET_CLIENT_LIST, without skip-taskbar or skip-pager";
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-keeps-running.png")));
@@ -908,7 +925,8 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
         display,
         [&] {
             lookForNotice();
-            return hasState(main, "_NET_WM_STATE_HIDDEN");
+            // Without a minimised state (i3) the window stays as it was.
+            return !testing_support::windowManagerMinimizes() || hasState(main, "_NET_WM_STATE_HIDDEN");
         },
         5000ms));
     // A second start brings the window back: the program has long handled the close by then.

@@ -158,8 +158,8 @@ TEST_F(LiveDesktop, QueryListsTheClientsFrontToBackAndHonoursMinimized) {
               (QList<quint32>{static_cast<quint32>(beta.id()), static_cast<quint32>(alpha.id()),
                               static_cast<quint32>(wide.id())}));
 
-    if (testing_support::testWindowManager() == u"i3") {
-        GTEST_SKIP() << "i3 has no minimised state: a window asked to iconify stays where it is";
+    if (!testing_support::windowManagerMinimizes()) {
+        GTEST_SKIP() << "the window manager has no minimised state: a window asked to iconify stays where it is";
     }
     ASSERT_TRUE(alpha.minimizeAndWait());
     ASSERT_TRUE(testing_support::waitForDesktop(alpha.display(), [this] {

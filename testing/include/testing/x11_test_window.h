@@ -28,6 +28,10 @@ void requestWindowClose(Display *display, unsigned long window);
 // The window manager of the live desktop, as the test script names it (SORVEL_TEST_WM): "openbox" when unset.
 QString testWindowManager();
 
+// Whether the window manager minimises windows. i3 has no minimised state: a window asked to iconify stays where it
+// is, on screen.
+bool windowManagerMinimizes();
+
 // Whether the window manager counts every monitor of the test server as a monitor. The server splits its one output
 // into two monitors, and xfwm4 (through its toolkit) counts only monitors with an output of their own: it sees the
 // left one alone and keeps windows on it. Real monitors each have an output.
