@@ -25,10 +25,14 @@ start_window_manager() {
     case $name in
     openbox) openbox --sm-disable >"$work/$name.log" 2>&1 & ;;
     i3) i3 -c "$desktops/i3.conf" >"$work/$name.log" 2>&1 & ;;
-    # fluxbox writes its settings back on exit: it gets a copy, and a home of its own for the rest.
+    # fluxbox writes its settings back on exit: it gets a copy, and a home of its own for the rest. Its style would
+    # set a wallpaper through fbsetbg, which fails on the bare server and says so in a window in the middle of the
+    # screen: the overlay leaves the background alone.
     fluxbox)
         mkdir -p "$work/fluxbox-home"
         cp "$desktops/fluxbox-init" "$work/fluxbox-init"
+        printf 'background: none\n' >"$work/fluxbox-overlay"
+        echo "session.styleOverlay: $work/fluxbox-overlay" >>"$work/fluxbox-init"
         HOME="$work/fluxbox-home" fluxbox -rc "$work/fluxbox-init" >"$work/$name.log" 2>&1 &
         ;;
     # xfwm4 keeps its settings in xfconf, which it reaches over the session bus: a private bus and settings folder
@@ -97,9 +101,16 @@ if [[ ${SORVEL_X11_HIDPI:-1} != 0 ]]; then
     ctest --test-dir "$build_dir" -L hidpi --output-on-failure "$@" || status=$?
 fi
 for window_manager in ${SORVEL_X11_WINDOW_MANAGERS-i3 xfwm4 fluxbox}; do
+    # A desktop only for a window manager that some suite (of those asked for) runs under.
+    listed=$(ctest --test-dir "$build_dir" -N -L "wm-$window_manager" "$@")
+    if ! grep -q 'Test *#' <<<"$listed"; then
+        continue
+    fi
     stop_desktop
+    started=$SECONDS
     start_desktop "$window_manager"
     echo "== live suites under $window_manager"
     ctest --test-dir "$build_dir" -L "wm-$window_manager" --output-on-failure "$@" || status=$?
+    echo "== live suites under $window_manager: $((SECONDS - started)) s"
 done
 exit "$status"

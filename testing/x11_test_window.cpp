@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 #include <X11/Xatom.h>
@@ -50,6 +51,41 @@ void requestWindowClose(Display *display, unsigned long window) {
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &close);
     XFlush(display);
+}
+
+QString testWindowManager() {
+    const QString name = qEnvironmentVariable("SORVEL_TEST_WM");
+    return name.isEmpty() ? QStringLiteral("openbox") : name;
+}
+
+bool windowManagerMinimizes() {
+    return testWindowManager() != u"i3";
+}
+
+bool windowManagerSeesEveryMonitor() {
+    return testWindowManager() != u"xfwm4";
+}
+
+bool floatOnTilingDesktop(Display *display, unsigned long window, const QRect &geometry) {
+    if (testWindowManager() != u"i3") {
+        return true;
+    }
+    QProcess i3;
+    i3.start(QStringLiteral("i3-msg"), {QStringLiteral("[id=%1] floating enable").arg(window)});
+    if (!i3.waitForFinished(10000) || i3.exitCode() != 0) {
+        return false;
+    }
+    XMoveResizeWindow(display, window, geometry.x(), geometry.y(), static_cast<unsigned>(geometry.width()),
+                      static_cast<unsigned>(geometry.height()));
+    return waitForDesktop(display, [&] {
+        XWindowAttributes attributes{};
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        return XGetWindowAttributes(display, window, &attributes) &&
+               XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child) &&
+               QRect(x, y, attributes.width, attributes.height) == geometry;
+    });
 }
 
 namespace {

@@ -113,6 +113,17 @@ void SorvelAppDelegate::applicationDidFinishLaunching() {
     applicationDidBecomeActive();
 }
 
+void SorvelAppDelegate::trayAvailabilityChanged() {
+    if (isTestMode(m_dependencies.environment)) {
+        return;
+    }
+    runtime::setDockIconVisible(m_dependencies.presentation, showDockIcon());
+    if (hasTray() || !m_mainWindow || m_mainWindow->isVisible() || m_quitting) {
+        return;
+    }
+    mainWindowClosedWithoutTray();
+}
+
 void SorvelAppDelegate::applicationDidBecomeActive() {
     if (!m_dependencies.permissionChecker) {
         return;

@@ -133,7 +133,7 @@ QIcon menuBarIcon(double opacity) {
 
 MenuBarExtra::MenuBarExtra(MenuBarExtraMenuModel &model, pellum::GestureRecognizerBox &recognizer,
                            grantel::SystemPermissionsStoreProtocol &permissions,
-                           std::shared_ptr<const StringLookup> strings, QObject *parent)
+                           std::shared_ptr<const StringLookup> strings, bool awaitsTray, QObject *parent)
     : QObject(parent), m_model(model), m_recognizer(recognizer), m_strings(std::move(strings)),
       m_menu(std::make_unique<QMenu>()) {
     m_menu->setObjectName(QStringLiteral("menu-bar-extra-menu"));
@@ -148,7 +148,7 @@ MenuBarExtra::MenuBarExtra(MenuBarExtraMenuModel &model, pellum::GestureRecogniz
         }
     });
     m_permissionsObservation = permissions.observeChanges([this] { rebuild(); });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (awaitsTray || QSystemTrayIcon::isSystemTrayAvailable()) {
         m_tray = std::make_unique<QSystemTrayIcon>();
         m_tray->setContextMenu(m_menu.get());
         // A plain click opens the menu too, as a menu-bar item does; the right button gets it from the tray.

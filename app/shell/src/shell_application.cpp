@@ -56,9 +56,11 @@
 #include "runtime/desktop_notifying.h"
 #include "runtime/process_launching.h"
 #include "runtime/running_application_center.h"
+#include "runtime/system_tray_presence.h"
 #include "runtime/user_runtime_folder.h"
 #include "runtime/workspace_application_opener.h"
 #include "runtime/x11/x11_application_presentation.h"
+#include "runtime/x11/x11_system_tray_watcher.h"
 #include "runtime/x11/x11_workspace.h"
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/defaults_keys.h"
@@ -253,8 +255,15 @@ int runSorvel(int argc, char **argv) {
     if (!workspace) {
         workspace = std::make_unique<EmptyWorkspace>();
     }
+    // The tray is followed while the program runs: a panel may start after it, or stop.
+    std::unique_ptr<runtime::SystemTrayPresence> tray;
+    if (QGuiApplication::platformName() == u"xcb") {
+        tray = std::make_unique<runtime::X11SystemTrayWatcher>(QSystemTrayIcon::isSystemTrayAvailable());
+    } else {
+        tray = std::make_unique<runtime::FixedSystemTrayPresence>(QSystemTrayIcon::isSystemTrayAvailable());
+    }
     // Without a tray, the taskbar and the window switcher are the way back to the program: it never leaves them.
-    runtime::X11ApplicationPresentation presentation([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+    runtime::X11ApplicationPresentation presentation([&tray] { return tray->isAvailable(); });
     // Every dialog, sheet, menu and popup of the program hands the keyboard back where it was when it closes.
     ui::FocusReturn focusReturn([&presentation](QWindow &window) { presentation.returnFocus(window); });
     foundation::SystemWallClock wallClock;
@@ -371,7 +380,7 @@ int runSorvel(int argc, char **argv) {
     settingsServices.checkForUpdates = checkForUpdates;
     settingsServices.supportURL = QUrl(build.supportURL);
     settingsServices.websiteURL = QUrl(build.websiteURL);
-    settingsServices.isTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    settingsServices.isTrayAvailable = [&tray] { return tray->isAvailable(); };
     if (app.hasGlobalShortcut()) {
         settingsServices.makeShortcutRecorder = [&]() -> QWidget * {
             auto *recorder = new ui::KeyboardShortcutRecorder(*strings, scheduler);
@@ -408,10 +417,9 @@ int runSorvel(int argc, char **argv) {
                                                        scheduler);
     });
 
-    SorvelAppDelegate delegate(
-        SorvelAppDelegate::Dependencies{presentation, *defaults, notifications, scheduler, permissionChecker,
-                                        environment, [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-                                        [&] { makeKeepsRunningNotice(*strings, *defaults)->open(); }});
+    SorvelAppDelegate delegate(SorvelAppDelegate::Dependencies{
+        presentation, *defaults, notifications, scheduler, permissionChecker, environment,
+        [&tray] { return tray->isAvailable(); }, [&] { makeKeepsRunningNotice(*strings, *defaults)->open(); }});
     delegatePointer = &delegate;
     windows.setWindowMadeHandler([&delegate](QWidget *window) {
         delegate.watchWindow(*window);
@@ -453,11 +461,11 @@ int runSorvel(int argc, char **argv) {
             *bootstrap.gesturesStore, *bootstrap.registeredAppsStore, *context->runningAppsStore,
             *bootstrap.gestureActionExecuting, *bootstrap.environmentValues, applicationQuery, applicationPanel,
             context->actionPasteboard, *defaults, *strings, scheduler, &appIcons});
-        auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
-            &notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
-            std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
-            [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow,
-            bootstrap.freedMemory});
+        auto model = std::make_unique<ContentViewModel>(
+            ContentViewModel::Dependencies{&notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
+                                           std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
+                                           [&](const QString &id) { return displayName(id, *workspace, catalog); },
+                                           openWindow, bootstrap.freedMemory});
         MainWindowPanes panes;
         panes.makeGestureDetail = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {
             auto *pane = new features::GesturesDetailPane(model.selectedGestureID(), *context->detailServices, parent);
@@ -508,12 +516,15 @@ int runSorvel(int argc, char **argv) {
                     navigateSettings, checkForUpdates, [] { QCoreApplication::quit(); },
                     [&] { presentation.setActivationPolicy(runtime::ApplicationActivationPolicy::regular); },
                     [&](bool visible) { runtime::setDockIconVisible(presentation, visible); }});
-            menuBarExtra = std::make_unique<MenuBarExtra>(*menuModel, *bootstrap.gestureRecognizer,
-                                                          *bootstrap.permissionsStore, strings);
+            menuBarExtra =
+                std::make_unique<MenuBarExtra>(*menuModel, *bootstrap.gestureRecognizer, *bootstrap.permissionsStore,
+                                               strings, QGuiApplication::platformName() == u"xcb");
             bootstrap.permissionsStore->refreshAll();
         }
         delegate.applicationDidFinishLaunching();
     });
+    const foundation::ObservationToken trayObservation =
+        tray->observeChanges([&delegate](bool) { delegate.trayAvailabilityChanged(); });
     // The loop's first turn begins with Qt's accessibility bridge reaching the session bus, and starting a bus when
     // the session has none takes longer than everything above: the right button is taken before it.
     if (RecognitionPipeline *pipeline = app.root().pipeline()) {

@@ -95,6 +95,41 @@ TEST_F(ApplicationDelegateTest, WithoutATrayTheWindowStaysInTheTaskbarAndClosing
     EXPECT_EQ(noticesShown, 1);
 }
 
+// A panel may start after the program or stop while it runs: the taskbar presence follows the tray, and a window
+// closed to a tray that has gone comes back into the taskbar before the notice names that as the way back.
+TEST_F(ApplicationDelegateTest, TheTaskbarPresenceFollowsATrayThatComesAndGoes) {
+    trayAvailable = false;
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(doubles.presentation.current, ApplicationActivationPolicy::regular);
+
+    trayAvailable = true;
+    delegate->trayAvailabilityChanged();
+    EXPECT_EQ(doubles.presentation.current, ApplicationActivationPolicy::accessory) << "the setting is off";
+    QWidget *window = delegate->mainWindow();
+    EXPECT_TRUE(window->close()) << "with a tray, closing hides";
+    EXPECT_FALSE(window->isVisible());
+
+    trayAvailable = false;
+    delegate->trayAvailabilityChanged();
+    EXPECT_EQ(doubles.presentation.current, ApplicationActivationPolicy::regular);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(noticesShown, 0) << "the window is listed before anything says so";
+    doubles.scheduler.runPending();
+    EXPECT_EQ(noticesShown, 1);
+
+    // A tray that goes while the window is on screen changes nothing but the presence.
+    doubles.notifications.post(NotificationNames::openMainWindow);
+    trayAvailable = true;
+    delegate->trayAvailabilityChanged();
+    trayAvailable = false;
+    delegate->trayAvailabilityChanged();
+    doubles.scheduler.runPending();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(noticesShown, 1);
+}
+
 TEST_F(ApplicationDelegateTest, TheNoticesDontShowAgainBoxIsStoredWhenTheNoticeIsAnswered) {
     for (const bool checked : {false, true}) {
         QPointer<QMessageBox> notice = makeKeepsRunningNotice(*doubles.strings, doubles.defaults);

@@ -1,6 +1,7 @@
 #include "testing/named_pipe.h"
 #include "testing/sanitized_build.h"
 #include "testing/test_artifacts.h"
+#include "testing/x11_test_tray.h"
 #include "testing/x11_test_window.h"
 #include "x11support/atoms.h"
 #include "x11support/monitors.h"
@@ -28,6 +29,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -242,17 +244,62 @@ protected:
     }
 
     // Another program's window in front with the focus, as the user's browser would be.
+    // On a tiling desktop it floats where it asked to be, over the program's window.
     void focusOtherProgram(testing_support::X11TestWindow &other) {
         ASSERT_TRUE(other.showAndWaitUntilManaged());
+        XSizeHints asked{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(other.display(), other.id(), &asked, &supplied));
+        ASSERT_TRUE(testing_support::floatOnTilingDesktop(other.display(), other.id(),
+                                                          QRect(asked.x, asked.y, asked.width, asked.height)));
         ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other.id())}));
         ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return activeWindow() == other.id(); }));
+    }
+
+    bool hasState(Window window, const char *state) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        bool found = false;
+        const Atom wanted = XInternAtom(display, state, False);
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                               &type, &format, &count, &remaining, &data) == Success &&
+            data) {
+            const auto *atoms = reinterpret_cast<Atom *>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                found = found || atoms[i] == wanted;
+            }
+        }
+        if (data) {
+            XFree(data);
+        }
+        return found;
+    }
+
+    // Where the taskbar and the window switcher find a window: in the window manager's client list, without
+    // skip-taskbar or skip-pager.
+    bool listedInTheTaskbar(Window window) const {
+        return windowsOf(first.processId()).contains(window) && !hasState(window, "_NET_WM_STATE_SKIP_TASKBAR") &&
+               !hasState(window, "_NET_WM_STATE_SKIP_PAGER");
+    }
+
+    // The program's notice that it keeps running, when it is on screen.
+    Window keepsRunningNotice(Window main) const {
+        for (const Window window : windowsOf(first.processId())) {
+            if (window != main && windowTitle(window) == u"Sorvel keeps running" && isViewable(window)) {
+                return window;
+            }
+        }
+        return 0;
     }
 
     // The window with the frame the window manager drew around it, in root coordinates; empty before it is framed.
     QRect framedOnRoot(Window window) const {
         x11support::Atoms atoms(display);
         x11support::WindowProperties properties(display, atoms);
-        if (!properties.cardinals(window, "_NET_FRAME_EXTENTS")) {
+        if (!properties.cardinals(window, "_NET_FRAME_EXTENTS") && !properties.topLevelAncestor(window)) {
             return {};
         }
         return properties.frameInRoot(window).value_or(QRect());
@@ -547,11 +594,18 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-program-live.png")));
     }
 
-    // Put the window away, then start a second copy: it must leave and bring the first one's window back.
-    XIconifyWindow(display, main, DefaultScreen(display));
-    XFlush(display);
-    ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 20000ms));
+    // Put the window away, then start a second copy: it must leave and bring the first one's window back. Where the
+    // window manager minimises nothing (i3), another program takes the front instead.
+    testing_support::X11TestWindow other(QRect(100, 100, 600, 400), "other", "SorvelOther", QStringLiteral("Other"),
+                                         999996);
+    if (testing_support::windowManagerMinimizes()) {
+        XIconifyWindow(display, main, DefaultScreen(display));
+        XFlush(display);
+        ASSERT_TRUE(testing_support::waitForDesktop(
+            display, [&] { return !isViewable(main); }, 20000ms));
+    } else {
+        focusOtherProgram(other);
+    }
 
     start(second);
     ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy quits";
@@ -617,10 +671,12 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     const Window main = waitForMainWindow();
     ASSERT_NE(main, Window(0));
     // Closed (the program lives on without it), and another program in front: the gesture must bring the window
-    // back in front, not open it behind.
+    // back in front, not open it behind. A window manager without a minimised state (i3) keeps it on screen.
     testing_support::requestWindowClose(display, main);
-    ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 20000ms));
+    if (testing_support::windowManagerMinimizes()) {
+        ASSERT_TRUE(testing_support::waitForDesktop(
+            display, [&] { return !isViewable(main); }, 20000ms));
+    }
     // Without a tray the program says once that it keeps running; put that away first, or it takes the focus from
     // the other program whenever it comes.
     Window notice = 0;
@@ -860,31 +916,7 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
     start(first);
     const Window main = waitForMainWindow();
     ASSERT_NE(main, Window(0));
-    const auto hasState = [&](Window window, const char *state) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char *data = nullptr;
-        bool found = false;
-        const Atom wanted = XInternAtom(display, state, False);
-        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                               &type, &format, &count, &remaining, &data) == Success &&
-            data) {
-            const auto *atoms = reinterpret_cast<Atom *>(data);
-            for (unsigned long i = 0; i < count; ++i) {
-                found = found || atoms[i] == wanted;
-            }
-        }
-        if (data) {
-            XFree(data);
-        }
-        return found;
-    };
-    const auto listedInTheTaskbar = [&] {
-        return windowsOf(first.processId()).contains(main) && !hasState(main, "_NET_WM_STATE_SKIP_TASKBAR") &&
-               !hasState(main, "_NET_WM_STATE_SKIP_PAGER");
-    };
+    const auto listedInTheTaskbar = [&] { return this->listedInTheTaskbar(main); };
     ASSERT_TRUE(testing_support::waitForDesktop(
         display, [&] { return mainWindowIsActive(); }, 10000ms));
     EXPECT_TRUE(listedInTheTaskbar());
@@ -910,7 +942,9 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
         },
         10000ms))
         << "the notice appears";
-    EXPECT_TRUE(hasState(main, "_NET_WM_STATE_HIDDEN")) << "the window is minimised, not withdrawn";
+    if (testing_support::windowManagerMinimizes()) {
+        EXPECT_TRUE(hasState(main, "_NET_WM_STATE_HIDDEN")) << "the window is minimised, not withdrawn";
+    }
     EXPECT_TRUE(listedInTheTaskbar()) << "still in _NET_CLIENT_LIST, without skip-taskbar or skip-pager";
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screen->grabWindow(0).save(testing_support::testArtifactPath(QStringLiteral("sorvel-keeps-running.png")));
@@ -930,7 +964,8 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
         display,
         [&] {
             lookForNotice();
-            return hasState(main, "_NET_WM_STATE_HIDDEN");
+            // Without a minimised state (i3) the window stays as it was.
+            return !testing_support::windowManagerMinimizes() || hasState(main, "_NET_WM_STATE_HIDDEN");
         },
         5000ms));
     // A second start brings the window back: the program has long handled the close by then.
@@ -948,45 +983,64 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
 }
 
 TEST_F(SorvelProgramLiveTest, DocksItsTrayIconWithoutAWarning) {
-    // A tray for the program to dock in: the selection a system tray owns, and the dock requests sent to it.
-    const Window tray = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    const Atom traySelection = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
-    XSetSelectionOwner(display, traySelection, tray, CurrentTime);
-    ASSERT_EQ(XGetSelectionOwner(display, traySelection), tray);
-    XEvent announcement{};
-    announcement.xclient.type = ClientMessage;
-    announcement.xclient.window = DefaultRootWindow(display);
-    announcement.xclient.message_type = XInternAtom(display, "MANAGER", False);
-    announcement.xclient.format = 32;
-    announcement.xclient.data.l[0] = CurrentTime;
-    announcement.xclient.data.l[1] = long(traySelection);
-    announcement.xclient.data.l[2] = long(tray);
-    XSendEvent(display, DefaultRootWindow(display), False, StructureNotifyMask, &announcement);
-    XFlush(display);
-
-    first.setProcessEnvironment(environment);
-    first.start(QStringLiteral(SORVEL_PROGRAM_PATH), QStringList());
-    ASSERT_TRUE(first.waitForStarted(5000));
+    testing_support::X11TestTray tray;
+    ASSERT_TRUE(tray.isRunning());
+    start(first);
     ASSERT_NE(waitForMainWindow(), Window(0));
-    const Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
-    bool docked = false;
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display,
-        [&] {
-            XEvent event;
-            while (XCheckTypedWindowEvent(display, tray, ClientMessage, &event)) {
-                docked = docked || (event.xclient.message_type == opcode && event.xclient.data.l[1] == 0);
-            }
-            return docked;
-        },
-        10000ms))
+        display, [&] { return tray.hasDockRequest(); }, 10000ms))
         << "the tray icon asks to be docked";
 
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(10000));
     const QString errors = QString::fromUtf8(first.readAllStandardError());
     EXPECT_FALSE(errors.contains(QStringLiteral("QSystemTrayIcon"))) << errors.toStdString();
-    XDestroyWindow(display, tray);
+}
+
+// A panel may start after the program, and stop while it runs: the icon comes to a tray that starts later, and when
+// the tray stops, the main window closed to it comes back into the taskbar and the window switcher before the
+// notice names them as the way back.
+TEST_F(SorvelProgramLiveTest, FollowsATrayThatStartsAfterItAndStops) {
+    start(first);
+    const Window main = waitForMainWindow();
+    ASSERT_NE(main, Window(0));
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return mainWindowIsActive(); }, 10000ms));
+    EXPECT_TRUE(listedInTheTaskbar(main)) << "without a tray the taskbar is the way back";
+
+    auto tray = std::make_unique<testing_support::X11TestTray>();
+    ASSERT_TRUE(tray->isRunning());
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return tray->hasDockRequest(); }, 10000ms))
+        << "the icon asks a tray that started later to dock it";
+    // The Dock icon setting is off: with a tray to come back through, the program leaves the taskbar.
+    EXPECT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return hasState(main, "_NET_WM_STATE_SKIP_TASKBAR"); }, 10000ms));
+
+    testing_support::requestWindowClose(display, main);
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display, [&] { return !isViewable(main); }, 10000ms))
+        << "with a tray, closing hides the window";
+    EXPECT_EQ(keepsRunningNotice(main), Window(0));
+
+    tray->stop();
+    Window notice = 0;
+    bool listedWhenTold = false;
+    ASSERT_TRUE(testing_support::waitForDesktop(
+        display,
+        [&] {
+            notice = keepsRunningNotice(main);
+            // Shown again, the main window may have an X window of its own: it is known by its title.
+            const QList<Window> windows = windowsOf(first.processId());
+            listedWhenTold = notice != 0 && std::any_of(windows.cbegin(), windows.cend(), [&](Window window) {
+                                 return windowTitle(window) == u"Sorvel" && listedInTheTaskbar(window);
+                             });
+            return notice != 0;
+        },
+        10000ms))
+        << "the notice tells how to get back";
+    EXPECT_TRUE(listedWhenTold)
+        << "the window is in the taskbar and the window switcher by the time the notice says so";
 }
 
 } // namespace

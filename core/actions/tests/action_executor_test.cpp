@@ -237,7 +237,7 @@ TEST_F(ActionExecutorTest, windowStepsMapThePlacersErrors) {
     EXPECT_EQ(services.placer->requests[0].placement()->placement, tavlo::WindowPlacement::leftHalf());
 
     using Error = tavlo::WindowFocusedFrameError;
-    const auto failWith = [this](Error::Kind kind) { services.placer->failure = [kind] { throw Error(kind); }; };
+    const auto failWith = [this](Error::Kind kind) { services.placer->failure = Error(kind); };
     failWith(Error::Kind::accessDenied);
     EXPECT_EQ(errorOf(run(Action(K::windowMaximize))), ActionError::permissionDenied(ActionPermission::accessibility));
     failWith(Error::Kind::noFocusedApplication);
@@ -248,11 +248,37 @@ TEST_F(ActionExecutorTest, windowStepsMapThePlacersErrors) {
     EXPECT_EQ(errorOf(run(Action(K::windowTopHalf))),
               ActionError::internalError(QStringLiteral("Windowing failed: ") +
                                          Error(Error::Kind::requestFailed).description()));
-    EXPECT_EQ(services.placer->placersMade, 5);
+    // A window manager that keeps the window where it was (a tiled window) makes the step fail, with its reason.
+    failWith(Error::Kind::refused);
+    EXPECT_EQ(errorOf(run(Action(K::windowMaximize))),
+              ActionError::unavailable(Error(Error::Kind::refused).description()));
+    EXPECT_EQ(services.placer->placersMade, 6);
 
     hooks.accessibilityGranted = false;
     EXPECT_EQ(errorOf(run(Action(K::windowTopHalf))), ActionError::permissionDenied(ActionPermission::accessibility));
-    EXPECT_EQ(services.placer->placersMade, 5);
+    EXPECT_EQ(services.placer->placersMade, 6);
+}
+
+// The step ends with the window manager's answer, not when the request is sent: nothing is reported, and no later
+// action starts, before it.
+TEST_F(ActionExecutorTest, aWindowStepWaitsForTheWindowManagersAnswer) {
+    services.placer->answerLater = true;
+    ActionExecutor executor(hooks.configuration(), services.dependencies(), scheduler);
+    std::optional<ActionOutcome> placed;
+    std::optional<ActionOutcome> typed;
+    executor.execute(Action(K::windowRightHalf), [&](const ActionOutcome &outcome) { placed = outcome; });
+    executor.execute(Action::keyboardShortcut(QStringLiteral("Ctrl+T")),
+                     [&](const ActionOutcome &outcome) { typed = outcome; });
+    scheduler.runPending();
+    ASSERT_EQ(services.placer->pending.size(), 1);
+    EXPECT_FALSE(placed);
+    EXPECT_TRUE(services.keys->strokes.isEmpty());
+
+    services.placer->pending.takeFirst()(tavlo::WindowFocusedFrameError(tavlo::WindowFocusedFrameError::Kind::refused));
+    scheduler.runPending();
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->result.error()->code(), ActionErrorCode::unavailable);
+    EXPECT_TRUE(typed);
 }
 
 TEST_F(ActionExecutorTest, hidingWithoutAFrontmostApplicationIsASkip) {

@@ -3,6 +3,7 @@
 
 #include "foundation/qt_scheduler.h"
 #include "foundation/wall_clock.h"
+#include "grantel/permission_checker.h"
 #include "tavlo/window_screen_selection.h"
 #include "tavlo/x11/system_screen_provider.h"
 
@@ -24,6 +25,7 @@
 #include "testing/x11_test_window.h"
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
 #include "x11support/ewmh.h"
 #include "x11support/monitors.h"
 #include "x11support/root_pixels.h"
@@ -31,6 +33,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
@@ -126,11 +129,20 @@ protected:
         return outcome.value_or(ActionOutcome{ActionResult::skipped(ActionSkipReason::noFocusedWindow), {}});
     }
 
-    // A client window that has the focus, and records its key presses.
-    std::unique_ptr<testing_support::X11TestWindow> focusedClient(const QRect &geometry) {
+    // A client window that has the focus, and records its key presses. On a tiling desktop it floats, as windows
+    // the user places do there, unless `tiled`; `beforeShow` may set its hints before it is mapped.
+    std::unique_ptr<testing_support::X11TestWindow>
+    focusedClient(const QRect &geometry, bool tiled = false,
+                  const std::function<void(testing_support::X11TestWindow &)> &beforeShow = {}) {
         auto client = std::make_unique<testing_support::X11TestWindow>(geometry, "sorvel-test", "SorvelTest",
                                                                        QStringLiteral("Action target"), 999999);
+        if (beforeShow) {
+            beforeShow(*client);
+        }
         EXPECT_TRUE(client->showAndWaitUntilManaged());
+        if (!tiled) {
+            EXPECT_TRUE(testing_support::floatOnTilingDesktop(client->display(), client->id(), geometry));
+        }
         XSelectInput(client->display(), client->id(), KeyPressMask | KeyReleaseMask | StructureNotifyMask);
         XSync(client->display(), False);
         Display *display = m_connection->display();
@@ -195,6 +207,21 @@ protected:
     std::unique_ptr<ActionExecutor> m_executor;
 };
 
+// Whether another client (the window manager) has grabbed the key combination on the root window, keeping it for
+// itself: no client receives it then.
+bool keptByWindowManager(Display *display, KeySym key, unsigned int modifiers) {
+    const KeyCode code = XKeysymToKeycode(display, key);
+    const Window root = DefaultRootWindow(display);
+    x11support::ErrorTrap trap(display);
+    XGrabKey(display, code, modifiers, root, False, GrabModeAsync, GrabModeAsync);
+    const bool kept = trap.sync();
+    if (!kept) {
+        XUngrabKey(display, code, modifiers, root);
+        XSync(display, False);
+    }
+    return kept;
+}
+
 TEST_F(LiveDesktopTest, shortcutsArriveAsTheKeysTheirTextsName) {
     struct Case {
         const char *text;
@@ -217,6 +244,10 @@ TEST_F(LiveDesktopTest, shortcutsArriveAsTheKeysTheirTextsName) {
     Display *display = client->display();
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.text);
+        if (keptByWindowManager(m_connection->display(), testCase.key, testCase.modifiers)) {
+            // xfwm4 and fluxbox keep Super+Tab for their window switchers: no client ever receives it there.
+            continue;
+        }
         EXPECT_EQ(execute(Action::keyboardShortcut(QString::fromUtf8(testCase.text))).result, ActionResult::success());
         std::optional<XKeyEvent> press;
         ASSERT_TRUE(waitFor([&] {
@@ -479,22 +510,28 @@ TEST_F(LiveDesktopTest, halvesAndCentreLandOnTheWorkAreaOfTheFocusedScreen) {
         << frameOf(client->id()).height();
 }
 
+// A maximised window, or a full-screen one where the window manager has no maximised state (i3), leaves that state
+// before it is placed.
 TEST_F(LiveDesktopTest, aMaximizedWindowIsRestoredBeforeItIsPlaced) {
     auto client = focusedClient(QRect(200, 150, 500, 400));
     Display *display = m_connection->display();
+    const bool maximizes = m_properties->atomList(m_connection->rootWindow(), "_NET_SUPPORTED")
+                               .value_or(QList<unsigned long>{})
+                               .contains((*m_atoms)["_NET_WM_STATE_MAXIMIZED_HORZ"]);
+    const char *state = maximizes ? "_NET_WM_STATE_MAXIMIZED_HORZ" : "_NET_WM_STATE_FULLSCREEN";
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = client->id();
     event.xclient.message_type = (*m_atoms)["_NET_WM_STATE"];
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;
-    event.xclient.data.l[1] = static_cast<long>((*m_atoms)["_NET_WM_STATE_MAXIMIZED_VERT"]);
-    event.xclient.data.l[2] = static_cast<long>((*m_atoms)["_NET_WM_STATE_MAXIMIZED_HORZ"]);
+    event.xclient.data.l[1] = static_cast<long>((*m_atoms)[maximizes ? "_NET_WM_STATE_MAXIMIZED_VERT" : state]);
+    event.xclient.data.l[2] = maximizes ? static_cast<long>((*m_atoms)[state]) : 0;
     XSendEvent(display, m_connection->rootWindow(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     ASSERT_TRUE(waitFor([&] {
         XSync(display, False);
-        return m_properties->hasState(client->id(), "_NET_WM_STATE_MAXIMIZED_HORZ");
-    }));
+        return m_properties->hasState(client->id(), state);
+    })) << state;
 
     const QRect area = workAreaAround(client->id());
     EXPECT_EQ(execute(Action(K::windowRightHalf)).result, ActionResult::success());
@@ -503,11 +540,160 @@ TEST_F(LiveDesktopTest, aMaximizedWindowIsRestoredBeforeItIsPlaced) {
         << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << " got "
         << frameOf(client->id()).x() << "," << frameOf(client->id()).y() << " " << frameOf(client->id()).width() << "x"
         << frameOf(client->id()).height();
-    EXPECT_FALSE(m_properties->hasState(client->id(), "_NET_WM_STATE_MAXIMIZED_HORZ"));
+    EXPECT_FALSE(m_properties->hasState(client->id(), state));
+}
+
+// A dock that keeps the top 40 pixels of the left monitor for itself, as a panel or i3bar does
+// (_NET_WM_STRUT_PARTIAL), while it lives.
+class TestDock {
+public:
+    TestDock() : m_window(QRect(0, 0, 1280, 40), "sorvel-dock", "SorvelDock", QStringLiteral("Dock"), 999997) {
+        Display *display = m_window.display();
+        const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(display, m_window.id(), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
+        const long strut[12] = {0, 0, 40, 0, 0, 0, 0, 0, 0, 1279, 0, 0};
+        XChangeProperty(display, m_window.id(), XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 12);
+        XMapRaised(display, m_window.id());
+        // Docks are not always in the client list (i3 keeps them out): being on screen is what counts.
+        m_shown = testing_support::waitForDesktop(display, [&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(display, m_window.id(), &attributes) && attributes.map_state == IsViewable;
+        });
+    }
+    bool isShown() const { return m_shown; }
+
+private:
+    testing_support::X11TestWindow m_window;
+    bool m_shown = false;
+};
+
+// Maximise covers the monitor less what the docks keep, also where the window manager publishes no work area (i3).
+TEST_F(LiveDesktopTest, maximizeLeavesWhatADockKeepsFree) {
+    const TestDock dock;
+    ASSERT_TRUE(dock.isShown());
+    auto client = focusedClient(QRect(200, 150, 500, 400));
+    // The window manager's own work area where it publishes one (fluxbox leaves this dock's strut out of it, and its
+    // own maximise covers the dock too); where it publishes none (i3), the monitor less the dock's strut.
+    x11support::Ewmh ewmh(m_connection->display(), m_connection->rootWindow(), *m_properties);
+    const QRect area = ewmh.workArea() ? workAreaAround(client->id()) : QRect(0, 40, 1280, 984);
+    EXPECT_EQ(execute(Action(K::windowMaximize)).result, ActionResult::success());
+    EXPECT_TRUE(frameBecomes(client->id(), area))
+        << frameOf(client->id()).x() << "," << frameOf(client->id()).y() << " " << frameOf(client->id()).width() << "x"
+        << frameOf(client->id()).height() << " in the work area " << workAreaAround(client->id()).y() << " "
+        << workAreaAround(client->id()).height();
+}
+
+// A terminal sizes in character cells: its frame still ends on the screen's edge, and what no whole cell fills
+// stays free on the inner side, never past the edge.
+TEST_F(LiveDesktopTest, aWindowThatSizesInStepsEndsOnTheScreensEdge) {
+    constexpr int cellWidth = 7;
+    constexpr int cellHeight = 13;
+    // Base 10 × 10 and 70 × 30 cells.
+    auto client = focusedClient(QRect(200, 150, 10 + 70 * cellWidth, 10 + 30 * cellHeight), false,
+                                [](testing_support::X11TestWindow &window) {
+                                    XSizeHints hints{};
+                                    hints.flags = USPosition | USSize | PResizeInc | PBaseSize | PMinSize;
+                                    hints.x = 200;
+                                    hints.y = 150;
+                                    hints.width = 10 + 70 * cellWidth;
+                                    hints.height = 10 + 30 * cellHeight;
+                                    hints.width_inc = cellWidth;
+                                    hints.height_inc = cellHeight;
+                                    hints.base_width = hints.base_height = 10;
+                                    hints.min_width = hints.min_height = 10;
+                                    XSetWMNormalHints(window.display(), window.id(), &hints);
+                                });
+    const QRect area = workAreaAround(client->id());
+    const auto describe = [&] {
+        const QRect frame = frameOf(client->id());
+        return QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(area.x())
+            .arg(area.y())
+            .arg(area.width())
+            .arg(area.height())
+            .toStdString();
+    };
+
+    EXPECT_EQ(execute(Action(K::windowRightHalf)).result, ActionResult::success());
+    EXPECT_TRUE(waitFor([&] {
+        const QRect frame = frameOf(client->id());
+        const int middle = area.x() + area.width() / 2;
+        return frame.right() == area.right() && frame.top() == area.top() && frame.left() >= middle &&
+               frame.left() < middle + cellWidth && frame.bottom() <= area.bottom() &&
+               frame.bottom() > area.bottom() - cellHeight;
+    })) << describe();
+
+    EXPECT_EQ(execute(Action(K::windowMaximize)).result, ActionResult::success());
+    EXPECT_TRUE(waitFor([&] {
+        const QRect frame = frameOf(client->id());
+        return frame.left() == area.left() && frame.top() == area.top() && frame.right() <= area.right() &&
+               frame.right() > area.right() - cellWidth && frame.bottom() <= area.bottom() &&
+               frame.bottom() > area.bottom() - cellHeight;
+    })) << describe();
+}
+
+// A tiling window manager places its tiled windows itself and keeps them where they are: the placement fails and
+// says why, instead of passing for done.
+TEST_F(LiveDesktopTest, aPlacementTheWindowManagerKeepsFromATiledWindowFails) {
+    if (testing_support::testWindowManager() != u"i3") {
+        GTEST_SKIP() << "only a tiling window manager keeps its windows from being placed";
+    }
+    auto client = focusedClient(QRect(200, 150, 500, 400), true);
+    const QRect before = frameOf(client->id());
+    const auto outcome = execute(Action(K::windowLeftHalf));
+    ASSERT_TRUE(outcome.result.error());
+    EXPECT_EQ(outcome.result.error()->code(), ActionErrorCode::unavailable);
+    EXPECT_TRUE(outcome.result.error()->description().contains(QStringLiteral("kept the window where it was")))
+        << outcome.result.error()->description().toStdString();
+    EXPECT_EQ(frameOf(client->id()), before);
+}
+
+// The program's own windows are never placed in place of the window a gesture was meant for: a window manager may
+// still name one of them active after it was hidden (fluxbox does), and the gesture's window is never one of them.
+TEST_F(LiveDesktopTest, theProgramsOwnWindowIsNeverPlaced) {
+    QWidget own;
+    own.setWindowTitle(QStringLiteral("Sorvel"));
+    own.setGeometry(200, 150, 500, 400);
+    own.show();
+    Display *display = m_connection->display();
+    const auto id = static_cast<unsigned long>(own.winId());
+    ASSERT_TRUE(waitFor([&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, id, &attributes) && attributes.map_state == IsViewable;
+    }));
+    ASSERT_TRUE(testing_support::floatOnTilingDesktop(display, id, QRect(200, 150, 500, 400)));
+    XSetInputFocus(display, id, RevertToParent, CurrentTime);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == id; }));
+    const QRect before = frameOf(id);
+    EXPECT_EQ(execute(Action(K::windowLeftHalf)).result, ActionResult::skipped(ActionSkipReason::noFocusedWindow));
+    EXPECT_EQ(frameOf(id), before);
+}
+
+// The permissions window counts automation as what the window manager carries out of the desktop functions.
+TEST_F(LiveDesktopTest, theAutomationPermissionCountsTheDesktopFunctionsTheWindowManagerLists) {
+    grantel::PermissionChecker checker;
+    std::optional<grantel::PermissionStatusResult> status;
+    checker.status(grantel::PermissionType::automation(), grantel::PermissionRequestOptions::standard(),
+                   [&](const grantel::PermissionStatusResult &result) { status = result; });
+    ASSERT_TRUE(status && status->value());
+    const QString wm = testing_support::testWindowManager();
+    // i3 and fluxbox step through workspaces but have no show-desktop mode.
+    const auto expected =
+        wm == u"i3" || wm == u"fluxbox" ? grantel::PermissionStatus::restricted : grantel::PermissionStatus::granted;
+    EXPECT_EQ(*status->value(), expected) << wm.toStdString();
 }
 
 TEST_F(LiveDesktopTest, nextScreenMovesToTheOtherMonitorAndBack) {
     ASSERT_EQ(monitors().size(), 2);
+    if (!testing_support::windowManagerSeesEveryMonitor()) {
+        GTEST_SKIP() << "the window manager keeps windows off the test server's second monitor, which has no output";
+    }
     auto client = focusedClient(QRect(100, 100, 400, 300));
     ASSERT_LT(frameOf(client->id()).center().x(), 1280);
     EXPECT_EQ(execute(Action(K::windowMoveToNextScreen)).result, ActionResult::success());
@@ -518,6 +704,9 @@ TEST_F(LiveDesktopTest, nextScreenMovesToTheOtherMonitorAndBack) {
 
 TEST_F(LiveDesktopTest, aPlacementAimedAtTheSecondScreensIdentifierLandsThere) {
     ASSERT_EQ(monitors().size(), 2);
+    if (!testing_support::windowManagerSeesEveryMonitor()) {
+        GTEST_SKIP() << "the window manager keeps windows off the test server's second monitor, which has no output";
+    }
     // The identifier as the rest of the program knows the screen (the screens of the rule context), not the placer.
     const auto screens = tavlo::WindowScreenSelection::orderedScreens(tavlo::SystemScreenProvider().screens());
     ASSERT_EQ(screens.size(), 2);
@@ -539,6 +728,17 @@ TEST_F(LiveDesktopTest, aPlacementAimedAtTheSecondScreensIdentifierLandsThere) {
 
 TEST_F(LiveDesktopTest, showDesktopTogglesTheWindowManagersState) {
     auto client = focusedClient(QRect(100, 100, 300, 200));
+    x11support::Ewmh ewmh(m_connection->display(), m_connection->rootWindow(), *m_properties);
+    if (!m_properties->atomList(m_connection->rootWindow(), "_NET_SUPPORTED")
+             .value_or(QList<unsigned long>{})
+             .contains((*m_atoms)["_NET_SHOWING_DESKTOP"])) {
+        // A window manager without a show-desktop mode (i3, fluxbox): the action says so and does nothing else.
+        const auto outcome = execute(Action(K::showDesktop));
+        ASSERT_TRUE(outcome.result.error());
+        EXPECT_EQ(outcome.result.error()->code(), ActionErrorCode::unavailable);
+        EXPECT_EQ(activeWindow(), client->id());
+        return;
+    }
     const auto showing = [&] {
         XSync(m_connection->display(), False);
         return m_properties->cardinal(m_connection->rootWindow(), "_NET_SHOWING_DESKTOP").value_or(0) != 0;

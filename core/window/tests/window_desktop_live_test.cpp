@@ -58,12 +58,18 @@ protected:
     void SetUp() override {
         connection = X11DesktopConnection::open();
         ASSERT_TRUE(connection);
-        ASSERT_TRUE(wide.showAndWaitUntilManaged());
-        ASSERT_TRUE(alpha.showAndWaitUntilManaged());
-        ASSERT_TRUE(beta.showAndWaitUntilManaged());
+        // On a tiling desktop they float, so that they keep their places and overlap.
+        ASSERT_TRUE(showFloating(wide, wideGeometry));
+        ASSERT_TRUE(showFloating(alpha, alphaGeometry));
+        ASSERT_TRUE(showFloating(beta, betaGeometry));
         focusWindow(beta);
         space = connection->coordinateSpace();
         list = std::make_shared<SystemWindowListProvider>(connection);
+    }
+
+    static bool showFloating(testing_support::X11TestWindow &window, const QRect &geometry) {
+        return window.showAndWaitUntilManaged() &&
+               testing_support::floatOnTilingDesktop(window.display(), window.id(), geometry);
     }
 
     void focusWindow(testing_support::X11TestWindow &window) {
@@ -103,12 +109,13 @@ protected:
     std::shared_ptr<X11DesktopConnection> connection;
     std::shared_ptr<SystemWindowListProvider> list;
     DesktopCoordinateSpace space;
-    testing_support::X11TestWindow wide{QRect(1400, 100, 700, 600), "wide", "SorvelBeta", QStringLiteral("Beta wide"),
-                                        betaPid};
-    testing_support::X11TestWindow alpha{QRect(100, 100, 400, 300), "alpha", "SorvelAlpha",
-                                         QStringLiteral("Alpha window"), alphaPid};
-    testing_support::X11TestWindow beta{QRect(300, 200, 400, 300), "beta", "SorvelBeta", QStringLiteral("Beta window"),
-                                        betaPid};
+    static constexpr QRect wideGeometry{QPoint(1400, 100), QSize(700, 600)};
+    static constexpr QRect alphaGeometry{QPoint(100, 100), QSize(400, 300)};
+    static constexpr QRect betaGeometry{QPoint(300, 200), QSize(400, 300)};
+    testing_support::X11TestWindow wide{wideGeometry, "wide", "SorvelBeta", QStringLiteral("Beta wide"), betaPid};
+    testing_support::X11TestWindow alpha{alphaGeometry, "alpha", "SorvelAlpha", QStringLiteral("Alpha window"),
+                                         alphaPid};
+    testing_support::X11TestWindow beta{betaGeometry, "beta", "SorvelBeta", QStringLiteral("Beta window"), betaPid};
 };
 
 } // namespace
@@ -151,6 +158,9 @@ TEST_F(LiveDesktop, QueryListsTheClientsFrontToBackAndHonoursMinimized) {
               (QList<quint32>{static_cast<quint32>(beta.id()), static_cast<quint32>(alpha.id()),
                               static_cast<quint32>(wide.id())}));
 
+    if (!testing_support::windowManagerMinimizes()) {
+        GTEST_SKIP() << "the window manager has no minimised state: a window asked to iconify stays where it is";
+    }
     ASSERT_TRUE(alpha.minimizeAndWait());
     ASSERT_TRUE(testing_support::waitForDesktop(alpha.display(), [this] {
         return !ids(query(WindowListOption::onScreenOnly, onlyOurClients()).windows()).contains(alpha.id());
@@ -182,6 +192,9 @@ TEST_F(LiveDesktop, HitTestFindsTheWindowAtARootPointWithThePrimaryMonitorOnTheR
     testing_support::PrimaryMonitorOnTheRight layout(alpha.display());
     if (!layout.isActive()) {
         GTEST_SKIP() << "the X server shows one monitor";
+    }
+    if (!testing_support::windowManagerSeesEveryMonitor()) {
+        GTEST_SKIP() << "the window manager keeps windows off the test server's second monitor, which has no output";
     }
     ASSERT_EQ(x11support::mainMonitorGeometry(alpha.display(), DefaultRootWindow(alpha.display())), layout.primary());
     ASSERT_GT(layout.primary().x(), 0);
@@ -245,7 +258,9 @@ TEST_F(LiveDesktop, RuleContextUsesTheWindowThatHasTheFocus) {
     const WindowRuleContext moved = provider->context();
     ASSERT_TRUE(moved.focusedSnapshot);
     EXPECT_EQ(moved.focusedSnapshot->id, wide.id());
-    if (twoMonitors) {
+    // A window manager that keeps windows off the test server's second monitor (it has no output) keeps this one
+    // on the first.
+    if (twoMonitors && testing_support::windowManagerSeesEveryMonitor()) {
         EXPECT_TRUE(
             engine.conditionMatches({QUuid::createUuid(), WindowRuleField::screenIndex, QStringLiteral("1")}, moved));
     }

@@ -56,7 +56,8 @@ void SystemPermissionCoordinator::ensureAutomationPermission(bool userInitiated,
     }
     m_checker->request(PermissionType::automation(), PermissionRequestOptions::prompting(),
                        [this, userInitiated, reply](const PermissionStatusResult &result) {
-                           const bool granted = isGranted(result);
+                           const bool granted =
+                               isGranted(result) || (result.value() && *result.value() == PermissionStatus::restricted);
                            if (!granted) {
                                if (m_logger) {
                                    m_logger->log(QStringLiteral("Automation is not available"));

@@ -43,6 +43,12 @@ TEST(SystemPermissionCoordinator, answersTheStatusAndGuidesOnlyWhenTheUserAsked)
     fixture.checker->setStatus(PermissionType::automation(), PermissionStatus::granted);
     fixture.coordinator.ensureAutomationPermission(true, [&](bool granted) { answer = granted; });
     EXPECT_EQ(answer, true);
+    // A window manager with some of the desktop functions lets the bridge try; it refuses the ones that are missing.
+    fixture.checker->setStatus(PermissionType::automation(), PermissionStatus::restricted);
+    answer.reset();
+    fixture.coordinator.ensureAutomationPermission(true, [&](bool granted) { answer = granted; });
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(fixture.presenter->titles, QStringList{QStringLiteral("accessibility")});
 }
 
 TEST(SystemPermissionCoordinator, showsOneGuidanceAtATimeAndAnswersWhenDismissed) {

@@ -8,6 +8,25 @@ PermissionStatusResult statusOf(bool granted) {
     return PermissionStatusResult::success(granted ? PermissionStatus::granted : PermissionStatus::denied);
 }
 
+// Automation stands for the desktop functions the window manager carries out: the show-desktop mode, and stepping
+// through workspaces. Granted where the window manager offers them all, restricted where it offers some (i3 and
+// fluxbox have workspaces but no show-desktop mode), denied where it offers none or follows no hints at all.
+PermissionStatusResult automationStatus(DesktopPermissionFacts &facts) {
+    if (!facts.hasDesktopAutomation()) {
+        return statusOf(false);
+    }
+    const bool showDesktop = facts.windowManagerSupports("_NET_SHOWING_DESKTOP");
+    const bool workspaces =
+        facts.windowManagerSupports("_NET_CURRENT_DESKTOP") && facts.windowManagerSupports("_NET_NUMBER_OF_DESKTOPS");
+    if (showDesktop && workspaces) {
+        return statusOf(true);
+    }
+    if (showDesktop || workspaces) {
+        return PermissionStatusResult::success(PermissionStatus::restricted);
+    }
+    return statusOf(false);
+}
+
 } // namespace
 
 PermissionChecker::PermissionChecker() : PermissionChecker(makeLiveDesktopPermissionFacts()) {}
@@ -27,7 +46,7 @@ void PermissionChecker::status(const PermissionType &type, const PermissionReque
         callback(statusOf(true));
         return;
     case PermissionType::Kind::automation:
-        callback(statusOf(m_facts->hasDesktopAutomation()));
+        callback(automationStatus(*m_facts));
         return;
     case PermissionType::Kind::notifications:
         m_facts->hasNotificationService([callback](bool present) { callback(statusOf(present)); });

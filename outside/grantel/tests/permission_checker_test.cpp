@@ -13,9 +13,11 @@ struct FakeFacts final : DesktopPermissionFacts {
     bool inputMonitoring = false;
     bool automation = false;
     bool notifications = false;
+    QList<QByteArray> supported{"_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_NUMBER_OF_DESKTOPS"};
     bool hasInputControl() override { return inputControl; }
     bool hasInputMonitoring() override { return inputMonitoring; }
     bool hasDesktopAutomation() override { return automation; }
+    bool windowManagerSupports(const char *hint) override { return supported.contains(QByteArray(hint)); }
     void hasNotificationService(std::function<void(bool)> callback) override { callback(notifications); }
 };
 
@@ -42,6 +44,43 @@ TEST(PermissionChecker, reportsWhatTheDesktopOffers) {
     EXPECT_EQ(statusOf(checker, PermissionType::inputMonitoring()), granted);
     EXPECT_EQ(statusOf(checker, PermissionType::automation()), granted);
     EXPECT_EQ(statusOf(checker, PermissionType::notifications()), granted);
+}
+
+// Automation is what the window manager carries out of the desktop functions, as it lists them in _NET_SUPPORTED.
+TEST(PermissionChecker, automationCountsOnlyTheDesktopFunctionsTheWindowManagerLists) {
+    const struct {
+        const char *name;
+        bool windowManager;
+        QList<QByteArray> supported;
+        PermissionStatus expected;
+    } cases[] = {
+        {"openbox",
+         true,
+         {"_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_NUMBER_OF_DESKTOPS"},
+         PermissionStatus::granted},
+        {"i3 or fluxbox: workspaces only",
+         true,
+         {"_NET_CURRENT_DESKTOP", "_NET_NUMBER_OF_DESKTOPS"},
+         PermissionStatus::restricted},
+        {"show desktop only", true, {"_NET_SHOWING_DESKTOP"}, PermissionStatus::restricted},
+        {"a current workspace without a count is no workspaces",
+         true,
+         {"_NET_CURRENT_DESKTOP"},
+         PermissionStatus::denied},
+        {"no desktop functions", true, {"_NET_ACTIVE_WINDOW"}, PermissionStatus::denied},
+        {"no window manager",
+         false,
+         {"_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_NUMBER_OF_DESKTOPS"},
+         PermissionStatus::denied},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        auto facts = std::make_shared<FakeFacts>();
+        facts->automation = test.windowManager;
+        facts->supported = test.supported;
+        PermissionChecker checker(facts);
+        EXPECT_EQ(statusOf(checker, PermissionType::automation()), PermissionStatusResult::success(test.expected));
+    }
 }
 
 TEST(PermissionChecker, permissionsWithoutMeaningHereAreUnsupported) {

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace x11support {
@@ -149,14 +150,94 @@ QList<QByteArray> WindowProperties::windowTypes(WindowId window) {
     return names;
 }
 
+std::optional<WindowId> WindowProperties::topLevelAncestor(WindowId window) {
+    ErrorTrap trap(m_display);
+    WindowId current = window;
+    // Bounded: a window manager nests a client a few levels deep at most.
+    for (int depth = 0; depth < 16; ++depth) {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        const bool queried = XQueryTree(m_display, current, &root, &parent, &children, &count) && !trap.sync();
+        if (children) {
+            XFree(children);
+        }
+        if (!queried || parent == 0) {
+            return std::nullopt;
+        }
+        if (parent == root) {
+            return current == window ? std::nullopt : std::optional<WindowId>(current);
+        }
+        current = parent;
+    }
+    return std::nullopt;
+}
+
 std::array<long, 4> WindowProperties::frameExtents(WindowId window) {
     std::array<long, 4> extents{0, 0, 0, 0};
     if (const auto values = cardinals(window, "_NET_FRAME_EXTENTS"); values && values->size() >= 4) {
         for (int i = 0; i < 4; ++i) {
             extents[static_cast<std::size_t>(i)] = static_cast<long>(values->at(i));
         }
+        return extents;
     }
-    return extents;
+    // Some window managers (i3) draw decorations without announcing them: the frame they put the client in shows
+    // them, as the space between the frame's edges and the client's.
+    const auto frame = topLevelAncestor(window);
+    if (!frame) {
+        return extents;
+    }
+    ErrorTrap trap(m_display);
+    XWindowAttributes client{};
+    XWindowAttributes outer{};
+    int clientX = 0;
+    int clientY = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(m_display, window, &client) || !XGetWindowAttributes(m_display, *frame, &outer) ||
+        !XTranslateCoordinates(m_display, window, client.root, 0, 0, &clientX, &clientY, &child) || trap.sync()) {
+        return extents;
+    }
+    XWindowAttributes rootAttributes{};
+    if (!XGetWindowAttributes(m_display, client.root, &rootAttributes) || trap.sync()) {
+        return extents;
+    }
+    // A frame as large as the whole screen is a virtual root of a desktop shell, not a decoration.
+    if (outer.width >= rootAttributes.width && outer.height >= rootAttributes.height &&
+        (client.width < outer.width || client.height < outer.height)) {
+        return extents;
+    }
+    const long outerWidth = outer.width + 2L * outer.border_width;
+    const long outerHeight = outer.height + 2L * outer.border_width;
+    const long left = clientX - outer.x;
+    const long top = clientY - outer.y;
+    const long right = outer.x + outerWidth - (clientX + client.width);
+    const long bottom = outer.y + outerHeight - (clientY + client.height);
+    if (left < 0 || top < 0 || right < 0 || bottom < 0) {
+        return extents;
+    }
+    return {left, right, top, bottom};
+}
+
+std::optional<SizeSteps> WindowProperties::sizeSteps(WindowId window) {
+    ErrorTrap trap(m_display);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(m_display, window, &hints, &supplied) || trap.sync()) {
+        return std::nullopt;
+    }
+    if (!(hints.flags & PResizeInc) || (hints.width_inc <= 1 && hints.height_inc <= 1)) {
+        return std::nullopt;
+    }
+    SizeSteps steps;
+    steps.increment = QSize(std::max(1, hints.width_inc), std::max(1, hints.height_inc));
+    // ICCCM: without a base size, the minimum size stands in for it.
+    if (hints.flags & PBaseSize) {
+        steps.base = QSize(std::max(0, hints.base_width), std::max(0, hints.base_height));
+    } else if (hints.flags & PMinSize) {
+        steps.base = QSize(std::max(0, hints.min_width), std::max(0, hints.min_height));
+    }
+    return steps;
 }
 
 std::optional<QRect> WindowProperties::frameInRoot(WindowId window) {

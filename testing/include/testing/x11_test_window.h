@@ -25,6 +25,23 @@ bool spinEventLoopUntil(const std::function<bool()> &condition,
 // Asks `window`'s client to close it, as the window manager's close button does (WM_DELETE_WINDOW).
 void requestWindowClose(Display *display, unsigned long window);
 
+// The window manager of the live desktop, as the test script names it (SORVEL_TEST_WM): "openbox" when unset.
+QString testWindowManager();
+
+// Whether the window manager minimises windows. i3 has no minimised state: a window asked to iconify stays where it
+// is, on screen.
+bool windowManagerMinimizes();
+
+// Whether the window manager counts every monitor of the test server as a monitor. The server splits its one output
+// into two monitors, and xfwm4 (through its toolkit) counts only monitors with an output of their own: it sees the
+// left one alone and keeps windows on it. Real monitors each have an output.
+bool windowManagerSeesEveryMonitor();
+
+// On a tiling desktop (i3), a new window is tiled: this makes it float and puts it at `geometry` (its client area,
+// root coordinates), as a user who drags windows about does, and waits until it is there. Elsewhere windows float
+// anyway, and nothing is done. False when the window did not get there.
+bool floatOnTilingDesktop(Display *display, unsigned long window, const QRect &geometry);
+
 // A plain top-level client window for live tests, on its own connection, with a known class, title and pid.
 class X11TestWindow {
 public:

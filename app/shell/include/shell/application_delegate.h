@@ -55,6 +55,10 @@ public:
     void applicationDidBecomeActive();
     void applicationWillTerminate();
     void showMainWindow();
+    // A tray appeared or went away (isTrayAvailable answers anew). The taskbar presence follows; a main window closed
+    // to a tray that is gone comes back into the taskbar and the window switcher, minimised, before the notice says
+    // that is the way back.
+    void trayAvailabilityChanged();
 
     QWidget *mainWindow() const { return m_mainWindow; }
     // Closing any of the program's windows sets the taskbar presence again from the setting.

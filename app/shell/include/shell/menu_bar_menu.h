@@ -35,9 +35,11 @@ class MenuBarExtra final : public QObject {
     Q_OBJECT
 
 public:
+    // With `awaitsTray`, the icon is made even while the desktop has no tray: on X11, Qt docks it as soon as a tray
+    // starts, and takes it out again when the tray stops. Without, it is made only where a tray is there already.
     MenuBarExtra(MenuBarExtraMenuModel &model, pellum::GestureRecognizerBox &recognizer,
                  grantel::SystemPermissionsStoreProtocol &permissions, std::shared_ptr<const StringLookup> strings,
-                 QObject *parent = nullptr);
+                 bool awaitsTray = false, QObject *parent = nullptr);
     ~MenuBarExtra() override;
 
     bool isShown() const;

@@ -457,16 +457,12 @@ private:
     }
 
     static void placeWindow(ExecutorState &state, const WindowingExecution &execution, const ResultReply &reply) {
-        try {
-            auto placer = state.dependencies.makeWindowFocusedPlacer();
-            if (const auto *placement = execution.placement()) {
-                placer->place(*placement);
-            } else {
-                placer->move(*execution.move());
+        const auto answer = [reply](std::optional<tavlo::WindowFocusedFrameError> error) {
+            if (!error) {
+                reply(ActionResult::success());
+                return;
             }
-            reply(ActionResult::success());
-        } catch (const tavlo::WindowFocusedFrameError &error) {
-            switch (error.kind()) {
+            switch (error->kind()) {
             case tavlo::WindowFocusedFrameError::Kind::accessDenied:
                 reply(ActionResult::failure(ActionError::permissionDenied(ActionPermission::accessibility)));
                 return;
@@ -474,10 +470,21 @@ private:
             case tavlo::WindowFocusedFrameError::Kind::noFocusedWindow:
                 reply(ActionResult::skipped(ActionSkipReason::noFocusedWindow));
                 return;
+            case tavlo::WindowFocusedFrameError::Kind::refused:
+                reply(ActionResult::failure(ActionError::unavailable(error->description())));
+                return;
             default:
                 reply(ActionResult::failure(
-                    ActionError::internalError(QStringLiteral("Windowing failed: ") + error.description())));
+                    ActionError::internalError(QStringLiteral("Windowing failed: ") + error->description())));
                 return;
+            }
+        };
+        try {
+            auto placer = state.dependencies.makeWindowFocusedPlacer();
+            if (const auto *placement = execution.placement()) {
+                placer->place(*placement, answer);
+            } else {
+                placer->move(*execution.move(), answer);
             }
         } catch (const std::exception &error) {
             reply(ActionResult::failure(

@@ -5,14 +5,23 @@
 
 namespace ordane {
 
-void LiveWindowFocusedPlacer::place(const WindowPlacementRequest &request) {
-    tavlo::X11FocusedWindowDesktop desktop(m_connection, &m_scheduler);
-    tavlo::WindowFocusedPlacer(desktop).apply(request.placement, request.screen, request.bounds, request.inset);
+void LiveWindowFocusedPlacer::place(const WindowPlacementRequest &request, Answer answer) {
+    tavlo::X11FocusedWindowDesktop desktop(m_connection, m_scheduler);
+    try {
+        tavlo::WindowFocusedPlacer(desktop).apply(request.placement, request.screen, request.bounds, request.inset,
+                                                  answer);
+    } catch (const tavlo::WindowFocusedFrameError &error) {
+        answer(error);
+    }
 }
 
-void LiveWindowFocusedPlacer::move(const WindowMoveRequest &request) {
-    tavlo::X11FocusedWindowDesktop desktop(m_connection, &m_scheduler);
-    tavlo::WindowFocusedPlacer(desktop).moveToScreen(request.direction, request.keepRelativePosition);
+void LiveWindowFocusedPlacer::move(const WindowMoveRequest &request, Answer answer) {
+    tavlo::X11FocusedWindowDesktop desktop(m_connection, m_scheduler);
+    try {
+        tavlo::WindowFocusedPlacer(desktop).moveToScreen(request.direction, request.keepRelativePosition, answer);
+    } catch (const tavlo::WindowFocusedFrameError &error) {
+        answer(error);
+    }
 }
 
 } // namespace ordane

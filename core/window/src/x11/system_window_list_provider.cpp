@@ -12,8 +12,6 @@ namespace tavlo {
 
 namespace {
 
-constexpr unsigned long allDesktops = 0xFFFFFFFF;
-
 qint64 layerOf(X11DesktopConnection::Session &session, x11support::WindowId window,
                const std::optional<QList<unsigned long>> &states) {
     const auto types = session.properties.atomList(window, "_NET_WM_WINDOW_TYPE");
@@ -51,7 +49,6 @@ std::optional<QList<WindowListEntry>> SystemWindowListProvider::list(WindowListO
         }
         const DesktopCoordinateSpace space(
             x11support::mainMonitorGeometry(session.connection.display(), session.connection.rootWindow()));
-        const auto currentDesktop = session.ewmh.currentDesktop();
         QList<WindowListEntry> entries;
         // The manager keeps the stacking list bottom to top; the list runs front to back.
         std::reverse(stacking->begin(), stacking->end());
@@ -67,10 +64,9 @@ std::optional<QList<WindowListEntry>> SystemWindowListProvider::list(WindowListO
             }
             const bool hidden = states && states->contains(session.atoms["_NET_WM_STATE_HIDDEN"]);
             if (options & WindowListOption::onScreenOnly) {
-                const auto desktop = session.ewmh.windowDesktop(window);
-                const bool elsewhere =
-                    desktop && currentDesktop && *desktop != allDesktops && *desktop != *currentDesktop;
-                if (hidden || elsewhere || !session.ewmh.isViewable(window)) {
+                // The window manager unmaps what it does not show, the windows of other desktops included. The
+                // current desktop cannot tell on its own: a tiling window manager shows a desktop on each monitor.
+                if (hidden || !session.ewmh.isViewable(window)) {
                     continue;
                 }
             }

@@ -53,7 +53,8 @@ public:
     // (without waiting for it).
     void ensureAccessibilityPermission(std::shared_ptr<PermissionChecking> checker, bool userInitiated,
                                        std::function<void(bool)> reply);
-    // True when the desktop bridge may drive the desktop.
+    // True when the desktop bridge may drive the desktop: automation granted, or restricted (the window manager
+    // carries out some desktop functions; the bridge tells which it cannot).
     void ensureAutomationPermission(bool userInitiated, std::function<void(bool)> reply);
     void presentAutomationGuidance(std::function<void()> done = {});
     void notifyScreenRecordingRequired(std::function<void()> done = {});

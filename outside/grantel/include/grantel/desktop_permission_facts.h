@@ -16,6 +16,9 @@ public:
     virtual bool hasInputMonitoring() = 0;
     // A window manager that follows the extended window-manager hints runs, so the desktop bridge can act on it.
     virtual bool hasDesktopAutomation() = 0;
+    // That window manager lists the hint in _NET_SUPPORTED: it carries out what the hint asks (a window manager
+    // without a show-desktop mode leaves _NET_SHOWING_DESKTOP out).
+    virtual bool windowManagerSupports(const char *hint) = 0;
     // A notification service is on the session bus. Answered through the callback.
     virtual void hasNotificationService(std::function<void(bool)> callback) = 0;
 };

@@ -54,6 +54,18 @@ public:
         return check && *check != 0 && properties.window(*check, "_NET_SUPPORTING_WM_CHECK") == check;
     }
 
+    bool windowManagerSupports(const char *hint) override {
+        auto *display = connection();
+        if (!display) {
+            return false;
+        }
+        x11support::Atoms atoms(display);
+        x11support::WindowProperties properties(display, atoms);
+        return properties.atomList(m_connection->rootWindow(), "_NET_SUPPORTED")
+            .value_or(QList<unsigned long>{})
+            .contains(atoms[hint]);
+    }
+
     void hasNotificationService(std::function<void(bool)> callback) override {
         auto bus = QDBusConnection::sessionBus();
         if (!bus.isConnected() || !bus.interface()) {

@@ -18,6 +18,8 @@ public:
         noFocusedWindow,
         noScreens,
         requestFailed,
+        // The window manager kept the window where it was (a tiling window manager places its tiled windows itself).
+        refused,
     };
 
     explicit WindowFocusedFrameError(Kind kind);

@@ -2,6 +2,11 @@
 
 #include "tavlo/desktop_coordinate_space.h"
 
+#include "x11_placement_watch.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "x11support/atoms.h"
 #include "x11support/desktop_scales.h"
@@ -10,6 +15,7 @@
 #include "x11support/ewmh.h"
 #include "x11support/monitors.h"
 #include "x11support/window_properties.h"
+#include "x11support/work_areas.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,6 +39,17 @@ void sendToRoot(Display *display, Window root, Window window, Atom type, const s
         event.xclient.data.l[index] = data[index];
     }
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// One of this program's own windows: never the window a gesture is meant for.
+bool isOwnWindow(unsigned long id) {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        return false;
+    }
+    const auto windows = QGuiApplication::allWindows();
+    // Only windows that exist on the server already: asking any other for its id would create it.
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [id](const QWindow *window) { return window->handle() && window->winId() == id; });
 }
 
 constexpr foundation::Duration restoredFrameDelay = std::chrono::milliseconds(150);
@@ -76,12 +93,25 @@ std::optional<FocusedWindow> X11FocusedWindowDesktop::focusedWindow() {
         types.contains(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_DOCK"))) {
         return std::nullopt;
     }
+    // Some window managers leave _NET_ACTIVE_WINDOW naming a window after it was hidden (the program's own main
+    // window, closed to the tray, on fluxbox): a window off screen is no focused window, and the program never
+    // places a window of its own in place of the one the user pointed at.
+    if (!ewmh.isViewable(*active) || isOwnWindow(*active)) {
+        return std::nullopt;
+    }
     const auto frame = properties.frameInRoot(*active);
     if (!frame) {
         return std::nullopt;
     }
     const DesktopCoordinateSpace space(x11support::mainMonitorGeometry(display, root));
-    return FocusedWindow{*active, space.placementFromRoot(*frame)};
+    FocusedWindow window{*active, space.placementFromRoot(*frame), std::nullopt};
+    if (const auto steps = properties.sizeSteps(*active)) {
+        const auto [left, right, top, bottom] = properties.frameExtents(*active);
+        window.sizeSteps = WindowSizeSteps{Size{double(steps->base.width()), double(steps->base.height())},
+                                           Size{double(steps->increment.width()), double(steps->increment.height())},
+                                           Size{double(left + right), double(top + bottom)}};
+    }
+    return window;
 }
 
 QList<WindowScreen> X11FocusedWindowDesktop::screens() {
@@ -90,19 +120,15 @@ QList<WindowScreen> X11FocusedWindowDesktop::screens() {
     const auto root = m_connection->rootWindow();
     x11support::Atoms atoms(display);
     x11support::WindowProperties properties(display, atoms);
-    x11support::Ewmh ewmh(display, root, properties);
-    const auto workArea = ewmh.workArea();
     const auto monitors = x11support::monitors(display, root);
+    const auto workAreas = x11support::readMonitorWorkAreas(display, root, properties, monitors);
     const DesktopCoordinateSpace space(x11support::mainMonitorGeometry(display, root));
     const bool anyPrimary = std::any_of(monitors.cbegin(), monitors.cend(), [](const auto &m) { return m.isPrimary; });
 
     QList<WindowScreen> screens;
     for (qsizetype index = 0; index < monitors.size(); ++index) {
         const auto &monitor = monitors.at(index);
-        QRect visible = monitor.geometry;
-        if (workArea && workArea->intersects(monitor.geometry)) {
-            visible = workArea->intersected(monitor.geometry);
-        }
+        const QRect visible = workAreas.value(index, monitor.geometry);
         screens.append({displayIdentifierForMonitorName(monitor.name), space.placementFromRoot(monitor.geometry),
                         space.placementFromRoot(visible), anyPrimary ? monitor.isPrimary : index == 0});
     }
@@ -117,7 +143,7 @@ double X11FocusedWindowDesktop::pointScale(const WindowScreen &screen) {
         QRectF(space.rootFromPlacement(screen.frame)).center());
 }
 
-void X11FocusedWindowDesktop::setFrame(const FocusedWindow &window, const Rect &frame) {
+void X11FocusedWindowDesktop::setFrame(const FocusedWindow &window, const Rect &frame, PlacementAnswer answered) {
     requireConnection();
     Display *display = m_connection->display();
     const auto root = m_connection->rootWindow();
@@ -125,6 +151,9 @@ void X11FocusedWindowDesktop::setFrame(const FocusedWindow &window, const Rect &
     x11support::WindowProperties properties(display, atoms);
     const DesktopCoordinateSpace space(x11support::mainMonitorGeometry(display, root));
     const QRect target = space.rootFromPlacement(frame);
+    const QRect before = properties.frameInRoot(window.id).value_or(QRect());
+    // Listening before anything is sent, so that no answer of the window manager can come first.
+    auto watch = X11PlacementWatch::begin(QByteArray(DisplayString(display)), window.id, m_scheduler);
 
     x11support::ErrorTrap trap(display);
     // A maximized or full-screen window ignores new geometry until that state is gone.
@@ -145,10 +174,10 @@ void X11FocusedWindowDesktop::setFrame(const FocusedWindow &window, const Rect &
     if (trap.sync()) {
         throw WindowFocusedFrameError(WindowFocusedFrameError::Kind::requestFailed);
     }
-    if (restored && m_scheduler) {
+    if (restored) {
         // The decorations of the restored window have their own size, which the frame extents show only once the
         // window manager has handled the request; the frame is sent again then.
-        auto again = m_scheduler->schedule(restoredFrameDelay, [connection = m_connection, id = window.id, target] {
+        auto again = m_scheduler.schedule(restoredFrameDelay, [connection = m_connection, id = window.id, target] {
             if (connection->isBroken()) {
                 return;
             }
@@ -161,6 +190,12 @@ void X11FocusedWindowDesktop::setFrame(const FocusedWindow &window, const Rect &
         });
         again.detach();
     }
+    if (!watch) {
+        // Nothing can follow the window: the request went out, and that is all that can be said.
+        answered(std::nullopt);
+        return;
+    }
+    watch->awaitAnswer(before, target, std::move(answered));
 }
 
 } // namespace tavlo

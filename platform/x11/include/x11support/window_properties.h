@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -16,6 +17,14 @@ typedef struct _XDisplay Display;
 namespace x11support {
 
 using WindowId = unsigned long;
+
+// The sizes a client accepts (WM_NORMAL_HINTS): base + n × increment, as a terminal counts in character cells.
+struct SizeSteps {
+    QSize base;
+    QSize increment{1, 1};
+
+    friend bool operator==(const SizeSteps &, const SizeSteps &) = default;
+};
 
 // Typed reads of window properties. Every read runs inside an ErrorTrap: a window that disappeared reads as
 // "absent", never as a crash.
@@ -46,8 +55,14 @@ public:
     // The window's frame in root coordinates: its geometry translated to the root, grown by _NET_FRAME_EXTENTS
     // (left, right, top, bottom) when the window manager sets them.
     std::optional<QRect> frameInRoot(WindowId window);
-    // _NET_FRAME_EXTENTS as left, right, top, bottom (zeros when not set).
+    // The decorations around the client as left, right, top, bottom: _NET_FRAME_EXTENTS where the window manager
+    // sets them, else the space between the client and the frame it was put in (zeros when nothing frames it).
     std::array<long, 4> frameExtents(WindowId window);
+    // The window manager's frame around a client: its ancestor just below the root. None when the client is a child
+    // of the root itself (nothing reparented it) or is gone.
+    std::optional<WindowId> topLevelAncestor(WindowId window);
+    // The client's size increments, when it asks for steps larger than a pixel.
+    std::optional<SizeSteps> sizeSteps(WindowId window);
 
 private:
     std::optional<QByteArray> raw(WindowId window, unsigned long property, unsigned long type, int &format,

@@ -2,6 +2,7 @@
 
 #include "ordane/action_modifiers.h"
 #include "ordane/window_requests.h"
+#include "tavlo/window_focused_frame_error.h"
 
 #include <QList>
 #include <QString>
@@ -106,13 +107,16 @@ public:
     virtual bool hasScreenCaptureAccess() = 0;
 };
 
-// Places or moves the focused window. Throws the placer's error (see WindowFocusedFrameError of TavloAppKit);
-// returning normally means the window was placed or moved.
+// Places or moves the focused window, and answers once the window manager has dealt with the request: nothing when
+// the window took its new frame, else the placer's error (WindowFocusedFrameError of TavloAppKit), including a
+// window manager that kept the window where it was. Answers exactly once, before returning or later; the answer
+// may come after the placer itself is gone.
 class WindowFocusedPlacing {
 public:
+    using Answer = std::function<void(std::optional<tavlo::WindowFocusedFrameError>)>;
     virtual ~WindowFocusedPlacing() = default;
-    virtual void place(const WindowPlacementRequest &request) = 0;
-    virtual void move(const WindowMoveRequest &request) = 0;
+    virtual void place(const WindowPlacementRequest &request, Answer answer) = 0;
+    virtual void move(const WindowMoveRequest &request, Answer answer) = 0;
 };
 
 } // namespace ordane

@@ -106,28 +106,37 @@ struct FixedScreenCaptureAccess final : ScreenCaptureAccessChecking {
     bool hasScreenCaptureAccess() override { return granted; }
 };
 
-// What every placer made by the factory records, and what it throws.
+// What every placer made by the factory records, and what it answers. With `answerLater`, answers wait in
+// `pending` until the test hands them out, as the window manager's answer comes on a later turn.
 struct WindowPlacerLog {
     QList<WindowingExecution> requests;
     int placersMade = 0;
-    std::function<void()> failure;
+    std::optional<tavlo::WindowFocusedFrameError> failure;
+    bool answerLater = false;
+    QList<WindowFocusedPlacing::Answer> pending;
 };
 
 struct RecordingWindowPlacer final : WindowFocusedPlacing {
     explicit RecordingWindowPlacer(std::shared_ptr<WindowPlacerLog> log) : m_log(std::move(log)) {}
-    void place(const WindowPlacementRequest &request) override {
+    void place(const WindowPlacementRequest &request, Answer answer) override {
         m_log->requests.append(WindowingExecution::placeFocusedWindow(request));
-        if (m_log->failure) {
-            m_log->failure();
-        }
+        respond(std::move(answer));
     }
-    void move(const WindowMoveRequest &request) override {
+    void move(const WindowMoveRequest &request, Answer answer) override {
         m_log->requests.append(WindowingExecution::moveFocusedWindow(request));
-        if (m_log->failure) {
-            m_log->failure();
-        }
+        respond(std::move(answer));
     }
 
+private:
+    void respond(Answer answer) {
+        if (m_log->answerLater) {
+            m_log->pending.append(std::move(answer));
+            return;
+        }
+        answer(m_log->failure);
+    }
+
+public:
 private:
     std::shared_ptr<WindowPlacerLog> m_log;
 };
