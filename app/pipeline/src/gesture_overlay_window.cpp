@@ -26,9 +26,6 @@ constexpr Qt::WindowFlags overlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt
                                          Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput |
                                          Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
 
-// A little wider than the painted line, so that its anti-aliased edge is not cut.
-constexpr qreal shapeMargin = 2;
-
 } // namespace
 
 GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer,
@@ -179,7 +176,7 @@ QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &st
     if (path.isEmpty()) {
         return {};
     }
-    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
+    const qreal width = std::max<qreal>(1, style.lineWidth);
     return rasterise(path, width, path.boundingRect().adjusted(-width, -width, width, width).toAlignedRect());
 }
 
@@ -246,7 +243,8 @@ bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
     if (!drawable) {
         return showNothing();
     }
-    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
+    // Exactly the line's width: the shape is what shows, in one colour, so a margin would only widen the stroke.
+    const qreal width = std::max<qreal>(1, style.lineWidth);
     const std::pair<qreal, qreal> drawnWith{width, style.cornerScale};
     if (m_shapeCorners.isEmpty() || m_shapeStyle != drawnWith) {
         // A new stroke, or another style: drawn whole, on an empty mask.
@@ -255,7 +253,7 @@ bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
             m_shapeCorners.clear();
         }
         m_shapeStyle = drawnWith;
-        m_mask->setLineWidth(static_cast<int>(std::ceil(width * m_screen.ratio())));
+        m_mask->setLineWidth(x11support::nearestDevicePixel(width * m_screen.ratio()));
     }
     const auto changed = changedBox(corners, state.gestureDirections, width);
     if (!changed) {
