@@ -284,11 +284,16 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
         return;
     }
     m_pendingState = state;
-    // The stroke appears and goes at once. While it is shown, the moves handed on together (the event source hands
-    // a frame's moves on at once) are shaped together, once, when the turn of the event loop that brought them ends:
-    // the shape follows the source's frames rather than a clock of its own.
-    if (!state.isOverlayVisible || !m_strokeShown) {
+    // The stroke appears at once. While it is shown, the moves handed on together (the event source hands a frame's
+    // moves on at once) are shaped together, once, when the turn of the event loop that brought them ends: the shape
+    // follows the source's frames rather than a clock of its own.
+    if (!m_strokeShown) {
         applyShape();
+    } else if (!state.isOverlayVisible) {
+        // The stroke goes last of all in its turn: the release that ends it runs the gesture in the same turn, and
+        // the server takes the gesture's key before it redraws what the stroke covered.
+        m_shapeFrame.cancel();
+        m_shapeFrame = m_dependencies.scheduler().postLastInTurn([this] { applyShape(); });
     } else if (!m_shapeFrame.isPending()) {
         m_shapeFrame = m_dependencies.scheduler().postAtEndOfTurn([this] { applyShape(); });
     }

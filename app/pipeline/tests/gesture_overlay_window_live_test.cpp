@@ -253,8 +253,14 @@ TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceAtTheEndO
     XSync(x11support::qtDisplay(), False);
     EXPECT_GE(boundingArea(window), shown + 70 * 4);
     EXPECT_EQ(frames.pendingCount(), 0);
+    // The stroke goes last in the turn of its release, which has the gesture to run first.
     source->release({double(x - 200), double(y)});
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return frames.pendingCount() > 0; }));
+    XSync(x11support::qtDisplay(), False);
+    EXPECT_GT(boundingArea(window), 0);
+    frames.runPending();
+    XSync(x11support::qtDisplay(), False);
+    EXPECT_EQ(boundingArea(window), 0);
 }
 
 // The style is read when a stroke appears and holds until it ends: a changed setting shows from the next stroke on.
