@@ -338,6 +338,9 @@ TEST_F(RecognitionPipelineLiveTest, MissingRequiredModifierKeysLetTheRightClickT
     ASSERT_TRUE(release());
     ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == 1; }));
+    // The release showed Control held, and the key went out right after it: Control was let go first, or Alt+Left
+    // would have arrived as Control+Alt+Left.
+    EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask | ControlMask), 0);
 }
 
 // The release's turn runs the gesture first and takes the stroke away last: the window gets the gesture's key

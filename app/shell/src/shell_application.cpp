@@ -259,6 +259,9 @@ int runSorvel(int argc, char **argv) {
     auto permissionChecker = std::make_shared<grantel::PermissionChecker>();
     std::unique_ptr<X11GlobalShortcuts> shortcuts;
     std::weak_ptr<X11InputEventSource> inputEventSource;
+    // The modifiers of the latest right-button release, written by the pipeline: the gesture's key stroke that
+    // follows at once needs no question to the server when they show none held.
+    const auto releaseModifiers = std::make_shared<foundation::ObservedModifierKeys>(scheduler);
 
     SorvelApp::Steps steps;
     steps.startCrashReporter = [&](const QString &dsn) {
@@ -272,7 +275,8 @@ int runSorvel(int argc, char **argv) {
                 scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker, strings,
                 grantel::makeMessageBoxGuidancePresenter(),
                 [&](ordane::ActionExecutorConfig configuration) {
-                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
+                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock,
+                                                          releaseModifiers);
                 },
                 [&] {
                     auto source = std::make_shared<X11InputEventSource>(scheduler);
@@ -289,7 +293,8 @@ int runSorvel(int argc, char **argv) {
                 [&catalog, &environment] {
                     return readDesktopApplicationDefaults(
                         desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
-                }},
+                },
+                releaseModifiers},
             environment);
     };
     steps.makeUpdaterController = [&] {
@@ -454,11 +459,11 @@ int runSorvel(int argc, char **argv) {
             *bootstrap.gesturesStore, *bootstrap.registeredAppsStore, *context->runningAppsStore,
             *bootstrap.gestureActionExecuting, *bootstrap.environmentValues, applicationQuery, applicationPanel,
             context->actionPasteboard, *defaults, *strings, scheduler, &appIcons});
-        auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
-            &notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
-            std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
-            [&](const QString &id) { return displayName(id, *workspace, catalog); }, openWindow,
-            bootstrap.freedMemory});
+        auto model = std::make_unique<ContentViewModel>(
+            ContentViewModel::Dependencies{&notifications, bootstrap.registeredAppsStore, bootstrap.importExportService,
+                                           std::make_shared<features::FileDialogOpenPanelProvider>(), strings,
+                                           [&](const QString &id) { return displayName(id, *workspace, catalog); },
+                                           openWindow, bootstrap.freedMemory});
         MainWindowPanes panes;
         panes.makeGestureDetail = [context](ContentViewModel &model, QWidget *parent) -> QWidget * {
             auto *pane = new features::GesturesDetailPane(model.selectedGestureID(), *context->detailServices, parent);
