@@ -10,6 +10,7 @@
 #include "shell/main_window_pane_bindings.h"
 #include "shell/menu_bar_menu.h"
 #include "shell/permissions_window_factory.h"
+#include "shell/pixmap_cache_release.h"
 #include "shell/quit_on_termination_signal.h"
 #include "shell/save_on_display_loss.h"
 #include "shell/sorvel_app.h"
@@ -84,6 +85,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -187,6 +189,12 @@ int runSorvel(int argc, char **argv) {
     const bool testMode = isTestMode(environment);
     const BuildInformation build = BuildInformation::current();
     foundation::QtScheduler scheduler;
+    // An idle program is woken by nothing: a pooled thread ends when its work is done rather than waking half a
+    // minute later to end then, and the pixmap cache is emptied while no window shows rather than trimmed on a timer.
+    // Background work is rare (the stored size counted at start, imports, captures), so a thread made for each costs
+    // nothing that matters.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
+    const PixmapCacheRelease pixmapCacheRelease(application, scheduler);
 
     // Decided before any store, grab, crash reporter or shortcut exists: a second copy hands over and leaves.
     std::unique_ptr<runtime::ApplicationSingleInstanceEnforcer> enforcer;
