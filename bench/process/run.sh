@@ -4,7 +4,8 @@
 # windows closed, RSS and PSS, and the time from start to the right-button grab.
 #   bench/process/run.sh <release-build-dir> [strokes (50)] [motion steps per stroke (30)]
 # SORVEL_BENCH_IDLE_SECONDS sets the idle window (20 s), SORVEL_BENCH_HAND_STROKES the strokes of the hand-speed
-# case (20). Needs only Xvfb, openbox and xdotool. With SORVEL_BENCH_PERF_OUTPUT set to a file, the hand-speed strokes
+# case (20), SORVEL_BENCH_PROGRAM another build's program to measure over this build's floors (to set two builds
+# side by side). Needs only Xvfb, openbox and xdotool. With SORVEL_BENCH_PERF_OUTPUT set to a file, the hand-speed strokes
 # are also profiled there with perf (the profiler's own cost then shows in that case's figures). With
 # SORVEL_BENCH_CALLGRIND_OUTPUT set to a file, the program runs under callgrind, which counts its instructions during
 # the hand-speed strokes only and writes them there: a count that the machine's load does not change, for comparing
@@ -30,7 +31,7 @@ strokes=$(( (strokes + 1) / 2 * 2 ))
 steps=${3:-30}
 idle_seconds=${SORVEL_BENCH_IDLE_SECONDS:-20}
 hand_strokes=${SORVEL_BENCH_HAND_STROKES:-20}
-program=$build/app/sorvel
+program=${SORVEL_BENCH_PROGRAM:-$build/app/sorvel}
 probe=$build/bench-tools/sorvel_process_probe
 floor=$build/bench-tools/sorvel_floor_gesture
 toolkit_floor=$build/bench-tools/sorvel_toolkit_floor_gesture
@@ -185,7 +186,8 @@ measure_floor "$toolkit_floor" >"$work/toolkit-floor.figures"
 measure_floor "$toolkit_floor" --trail >"$work/trail-floor.figures"
 read -r floor_burst_ns floor_burst_switches floor_burst_keys floor_burst_latency_us floor_burst_p99_us \
     floor_ns floor_switches floor_keys floor_latency_us floor_p99_us <"$work/floor.figures"
-read -r toolkit_burst_ns toolkit_burst_switches _ _ _ toolkit_ns toolkit_switches _ _ _ <"$work/toolkit-floor.figures"
+read -r toolkit_burst_ns toolkit_burst_switches _ _ _ toolkit_ns toolkit_switches _ toolkit_latency_us toolkit_p99_us \
+    <"$work/toolkit-floor.figures"
 read -r trail_burst_ns trail_burst_switches _ _ _ trail_ns trail_switches _ trail_latency_us trail_p99_us \
     <"$work/trail-floor.figures"
 
@@ -297,6 +299,7 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     -v toolkit_ns="$toolkit_ns" -v toolkit_switches="$toolkit_switches" \
     -v trail_burst_ns="$trail_burst_ns" -v trail_ns="$trail_ns" -v trail_switches="$trail_switches" \
     -v trail_latency="$trail_latency_us" -v trail_p99="$trail_p99_us" \
+    -v toolkit_latency="$toolkit_latency_us" -v toolkit_p99="$toolkit_p99_us" \
     -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
@@ -328,6 +331,6 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     printf "                                toolkit floor with the trail %.3f ms; ratio %.2f\n", trail_cpu, (trail_cpu > 0 ? hand_thread_cpu / trail_cpu : 0)
     printf "hand speed: switches per stroke %.1f; floor %.1f; toolkit floor %.1f, with the trail %.1f\n", hand_switches / hand_strokes, floor_switches / hand_strokes, toolkit_switches / hand_strokes, trail_switches / hand_strokes
     printf "hand speed: release to key      %.2f ms median, %.2f ms p99 at the client; floor %.2f ms, %.2f ms; ratio %.2f\n", hand_latency / 1000, hand_p99 / 1000, floor_latency / 1000, floor_p99 / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
-    printf "                                toolkit floor with the trail %.2f ms, %.2f ms\n", trail_latency / 1000, trail_p99 / 1000
+    printf "                                toolkit floor %.2f ms, %.2f ms; with the trail %.2f ms, %.2f ms\n", toolkit_latency / 1000, toolkit_p99 / 1000, trail_latency / 1000, trail_p99 / 1000
     printf "load average at the end         %s\n", load
 }'
