@@ -226,7 +226,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
 
 // The stroke appears at once; the moves handed on together are shaped together, once, when their turn of the event
 // loop ends.
-TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceAtTheEndOfTheirTurn) {
+TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceWhenTheRecogniserHandsThemOn) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     foundation::ManualScheduler frames;
     GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0,
@@ -244,14 +244,12 @@ TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceAtTheEndO
 
     source->drag({double(x - 160), double(y)});
     source->drag({double(x - 200), double(y)});
-    // The moves are taken and left for the end of the turn: one shape for both, on no clock of its own.
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return frames.pendingCount() > 0; }));
-    EXPECT_EQ(frames.pendingCount(), 1);
-    EXPECT_EQ(frames.nextDelay(), std::optional<foundation::Duration>(0ms));
-    EXPECT_EQ(boundingArea(window), shown);
-    frames.runPending();
-    XSync(x11support::qtDisplay(), False);
-    EXPECT_GE(boundingArea(window), shown + 70 * 4);
+    // The recogniser hands both moves on at the end of their turn: the shape follows them then, and the overlay
+    // keeps no clock or task of its own while the stroke is drawn.
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        XSync(x11support::qtDisplay(), False);
+        return boundingArea(window) >= shown + 70 * 4;
+    }));
     EXPECT_EQ(frames.pendingCount(), 0);
     // The stroke goes last in the turn of its release, which has the gesture to run first.
     source->release({double(x - 200), double(y)});
