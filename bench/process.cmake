@@ -9,11 +9,12 @@ add_executable(sorvel_process_probe process/process_probe.cpp)
 target_link_libraries(sorvel_process_probe PRIVATE sorvel_floor_grab X11::Xi)
 
 # The floors the program is set beside: a minimal grab-read-post client, in plain Xlib and inside the toolkit's
-# event loop.
+# event loop, there also drawing the stroke's trail.
 add_executable(sorvel_floor_gesture process/floor_gesture.cpp)
 target_link_libraries(sorvel_floor_gesture PRIVATE sorvel_floor_grab)
-add_executable(sorvel_toolkit_floor_gesture process/toolkit_floor_gesture.cpp)
-target_link_libraries(sorvel_toolkit_floor_gesture PRIVATE sorvel_floor_grab Qt6::Gui)
+# The toolkit floor draws the stroke's trail on request, as the program's overlay does.
+add_executable(sorvel_toolkit_floor_gesture process/toolkit_floor_gesture.cpp process/floor_trail.cpp)
+target_link_libraries(sorvel_toolkit_floor_gesture PRIVATE sorvel_floor_grab Qt6::Gui X11::Xext)
 
 foreach(tool sorvel_process_probe sorvel_floor_gesture sorvel_toolkit_floor_gesture)
     set_property(GLOBAL APPEND PROPERTY SORVEL_BENCHMARKS ${tool})

@@ -4,14 +4,20 @@
 # windows closed, RSS and PSS, and the time from start to the right-button grab.
 #   bench/process/run.sh <release-build-dir> [strokes (50)] [motion steps per stroke (30)]
 # SORVEL_BENCH_IDLE_SECONDS sets the idle window (20 s), SORVEL_BENCH_HAND_STROKES the strokes of the hand-speed
-# case (20). Needs only Xvfb, openbox and xdotool. With SORVEL_BENCH_PERF_OUTPUT set to a file, the hand-speed strokes
-# are also profiled there with perf (the profiler's own cost then shows in that case's figures).
+# case (20), SORVEL_BENCH_PROGRAM another build's program to measure over this build's floors (to set two builds
+# side by side). Needs only Xvfb, openbox and xdotool. With SORVEL_BENCH_PERF_OUTPUT set to a file, the hand-speed strokes
+# are also profiled there with perf (the profiler's own cost then shows in that case's figures). With
+# SORVEL_BENCH_CALLGRIND_OUTPUT set to a file, the program runs under callgrind, which counts its instructions during
+# the hand-speed strokes only and writes them there: a count that the machine's load does not change, for comparing
+# two builds (the program then runs many times slower, and every other figure is meaningless).
 #
 # Two cases: the burst (every move of a stroke sent at once) and the hand-speed stroke (its moves 10 ms apart, as a
 # hand draws them, the overlay drawn). Both are also drawn over the floor, a minimal program that grabs the right
 # button, reads every move and posts the gesture's key with XTest on the release; its CPU and voluntary switches per
 # stroke and its time from the release to the key at the client (median and 99th percentile) are printed beside the
-# program's, with their ratios, and the load average with them.
+# program's, with their ratios, and the load average with them. The same minimal program inside the toolkit's event
+# loop is measured too, once as it is and once drawing the stroke's trail as the program's overlay does (the floor a
+# drawn stroke is set beside).
 #
 # CPU is read from /proc: utime+stime of the whole process, and the scheduler's nanosecond counts of its threads;
 # the idle rate measured first is taken off the stroke window. Each stroke is a press, <steps> moves of 8 px to the
@@ -25,7 +31,7 @@ strokes=$(( (strokes + 1) / 2 * 2 ))
 steps=${3:-30}
 idle_seconds=${SORVEL_BENCH_IDLE_SECONDS:-20}
 hand_strokes=${SORVEL_BENCH_HAND_STROKES:-20}
-program=$build/app/sorvel
+program=${SORVEL_BENCH_PROGRAM:-$build/app/sorvel}
 probe=$build/bench-tools/sorvel_process_probe
 floor=$build/bench-tools/sorvel_floor_gesture
 toolkit_floor=$build/bench-tools/sorvel_toolkit_floor_gesture
@@ -164,33 +170,46 @@ floor_case() {
     echo "$(cpu_between "$work/floorcpu0" "$work/floorcpu1") $(switches_between "$work/floorsw0" "$work/floorsw1")" \
         "$((keys_after - keys_before)) $latency_us $p99_us"
 }
-# "burst-figures hand-figures" of the floor program $1, each as floor_case prints them.
+# "burst-figures hand-figures" of the floor program $1 run with the arguments after it, each as floor_case prints
+# them.
 measure_floor() {
-    "$1" >"$work/floor.log" 2>&1 &
+    "$@" >"$work/floor.log" 2>&1 &
     local pid=$!
     pids+=("$pid")
-    "$probe" wait-grab 30000 >/dev/null || { echo "$1 did not grab the right button" >&2; exit 1; }
+    "$probe" wait-grab 30000 >/dev/null || { echo "$* did not grab the right button" >&2; exit 1; }
     echo "$(floor_case "$pid" draw_strokes) $(floor_case "$pid" draw_by_hand)"
     kill "$pid" && wait "$pid" 2>/dev/null || true
     sleep 0.5
 }
 measure_floor "$floor" >"$work/floor.figures"
 measure_floor "$toolkit_floor" >"$work/toolkit-floor.figures"
+measure_floor "$toolkit_floor" --trail >"$work/trail-floor.figures"
 read -r floor_burst_ns floor_burst_switches floor_burst_keys floor_burst_latency_us floor_burst_p99_us \
     floor_ns floor_switches floor_keys floor_latency_us floor_p99_us <"$work/floor.figures"
-read -r toolkit_burst_ns toolkit_burst_switches _ _ _ toolkit_ns toolkit_switches _ _ _ <"$work/toolkit-floor.figures"
+read -r toolkit_burst_ns toolkit_burst_switches _ _ _ toolkit_ns toolkit_switches _ toolkit_latency_us toolkit_p99_us \
+    <"$work/toolkit-floor.figures"
+read -r trail_burst_ns trail_burst_switches _ _ _ trail_ns trail_switches _ trail_latency_us trail_p99_us \
+    <"$work/trail-floor.figures"
 
-"$probe" wait-grab 30000 >"$work/grab" &
+launcher=()
+grab_timeout_ms=30000
+if [[ -n ${SORVEL_BENCH_CALLGRIND_OUTPUT:-} ]]; then
+    command -v callgrind_control >/dev/null || { echo "valgrind is missing" >&2; exit 1; }
+    launcher=(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$SORVEL_BENCH_CALLGRIND_OUTPUT")
+    grab_timeout_ms=300000
+fi
+"$probe" wait-grab "$grab_timeout_ms" >"$work/grab" &
 probe_pid=$!
 started=$(now_ns)
-"$program" >"$work/sorvel.log" 2>&1 &
+# Valgrind runs the program in its own process: the pid is the program's.
+"${launcher[@]}" "$program" >"$work/sorvel.log" 2>&1 &
 sorvel=$!
 pids+=("$sorvel")
-wait "$probe_pid" || { echo "the program did not grab the right button within 30 s" >&2; cat "$work/sorvel.log" >&2; exit 1; }
+wait "$probe_pid" || { echo "the program did not grab the right button in time" >&2; cat "$work/sorvel.log" >&2; exit 1; }
 startup_ms=$(( ($(cat "$work/grab") - started) / 1000000 ))
 
 # The main window opens at start: close it, as a user would, and let the program settle.
-sleep 3
+sleep $(( ${#launcher[@]} > 0 ? 30 : 3 ))
 "$probe" close-windows "$sorvel"
 sleep 2
 # Closing the main window leaves a notice that the program keeps running, in the middle of the screen where the
@@ -244,8 +263,13 @@ if [[ -n ${SORVEL_BENCH_PERF_OUTPUT:-} ]]; then
     perf_pid=$!
     sleep 1
 fi
+[[ -z ${SORVEL_BENCH_CALLGRIND_OUTPUT:-} ]] || callgrind_control --instr=on "$sorvel" >/dev/null
 draw_by_hand >/dev/null 2>&1
 sleep 0.5
+if [[ -n ${SORVEL_BENCH_CALLGRIND_OUTPUT:-} ]]; then
+    callgrind_control --instr=off "$sorvel" >/dev/null
+    # Written when the program ends, which the cleanup asks of it; it quits cleanly on the request.
+fi
 hand_ticks=$(( $(cpu_ticks "$sorvel") - hand_ticks0 ))
 thread_cpu "$sorvel" >"$work/handcpu1"
 if [[ -n ${perf_pid:-} ]]; then
@@ -273,6 +297,9 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     -v floor_burst_latency="$floor_burst_latency_us" -v floor_burst_p99="$floor_burst_p99_us" \
     -v toolkit_burst_ns="$toolkit_burst_ns" -v toolkit_burst_switches="$toolkit_burst_switches" \
     -v toolkit_ns="$toolkit_ns" -v toolkit_switches="$toolkit_switches" \
+    -v trail_burst_ns="$trail_burst_ns" -v trail_ns="$trail_ns" -v trail_switches="$trail_switches" \
+    -v trail_latency="$trail_latency_us" -v trail_p99="$trail_p99_us" \
+    -v toolkit_latency="$toolkit_latency_us" -v toolkit_p99="$toolkit_p99_us" \
     -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
@@ -285,6 +312,8 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     printf "xdotool alone per stroke        %.3f ms (ratio %.2f)\n", baseline, ratio
     toolkit_burst_cpu = toolkit_burst_ns / strokes / 1e6
     printf "                                toolkit floor %.3f ms; ratio %.1f\n", toolkit_burst_cpu, (toolkit_burst_cpu > 0 ? per_stroke / toolkit_burst_cpu : 0)
+    trail_burst_cpu = trail_burst_ns / strokes / 1e6
+    printf "                                toolkit floor with the trail %.3f ms; ratio %.2f\n", trail_burst_cpu, (trail_burst_cpu > 0 ? per_stroke / trail_burst_cpu : 0)
     printf "voluntary switches per stroke   %.1f; floor %.1f; toolkit floor %.1f\n", switches / strokes, floor_burst_switches / strokes, toolkit_burst_switches / strokes
     printf "idle over %d s, windows closed  %d CPU ticks, %d wake-ups, %.3f ms CPU\n", idle_s, idle_ticks, idle_wakeups, idle_ns / 1e6
     printf "RSS after start                 %.1f MB (PSS %.1f MB)\n", rss0 / 1024, pss0 / 1024
@@ -298,7 +327,10 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     printf "hand speed: CPU per stroke      %.2f ms utime+stime (threads alive throughout: %.3f ms); floor %.3f ms; ratio %.1f\n", hand_cpu, hand_thread_cpu, floor_cpu, (floor_cpu > 0 ? hand_thread_cpu / floor_cpu : 0)
     toolkit_cpu = toolkit_ns / hand_strokes / 1e6
     printf "                                toolkit floor %.3f ms; ratio %.1f\n", toolkit_cpu, (toolkit_cpu > 0 ? hand_thread_cpu / toolkit_cpu : 0)
-    printf "hand speed: switches per stroke %.1f; floor %.1f; toolkit floor %.1f\n", hand_switches / hand_strokes, floor_switches / hand_strokes, toolkit_switches / hand_strokes
-    printf "hand speed: release to key      %.2f ms median, %.2f ms p99 at the client; floor %.2f ms, %.2f ms; ratio %.1f\n", hand_latency / 1000, hand_p99 / 1000, floor_latency / 1000, floor_p99 / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
+    trail_cpu = trail_ns / hand_strokes / 1e6
+    printf "                                toolkit floor with the trail %.3f ms; ratio %.2f\n", trail_cpu, (trail_cpu > 0 ? hand_thread_cpu / trail_cpu : 0)
+    printf "hand speed: switches per stroke %.1f; floor %.1f; toolkit floor %.1f, with the trail %.1f\n", hand_switches / hand_strokes, floor_switches / hand_strokes, toolkit_switches / hand_strokes, trail_switches / hand_strokes
+    printf "hand speed: release to key      %.2f ms median, %.2f ms p99 at the client; floor %.2f ms, %.2f ms; ratio %.2f\n", hand_latency / 1000, hand_p99 / 1000, floor_latency / 1000, floor_p99 / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
+    printf "                                toolkit floor %.2f ms, %.2f ms; with the trail %.2f ms, %.2f ms\n", toolkit_latency / 1000, toolkit_p99 / 1000, trail_latency / 1000, trail_p99 / 1000
     printf "load average at the end         %s\n", load
 }'

@@ -27,8 +27,7 @@ public:
     }
 
     // The serial tells a task apart from a later one that got the same timer id.
-    std::pair<int, std::uint64_t> start(std::chrono::milliseconds delay,
-                                        std::shared_ptr<detail::TaskState> state) {
+    std::pair<int, std::uint64_t> start(std::chrono::milliseconds delay, std::shared_ptr<detail::TaskState> state) {
         const int id = startTimer(delay, Qt::PreciseTimer);
         if (id == 0) {
             return {0, 0};
@@ -134,15 +133,10 @@ ScheduledTask QtScheduler::schedule(Duration delay, Task task) {
     return ScheduledTask(std::move(state));
 }
 
-ScheduledTask QtScheduler::postAtEndOfTurn(Task task) {
+bool QtScheduler::hookEndOfTurn() {
     auto *dispatcher = QAbstractEventDispatcher::instance(m_context->thread());
-    // A task asked for by an end-of-turn task runs in the same end of turn, after the tasks before it: it must not
-    // wait for the loop's next wake-up, which might be long in coming, nor cost a turn of its own when one task
-    // passes its work on to another (the stroke's snapshot to the overlay's shape). A chain of them longer than a
-    // few links must not keep the loop from waiting at all: past that, the task asked for gets a turn of its own.
-    if (!dispatcher || QThread::currentThread() != m_context->thread() ||
-        m_endOfTurnGeneration >= maximumEndOfTurnGenerations) {
-        return post(std::move(task));
+    if (!dispatcher || QThread::currentThread() != m_context->thread()) {
+        return false;
     }
     if (!m_endOfTurnHook) {
         m_endOfTurnDispatcher = dispatcher;
@@ -153,9 +147,30 @@ ScheduledTask QtScheduler::postAtEndOfTurn(Task task) {
         m_endOfTurnWake =
             QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_context, [this] { runEndOfTurn(false); });
     }
+    return true;
+}
+
+ScheduledTask QtScheduler::postAtEndOfTurn(Task task) {
+    // A task asked for by an end-of-turn task runs in the same end of turn, after the tasks before it: it must not
+    // wait for the loop's next wake-up, which might be long in coming, nor cost a turn of its own when one task
+    // passes its work on to another (the stroke's snapshot to the overlay's shape). A chain of them longer than a
+    // few links must not keep the loop from waiting at all: past that, the task asked for gets a turn of its own.
+    if (m_endOfTurnGeneration >= maximumEndOfTurnGenerations || !hookEndOfTurn()) {
+        return post(std::move(task));
+    }
     auto state = std::make_shared<detail::TaskState>();
     state->task = std::move(task);
     m_endOfTurn.push_back(EndOfTurnTask{m_endOfTurnGeneration + 1, state});
+    return ScheduledTask(state);
+}
+
+ScheduledTask QtScheduler::postLastInTurn(Task task) {
+    if (!hookEndOfTurn()) {
+        return post(std::move(task));
+    }
+    auto state = std::make_shared<detail::TaskState>();
+    state->task = std::move(task);
+    m_lastInTurn.push_back(state);
     return ScheduledTask(state);
 }
 
@@ -171,7 +186,7 @@ void QtScheduler::runEndOfTurn(bool aboutToWait) {
     // repeat also lets those that flush the window system's connection send the requests the tasks made (a window
     // shown, its shape set), which would otherwise wait in its buffer while the loop sleeps.
     bool announceAgain = aboutToWait;
-    while (!m_endOfTurn.empty() || announceAgain) {
+    while (!m_endOfTurn.empty() || !m_lastInTurn.empty() || announceAgain) {
         auto tasks = std::exchange(m_endOfTurn, {});
         for (const auto &[generation, state] : tasks) {
             m_endOfTurnGeneration = generation;
@@ -181,6 +196,15 @@ void QtScheduler::runEndOfTurn(bool aboutToWait) {
             }
         }
         m_endOfTurnGeneration = 0;
+        // The last ones wait while the tasks just run have asked for more.
+        if (m_endOfTurn.empty()) {
+            for (const auto &state : std::exchange(m_lastInTurn, {})) {
+                state->run();
+                if (alive.expired()) {
+                    return;
+                }
+            }
+        }
         announceAgain = false;
         if (aboutToWait && m_endOfTurnDispatcher) {
             Q_EMIT m_endOfTurnDispatcher->aboutToBlock();

@@ -151,3 +151,25 @@ TEST(QtScheduler, RunsAChainOfEndOfTurnTasksAtOneEndOfTurnAndAnEndlessOneOnTurns
     QCoreApplication::sendPostedEvents();
     EXPECT_GT(runs, atOneEndOfTurn);
 }
+
+// A task asked to run last in its turn waits for every end-of-turn task, also those asked for meanwhile (the
+// gesture's key, posted by a task that another one started), and still runs before the loop waits.
+TEST(QtScheduler, RunsLastInTurnTasksAfterEveryEndOfTurnTaskOfTheTurn) {
+    QtScheduler scheduler;
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    std::vector<int> order;
+    scheduler.postAtEndOfTurn([&] { order.push_back(1); }).detach();
+    auto last = scheduler.postLastInTurn([&] { order.push_back(4); });
+    auto cancelled = scheduler.postLastInTurn([&] { order.push_back(0); });
+    cancelled.cancel();
+    scheduler
+        .postAtEndOfTurn([&] {
+            order.push_back(2);
+            scheduler.postAtEndOfTurn([&] { order.push_back(3); }).detach();
+        })
+        .detach();
+    Q_EMIT dispatcher->aboutToBlock();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(last.isPending());
+}

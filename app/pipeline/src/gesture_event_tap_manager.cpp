@@ -106,6 +106,10 @@ void GestureEventTapManager::setPressObserver(std::function<void(const pellum::G
     m_pressObserver = std::move(observer);
 }
 
+void GestureEventTapManager::setReleaseModifiersObserver(std::shared_ptr<foundation::ObservedModifierKeys> observer) {
+    m_releaseModifiers = std::move(observer);
+}
+
 void GestureEventTapManager::setClickSlopProvider(std::function<double()> provider) {
     m_clickSlop = provider ? std::move(provider) : [] { return defaultClickSlop; };
 }
@@ -123,6 +127,9 @@ bool GestureEventTapManager::consumeSuppression(const pellum::GestureInputEvent 
 }
 
 GestureEventDisposition GestureEventTapManager::handle(const pellum::GestureInputEvent &event) {
+    if (event.kind.tag() == Tag::rightMouseUp && m_releaseModifiers) {
+        m_releaseModifiers->observe(event.modifiers.toModifierKeys());
+    }
     if (consumeSuppression(event) || !m_handler) {
         return GestureEventDisposition::passThrough;
     }

@@ -26,9 +26,6 @@ constexpr Qt::WindowFlags overlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt
                                          Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput |
                                          Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
 
-// A little wider than the painted line, so that its anti-aliased edge is not cut.
-constexpr qreal shapeMargin = 2;
-
 } // namespace
 
 GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &recognizer,
@@ -47,6 +44,13 @@ GestureOverlayWindow::GestureOverlayWindow(pellum::GestureRecognizerObserving &r
         setAutoFillBackground(true);
     }
     setGeometry(m_logicalScreen);
+    {
+        // Where the overlay view's canvas puts a stroke's point: the window's left edge, and its top edge in the
+        // stroke's y-downward coordinates (GestureOverlayRenderer::canvasPoints).
+        const QPointF origin =
+            pellum::GestureOverlayView::windowOriginForGeometry(QRectF(m_logicalScreen), maxScreenBottom);
+        m_canvasOrigin = QPointF(origin.x(), maxScreenBottom - (origin.y() + m_logicalScreen.height()));
+    }
     if (transparency == Transparency::shaped) {
         // The shape alone shows the stroke, in one colour: the server fills what the shape uncovers, and Qt neither
         // hears of it nor repaints the window at each move.
@@ -75,7 +79,7 @@ QRegion GestureOverlayWindow::nothingShown() {
 
 GestureOverlayWindow::~GestureOverlayWindow() {
     m_observation.cancel();
-    m_shapeFrame.cancel();
+    m_strokeGoing.cancel();
 }
 
 std::unique_ptr<GestureOverlayWindowing>
@@ -126,7 +130,7 @@ void GestureOverlayWindow::orderFrontRegardless() {
 
 void GestureOverlayWindow::orderOut() {
     m_ordered = false;
-    m_shapeFrame.cancel();
+    m_strokeGoing.cancel();
     hide();
 }
 
@@ -179,7 +183,7 @@ QRegion GestureOverlayWindow::strokeRegion(const pellum::GestureOverlayState &st
     if (path.isEmpty()) {
         return {};
     }
-    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
+    const qreal width = std::max<qreal>(1, style.lineWidth);
     return rasterise(path, width, path.boundingRect().adjusted(-width, -width, width, width).toAlignedRect());
 }
 
@@ -230,11 +234,20 @@ bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
         setMask(region.isEmpty() ? nothingShown() : region);
         return !region.isEmpty();
     }
-    const auto input = renderInput(state);
-    const QList<QPointF> corners =
-        state.isOverlayVisible ? pellum::GestureOverlayRenderer::canvasPoints(input) : QList<QPointF>();
+    // The corners in the window's own units, as the overlay view paints them. The list is the one the frame before
+    // last was made in, so that a frame allocates nothing for it.
+    QList<QPointF> &corners = m_frameCorners;
+    corners.clear();
+    if (state.isOverlayVisible) {
+        corners.reserve(state.normalizedDirectionPoints.size());
+        for (const auto &corner : state.normalizedDirectionPoints) {
+            const QPointF logical = m_screen.toLogical(QPointF(corner.x, corner.y));
+            corners.append(QPointF(logical.x() - m_canvasOrigin.x(), logical.y() - m_canvasOrigin.y()));
+        }
+    }
+    const QList<pellum::GestureDirection> &directions = state.gestureDirections;
     // A stroke has a leg from corner to corner; anything else draws nothing.
-    const bool drawable = !input.directions.isEmpty() && corners.size() == input.directions.size() + 1;
+    const bool drawable = !directions.isEmpty() && corners.size() == directions.size() + 1;
     const auto showNothing = [this] {
         if (!m_shapeCorners.isEmpty()) {
             m_mask->clear();
@@ -246,7 +259,8 @@ bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
     if (!drawable) {
         return showNothing();
     }
-    const qreal width = std::max<qreal>(1, style.lineWidth) + 2 * shapeMargin;
+    // Exactly the line's width: the shape is what shows, in one colour, so a margin would only widen the stroke.
+    const qreal width = std::max<qreal>(1, style.lineWidth);
     const std::pair<qreal, qreal> drawnWith{width, style.cornerScale};
     if (m_shapeCorners.isEmpty() || m_shapeStyle != drawnWith) {
         // A new stroke, or another style: drawn whole, on an empty mask.
@@ -255,14 +269,17 @@ bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
             m_shapeCorners.clear();
         }
         m_shapeStyle = drawnWith;
-        m_mask->setLineWidth(static_cast<int>(std::ceil(width * m_screen.ratio())));
+        m_mask->setLineWidth(x11support::nearestDevicePixel(width * m_screen.ratio()));
+        // The overlay view's path, from a builder kept for the stroke rather than made for each frame.
+        m_pathBuilder = std::make_unique<pellum::DefaultGesturePathBuilder>(
+            style.cornerScale, std::make_shared<pellum::DefaultGestureSegmentGeometryCalculator>());
     }
-    const auto changed = changedBox(corners, state.gestureDirections, width);
+    const auto changed = changedBox(corners, directions, width);
     if (!changed) {
         return true;
     }
     // The path is made only for a frame that changes the shape.
-    const QPainterPath path = pellum::GestureOverlayRenderer(m_dependencies).strokePath(input, style.cornerScale);
+    const QPainterPath path = m_pathBuilder->path(directions, corners, pellum::squaredStart(directions, corners));
     if (path.isEmpty()) {
         return showNothing();
     }
@@ -271,8 +288,9 @@ bool GestureOverlayWindow::shapeStroke(const pellum::GestureOverlayState &state,
         changed->isNull() ? path.boundingRect().adjusted(-width, -width, width, width).toAlignedRect() : *changed;
     const QTransform toDevice = QTransform::fromScale(m_screen.ratio(), m_screen.ratio());
     m_mask->redraw(path.toSubpathPolygons(toDevice), toDevice.mapRect(QRectF(box)).toAlignedRect());
-    m_shapeCorners = corners;
-    m_shapeDirections = state.gestureDirections;
+    // Swapped, not copied: the old corners' list takes the next frame's.
+    m_shapeCorners.swap(corners);
+    m_shapeDirections = directions;
     return true;
 }
 
@@ -286,14 +304,17 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
         return;
     }
     m_pendingState = state;
-    // The stroke appears and goes at once. While it is shown, the moves handed on together (the event source hands
-    // a frame's moves on at once) are shaped together, once, when the turn of the event loop that brought them ends:
-    // the shape follows the source's frames rather than a clock of its own.
-    if (!state.isOverlayVisible || !m_strokeShown) {
-        applyShape();
-    } else if (!m_shapeFrame.isPending()) {
-        m_shapeFrame = m_dependencies.scheduler().postAtEndOfTurn([this] { applyShape(); });
+    // The recogniser hands its state on once per turn of the event loop, when the turn is over: the moves handed on
+    // together in a turn (the event source hands a frame's moves on at once) are shaped together, then and once. The
+    // shape follows the source's frames rather than a clock of its own.
+    if (m_strokeShown && !state.isOverlayVisible) {
+        // The stroke goes last of all in its turn: the release that ends it runs the gesture in the same turn, and
+        // the server takes the gesture's key before it redraws what the stroke covered.
+        m_strokeGoing.cancel();
+        m_strokeGoing = m_dependencies.scheduler().postLastInTurn([this] { applyShape(); });
+        return;
     }
+    applyShape();
 }
 
 void GestureOverlayWindow::sendShapeWithoutMask() {
@@ -304,7 +325,7 @@ void GestureOverlayWindow::sendShapeWithoutMask() {
 }
 
 void GestureOverlayWindow::applyShape() {
-    m_shapeFrame.cancel();
+    m_strokeGoing.cancel();
     // The style is read once per stroke, when it appears: a change in the settings shows from the next stroke on.
     if (!m_pendingState.isOverlayVisible) {
         m_strokeStyle.reset();

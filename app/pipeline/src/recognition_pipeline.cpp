@@ -114,6 +114,7 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });
     m_tapManager->setPressObserver(
         [scaledPreferences](const pellum::GesturePoint &point) { scaledPreferences->pressedAt(point); });
+    m_tapManager->setReleaseModifiersObserver(m_services.releaseModifiers);
 
     std::shared_ptr<UnderCursorActivator> activator;
     std::function<std::optional<quint32>()> activeWindow;

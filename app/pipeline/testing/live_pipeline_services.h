@@ -72,7 +72,8 @@ public:
                                              QProcessEnvironment(),
                                              std::move(windowActivation),
                                              std::move(windowChanges),
-                                             RecognitionPipeline::pointerScaleOfLiveScreens};
+                                             RecognitionPipeline::pointerScaleOfLiveScreens,
+                                             releaseModifiers};
     }
 
     // The grab watchdog has tests of its own. Here a test process starved by a loaded machine must not see its
@@ -84,6 +85,9 @@ public:
     }
 
     foundation::QtScheduler scheduler;
+    // Written by the pipeline at each release and read by the key poster, as in the program.
+    std::shared_ptr<foundation::ObservedModifierKeys> releaseModifiers =
+        std::make_shared<foundation::ObservedModifierKeys>(scheduler);
     // The live source of the last pipeline made, for tests that watch what it holds.
     std::shared_ptr<X11InputEventSource> eventSource;
     foundation::NotificationCenter notifications;
@@ -119,7 +123,7 @@ public:
         coordinator, checker,
         [this](ordane::ActionExecutorConfig configuration) {
             ++actionExecutorsMade;
-            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock);
+            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock, releaseModifiers);
         },
         LogChannel::disabled(), notifier, strings}};
 

@@ -211,6 +211,32 @@ TEST_F(GestureEventTapManagerTest, LostCaptureReturnsToIdleAndTellsTheOwner) {
     EXPECT_FALSE(manager.isCapturing());
 }
 
+// The gesture a release ends runs while the handler takes the release: the modifiers that release showed are
+// written before, and only a release writes them.
+TEST_F(GestureEventTapManagerTest, TellsTheModifiersOfEachReleaseBeforeTheHandlerSeesIt) {
+    foundation::ManualScheduler clock;
+    const auto observed = std::make_shared<foundation::ObservedModifierKeys>(clock);
+    manager.setReleaseModifiersObserver(observed);
+    std::optional<foundation::ModifierKeySet> toldAtRelease;
+    answer = [&](const GestureInputEvent &input) {
+        if (input.kind.tag() == Tag::rightMouseUp) {
+            toldAtRelease = observed->heldWithin(0ms);
+        }
+        return GestureEventDisposition::consume;
+    };
+    ASSERT_TRUE(start());
+    const pellum::GestureModifierFlags shiftAndCommand{pellum::GestureModifierFlags::shift,
+                                                       pellum::GestureModifierFlags::command};
+    source.send({Kind::rightMouseDown(), {100, 100}, shiftAndCommand});
+    source.send({Kind::rightMouseDragged(), {160, 100}, shiftAndCommand});
+    EXPECT_EQ(observed->heldWithin(1h), std::nullopt);
+    source.send({Kind::rightMouseUp(), {160, 100}, shiftAndCommand});
+    EXPECT_EQ(toldAtRelease, shiftAndCommand.toModifierKeys());
+    source.send(event(Kind::rightMouseDown()));
+    source.send(event(Kind::rightMouseUp()));
+    EXPECT_EQ(toldAtRelease, foundation::ModifierKeySet(0));
+}
+
 // A kept press whose release the recogniser lets through never reached its window.
 struct GiveBackCase {
     const char *name;

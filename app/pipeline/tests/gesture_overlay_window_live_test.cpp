@@ -226,7 +226,7 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedWindowTakesNoInputAndShowsOnlyTheS
 
 // The stroke appears at once; the moves handed on together are shaped together, once, when their turn of the event
 // loop ends.
-TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceAtTheEndOfTheirTurn) {
+TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceWhenTheRecogniserHandsThemOn) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     foundation::ManualScheduler frames;
     GestureOverlayWindow window(*recognizer, GestureOverlayWindow::scaleOf(screen), screen.bottom() + 1.0,
@@ -244,17 +244,21 @@ TEST_F(GestureOverlayWindowLiveTest, MovesHandedOnTogetherAreShapedOnceAtTheEndO
 
     source->drag({double(x - 160), double(y)});
     source->drag({double(x - 200), double(y)});
-    // The moves are taken and left for the end of the turn: one shape for both, on no clock of its own.
+    // The recogniser hands both moves on at the end of their turn: the shape follows them then, and the overlay
+    // keeps no clock or task of its own while the stroke is drawn.
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        XSync(x11support::qtDisplay(), False);
+        return boundingArea(window) >= shown + 70 * 4;
+    }));
+    EXPECT_EQ(frames.pendingCount(), 0);
+    // The stroke goes last in the turn of its release, which has the gesture to run first.
+    source->release({double(x - 200), double(y)});
     ASSERT_TRUE(pumpUntil(recorder, [&] { return frames.pendingCount() > 0; }));
-    EXPECT_EQ(frames.pendingCount(), 1);
-    EXPECT_EQ(frames.nextDelay(), std::optional<foundation::Duration>(0ms));
-    EXPECT_EQ(boundingArea(window), shown);
+    XSync(x11support::qtDisplay(), False);
+    EXPECT_GT(boundingArea(window), 0);
     frames.runPending();
     XSync(x11support::qtDisplay(), False);
-    EXPECT_GE(boundingArea(window), shown + 70 * 4);
-    EXPECT_EQ(frames.pendingCount(), 0);
-    source->release({double(x - 200), double(y)});
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return boundingArea(window) == 0; }));
+    EXPECT_EQ(boundingArea(window), 0);
 }
 
 // The style is read when a stroke appears and holds until it ends: a changed setting shows from the next stroke on.
@@ -320,15 +324,16 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
     for (const QPoint &offStroke : {QPoint(400, 400), QPoint(350, 450), QPoint(450, 350), QPoint(400, 350)}) {
         EXPECT_FALSE(region.contains(device(offStroke))) << offStroke.x() << "," << offStroke.y();
     }
-    // About 400 units of line, a little over the line width across.
+    // About 400 units of line, the line's width across.
     long area = 0;
     for (const QRect &rectangle : region) {
         area += long(rectangle.width()) * rectangle.height();
     }
-    EXPECT_LT(area, long(400 * 12 * ratio * ratio));
+    EXPECT_LT(area, long(400 * 5 * ratio * ratio));
 
-    // At either end of the roundness range, the shape shows every pixel the overlay paints (the corner is rounded
-    // as painted) and little more.
+    // At either end of the roundness range, the shape is the line the overlay paints, its corner rounded as painted:
+    // each pixel painted over more than half is in the shape, and each pixel of the shape is painted, but for a
+    // pixel beside the other's edge where the curve crosses pixels differently.
     for (const qreal cornerScale : {1.5, 0.5}) {
         const pellum::GestureOverlayStyle style{Qt::blue, 4, cornerScale};
         ASSERT_TRUE(window.shapeStroke(state, style));
@@ -346,18 +351,38 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeOfABentStrokeFollowsItsSegmentsWith
              state.gestureDirections,
              {{300, 500}, {300, 300}, {500, 300}}});
         painter.end();
+        const auto isPainted = [&](int x, int y) {
+            return painted.rect().contains(x, y) && qAlpha(painted.pixel(x, y)) >= 128;
+        };
+        // Whether `has` holds for the pixel or one of the eight around it.
+        const auto nearby = [](int x, int y, const auto &has) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (has(x + dx, y + dy)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        const auto inShape = [&](int x, int y) { return shape.contains(QPoint(x, y)); };
         int paintedPixels = 0;
         int uncovered = 0;
+        int unpainted = 0;
         for (int y = 0; y < painted.height(); ++y) {
             for (int x = 0; x < painted.width(); ++x) {
-                if (qAlpha(painted.pixel(x, y)) >= 128) {
+                if (isPainted(x, y)) {
                     ++paintedPixels;
-                    uncovered += shape.contains(QPoint(x, y)) ? 0 : 1;
+                    uncovered += nearby(x, y, inShape) ? 0 : 1;
+                }
+                if (inShape(x, y)) {
+                    unpainted += nearby(x, y, isPainted) ? 0 : 1;
                 }
             }
         }
         EXPECT_GT(paintedPixels, 350 * 3 * ratio * ratio) << cornerScale;
         EXPECT_EQ(uncovered, 0) << cornerScale;
+        EXPECT_EQ(unpainted, 0) << cornerScale;
         EXPECT_FALSE(shape.contains(device(QPoint(400, 400)))) << cornerScale;
     }
 }
@@ -402,7 +427,14 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapeMadeFromThePreviousOneIsTheShapeOfT
                {{100, 600}, {100, 500}, {200, 500}, {200, 400}, {300, 400}, {300, 300}, {450, 300}, {450, 550}}),
         stroke({GestureDirection::up, GestureDirection::right, GestureDirection::up, GestureDirection::right,
                 GestureDirection::up, GestureDirection::right, GestureDirection::down, GestureDirection::left},
-               {{100, 600}, {100, 500}, {200, 500}, {200, 400}, {300, 400}, {300, 300}, {450, 300}, {450, 550},
+               {{100, 600},
+                {100, 500},
+                {200, 500},
+                {200, 400},
+                {300, 400},
+                {300, 300},
+                {450, 300},
+                {450, 550},
                 {50, 550}}),
         hidden,
         stroke({GestureDirection::left}, {{900, 200}, {700, 200}}),
@@ -439,9 +471,9 @@ TEST_F(GestureOverlayWindowLiveTest, TheTranslucentWindowTakesNoInputEither) {
 }
 
 // The two ways of showing a stroke show the same one, at whatever scale the desktop runs: the translucent window
-// paints it, the shaped one has the server fill its shape with the stroke's colour. Every pixel the painting covers
-// fully is in the shape and in the same colour there, and the shape reaches no further than its margin beyond the
-// painting.
+// paints it, the shaped one has the server fill its shape with the stroke's colour. Both are the line's width across
+// each leg; every pixel the painting covers fully is in the shape and in the same colour there, and the shape reaches
+// no further than a pixel beyond the painting (where the corner's curve falls on other pixels).
 TEST_F(GestureOverlayWindowLiveTest, TheShapedAndTheTranslucentWindowShowTheSameStroke) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const x11support::ScreenScale scale = GestureOverlayWindow::scaleOf(screen);
@@ -490,10 +522,32 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedAndTheTranslucentWindowShowTheSame
         return px >= 0 && py >= 0 && px < picture.width() && py < picture.height() &&
                picture.pixel(px, py) != background.pixel(px, py);
     };
+    // Across a leg at `at`, along `step`: the pixels in the stroke's colour, and those that differ from the screen
+    // without the stroke.
+    const auto across = [&](const QImage &picture, QPoint at, QPoint step) {
+        int full = 0;
+        int changed = 0;
+        for (int i = -20; i <= 20; ++i) {
+            const QPoint pixel = at + step * i;
+            full += picture.pixel(pixel) == strokeColor ? 1 : 0;
+            changed += touched(picture, pixel.x(), pixel.y()) ? 1 : 0;
+        }
+        return std::pair{full, changed};
+    };
+    const qreal lineWidth = pellum::DefaultGestureOverlayStyleProvider().currentStyle().lineWidth;
+    const int width = x11support::nearestDevicePixel(lineWidth * ratio);
+    // Halfway along the leg to the left, then along the leg up.
+    const QPoint origin = area.topLeft();
+    for (const auto &[at, step] : {std::pair{QPoint(x - 90, y) - origin, QPoint(0, 1)},
+                                   std::pair{QPoint(x - 180, y - 60) - origin, QPoint(1, 0)}}) {
+        EXPECT_EQ(across(shaped, at, step), std::pair(width, width)) << "shaped, at " << at.x() << "," << at.y();
+        EXPECT_EQ(across(painted, at, step).first, width) << "translucent, at " << at.x() << "," << at.y();
+    }
+
     int fullyPainted = 0;
     int missingFromShape = 0;
     int shapeBeyondMargin = 0;
-    const int reach = int(std::ceil(2 * ratio)) + 2;
+    const int reach = 1;
     for (int py = 0; py < area.height(); ++py) {
         for (int px = 0; px < area.width(); ++px) {
             if (painted.pixel(px, py) == strokeColor) {
@@ -514,7 +568,6 @@ TEST_F(GestureOverlayWindowLiveTest, TheShapedAndTheTranslucentWindowShowTheSame
         }
     }
     // About 300 units of line, the painted width across.
-    const qreal lineWidth = pellum::DefaultGestureOverlayStyleProvider().currentStyle().lineWidth;
     EXPECT_GT(fullyPainted, int(280 * (lineWidth - 1) * ratio));
     EXPECT_EQ(missingFromShape, 0);
     EXPECT_EQ(shapeBeyondMargin, 0);

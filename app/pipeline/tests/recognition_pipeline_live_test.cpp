@@ -1,3 +1,4 @@
+#include "pipeline/gesture_overlay_window.h"
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/under_cursor_activation.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
@@ -10,6 +11,7 @@
 #include "testing/held_input.h"
 #include "x11_event_recorder.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -19,11 +21,14 @@
 #include <X11/XF86keysym.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include <unistd.h>
 
 #include <array>
+#include <memory>
+#include <string>
 
 namespace sorvel {
 namespace {
@@ -333,6 +338,48 @@ TEST_F(RecognitionPipelineLiveTest, MissingRequiredModifierKeysLetTheRightClickT
     ASSERT_TRUE(release());
     ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, backKey, Mod1Mask) == 1; }));
+    // The release showed Control held, and the key went out right after it: Control was let go first, or Alt+Left
+    // would have arrived as Control+Alt+Left.
+    EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask | ControlMask), 0);
+}
+
+// The release's turn runs the gesture first and takes the stroke away last: the window gets the gesture's key
+// before the server redraws what the stroke covered. Read on one connection, the two come in the server's order.
+TEST_F(RecognitionPipelineLiveTest, TheGesturesKeyGoesOutBeforeTheStrokeIsTakenAway) {
+    const std::unique_ptr<Display, int (*)(Display *)> watcher(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(watcher);
+    int shapeEvent = 0;
+    int shapeError = 0;
+    ASSERT_TRUE(XShapeQueryExtension(watcher.get(), &shapeEvent, &shapeError));
+    XSelectInput(watcher.get(), client.id(), KeyPressMask);
+    ASSERT_TRUE(beginStrokeLeft());
+    // The overlay shows the stroke by now: its windows exist.
+    int overlays = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<GestureOverlayWindow *>(widget)) {
+            XShapeSelectInput(watcher.get(), widget->winId(), ShapeNotifyMask);
+            ++overlays;
+        }
+    }
+    ASSERT_GT(overlays, 0);
+    XSync(watcher.get(), False);
+    ASSERT_TRUE(release());
+    // What the watcher hears: 'k' for the key, 's' for a stroke's shape, '0' for the shape emptied.
+    std::string heard;
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] {
+        while (XPending(watcher.get()) > 0) {
+            XEvent event;
+            XNextEvent(watcher.get(), &event);
+            if (event.type == KeyPress && event.xkey.keycode == backKey) {
+                heard += 'k';
+            } else if (event.type == shapeEvent) {
+                const auto &shape = reinterpret_cast<const XShapeEvent &>(event);
+                heard += shape.kind == ShapeBounding && (shape.width == 0 || shape.height == 0) ? '0' : 's';
+            }
+        }
+        return heard.find('k') != std::string::npos && heard.find('0') != std::string::npos;
+    })) << heard;
+    EXPECT_LT(heard.find('k'), heard.find('0')) << heard;
 }
 
 TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {

@@ -43,6 +43,15 @@ void drawNear(Display *display, Pixmap pixmap, GC gc, std::vector<XPoint> &point
     }
 }
 
+// The server's coordinate for a point of the painted path. The painter puts a pixel's centre half a pixel in from
+// its corner, the server's wide lines put it on the whole coordinate, so the server's line through x covers what the
+// painter's line through x + 0.5 covers: a path point x is drawn through x - 0.5, rounded, which is x rounded down.
+// A whole x, where the straight legs lie, stays x, and the server's rule for pixels on a line's edge then gives the
+// painter's pixels; one that arrives a hair under the whole coordinate (after scaling) counts as whole.
+short serverCoordinate(qreal painted) {
+    return static_cast<short>(std::floor(painted + 1.0 / 64));
+}
+
 } // namespace stroke_mask_lines
 
 struct StrokeShapeMask::Handles {
@@ -118,8 +127,8 @@ void StrokeShapeMask::redraw(const QList<QPolygonF> &lines, const QRect &box) {
     for (const QPolygonF &line : lines) {
         points.clear();
         for (const QPointF &point : line) {
-            const XPoint rounded{static_cast<short>(std::lround(point.x())),
-                                 static_cast<short>(std::lround(point.y()))};
+            const XPoint rounded{stroke_mask_lines::serverCoordinate(point.x()),
+                                 stroke_mask_lines::serverCoordinate(point.y())};
             // A flattened curve repeats points once rounded; the server needs each only once.
             if (points.empty() || points.back().x != rounded.x || points.back().y != rounded.y) {
                 points.push_back(rounded);

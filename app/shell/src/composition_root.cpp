@@ -184,7 +184,7 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
             bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
             p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator, preferences, nullptr,
             environment, makeX11WindowActivation(), p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr,
-            RecognitionPipeline::pointerScaleOfLiveScreens});
+            RecognitionPipeline::pointerScaleOfLiveScreens, p.releaseModifiers});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;
         bootstrap.toggleGestureRecognition = [pipeline] {

@@ -11,6 +11,7 @@
 #include "shell/menu_bar_menu.h"
 #include "shell/permissions_window_factory.h"
 #include "shell/program_setting_names.h"
+#include "shell/pixmap_cache_release.h"
 #include "shell/quit_on_termination_signal.h"
 #include "shell/save_on_display_loss.h"
 #include "shell/sorvel_app.h"
@@ -87,6 +88,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -190,6 +192,12 @@ int runSorvel(int argc, char **argv) {
     const bool testMode = isTestMode(environment);
     const BuildInformation build = BuildInformation::current();
     foundation::QtScheduler scheduler;
+    // An idle program is woken by nothing: a pooled thread ends when its work is done rather than waking half a
+    // minute later to end then, and the pixmap cache is emptied while no window shows rather than trimmed on a timer.
+    // Background work is rare (the stored size counted at start, imports, captures), so a thread made for each costs
+    // nothing that matters.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
+    const PixmapCacheRelease pixmapCacheRelease(application, scheduler);
 
     // Decided before any store, grab, crash reporter or shortcut exists: a second copy hands over and leaves.
     std::unique_ptr<runtime::ApplicationSingleInstanceEnforcer> enforcer;
@@ -270,6 +278,9 @@ int runSorvel(int argc, char **argv) {
     auto permissionChecker = std::make_shared<grantel::PermissionChecker>();
     std::unique_ptr<X11GlobalShortcuts> shortcuts;
     std::weak_ptr<X11InputEventSource> inputEventSource;
+    // The modifiers of the latest right-button release, written by the pipeline: the gesture's key stroke that
+    // follows at once needs no question to the server when they show none held.
+    const auto releaseModifiers = std::make_shared<foundation::ObservedModifierKeys>(scheduler);
 
     SorvelApp::Steps steps;
     steps.startCrashReporter = [&](const QString &dsn) {
@@ -283,7 +294,8 @@ int runSorvel(int argc, char **argv) {
                 scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker, strings,
                 grantel::makeMessageBoxGuidancePresenter(),
                 [&](ordane::ActionExecutorConfig configuration) {
-                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock);
+                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock,
+                                                          releaseModifiers);
                 },
                 [&] {
                     auto source = std::make_shared<X11InputEventSource>(scheduler);
@@ -300,7 +312,8 @@ int runSorvel(int argc, char **argv) {
                 [&catalog, &environment] {
                     return readDesktopApplicationDefaults(
                         desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
-                }},
+                },
+                releaseModifiers},
             environment);
     };
     steps.makeUpdaterController = [&] {

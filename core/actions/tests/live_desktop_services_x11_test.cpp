@@ -1,6 +1,9 @@
 #include "ordane/action_executor.h"
 #include "ordane/live_desktop_services.h"
+#include "ordane/shortcut_text_parser.h"
 
+#include "foundation/manual_scheduler.h"
+#include "foundation/observed_modifier_keys.h"
 #include "foundation/qt_scheduler.h"
 #include "foundation/wall_clock.h"
 #include "grantel/permission_checker.h"
@@ -23,6 +26,7 @@
 
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "testing/x11_test_window.h"
+#include "x11/live_key_event_poster.h"
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
@@ -34,6 +38,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
@@ -376,6 +382,148 @@ TEST_F(LiveDesktopTest, aModifierStillHeldDoesNotJoinTheStroke) {
     EXPECT_EQ(press->state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask), static_cast<unsigned int>(ControlMask));
     XTestFakeKeyEvent(display, alt, False, CurrentTime);
     XSync(display, False);
+}
+
+// The next key press of a client, with its state.
+std::optional<XKeyEvent> nextPress(testing_support::X11TestWindow &client, KeySym key) {
+    std::optional<XKeyEvent> press;
+    EXPECT_TRUE(waitFor([&] {
+        while (!press && XPending(client.display()) > 0) {
+            XEvent event;
+            XNextEvent(client.display(), &event);
+            if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == key) {
+                press = event.xkey;
+            }
+        }
+        return press.has_value();
+    }));
+    return press;
+}
+
+constexpr unsigned int heldModifierMasks = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+
+// A gesture's key follows the release that ended it at once, and the release said which modifiers were held: when
+// that report is recent and shows none, the poster asks the server nothing. Otherwise it asks, and a modifier still
+// held is let go first.
+TEST_F(LiveDesktopTest, aRecentReportOfNoHeldModifierSparesTheQuestionAndAnyOtherIsAsked) {
+    struct Case {
+        const char *name;
+        foundation::ModifierKeySet reported;
+        foundation::Duration age;
+        bool altHeld;
+        bool asks;
+    };
+    const auto trusted = LiveKeyEventPoster::observationTrustedFor;
+    const Case cases[] = {
+        {"none, just now", 0, trusted, false, false},
+        {"Alt, just now", foundation::bit(foundation::ModifierKey::option), std::chrono::milliseconds(0), true, true},
+        {"none, too long ago", 0, trusted + std::chrono::milliseconds(1), true, true},
+    };
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    Display *display = m_connection->display();
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+    foundation::ManualScheduler clock;
+    const auto observed = std::make_shared<foundation::ObservedModifierKeys>(clock);
+    const std::shared_ptr<x11support::DisplayConnection> posting = x11support::DisplayConnection::open();
+    ASSERT_TRUE(posting);
+    LiveKeyEventPoster poster(posting, observed);
+    const quint16 t = keyCode(QLatin1Char('t')).value();
+    // The first stroke reads the keyboard's tables, which later ones keep.
+    ASSERT_TRUE(poster.postKeyStroke(t, {}));
+    ASSERT_TRUE(nextPress(*client, XK_t));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.altHeld) {
+            XTestFakeKeyEvent(display, alt, True, CurrentTime);
+            XSync(display, False);
+        }
+        observed->observe(c.reported);
+        clock.advance(c.age);
+        // A question is a request whose answer was read before the stroke went out.
+        const unsigned long firstRequest = NextRequest(posting->display());
+        ASSERT_TRUE(poster.postKeyStroke(t, ActionModifiers::command()));
+        EXPECT_EQ(LastKnownRequestProcessed(posting->display()) >= firstRequest, c.asks);
+        const auto press = nextPress(*client, XK_t);
+        ASSERT_TRUE(press);
+        EXPECT_EQ(press->state & heldModifierMasks, static_cast<unsigned int>(ControlMask));
+        if (c.altHeld) {
+            XTestFakeKeyEvent(display, alt, False, CurrentTime);
+            XSync(display, False);
+        }
+    }
+}
+
+// The server's own keyboard, beside the XTest keyboard the poster presses with: a key held there is held as a person
+// holds it on a real keyboard. XTest's device requests press it; keys still held are let go at the end.
+class RealKeyboard {
+public:
+    explicit RealKeyboard(Display *display) : m_display(display) {
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        int major = 2;
+        int minor = 0;
+        if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+            XIQueryVersion(display, &major, &minor) != Success) {
+            return;
+        }
+        int count = 0;
+        XIDeviceInfo *devices = XIQueryDevice(display, XIAllDevices, &count);
+        int keyboard = 0;
+        for (int i = 0; i < count && keyboard == 0; ++i) {
+            const std::string name = devices[i].name;
+            if (devices[i].use == XISlaveKeyboard && name.find("XTEST") == std::string::npos) {
+                keyboard = devices[i].deviceid;
+            }
+        }
+        XIFreeDeviceInfo(devices);
+        if (keyboard != 0) {
+            m_device = XOpenDevice(display, static_cast<XID>(keyboard));
+        }
+    }
+    ~RealKeyboard() {
+        for (const KeyCode key : QList<KeyCode>(m_held)) {
+            press(key, false);
+        }
+        if (m_device) {
+            XCloseDevice(m_display, m_device);
+        }
+        XSync(m_display, False);
+    }
+    RealKeyboard(const RealKeyboard &) = delete;
+    RealKeyboard &operator=(const RealKeyboard &) = delete;
+
+    bool found() const { return m_device != nullptr; }
+    void press(KeyCode key, bool down) {
+        XTestFakeDeviceKeyEvent(m_display, m_device, key, down ? True : False, nullptr, 0, CurrentTime);
+        XSync(m_display, False);
+        m_held.removeAll(key);
+        if (down) {
+            m_held.append(key);
+        }
+    }
+
+private:
+    Display *m_display;
+    XDevice *m_device = nullptr;
+    QList<KeyCode> m_held;
+};
+
+// The modifier is held on the real keyboard, not on the XTest keyboard the poster lets it go with: the window must
+// still see it let go, or Ctrl+T arrives as Ctrl+Alt+T.
+TEST_F(LiveDesktopTest, aModifierHeldOnTheRealKeyboardIsLetGoWhereTheWindowSeesIt) {
+    auto client = focusedClient(QRect(100, 100, 300, 200));
+    Display *display = m_connection->display();
+    RealKeyboard keyboard(display);
+    ASSERT_TRUE(keyboard.found()) << "the server has no keyboard of its own";
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+    keyboard.press(alt, true);
+    // The window hears of it as of any key held on a keyboard.
+    ASSERT_TRUE(nextPress(*client, XK_Alt_L));
+    EXPECT_EQ(execute(Action::keyboardShortcut(QStringLiteral("⌘T"))).result, ActionResult::success());
+    const auto press = nextPress(*client, XK_t);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->state & heldModifierMasks, static_cast<unsigned int>(ControlMask));
 }
 
 TEST_F(LiveDesktopTest, aKeyStrokeLeavesNothingHeld) {

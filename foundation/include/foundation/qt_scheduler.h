@@ -24,8 +24,12 @@ public:
     // (it does one or the other every turn); no event is posted. Called off the context's thread, or where no
     // dispatcher runs yet, it posts.
     ScheduledTask postAtEndOfTurn(Task task) override;
+    // At the same moments, once no end-of-turn task is left.
+    ScheduledTask postLastInTurn(Task task) override;
 
 private:
+    // Whether end-of-turn tasks can run on this thread: hooked into its dispatcher, made the first time.
+    bool hookEndOfTurn();
     void runEndOfTurn(bool aboutToWait);
 
     QObject *m_context;
@@ -40,6 +44,7 @@ private:
         std::shared_ptr<detail::TaskState> state;
     };
     std::vector<EndOfTurnTask> m_endOfTurn;
+    std::vector<std::shared_ptr<detail::TaskState>> m_lastInTurn;
     bool m_inEndOfTurn = false;
     // An end-of-turn task asked for by another is one generation after it; the first ones are of generation 1.
     static constexpr int maximumEndOfTurnGenerations = 4;

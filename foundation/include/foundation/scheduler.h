@@ -56,6 +56,11 @@ public:
     // Runs the task once the current turn of the event loop is over, before the loop waits for anything new. A post
     // writes to the loop's wake-up descriptor and costs a turn of its own; this need not. By default, a post.
     [[nodiscard]] virtual ScheduledTask postAtEndOfTurn(Task task) { return post(std::move(task)); }
+
+    // Runs the task once the current turn of the event loop is over, after every end-of-turn task, those they ask
+    // for included: for work that must not hold up what the turn started (a stroke's overlay cleared after the
+    // gesture's key has gone out). By default, an end-of-turn task.
+    [[nodiscard]] virtual ScheduledTask postLastInTurn(Task task) { return postAtEndOfTurn(std::move(task)); }
 };
 
 namespace detail {

@@ -2,6 +2,7 @@
 
 #include "pipeline/input_event_source.h"
 
+#include "foundation/observed_modifier_keys.h"
 #include "pellum/gesture_event_capturing.h"
 #include "pellum/gesture_event_tap_controlling.h"
 
@@ -69,6 +70,9 @@ public:
     void setClickSlopProvider(std::function<double()> provider);
     // Told of every right press the handler is about to see, before it sees it.
     void setPressObserver(std::function<void(const pellum::GesturePoint &)> observer);
+    // Told the modifier keys held at every right-button release, before the handler sees it, for whoever acts on
+    // the gesture the release ends (the key poster). Null: nobody is told.
+    void setReleaseModifiersObserver(std::shared_ptr<foundation::ObservedModifierKeys> observer);
 
     bool isCapturing() const { return static_cast<bool>(m_handler); }
     int tapDisableDepth() const { return m_tapDisableDepth; }
@@ -95,6 +99,7 @@ private:
     std::function<void()> m_captureLostHandler;
     std::function<double()> m_clickSlop;
     std::function<void(const pellum::GesturePoint &)> m_pressObserver;
+    std::shared_ptr<foundation::ObservedModifierKeys> m_releaseModifiers;
     int m_tapDisableDepth = 0;
     std::deque<QueuedSyntheticEvent> m_suppressedSyntheticEvents;
     // Clicks posted so far; entries queued now wait for the settlement of the next one.

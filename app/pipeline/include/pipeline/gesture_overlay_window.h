@@ -7,6 +7,7 @@
 #include "pellum/gesture_overlay_dependencies.h"
 #include "pellum/gesture_overlay_renderer.h"
 #include "pellum/gesture_overlay_style.h"
+#include "pellum/gesture_path_builder.h"
 #include "pellum/gesture_recognizer_state.h"
 #include "x11support/desktop_scales.h"
 
@@ -96,11 +97,11 @@ private:
     pellum::GestureObservationToken m_observation;
     bool m_ordered = false;
     bool m_strokeShown = false;
-    // Shaped windows: the newest stroke, the style of the stroke on the screen, and the end of the turn that will shape
-    // the window to it.
+    // Shaped windows: the newest stroke, the style of the stroke on the screen, and the stroke's going, which waits
+    // for the end of its turn.
     pellum::GestureOverlayState m_pendingState;
     std::optional<pellum::GestureOverlayStyle> m_strokeStyle;
-    foundation::ScheduledTask m_shapeFrame;
+    foundation::ScheduledTask m_strokeGoing;
     // The shape kept by the server; none without an Xlib display, where Qt's mask is set from a region instead.
     std::unique_ptr<StrokeShapeMask> m_mask;
     // Whether the server fills the shaped window (Qt then never paints it), and with which colour so far.
@@ -110,6 +111,11 @@ private:
     QList<QPointF> m_shapeCorners;
     QList<pellum::GestureDirection> m_shapeDirections;
     std::pair<qreal, qreal> m_shapeStyle;
+    // Where the next frame's corners are made, and the path builder of the stroke's roundness.
+    QList<QPointF> m_frameCorners;
+    std::unique_ptr<pellum::DefaultGesturePathBuilder> m_pathBuilder;
+    // The point of the stroke's coordinates (in Qt's units) at the window's top left.
+    QPointF m_canvasOrigin;
 };
 
 } // namespace sorvel

@@ -89,6 +89,9 @@ public:
         // The device pixels per point of the screen under a point of the desktop, by which the movement thresholds
         // (set in points) are scaled for a stroke pressed there (live: pointerScaleOfLiveScreens). Empty: 1.
         std::function<double(const pellum::GesturePoint &)> pointerScaleAt;
+        // Where the modifier keys held at each right-button release are written, for the key poster to read
+        // instead of asking the desktop. Null: nowhere.
+        std::shared_ptr<foundation::ObservedModifierKeys> releaseModifiers = nullptr;
     };
 
     // The ratio of Qt's screen under a point in root coordinates; 1 without screens.

@@ -7,6 +7,7 @@
 #include "features/settings/settings_navigator.h"
 #include "foundation/freed_memory.h"
 #include "foundation/notification_center.h"
+#include "foundation/observed_modifier_keys.h"
 #include "foundation/scheduler.h"
 #include "foundation/wall_clock.h"
 #include "grantel/permission_checking.h"
@@ -67,6 +68,9 @@ struct ShellPlatform {
     std::shared_ptr<const ordane::ActionAvailability> actionAvailability = {};
     // This desktop's file manager and browser, asked on the first start only. Null: the fallback seeds.
     std::function<DesktopApplicationDefaults()> desktopApplicationDefaults = {};
+    // Where the pipeline writes the modifier keys held at each right-button release; the action executor's key
+    // poster reads them there. Null: the poster asks the desktop for every key stroke.
+    std::shared_ptr<foundation::ObservedModifierKeys> releaseModifiers = {};
 };
 
 // Everything the screens and menus share, made once. Copies share the same objects.

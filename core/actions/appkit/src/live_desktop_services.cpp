@@ -11,13 +11,14 @@
 
 namespace ordane {
 
-ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler,
-                                                              const foundation::WallClock &clock,
-                                                              const QString &picturesFolder) {
+ActionExecutorDependencies
+makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler, const foundation::WallClock &clock,
+                                   const QString &picturesFolder,
+                                   std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers) {
     std::shared_ptr<x11support::DisplayConnection> connection = x11support::DisplayConnection::open();
     auto commandRunner = std::make_shared<LiveCommandRunner>(scheduler);
     return {
-        std::make_shared<LiveKeyEventPoster>(connection),
+        std::make_shared<LiveKeyEventPoster>(connection, std::move(observedModifiers)),
         std::make_shared<LiveWorkspace>(connection),
         std::make_shared<LiveDesktopBridge>(connection, commandRunner, makeLiveActionAvailability()),
         std::make_shared<LiveSystemEventsLauncher>(),
@@ -30,11 +31,13 @@ ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Schedu
     };
 }
 
-std::unique_ptr<ActionExecutor> makeLiveActionExecutor(ActionExecutorConfig configuration,
-                                                       foundation::Scheduler &scheduler,
-                                                       const foundation::WallClock &clock) {
-    return std::make_unique<ActionExecutor>(std::move(configuration),
-                                            makeLiveActionExecutorDependencies(scheduler, clock), scheduler);
+std::unique_ptr<ActionExecutor>
+makeLiveActionExecutor(ActionExecutorConfig configuration, foundation::Scheduler &scheduler,
+                       const foundation::WallClock &clock,
+                       std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers) {
+    return std::make_unique<ActionExecutor>(
+        std::move(configuration),
+        makeLiveActionExecutorDependencies(scheduler, clock, {}, std::move(observedModifiers)), scheduler);
 }
 
 } // namespace ordane

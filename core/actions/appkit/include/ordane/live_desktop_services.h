@@ -4,6 +4,7 @@
 #include "ordane/action_executor.h"
 #include "ordane/action_executor_dependencies.h"
 
+#include "foundation/observed_modifier_keys.h"
 #include "foundation/wall_clock.h"
 
 #include <QString>
@@ -21,17 +22,21 @@ namespace ordane {
 // - screen captures written as PNG files into the pictures folder (LiveScreenCapturer);
 // - the focused-window placer of TavloAppKit over EWMH (LiveWindowFocusedPlacer).
 // All of them share one connection to the X server, opened here; without a display they report failures.
-// `picturesFolder` empty means the user's pictures folder.
+// `picturesFolder` empty means the user's pictures folder. `observedModifiers`, when given, holds the modifier keys
+// the latest pointer event said were held: a key stroke posted right after one that said none asks the server
+// nothing.
 // The scheduler and the clock must outlive the services.
-ActionExecutorDependencies makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler,
-                                                              const foundation::WallClock &clock,
-                                                              const QString &picturesFolder = {});
+ActionExecutorDependencies
+makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler, const foundation::WallClock &clock,
+                                   const QString &picturesFolder = {},
+                                   std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr);
 
 // The executor the program runs actions on: the given hooks over the live desktop services. The scheduler and the
 // clock must outlive it.
-std::unique_ptr<ActionExecutor> makeLiveActionExecutor(ActionExecutorConfig configuration,
-                                                       foundation::Scheduler &scheduler,
-                                                       const foundation::WallClock &clock);
+std::unique_ptr<ActionExecutor>
+makeLiveActionExecutor(ActionExecutorConfig configuration, foundation::Scheduler &scheduler,
+                       const foundation::WallClock &clock,
+                       std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr);
 
 // Which kinds this desktop can run, asked of the PATH, systemd and the window manager's announced hints at every
 // question (see DesktopMethodAvailability). Without a display the window manager's functions count as missing.

@@ -85,8 +85,9 @@ Bool isKeyboardNotification(Display *, XEvent *event, XPointer eventBase) {
 
 } // namespace
 
-LiveKeyEventPoster::LiveKeyEventPoster(std::shared_ptr<x11support::DisplayConnection> connection)
-    : m_connection(std::move(connection)) {}
+LiveKeyEventPoster::LiveKeyEventPoster(std::shared_ptr<x11support::DisplayConnection> connection,
+                                       std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers)
+    : m_connection(std::move(connection)), m_observedModifiers(std::move(observedModifiers)) {}
 
 LiveKeyEventPoster::~LiveKeyEventPoster() = default;
 
@@ -173,11 +174,16 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     if (!keysym) {
         return false;
     }
-    // The one round trip of a stroke comes first: whatever the server sent before its answer, a remap announced
-    // since the last stroke included, has then been read, and only when something was is it looked through.
-    // Looking through an empty queue would read the socket again, and more than once.
+    // Which keys are held is asked of the server only when a modifier may be: a report from just now that none is
+    // saves the round trip, which would hold the key back until the server has answered.
     KeyBits keys{};
-    XQueryKeymap(display, keys.data());
+    const auto observed = m_observedModifiers ? m_observedModifiers->heldWithin(observationTrustedFor) : std::nullopt;
+    if (!observed || *observed != 0) {
+        XQueryKeymap(display, keys.data());
+    }
+    // Whatever the server sent so far, a remap announced since the last stroke included, is read (after the round
+    // trip, if there was one, it has been read already), and only when something came is it looked through.
+    // Looking through an empty queue would read the socket again, and more than once.
     if (XEventsQueued(display, QueuedAfterReading) > 0) {
         readKeyboardNotifications();
     }

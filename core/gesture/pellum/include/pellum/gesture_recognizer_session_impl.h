@@ -146,7 +146,9 @@ template <typename ID> void GestureRecognizer<ID>::appendPoint(const GesturePoin
         session.fallbackLocation = point;
         return;
     }
-    const GesturePoint segmentOrigin = session.directionPoints.last();
+    // Read without detaching: the corner list is shared with the published state, and a copy is made only when the
+    // corner moves.
+    const GesturePoint segmentOrigin = session.directionPoints.constLast();
 
     auto &buffer = session.pointsBuffer;
     buffer.push_back(point);
@@ -175,7 +177,7 @@ template <typename ID>
 void GestureRecognizer<ID>::updateDirections(const GesturePoint &point, const GesturePoint &origin) {
     auto &session = *m_session;
     const auto direction = DirectionCalculator::calculateDirection(origin, point);
-    if (!session.directions.isEmpty() && session.directions.last() == direction) {
+    if (!session.directions.isEmpty() && session.directions.constLast() == direction) {
         // Keeping its direction, the segment's corner follows the pointer.
         session.directionPoints.last() = point;
         return;
