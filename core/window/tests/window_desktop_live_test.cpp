@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 using namespace tavlo;
@@ -174,6 +175,47 @@ TEST_F(LiveDesktop, AWindowThatNamesNoProcessIsStillHit) {
     EXPECT_EQ(hit.snapshot()->id, anonymous.id());
     EXPECT_EQ(hit.snapshot()->ownerPID, 0);
     EXPECT_EQ(hit.snapshot()->ownerName, QStringLiteral("SorvelAnonymous"));
+}
+
+// The window in front is the one the X server stacks in front, whatever the manager's stacking list says: a
+// manager may keep that list behind (fluxbox does when it raises a window). Here the list is made to say the
+// opposite of the screen.
+TEST_F(LiveDesktop, TheServersStackingDecidesWhereTheManagersListIsBehind) {
+    const QPoint inBoth(450, 350);
+    const auto front = hitTester().hitTest(space.windowListFromRoot(inBoth));
+    ASSERT_TRUE(front.isFound());
+    if (front.snapshot()->id != beta.id()) {
+        GTEST_SKIP() << "the window manager keeps the two side by side";
+    }
+    Display *display = beta.display();
+    const Window root = DefaultRootWindow(display);
+    const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    ASSERT_EQ(
+        XGetWindowProperty(display, root, stacking, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data),
+        Success);
+    ASSERT_TRUE(data);
+    QList<unsigned long> kept(reinterpret_cast<unsigned long *>(data), reinterpret_cast<unsigned long *>(data) + count);
+    XFree(data);
+    // Bottom to top: Beta moved below Alpha.
+    QList<unsigned long> behind = kept;
+    behind.removeAll(beta.id());
+    behind.insert(behind.indexOf(alpha.id()), beta.id());
+    const auto write = [&](const QList<unsigned long> &windows) {
+        XChangeProperty(display, root, stacking, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(windows.constData()), int(windows.size()));
+        XSync(display, False);
+    };
+    write(behind);
+    const auto hit = hitTester().hitTest(space.windowListFromRoot(inBoth));
+    // The manager owns the property: put back what it said.
+    write(kept);
+    ASSERT_TRUE(hit.isFound());
+    EXPECT_EQ(hit.snapshot()->id, beta.id());
 }
 
 // Pointer locations come from the server in root coordinates; whichever monitor is primary, they must meet the
