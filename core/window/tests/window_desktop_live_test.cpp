@@ -218,6 +218,47 @@ TEST_F(LiveDesktop, TheServersStackingDecidesWhereTheManagersListIsBehind) {
     EXPECT_EQ(hit.snapshot()->id, beta.id());
 }
 
+// Under a window manager that keeps no client list (no EWMH), the windows are still listed, front to back, from the
+// root's children: the client inside each frame. Here the manager's lists are taken away for a moment.
+TEST_F(LiveDesktop, WithoutTheManagersListsTheWindowsAreFoundInTheRootsChildren) {
+    const auto ours = [this] { return ids(query(WindowListOption::onScreenOnly, onlyOurClients()).windows()); };
+    const auto listed = ours();
+    ASSERT_EQ(listed.size(), 3);
+    Display *display = beta.display();
+    const Window root = DefaultRootWindow(display);
+    struct Kept {
+        Atom name;
+        QList<unsigned long> windows;
+    };
+    QList<Kept> kept;
+    for (const char *name : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"}) {
+        Kept property{XInternAtom(display, name, False), {}};
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, root, property.name, 0, 4096, True, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            property.windows = QList<unsigned long>(reinterpret_cast<unsigned long *>(data),
+                                                    reinterpret_cast<unsigned long *>(data) + count);
+            XFree(data);
+        }
+        kept.append(property);
+    }
+    XSync(display, False);
+    const auto found = ours();
+    // The manager owns the properties: put back what it said.
+    for (const auto &property : kept) {
+        XChangeProperty(display, root, property.name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(property.windows.constData()),
+                        int(property.windows.size()));
+    }
+    XSync(display, False);
+    EXPECT_EQ(found, listed);
+}
+
 // Pointer locations come from the server in root coordinates; whichever monitor is primary, they must meet the
 // windows where the windows are.
 TEST_F(LiveDesktop, HitTestFindsTheWindowAtARootPointWithThePrimaryMonitorOnTheRight) {
