@@ -234,7 +234,9 @@ TEST_P(MatchedGestureDispatchTest, AGesturesActionsRunInTheirStoredOrderOnEveryP
     }
     if (path.told) {
         ASSERT_EQ(notifier->notifications.size(), 1);
-        EXPECT_EQ(notifier->notifications.first().body, QString::fromLatin1(path.told));
+        // The keys left out, then why.
+        EXPECT_EQ(notifier->notifications.first().body.toStdString(),
+                  std::string("Gestures:gestures.run.failed.subject.keys\n") + path.told);
     } else {
         EXPECT_TRUE(notifier->notifications.isEmpty());
     }
