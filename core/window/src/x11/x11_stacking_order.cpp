@@ -104,10 +104,13 @@ std::optional<QList<WindowId>> stackedClientWindows(Display *display, WindowId r
     if (!listed) {
         QList<WindowId> clients;
         for (const auto frame : *frames) {
-            if (bypassesManager(display, frame)) {
-                continue;
+            // A frame may bypass the manager itself (i3 makes its frames override-redirect): what counts is the
+            // client it holds. A window that bypasses the manager and holds none is a menu or a tooltip.
+            if (const auto client = clientInside(display, frame, properties)) {
+                clients.append(*client);
+            } else if (!bypassesManager(display, frame)) {
+                clients.append(frame);
             }
-            clients.append(clientInside(display, frame, properties).value_or(frame));
         }
         return clients;
     }

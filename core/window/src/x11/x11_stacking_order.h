@@ -13,8 +13,9 @@ namespace tavlo {
 // it was when it raises a window), and a manager without EWMH keeps none. The manager's list names the clients and
 // orders those that share a frame (tabs); a client whose frame is not among the root's children (a manager with a
 // virtual root) makes its order the whole answer. Without any list of the manager's, each child of the root stands
-// for the client found inside it (the window carrying WM_STATE), or for itself under no manager at all; windows
-// that bypass the manager (menus, tooltips, overlays) are never clients. None when the root cannot be read.
+// for the client found inside it (the window carrying WM_STATE; i3's frames bypass the manager themselves), or for
+// itself under no manager at all; a window that bypasses the manager and holds no client (a menu, a tooltip, an
+// overlay) is none. None when the root cannot be read.
 std::optional<QList<x11support::WindowId>> stackedClientWindows(Display *display, x11support::WindowId root,
                                                                 x11support::WindowProperties &properties);
 
