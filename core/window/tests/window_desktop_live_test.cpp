@@ -170,7 +170,13 @@ TEST_F(LiveDesktop, AWindowThatNamesNoProcessIsStillHit) {
     testing_support::X11TestWindow anonymous(QRect(800, 600, 200, 150), "anonymous", "SorvelAnonymous",
                                              QStringLiteral("No process"), 0);
     ASSERT_TRUE(anonymous.showAndWaitUntilManaged());
-    const auto hit = hitTester().hitTest(Point{850, 650});
+    // Where the manager put it: a tiling one decides the place itself.
+    Display *display = anonymous.display();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    ASSERT_TRUE(XTranslateCoordinates(display, anonymous.id(), DefaultRootWindow(display), 50, 50, &x, &y, &child));
+    const auto hit = hitTester().hitTest(space.windowListFromRoot(QPoint(x, y)));
     ASSERT_TRUE(hit.isFound()) << qPrintable(rawValue(*hit.failure()));
     EXPECT_EQ(hit.snapshot()->id, anonymous.id());
     EXPECT_EQ(hit.snapshot()->ownerPID, 0);
