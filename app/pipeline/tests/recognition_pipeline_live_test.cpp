@@ -252,10 +252,6 @@ TEST_F(RecognitionPipelineLiveTest, TheApplicationUnderThePointerComesForwardAnd
 // A window that never takes the keyboard focus (its input hint off) is not brought forward: the gesture's volume
 // key still goes out, its keyboard shortcut goes nowhere, and the user is told once.
 TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVolumeKeyAndPostsNoShortcut) {
-    if (qEnvironmentVariable("SORVEL_TEST_WM") == QLatin1String("i3")) {
-        // It focuses the window the pointer enters, input hint or not: the window has the keys before the stroke.
-        GTEST_SKIP() << "i3 gives the focus to a window whose input hint is off";
-    }
     // Beside the client, on the same monitor.
     testing_support::X11TestWindow noInput{QRect(760, 100, 400, 300), "sorvel-no-input-client", "SorvelNoInputClient",
                                            QStringLiteral("No input"), getpid()};
@@ -281,6 +277,17 @@ TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVo
     ASSERT_TRUE(settleStoreChanges());
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
+    if (qEnvironmentVariable("SORVEL_TEST_WM") == QLatin1String("i3")) {
+        // i3 focuses the window the pointer enters, input hint or not: the window has the keys before the stroke, so
+        // the whole gesture runs there, in order, and there is nothing to tell.
+        ASSERT_TRUE(pumpUntil(noInputRecorder, [&] { return noInputRecorder.count(KeyPress, volumeUp) == 1; }));
+        ASSERT_TRUE(settle(clientRecorder));
+        noInputRecorder.collect();
+        EXPECT_EQ(keyPresses(noInputRecorder, bracketLeft, ControlMask), 1);
+        EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask) + clientRecorder.count(KeyPress, volumeUp), 0);
+        EXPECT_TRUE(live.notifier->notifications.isEmpty());
+        return;
+    }
     // The volume key goes to the desktop, here the client with the focus; then the user hears why the rest did not.
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(KeyPress, volumeUp) == 1; }));
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return !live.notifier->notifications.isEmpty(); }));
