@@ -129,18 +129,22 @@ X11TestWindow::X11TestWindow(const QRect &geometry, const QByteArray &instanceNa
     hints.height = geometry.height();
     XSetWMNormalHints(m_display, m_window, &hints);
 
-    QByteArray instance = instanceName;
-    QByteArray klass = className;
-    XClassHint classHint{instance.data(), klass.data()};
-    XSetClassHint(m_display, m_window, &classHint);
+    if (!instanceName.isEmpty() || !className.isEmpty()) {
+        QByteArray instance = instanceName;
+        QByteArray klass = className;
+        XClassHint classHint{instance.data(), klass.data()};
+        XSetClassHint(m_display, m_window, &classHint);
+    }
 
     const QByteArray utf8Title = title.toUtf8();
     XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_NAME", False),
                     XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(utf8Title.constData()), static_cast<int>(utf8Title.size()));
-    const unsigned long pid = static_cast<unsigned long>(processId);
-    XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&pid), 1);
+    if (processId > 0) {
+        const unsigned long pid = static_cast<unsigned long>(processId);
+        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    }
     XSelectInput(m_display, m_window, StructureNotifyMask | PropertyChangeMask);
 }
 

@@ -16,25 +16,57 @@ pellum::BundleIdentifier frontmostBundleIdentifier(const runtime::FrontmostAppli
     return application ? application->bundleIdentifier : std::nullopt;
 }
 
+QString unnamedApplication() {
+    return QStringLiteral("");
+}
+
+pellum::BundleIdentifier registeredIdentifier(const pellum::BundleIdentifier &bundleIdentifier) {
+    return bundleIdentifier && !bundleIdentifier->isEmpty() ? bundleIdentifier : std::nullopt;
+}
+
+pellum::BundleIdentifier applicationOf(const tavlo::WindowHitTestResult &window) {
+    if (const auto found = window.snapshot()) {
+        return found->ownerBundleID && !found->ownerBundleID->isEmpty() ? found->ownerBundleID
+                                                                        : std::optional(unnamedApplication());
+    }
+    // A window was there, but its owner could not be read: still a window, still not the frontmost application.
+    return window.failure() == tavlo::WindowHitTestFailure::missingOwnerProcessIdentifier
+               ? std::optional(unnamedApplication())
+               : std::nullopt;
+}
+
 pellum::BundleIdentifier bundleIdentifierAt(const tavlo::WindowHitTestProvider &hitTest, pellum::GesturePoint point) {
     // Event locations and window frames share the global top-left space: the point goes in unchanged.
-    const auto result = hitTest.hitTest(tavlo::Point{point.x, point.y});
-    return result.isFound() ? result.snapshot()->ownerBundleID : std::nullopt;
+    return applicationOf(hitTest.hitTest(tavlo::Point{point.x, point.y}));
+}
+
+QSet<qint64> pressableLayers() {
+    using namespace tavlo::WindowLayer;
+    return {below, normal, floating, dock};
+}
+
+std::optional<tavlo::WindowSnapshot> windowUnderPress(const QList<tavlo::WindowSnapshot> &candidates) {
+    if (candidates.isEmpty() || candidates.first().layer == tavlo::WindowLayer::dock) {
+        return std::nullopt;
+    }
+    return candidates.first();
 }
 
 bool isGestureEnabledForApp(const RegisteredAppsStoreProtocol &registeredApps,
                             const pellum::BundleIdentifier &bundleIdentifier) {
-    if (!bundleIdentifier) {
+    const auto registered = registeredIdentifier(bundleIdentifier);
+    if (!registered) {
         return true;
     }
-    const auto app = registeredApps.app(*bundleIdentifier);
+    const auto app = registeredApps.app(*registered);
     return !app || app->isEnabled;
 }
 
 bool modifierKeysSatisfied(const RegisteredAppsStoreProtocol &registeredApps, const UserDefaults &defaults,
                            pellum::GestureModifierFlags held, const pellum::BundleIdentifier &bundleIdentifier) {
     RequiredModifierKeys required;
-    const auto app = bundleIdentifier ? registeredApps.app(*bundleIdentifier) : std::nullopt;
+    const auto registered = registeredIdentifier(bundleIdentifier);
+    const auto app = registered ? registeredApps.app(*registered) : std::nullopt;
     if (app && app->isEnabled && !app->requiredModifierKeys.isEmpty()) {
         required = app->requiredModifierKeys;
     } else {

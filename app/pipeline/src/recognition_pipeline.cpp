@@ -91,11 +91,11 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     if (windowsWatched) {
         m_windowList->startTrusting();
     }
-    // On-screen windows without desktop elements, of the normal layer, frontmost first; the owner named by its
-    // running application.
+    // On-screen windows without desktop elements, frontmost first, whatever their layer: the topmost one under the
+    // press, unless that is a panel; the owner named by its running application.
     m_hitTestProvider = std::make_shared<tavlo::WindowListHitTestProvider>(
-        hitTestOptions, QSet<qint64>{tavlo::WindowLayer::normal}, m_windowList,
-        [](tavlo::Point point) { return point; }, tavlo::WindowListHitTestProvider::firstWindow,
+        hitTestOptions, PipelinePolicy::pressableLayers(), m_windowList, [](tavlo::Point point) { return point; },
+        PipelinePolicy::windowUnderPress,
         std::make_shared<WorkspaceBundleIdentifierProvider>(
             WorkspaceProcessBundleIdentifierResolver(*m_applicationQuery)),
         tavlo::WindowQueryFilter{});
@@ -144,7 +144,9 @@ RecognitionPipeline::RecognitionPipeline(Services services)
         [builder = m_treeBuilder, counts = m_storeChangeCount](const pellum::BundleIdentifier &id) {
             assertGuiThread();
             counts->seenByTree = counts->changes;
-            return std::make_shared<const GestureMatchingTree>(builder->buildTree(id));
+            // A window that names no application has the global gestures.
+            return std::make_shared<const GestureMatchingTree>(
+                builder->buildTree(PipelinePolicy::registeredIdentifier(id)));
         };
 
     m_recognizer = std::make_shared<pellum::GestureRecognizer<QUuid>>(m_services.scheduler, m_tapManager,
@@ -218,10 +220,18 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         return PipelinePolicy::frontmostBundleIdentifier(*query);
     };
     configuration.environment.bundleIdentifierForGestureStart =
-        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch](const pellum::GesturePoint &point) {
-            // The stroke belongs to this point's application: its window comes forward before the gesture runs.
-            dispatch->pressedAt(point);
-            return PipelinePolicy::bundleIdentifierAt(*hitTest, point);
+        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch,
+         watcher = m_services.windowChanges](const pellum::GesturePoint &point) {
+            // A change the desktop announced that the event loop has not read yet must count: the user pressed over
+            // what the screen shows now.
+            if (watcher) {
+                watcher->catchUp();
+            }
+            // The stroke belongs to the window under this point: it comes forward before the gesture runs.
+            auto window = hitTest->hitTest(tavlo::Point{point.x, point.y});
+            auto application = PipelinePolicy::applicationOf(window);
+            dispatch->pressedOver(std::move(window));
+            return application;
         };
 
     configuration.policy.isGestureEnabledForActiveApp =

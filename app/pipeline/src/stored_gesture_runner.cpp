@@ -33,9 +33,7 @@ void StoredGestureRunner::runActions(const QUuid &id, GestureActionSelection sel
         return;
     }
     for (const auto &action : gesture->actions) {
-        const bool focusBound = isFocusBound(action);
-        if (selection == GestureActionSelection::all ||
-            (selection == GestureActionSelection::focusBound) == focusBound) {
+        if (selection == GestureActionSelection::all || !isFocusBound(action)) {
             m_executor.execute(action, run);
         }
     }

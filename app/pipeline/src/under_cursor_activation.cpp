@@ -62,15 +62,16 @@ WorkspaceRunningApplicationActivator::WorkspaceRunningApplicationActivator(
 RunningApplicationActivationOutcome WorkspaceRunningApplicationActivator::activate(qint32 processIdentifier,
                                                                                    std::optional<quint32> window) {
     std::optional<runtime::ApplicationInfo> application;
-    if (processIdentifier > 0) {
-        application = m_applications->applicationInfo(processIdentifier);
-    } else if (window) {
+    if (window) {
         application = m_applications->applicationOfWindow(*window);
     }
-    if (!application) {
+    if (!application && processIdentifier > 0) {
+        application = m_applications->applicationInfo(processIdentifier);
+    }
+    if (!application && !window) {
         return RunningApplicationActivationOutcome::skipped(Reason::applicationNotFound);
     }
-    if (application->isTerminated) {
+    if (application && application->isTerminated) {
         return RunningApplicationActivationOutcome::skipped(Reason::applicationTerminated);
     }
     return m_desktop->requestActivation(processIdentifier, window) ? RunningApplicationActivationOutcome::activated()
@@ -87,17 +88,20 @@ UnderCursorCoordinator::UnderCursorCoordinator(
       m_activeWindowProvider(std::move(activeWindowProvider)), m_takesFocus(std::move(takesFocus)) {}
 
 UnderCursorActivation UnderCursorCoordinator::activateWindowAt(pellum::GesturePoint point) {
-    const auto result = m_hitTestProvider->hitTest(tavlo::Point{point.x, point.y});
-    if (!result.isFound()) {
-        return {UnderCursorActivationResult::skipped(skipReasonFor(*result.failure())), std::nullopt};
+    return activateWindow(m_hitTestProvider->hitTest(tavlo::Point{point.x, point.y}));
+}
+
+UnderCursorActivation UnderCursorCoordinator::activateWindow(const tavlo::WindowHitTestResult &found) {
+    if (!found.isFound()) {
+        return {UnderCursorActivationResult::skipped(skipReasonFor(*found.failure())), std::nullopt};
     }
-    const auto &window = *result.snapshot();
-    if (!window.ownerBundleID) {
-        return {UnderCursorActivationResult::skipped(Reason::missingBundleIdentifier), std::nullopt};
-    }
+    const auto &window = *found.snapshot();
     const auto active = m_activeWindowProvider ? m_activeWindowProvider() : std::nullopt;
+    // Without the active window the frontmost application stands for it; a window that names no application is
+    // then never taken for it.
     const bool alreadyInFront =
-        active ? window.id == active : m_frontmostBundleIdentifierProvider() == window.ownerBundleID;
+        active ? window.id == active
+               : window.ownerBundleID && m_frontmostBundleIdentifierProvider() == window.ownerBundleID;
     if (alreadyInFront) {
         return {UnderCursorActivationResult::skipped(Reason::sameAsCurrentApplication), std::nullopt};
     }
@@ -123,6 +127,13 @@ UnderCursorActivation UnderCursorActivator::activateWindowAt(pellum::GesturePoin
         return {UnderCursorActivationResult::skipped(Reason::activationDisabled), std::nullopt};
     }
     return m_coordinator.activateWindowAt(point);
+}
+
+UnderCursorActivation UnderCursorActivator::activateWindow(const tavlo::WindowHitTestResult &found) {
+    if (!m_isActivationEnabled()) {
+        return {UnderCursorActivationResult::skipped(Reason::activationDisabled), std::nullopt};
+    }
+    return m_coordinator.activateWindow(found);
 }
 
 } // namespace sorvel

@@ -144,6 +144,50 @@ TEST(PipelinePolicyHitTest, TheWindowUnderThePointNamesTheApplicationAndNoWindow
     EXPECT_EQ(PipelinePolicy::bundleIdentifierAt(unreadable, {1, 1}), std::nullopt);
 }
 
+// A window that sets neither a class nor a process is still a window: the press over it is not the frontmost
+// application's (which the recogniser would take for a press that names none), and it has the global gestures and
+// the rules of an unregistered application, whatever is registered.
+TEST_F(PipelinePolicyTest, AWindowThatNamesNoApplicationHasTheGlobalGesturesAndRules) {
+    tavlo::WindowSnapshot unnamed;
+    unnamed.id = 5;
+    const auto application = PipelinePolicy::applicationOf(tavlo::WindowHitTestResult::found(unnamed));
+    ASSERT_TRUE(application);
+    EXPECT_EQ(PipelinePolicy::registeredIdentifier(application), std::nullopt);
+    EXPECT_EQ(PipelinePolicy::applicationOf(
+                  tavlo::WindowHitTestResult::notFound(tavlo::WindowHitTestFailure::missingOwnerProcessIdentifier)),
+              application);
+
+    registerApp(*application, false, RequiredModifierKeys::option());
+    EXPECT_TRUE(PipelinePolicy::isGestureEnabledForApp(*apps, application));
+    EXPECT_TRUE(satisfied(Flags(), application));
+    DefaultsKeys::GestureRecognition::setResolvedGlobalRequiredModifierKeys(defaults, RequiredModifierKeys::command());
+    EXPECT_FALSE(satisfied(Flags::option, application));
+    EXPECT_TRUE(satisfied(Flags::command, application));
+}
+
+tavlo::WindowSnapshot windowAtLayer(quint32 id, qint64 layer) {
+    tavlo::WindowSnapshot snapshot;
+    snapshot.id = id;
+    snapshot.layer = layer;
+    return snapshot;
+}
+
+// The window a press is over is the topmost one there, as the window manager stacks them: one kept above the
+// others included. A panel on top makes it nobody's window, not the one beneath the panel.
+TEST(PipelinePolicyWindowUnderPress, TheTopmostWindowUnlessItIsAPanel) {
+    using namespace tavlo::WindowLayer;
+    const auto above = windowAtLayer(1, floating);
+    const auto plain = windowAtLayer(2, normal);
+    const auto panel = windowAtLayer(3, dock);
+    for (const auto layer : {below, normal, floating, dock}) {
+        EXPECT_TRUE(PipelinePolicy::pressableLayers().contains(layer)) << layer;
+    }
+    EXPECT_EQ(PipelinePolicy::windowUnderPress({above, plain}), above);
+    EXPECT_EQ(PipelinePolicy::windowUnderPress({plain, windowAtLayer(4, below)}), plain);
+    EXPECT_EQ(PipelinePolicy::windowUnderPress({panel, plain}), std::nullopt);
+    EXPECT_EQ(PipelinePolicy::windowUnderPress({}), std::nullopt);
+}
+
 class FixedFrontmost final : public runtime::FrontmostApplicationQuerying {
 public:
     std::optional<runtime::ApplicationInfo> application;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/XF86keysym.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -93,7 +94,9 @@ protected:
                xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
     }
     // Presses at the centre and draws `steps` moves of 30 pixels to the left, without releasing.
-    bool beginStrokeLeft(int steps = 4) {
+    bool beginStrokeLeft(int steps = 4) { return beginStroke(-1, 0, steps); }
+    // The same in the direction (dx, dy), each -1, 0 or 1.
+    bool beginStroke(int dx, int dy, int steps = 4) {
         // Until the program has answered the press, the server holds the moves back and merges them into one.
         if (!xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}) ||
             !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}) ||
@@ -101,7 +104,8 @@ protected:
             return false;
         }
         for (int step = 1; step <= steps; ++step) {
-            if (!xdotool({QStringLiteral("mousemove"), number(centerX - 30 * step), number(centerY)})) {
+            if (!xdotool({QStringLiteral("mousemove"), number(centerX + dx * 30 * step),
+                          number(centerY + dy * 30 * step)})) {
                 return false;
             }
         }
@@ -278,6 +282,17 @@ TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVo
     ASSERT_TRUE(settleStoreChanges());
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
+    if (qEnvironmentVariable("SORVEL_TEST_WM") == QLatin1String("i3")) {
+        // i3 focuses the window the pointer enters, input hint or not: the window has the keys before the stroke, so
+        // the whole gesture runs there, in order, and there is nothing to tell.
+        ASSERT_TRUE(pumpUntil(noInputRecorder, [&] { return noInputRecorder.count(KeyPress, volumeUp) == 1; }));
+        ASSERT_TRUE(settle(clientRecorder));
+        noInputRecorder.collect();
+        EXPECT_EQ(keyPresses(noInputRecorder, bracketLeft, ControlMask), 1);
+        EXPECT_EQ(keyPresses(clientRecorder, bracketLeft, ControlMask) + clientRecorder.count(KeyPress, volumeUp), 0);
+        EXPECT_TRUE(live.notifier->notifications.isEmpty());
+        return;
+    }
     // The volume key goes to the desktop, here the client with the focus; then the user hears why the rest did not.
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.count(KeyPress, volumeUp) == 1; }));
     ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return !live.notifier->notifications.isEmpty(); }));
@@ -293,6 +308,105 @@ TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVo
     EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
 }
 
+// A window that sets neither a class nor a process (xev, many small X clients) is a window like any other: a stroke
+// over it brings it forward and its keys reach it. Its gestures are the global ones, not those of the application in
+// front.
+TEST_F(RecognitionPipelineLiveTest, AWindowThatNamesNoApplicationComesForwardAndGetsTheGlobalGesturesKeys) {
+    ASSERT_NO_FATAL_FAILURE(giveEachClientItsOwnLeftStroke());
+    testing_support::X11TestWindow unnamed{QRect(760, 100, 400, 300), "", "", QStringLiteral("Unnamed"), 0};
+    ASSERT_TRUE(unnamed.showAndWaitUntilManaged());
+    testing::X11EventRecorder unnamedRecorder{unnamed};
+
+    focus(client);
+    centerX = unnamedRecorder.rootX() + 200;
+    centerY = unnamedRecorder.rootY() + 150;
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    // The seeded Back gesture, not the client's own stroke to the left.
+    ASSERT_TRUE(pumpUntil(unnamedRecorder, [&] { return keyPresses(unnamedRecorder, backKey, Mod1Mask) == 1; }));
+    ASSERT_TRUE(settle(clientRecorder));
+    unnamedRecorder.collect();
+    EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask), 0);
+    EXPECT_EQ(clientRecorder.count(KeyPress, bracketRight) + unnamedRecorder.count(KeyPress, bracketRight), 0);
+}
+
+// A window kept above the one with the focus (a dialog, floating over tiled windows on a tiling desktop) is the one a
+// stroke drawn over it belongs to.
+TEST_F(RecognitionPipelineLiveTest, AWindowFloatingAboveTheFocusedOneGetsTheKeysOfAStrokeOverIt) {
+    testing_support::X11TestWindow dialog{QRect(300, 200, 360, 260), "sorvel-dialog-client", "SorvelDialogClient",
+                                          QStringLiteral("Dialog"), getpid()};
+    Display *display = dialog.display();
+    // Set before it is mapped, as an application does: a tiling manager floats a dialog, the others keep a window
+    // in the state above over the rest.
+    const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, dialog.id(), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&dialogType), 1);
+    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    XChangeProperty(display, dialog.id(), XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&above), 1);
+    ASSERT_TRUE(dialog.showAndWaitUntilManaged());
+    testing::X11EventRecorder dialogRecorder{dialog};
+
+    focus(client);
+    centerX = dialogRecorder.rootX() + 250;
+    centerY = dialogRecorder.rootY() + 130;
+    // The window with the focus lies beneath the stroke: the dialog covers it there.
+    ASSERT_GT(centerX - 120, clientRecorder.rootX());
+    ASSERT_LT(centerX, clientRecorder.rootX() + 600);
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(dialogRecorder, [&] { return keyPresses(dialogRecorder, backKey, Mod1Mask) == 1; }));
+    ASSERT_TRUE(settle(clientRecorder));
+    EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask), 0);
+}
+
+// A window placed by a gesture is found where it was put: the next stroke over the place it now covers is its own,
+// not that of the window it covers there. Fluxbox, for one, does not tell the root about the placement.
+TEST_F(RecognitionPipelineLiveTest, AWindowPlacedByAGestureGetsTheNextStrokeOverItsNewPlace) {
+    if (qEnvironmentVariable("SORVEL_TEST_WM") == QLatin1String("i3")) {
+        GTEST_SKIP() << "a tiling manager places its windows itself";
+    }
+    // Beside the client on the same monitor, on the half the client is placed on.
+    testing_support::X11TestWindow beneath{QRect(760, 150, 400, 300), "sorvel-other-client", "SorvelOtherClient",
+                                           QStringLiteral("Beneath"), getpid()};
+    ASSERT_TRUE(beneath.showAndWaitUntilManaged());
+    testing::X11EventRecorder beneathRecorder{beneath};
+    ASSERT_TRUE(
+        live.apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(live.apps->add(AppInfo{otherId, QStringLiteral("Other Client"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(live.gestures->add(GestureInfo::make(
+        QStringLiteral("Right half"), {pellum::GestureDirection::left},
+        {GestureAction::core(ordane::Action(ordane::ActionKind::windowRightHalf))}, GestureScope::app(clientId))));
+    ASSERT_TRUE(live.gestures->add(GestureInfo::make(
+        QStringLiteral("Client's"), {pellum::GestureDirection::down},
+        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))}, GestureScope::app(clientId))));
+    ASSERT_TRUE(live.gestures->add(GestureInfo::make(
+        QStringLiteral("Other's"), {pellum::GestureDirection::down},
+        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘[")))}, GestureScope::app(otherId))));
+    ASSERT_TRUE(settleStoreChanges());
+
+    focus(client);
+    const int beneathX = beneathRecorder.rootX();
+    ASSERT_GT(beneathX, clientRecorder.rootX() + 600) << "side by side before the placement";
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    // On the monitor's right half now, over the window beside it.
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return clientRecorder.rootX() > 500; }));
+    ASSERT_TRUE(settle(clientRecorder));
+
+    centerX = beneathX + 200;
+    centerY = beneathRecorder.rootY() + 100;
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(beginStroke(0, 1)) << "round " << round;
+        ASSERT_TRUE(release());
+        ASSERT_TRUE(
+            pumpUntil(clientRecorder, [&] { return keyPresses(clientRecorder, bracketRight, ControlMask) == round; }))
+            << "round " << round;
+    }
+    ASSERT_TRUE(settle(beneathRecorder));
+    EXPECT_EQ(keyPresses(beneathRecorder, bracketLeft, ControlMask), 0);
+}
+
 TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnderThePointerStillDecides) {
     testing_support::PrimaryMonitorOnTheRight layout(client.display());
     if (!layout.isActive()) {
@@ -304,7 +418,10 @@ TEST_F(RecognitionPipelineLiveTest, WithThePrimaryMonitorOnTheRightTheWindowUnde
     focus(client);
     centerX = otherRecorder.rootX() + 200;
     centerY = otherRecorder.rootY() + 150;
-    ASSERT_GT(centerX, layout.primary().x());
+    if (centerX < layout.primary().x()) {
+        // xfwm4 counts only monitors with an output of their own, and the test server's right one has none.
+        GTEST_SKIP() << "the window manager kept the other client off the monitor it does not see";
+    }
     ASSERT_TRUE(beginStrokeLeft());
     ASSERT_TRUE(release());
     ASSERT_TRUE(pumpUntil(otherRecorder, [&] { return keyPresses(otherRecorder, bracketLeft, ControlMask) == 1; }));

@@ -49,6 +49,7 @@ struct CoordinatorCase {
     // The window with the focus; none: the desktop cannot tell, and the frontmost application stands for it.
     std::optional<quint32> active;
     Outcome expected;
+    std::optional<QString> frontmost = QStringLiteral("org.kde.kate");
 };
 
 class UnderCursorCoordinatorTest : public ::testing::TestWithParam<CoordinatorCase> {};
@@ -57,8 +58,7 @@ TEST_P(UnderCursorCoordinatorTest, AnswersForTheWindowAtThePoint) {
     auto activator = std::make_shared<RecordingActivator>();
     UnderCursorCoordinator coordinator(
         std::make_shared<FixedHitTest>(GetParam().hit), activator,
-        [] { return std::optional<QString>(QStringLiteral("org.kde.kate")); },
-        [active = GetParam().active] { return active; });
+        [frontmost = GetParam().frontmost] { return frontmost; }, [active = GetParam().active] { return active; });
     const auto answer = coordinator.activateWindowAt({10, 10});
     EXPECT_EQ(answer.result, GetParam().expected);
     const bool activated = GetParam().expected.kind() == Outcome::Kind::activated;
@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         CoordinatorCase{"OtherWindowOfTheFrontmost", windowOf(10, QStringLiteral("org.kde.kate"), 8), 7u,
                         Outcome::activated()},
         CoordinatorCase{"Other", windowOf(20, QStringLiteral("firefox"), 9), 7u, Outcome::activated()},
-        CoordinatorCase{"NoId", windowOf(30, std::nullopt), 7u, Outcome::skipped(Reason::missingBundleIdentifier)},
+        // A window that names no application is brought forward all the same, and is never taken for a frontmost
+        // application that names none either.
+        CoordinatorCase{"NoId", windowOf(30, std::nullopt, 11), 7u, Outcome::activated()},
+        CoordinatorCase{"NoIdNorActiveWindow", windowOf(0, std::nullopt, 11), std::nullopt, Outcome::activated(),
+                        std::nullopt},
         CoordinatorCase{"EmptyDesktop",
                         tavlo::WindowHitTestResult::notFound(tavlo::WindowHitTestFailure::noWindowAtPoint),
                         std::nullopt, Outcome::skipped(Reason::noWindowAtPoint)},
@@ -131,15 +135,19 @@ TEST(WorkspaceRunningApplicationActivatorTest, OnlyARunningApplicationIsActivate
     auto desktop = std::make_shared<RecordingDesktop>();
     WorkspaceRunningApplicationActivator activator(std::make_shared<runtime::WorkspaceApplicationQuery>(workspace),
                                                    desktop);
-    EXPECT_EQ(activator.activate(300, 1), Outcome::skipped(Reason::applicationNotFound));
     EXPECT_EQ(activator.activate(200, 2), Outcome::skipped(Reason::applicationTerminated));
     EXPECT_EQ(activator.activate(100, 3), Outcome::activated());
     // A client that never said its process is found through its window.
     EXPECT_EQ(activator.activate(0, 42), Outcome::activated());
-    EXPECT_EQ(activator.activate(0, 43), Outcome::skipped(Reason::applicationNotFound));
+    // A window seen under the pointer is a window, even where the running applications know nothing of it (yet).
+    EXPECT_EQ(activator.activate(0, 43), Outcome::activated());
+    EXPECT_EQ(activator.activate(300, 1), Outcome::activated());
+    // Without a window, only a running application is asked for.
+    EXPECT_EQ(activator.activate(300, std::nullopt), Outcome::skipped(Reason::applicationNotFound));
     desktop->answer = false;
     EXPECT_EQ(activator.activate(100, std::nullopt), Outcome::failed());
-    EXPECT_EQ(desktop->asked, (QList<std::pair<qint32, std::optional<quint32>>>{{100, 3u}, {0, 42u}, {100, {}}}));
+    EXPECT_EQ(desktop->asked,
+              (QList<std::pair<qint32, std::optional<quint32>>>{{100, 3u}, {0, 42u}, {0, 43u}, {300, 1u}, {100, {}}}));
 }
 
 TEST(RunningApplicationActivationSkipReasonTest, RawValuesAreTheCaseNames) {

@@ -104,6 +104,56 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     XFlush(qt);
 }
 
+// A manager may change a listed window without touching the root or the frame: its state, its workspace, its frame
+// extents, the client inside a frame that stays put. Each is what a window list shows of it, and is reported; a
+// title is not.
+TEST(X11WindowChangeWatcherLiveTest, ReportsWhatChangesOnAListedWindowItselfButNotItsTitle) {
+    testing_support::X11TestWindow client{QRect(100, 100, 300, 200), "sorvel-watched-client", "SorvelWatchedClient",
+                                          QStringLiteral("Watched client"), getpid()};
+    testing::X11EventRecorder recorder{client};
+    ASSERT_TRUE(client.showAndWaitUntilManaged());
+    X11WindowChangeWatcher watcher;
+    int reports = 0;
+    ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
+    Display *display = client.display();
+    // Everything the server sent the watcher for the test's requests so far has been read once the watcher has
+    // seen a property change made after them.
+    unsigned long marker = 0x200;
+    const auto readUpToNow = [&] {
+        ++marker;
+        const long value = static_cast<long>(marker);
+        XChangeProperty(display, client.id(), XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(&value), 1);
+        XFlush(display);
+        const int before = reports;
+        return pumpUntil(recorder, [&] {
+            watcher.catchUp();
+            return reports > before;
+        });
+    };
+    ASSERT_TRUE(readUpToNow());
+
+    reports = 0;
+    const QByteArray title("Renamed");
+    XChangeProperty(display, client.id(), XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(title.constData()), int(title.size()));
+    XFlush(display);
+    ASSERT_TRUE(readUpToNow());
+    EXPECT_EQ(reports, 1) << "the marker alone";
+
+    reports = 0;
+    const long extents[4] = {1, 2, 3, 4};
+    XChangeProperty(display, client.id(), XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(extents), 4);
+    XFlush(display);
+    // Reported at once when asked to catch up, before the event loop turns.
+    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] {
+        watcher.catchUp();
+        return reports > 0;
+    }));
+}
+
 // Whether the window under a stroke is already in front is answered from the window manager's announcements: a
 // window activated since the last question is seen at once, before the event loop has run.
 TEST(X11WindowChangeWatcherLiveTest, SeesEachNewlyActiveWindowWithoutTheEventLoop) {
@@ -124,7 +174,17 @@ TEST(X11WindowChangeWatcherLiveTest, SeesEachNewlyActiveWindowWithoutTheEventLoo
             XWindowAttributes attributes{};
             return XGetWindowAttributes(display, window->id(), &attributes) && attributes.map_state == IsViewable;
         }));
-        XSetInputFocus(display, window->id(), RevertToParent, CurrentTime);
+        // Asked of the window manager, as a pager does: a manager may take a client's own XSetInputFocus back
+        // (i3 does) and announce nothing.
+        XEvent activate{};
+        activate.xclient.type = ClientMessage;
+        activate.xclient.window = window->id();
+        activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        activate.xclient.format = 32;
+        activate.xclient.data.l[0] = 2;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &activate);
+        XFlush(display);
         ASSERT_TRUE(
             testing_support::waitForDesktop(display, [&] { return activeWindowOnRoot(display) == window->id(); }));
         EXPECT_EQ(watcher.activeWindow(), window->id());

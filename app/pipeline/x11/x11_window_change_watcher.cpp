@@ -2,6 +2,7 @@
 
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
 #include "x11support/window_properties.h"
 
 // Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
@@ -38,6 +39,18 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
     m_listProperties.insert(atoms.begin(), atoms.end() - 1);
     m_activeWindowAtom = atoms.back();
+    // What a window's entry in the list is read from, besides its geometry: its state (hidden, above, below), its
+    // workspace, its type (dock, desktop), its frame extents, and who owns it. Not its title: titles change often and
+    // decide nothing about where a stroke belongs.
+    std::array<char *, 6> windowNames{
+        const_cast<char *>("_NET_WM_STATE"),       const_cast<char *>("_NET_WM_DESKTOP"),
+        const_cast<char *>("_NET_WM_WINDOW_TYPE"), const_cast<char *>("_NET_FRAME_EXTENTS"),
+        const_cast<char *>("_NET_WM_PID"),         const_cast<char *>("WM_CLASS")};
+    std::array<Atom, windowNames.size()> windowAtoms{};
+    XInternAtoms(display, windowNames.data(), static_cast<int>(windowNames.size()), False, windowAtoms.data());
+    m_windowProperties.insert(windowAtoms.begin(), windowAtoms.end());
+    m_watched.clear();
+    m_listedWindowsChanged = true;
     m_handler = std::move(handler);
     // Our own event mask on the root: other clients' masks are not affected.
     XSelectInput(display, m_connection->rootWindow(),
@@ -52,7 +65,13 @@ bool X11WindowChangeWatcher::start(Handler handler) {
 void X11WindowChangeWatcher::drain() {
     Display *display = m_connection->display();
     bool changed = false;
-    while (!m_connection->isBroken() && XPending(display) > 0) {
+    // Watching the windows newly listed reads from the server, which may queue further events: look again until
+    // nothing is left.
+    while (!m_connection->isBroken() && (XPending(display) > 0 || m_listedWindowsChanged)) {
+        if (XPending(display) == 0) {
+            watchListedWindows();
+            continue;
+        }
         XEvent event;
         XNextEvent(display, &event);
         switch (event.type) {
@@ -63,6 +82,7 @@ void X11WindowChangeWatcher::drain() {
             break;
         case DestroyNotify:
             changed = m_unmanaged.erase(event.xdestroywindow.window) == 0 || changed;
+            m_watched.erase(event.xdestroywindow.window);
             break;
         case UnmapNotify:
             changed = !m_unmanaged.contains(event.xunmap.window) || changed;
@@ -81,14 +101,24 @@ void X11WindowChangeWatcher::drain() {
             break;
         }
         case ReparentNotify:
+            // A listed window put into another frame: that frame is watched from now on.
+            m_listedWindowsChanged = m_listedWindowsChanged || m_watched.erase(event.xreparent.window) > 0;
+            changed = true;
+            break;
         case GravityNotify:
         case CirculateNotify:
             changed = true;
             break;
         case PropertyNotify:
-            changed = m_listProperties.contains(event.xproperty.atom) || changed;
-            if (event.xproperty.atom == m_activeWindowAtom) {
-                m_activeWindow.reset();
+            if (event.xproperty.window == m_connection->rootWindow()) {
+                const bool listed = m_listProperties.contains(event.xproperty.atom);
+                changed = listed || changed;
+                m_listedWindowsChanged = m_listedWindowsChanged || listed;
+                if (event.xproperty.atom == m_activeWindowAtom) {
+                    m_activeWindow.reset();
+                }
+            } else {
+                changed = m_windowProperties.contains(event.xproperty.atom) || changed;
             }
             break;
         default:
@@ -104,6 +134,64 @@ void X11WindowChangeWatcher::drain() {
     }
     if (changed && m_handler) {
         m_handler(true);
+    }
+}
+
+void X11WindowChangeWatcher::watchListedWindows() {
+    m_listedWindowsChanged = false;
+    Display *display = m_connection->display();
+    const Window root = m_connection->rootWindow();
+    const auto listed = m_properties->windows(root, "_NET_CLIENT_LIST").value_or(QList<unsigned long>{});
+    std::unordered_set<unsigned long> current(listed.begin(), listed.end());
+    // Windows the manager let go of (withdrawn, not destroyed) are no longer of interest.
+    x11support::ErrorTrap trap(display);
+    for (auto it = m_watched.begin(); it != m_watched.end();) {
+        if (current.contains(*it)) {
+            ++it;
+            continue;
+        }
+        XSelectInput(display, *it, NoEventMask);
+        it = m_watched.erase(it);
+    }
+    for (const auto window : listed) {
+        if (!m_watched.contains(window)) {
+            watch(window);
+        }
+    }
+    trap.sync();
+}
+
+void X11WindowChangeWatcher::watch(unsigned long window) {
+    Display *display = m_connection->display();
+    const Window root = m_connection->rootWindow();
+    // Our own event mask: the client's and the manager's masks are not affected.
+    XSelectInput(display, window, StructureNotifyMask | PropertyChangeMask);
+    // The frames between the window and the root; the outermost is the root's child, already watched through the
+    // root, but a manager may nest the client deeper and move an inner frame.
+    Window current = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count)) {
+            break;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == 0 || parent == root) {
+            break;
+        }
+        XSelectInput(display, parent, StructureNotifyMask);
+        current = parent;
+    }
+    m_watched.insert(window);
+}
+
+void X11WindowChangeWatcher::catchUp() {
+    if (m_notifier && !m_connection->isBroken()) {
+        drain();
     }
 }
 

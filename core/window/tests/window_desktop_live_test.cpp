@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 using namespace tavlo;
@@ -179,11 +180,99 @@ TEST_F(LiveDesktop, AWindowThatNamesNoProcessIsStillHit) {
     testing_support::X11TestWindow anonymous(QRect(800, 600, 200, 150), "anonymous", "SorvelAnonymous",
                                              QStringLiteral("No process"), 0);
     ASSERT_TRUE(anonymous.showAndWaitUntilManaged());
-    const auto hit = hitTester().hitTest(Point{850, 650});
+    // Where the manager put it: a tiling one decides the place itself.
+    Display *display = anonymous.display();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    ASSERT_TRUE(XTranslateCoordinates(display, anonymous.id(), DefaultRootWindow(display), 50, 50, &x, &y, &child));
+    const auto hit = hitTester().hitTest(space.windowListFromRoot(QPoint(x, y)));
     ASSERT_TRUE(hit.isFound()) << qPrintable(rawValue(*hit.failure()));
     EXPECT_EQ(hit.snapshot()->id, anonymous.id());
     EXPECT_EQ(hit.snapshot()->ownerPID, 0);
     EXPECT_EQ(hit.snapshot()->ownerName, QStringLiteral("SorvelAnonymous"));
+}
+
+// The window in front is the one the X server stacks in front, whatever the manager's stacking list says: a
+// manager may keep that list behind (fluxbox does when it raises a window). Here the list is made to say the
+// opposite of the screen.
+TEST_F(LiveDesktop, TheServersStackingDecidesWhereTheManagersListIsBehind) {
+    const QPoint inBoth(450, 350);
+    const auto front = hitTester().hitTest(space.windowListFromRoot(inBoth));
+    ASSERT_TRUE(front.isFound());
+    if (front.snapshot()->id != beta.id()) {
+        GTEST_SKIP() << "the window manager keeps the two side by side";
+    }
+    Display *display = beta.display();
+    const Window root = DefaultRootWindow(display);
+    const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    ASSERT_EQ(
+        XGetWindowProperty(display, root, stacking, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data),
+        Success);
+    ASSERT_TRUE(data);
+    QList<unsigned long> kept(reinterpret_cast<unsigned long *>(data), reinterpret_cast<unsigned long *>(data) + count);
+    XFree(data);
+    // Bottom to top: Beta moved below Alpha.
+    QList<unsigned long> behind = kept;
+    behind.removeAll(beta.id());
+    behind.insert(behind.indexOf(alpha.id()), beta.id());
+    const auto write = [&](const QList<unsigned long> &windows) {
+        XChangeProperty(display, root, stacking, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(windows.constData()), int(windows.size()));
+        XSync(display, False);
+    };
+    write(behind);
+    const auto hit = hitTester().hitTest(space.windowListFromRoot(inBoth));
+    // The manager owns the property: put back what it said.
+    write(kept);
+    ASSERT_TRUE(hit.isFound());
+    EXPECT_EQ(hit.snapshot()->id, beta.id());
+}
+
+// Under a window manager that keeps no client list (no EWMH), the windows are still listed, front to back, from the
+// root's children: the client inside each frame. Here the manager's lists are taken away for a moment.
+TEST_F(LiveDesktop, WithoutTheManagersListsTheWindowsAreFoundInTheRootsChildren) {
+    const auto ours = [this] { return ids(query(WindowListOption::onScreenOnly, onlyOurClients()).windows()); };
+    const auto listed = ours();
+    ASSERT_EQ(listed.size(), 3);
+    Display *display = beta.display();
+    const Window root = DefaultRootWindow(display);
+    struct Kept {
+        Atom name;
+        QList<unsigned long> windows;
+    };
+    QList<Kept> kept;
+    for (const char *name : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"}) {
+        Kept property{XInternAtom(display, name, False), {}};
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, root, property.name, 0, 4096, True, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            property.windows = QList<unsigned long>(reinterpret_cast<unsigned long *>(data),
+                                                    reinterpret_cast<unsigned long *>(data) + count);
+            XFree(data);
+        }
+        kept.append(property);
+    }
+    XSync(display, False);
+    const auto found = ours();
+    // The manager owns the properties: put back what it said.
+    for (const auto &property : kept) {
+        XChangeProperty(display, root, property.name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(property.windows.constData()),
+                        int(property.windows.size()));
+    }
+    XSync(display, False);
+    EXPECT_EQ(found, listed);
 }
 
 // Pointer locations come from the server in root coordinates; whichever monitor is primary, they must meet the

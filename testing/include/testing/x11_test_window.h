@@ -45,6 +45,7 @@ bool floatOnTilingDesktop(Display *display, unsigned long window, const QRect &g
 // A plain top-level client window for live tests, on its own connection, with a known class, title and pid.
 class X11TestWindow {
 public:
+    // Empty names set no WM_CLASS, and process 0 no _NET_WM_PID: many small X clients (xev) leave both out.
     X11TestWindow(const QRect &geometry, const QByteArray &instanceName, const QByteArray &className,
                   const QString &title, qint64 processId);
     ~X11TestWindow();

@@ -12,9 +12,8 @@ namespace sorvel {
 enum class GestureActionSelection {
     all,
     // Those that act on no window: media and volume keys, opening URLs, applications and folders, desktop functions.
+    // The others act on the focused window (ActionPreflight::actsOnFocusedWindow).
     withoutFocus,
-    // Those that act on the focused window (ActionPreflight::actsOnFocusedWindow).
-    focusBound,
 };
 
 // What a matched gesture does, in the parts the dispatch decides on. GUI thread only.

@@ -10,7 +10,8 @@
 
 namespace tavlo {
 class WindowHitTestProvider;
-}
+class WindowHitTestResult;
+} // namespace tavlo
 
 namespace sorvel {
 
@@ -93,8 +94,10 @@ public:
     virtual RunningApplicationActivationOutcome activate(qint32 processIdentifier, std::optional<quint32> window) = 0;
 };
 
-// Through the running applications and the window manager: the application must be running and not ended; the
-// window is then activated. A window whose process is unknown (0) must be listed by the desktop instead.
+// Through the running applications and the window manager. A named window is activated unless its application is
+// known to have ended: it was seen under the pointer, and one that names no application (no class, no process) or
+// that the running applications have not caught up with is a window all the same. Without a window, the process
+// must be a running application that has not ended.
 class WorkspaceRunningApplicationActivator final : public RunningApplicationActivating {
 public:
     WorkspaceRunningApplicationActivator(std::shared_ptr<const runtime::ApplicationQuerying> applications,
@@ -116,7 +119,7 @@ struct UnderCursorActivation {
 
 // Brings the window at a point, and with it its application, to the front, unless it already is. A window of the
 // frontmost application that is not the active one is brought forward too: the keys of a gesture drawn over the
-// second window of a browser belong to that window.
+// second window of a browser belong to that window. So is a window that names no application: it is a window.
 class UnderCursorCoordinator {
 public:
     // `activeWindowProvider` names the window that has the focus; when it cannot tell, the frontmost application
@@ -130,6 +133,8 @@ public:
 
     UnderCursorActivationResult activate(pellum::GesturePoint point) { return activateWindowAt(point).result; }
     UnderCursorActivation activateWindowAt(pellum::GesturePoint point);
+    // The same for a window already found (the hit test of the press), without testing again.
+    UnderCursorActivation activateWindow(const tavlo::WindowHitTestResult &found);
 
 private:
     std::shared_ptr<const tavlo::WindowHitTestProvider> m_hitTestProvider;
@@ -151,6 +156,7 @@ public:
 
     UnderCursorActivationResult activate(pellum::GesturePoint point) { return activateWindowAt(point).result; }
     UnderCursorActivation activateWindowAt(pellum::GesturePoint point);
+    UnderCursorActivation activateWindow(const tavlo::WindowHitTestResult &found);
     bool isActivationEnabled() const { return m_isActivationEnabled(); }
 
 private:

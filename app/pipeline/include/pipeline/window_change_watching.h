@@ -22,6 +22,9 @@ public:
     // while nothing changed. None when the watcher cannot tell (not started, the display went away, no window has
     // the focus): the caller then asks the desktop itself.
     virtual std::optional<quint32> activeWindow() = 0;
+    // Reports at once (through the handler, before returning) the changes the desktop has announced but the event
+    // loop has not read yet, without waiting for the X server: for a caller about to trust what was reported.
+    virtual void catchUp() {}
 };
 
 } // namespace sorvel

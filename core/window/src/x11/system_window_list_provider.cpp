@@ -3,6 +3,7 @@
 #include "tavlo/window_list_entry_reader.h"
 
 #include "x11_session.h"
+#include "x11_stacking_order.h"
 
 #include "x11support/monitors.h"
 
@@ -43,7 +44,8 @@ std::optional<QList<WindowListEntry>> SystemWindowListProvider::list(WindowListO
     }
     std::optional<QList<WindowListEntry>> result;
     const bool ok = m_connection->withSession([&](X11DesktopConnection::Session &session) {
-        auto stacking = session.ewmh.clientListStacking();
+        auto stacking =
+            stackedClientWindows(session.connection.display(), session.connection.rootWindow(), session.properties);
         if (!stacking) {
             return;
         }
