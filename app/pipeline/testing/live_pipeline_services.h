@@ -75,13 +75,15 @@ public:
                                              RecognitionPipeline::pointerScaleOfLiveScreens};
     }
 
-    // The grab watchdog has tests of its own. Here a test process starved by a loaded machine must not see its
-    // presses given back to their windows for being read late, which is the watchdog doing its job.
-    static X11InputEventSource::Options sourceOptions() {
+    X11InputEventSource::Options sourceOptions() const {
         X11InputEventSource::Options options;
-        options.freezeDeadline = std::chrono::seconds(10);
+        options.freezeDeadline = freezeDeadline;
         return options;
     }
+
+    // The grab watchdog has tests of its own. Here a test process starved by a loaded machine must not see its
+    // presses given back to their windows for being read late, which is the watchdog doing its job.
+    std::chrono::milliseconds freezeDeadline = std::chrono::seconds(10);
 
     foundation::QtScheduler scheduler;
     // The live source of the last pipeline made, for tests that watch what it holds.
