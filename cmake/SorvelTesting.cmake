@@ -8,9 +8,13 @@
 #   sorvel_add_unit_test_run(NAME <test name> TARGET <target> [ENVIRONMENT VAR=value ...])
 #       Runs a unit test executable once more as another test, for example with another environment.
 #
-#   sorvel_add_x11_test(NAME <target> SOURCES ... LIBRARIES ...)
+#   sorvel_add_x11_test(NAME <target> SOURCES ... LIBRARIES ... [SCALED] [FRACTIONAL]
+#                       [WINDOW_MANAGERS <wm> ...])
 #       A GoogleTest executable that talks to a real X server (DISPLAY must be set). Label: x11.
-#       scripts/run-x11-tests.sh starts Xvfb and openbox for these.
+#       scripts/run-x11-tests.sh starts Xvfb and openbox for these, and sets SORVEL_TEST_WM to the window manager's
+#       name. WINDOW_MANAGERS runs the suite once more under each named window manager (i3, xfwm4, fluxbox), as
+#       <target>_under_<wm> with the label wm-<wm>: the script runs that label on a desktop of its own with that
+#       window manager. A case that needs one window manager's behaviour asks SORVEL_TEST_WM and skips elsewhere.
 #
 # Both define SORVEL_TEST_ARTIFACTS_DIR: a folder in the build tree, one per test executable, where tests write what a
 # person may want to look at (rendered views, screenshots). Tests never write into the current folder.
@@ -51,7 +55,7 @@ endfunction()
 # every conversion between device pixels and units has to round. FRACTIONAL_FILTER <gtest filter> registers only
 # those cases so, to keep the pass short.
 function(sorvel_add_x11_test)
-    cmake_parse_arguments(ARG "SCALED;FRACTIONAL" "NAME;FRACTIONAL_FILTER" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "SCALED;FRACTIONAL" "NAME;FRACTIONAL_FILTER" "SOURCES;LIBRARIES;WINDOW_MANAGERS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} SorvelTestMainX11 GTest::gtest GTest::gmock)
     sorvel_define_test_artifacts_dir(${ARG_NAME})
@@ -71,4 +75,8 @@ function(sorvel_add_x11_test)
         set_tests_properties(${ARG_NAME}_at_150_percent PROPERTIES LABELS fractional-scale TIMEOUT 300 RUN_SERIAL TRUE
             ENVIRONMENT "QT_SCALE_FACTOR=1.5;SORVEL_TEST_EXPECTED_SCALE=1.5")
     endif()
+    foreach(wm IN LISTS ARG_WINDOW_MANAGERS)
+        add_test(NAME ${ARG_NAME}_under_${wm} COMMAND ${ARG_NAME})
+        set_tests_properties(${ARG_NAME}_under_${wm} PROPERTIES LABELS wm-${wm} TIMEOUT 300 RUN_SERIAL TRUE)
+    endforeach()
 endfunction()

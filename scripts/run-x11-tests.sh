@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs the tests labelled x11 of one build tree on a private X server (Xvfb) with a window manager (openbox),
-# and stops both afterwards.
+# and stops both afterwards. The suites registered for other window managers (label wm-<name>) then run again, each
+# on a desktop of its own under that window manager: a tiling one (i3) and a compositing one (xfwm4 with its
+# compositor) and one that keeps its own idea of the stacking (fluxbox); SORVEL_X11_WINDOW_MANAGERS names fewer.
 #   scripts/run-x11-tests.sh <build-dir> [extra ctest arguments...]
 set -euo pipefail
 build_dir=${1:?build directory}
 shift || true
+desktops=$(cd "$(dirname "$0")" && pwd)/x11-desktops
 
 work=$(mktemp -d)
 server_pid=""
@@ -17,7 +20,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+start_window_manager() {
+    local name=$1
+    case $name in
+    openbox) openbox --sm-disable >"$work/$name.log" 2>&1 & ;;
+    i3) i3 -c "$desktops/i3.conf" >"$work/$name.log" 2>&1 & ;;
+    # fluxbox writes its settings back on exit: it gets a copy, and a home of its own for the rest.
+    fluxbox)
+        mkdir -p "$work/fluxbox-home"
+        cp "$desktops/fluxbox-init" "$work/fluxbox-init"
+        HOME="$work/fluxbox-home" fluxbox -rc "$work/fluxbox-init" >"$work/$name.log" 2>&1 &
+        ;;
+    # xfwm4 keeps its settings in xfconf, which it reaches over the session bus: a private bus and settings folder
+    # keep the user's own desktop out of the run.
+    xfwm4) XDG_CONFIG_HOME="$work/config" dbus-run-session -- xfwm4 --compositor=on --sm-client-disable \
+        >"$work/$name.log" 2>&1 & ;;
+    *)
+        echo "unknown window manager: $name" >&2
+        exit 1
+        ;;
+    esac
+    wm_pid=$!
+}
+
 start_desktop() {
+    local window_manager=${1:-openbox}
     # Two monitors side by side on one screen, so tests can move windows between screens. -noreset keeps them:
     # without it the server resets whenever its last client leaves and forgets the monitors.
     exec 3>"$work/display"
@@ -38,17 +65,22 @@ start_desktop() {
     xrandr --setmonitor sorvel-left 1280/338x1024/270+0+0 screen >/dev/null 2>&1 || true
     xrandr --setmonitor sorvel-right 1280/338x1024/270+1280+0 none >/dev/null 2>&1 || true
 
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
+    start_window_manager "$window_manager"
     # Wait until the window manager owns the screen.
     for _ in $(seq 1 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
     export SORVEL_TEST_DISPLAY="$DISPLAY"
+    export SORVEL_TEST_WM="$window_manager"
 }
 
-start_desktop
+stop_desktop() {
+    kill "$wm_pid" "$server_pid" 2>/dev/null || true
+    wait "$wm_pid" "$server_pid" 2>/dev/null || true
+}
+
+start_desktop openbox
 # Each live suite runs once: its tests wait for the events they check, never for a time, so a loaded machine makes
 # them slower, not flaky. A caller may still ask for repeats (--repeat ...); its arguments go to ctest as they are.
 status=0
@@ -59,10 +91,15 @@ if [[ ${SORVEL_X11_HIDPI:-1} != 0 ]]; then
     # Still on the unscaled desktop: each of these tests sets QT_SCALE_FACTOR=1.5 for itself.
     ctest --test-dir "$build_dir" -L fractional-scale --output-on-failure "$@" || status=$?
     # On a desktop of its own: nothing the first pass left behind (a grab, a window, the focus) reaches this one.
-    kill "$wm_pid" "$server_pid" 2>/dev/null || true
-    wait "$wm_pid" "$server_pid" 2>/dev/null || true
-    start_desktop
+    stop_desktop
+    start_desktop openbox
     echo 'Xft.dpi: 192' | xrdb -nocpp -merge
     ctest --test-dir "$build_dir" -L hidpi --output-on-failure "$@" || status=$?
 fi
+for window_manager in ${SORVEL_X11_WINDOW_MANAGERS-i3 xfwm4 fluxbox}; do
+    stop_desktop
+    start_desktop "$window_manager"
+    echo "== live suites under $window_manager"
+    ctest --test-dir "$build_dir" -L "wm-$window_manager" --output-on-failure "$@" || status=$?
+done
 exit "$status"

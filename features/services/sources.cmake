@@ -48,6 +48,7 @@ if(SORVEL_BUILD_TESTS)
             ${services_dir}/tests/plain_message_box_test.cpp
             ${services_dir}/tests/label_elision_test.cpp
             ${services_dir}/tests/shown_key_names_test.cpp
+            ${services_dir}/tests/shown_menu_paths_test.cpp
             ${services_dir}/tests/application_list_panel_test.cpp
             ${services_dir}/tests/rich_text_findings_test.cpp
         LIBRARIES SorvelFeatures SorvelFeaturesTesting Qt6::Test

@@ -91,6 +91,7 @@ bool bindsLikeFallbackFileManager(const QString &id) {
                                  QStringLiteral("thunar"),
                                  QStringLiteral("Thunar"),
                                  QStringLiteral("org.xfce.thunar"),
+                                 QStringLiteral("pcmanfm"),
                                  QStringLiteral("nemo"),
                                  QStringLiteral("caja")};
     return ids.contains(id);
@@ -110,23 +111,28 @@ bool bindsLikeFallbackBrowser(const QString &id) {
     return ids.contains(id);
 }
 
-DefaultAppSeed seedFor(const std::optional<DesktopApplication> &application, bool (*bindsLikeFallback)(const QString &),
-                       const DefaultAppSeed &fallback) {
-    if (!application || !bindsLikeFallback(application->bundleIdentifier)) {
-        return fallback;
+void addSeed(QList<DefaultAppSeed> &seeds, const QList<DesktopApplication> &installed,
+             bool (*bindsLikeFallback)(const QString &), const DefaultAppSeed &fallback) {
+    for (const auto &application : installed) {
+        if (bindsLikeFallback(application.bundleIdentifier)) {
+            DefaultAppSeed seed = fallback;
+            seed.bundleIdentifier = application.bundleIdentifier;
+            seed.displayName =
+                application.displayName.isEmpty() ? application.bundleIdentifier : application.displayName;
+            seeds.append(std::move(seed));
+            return;
+        }
     }
-    DefaultAppSeed seed = fallback;
-    seed.bundleIdentifier = application->bundleIdentifier;
-    seed.displayName = application->displayName.isEmpty() ? application->bundleIdentifier : application->displayName;
-    return seed;
 }
 
 } // namespace
 
 QList<DefaultAppSeed> defaultAppSeeds(const DesktopApplicationDefaults &desktop) {
     const auto &fallback = defaultAppSeeds();
-    return {seedFor(desktop.fileManager, bindsLikeFallbackFileManager, fallback.at(0)),
-            seedFor(desktop.webBrowser, bindsLikeFallbackBrowser, fallback.at(1))};
+    QList<DefaultAppSeed> seeds;
+    addSeed(seeds, desktop.fileManagers, bindsLikeFallbackFileManager, fallback.at(0));
+    addSeed(seeds, desktop.webBrowsers, bindsLikeFallbackBrowser, fallback.at(1));
+    return seeds;
 }
 
 } // namespace sorvel

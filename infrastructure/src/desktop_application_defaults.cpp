@@ -4,22 +4,21 @@ namespace sorvel {
 
 namespace {
 
-std::optional<DesktopApplication> defaultFor(const desktopentries::DefaultApplications &defaults,
-                                             const desktopentries::DesktopEntryCatalog &catalog,
-                                             const QString &mimeType) {
-    const auto entry = defaults.defaultEntry(mimeType, catalog);
-    if (!entry || !entry->isApplication()) {
-        return std::nullopt;
+QList<DesktopApplication> installedFor(const desktopentries::DefaultApplications &defaults,
+                                       const desktopentries::DesktopEntryCatalog &catalog, const QString &mimeType) {
+    QList<DesktopApplication> installed;
+    for (const auto &entry : defaults.applicationsFor(mimeType, catalog)) {
+        installed.append(DesktopApplication{entry.id, entry.name});
     }
-    return DesktopApplication{entry->id, entry->name};
+    return installed;
 }
 
 } // namespace
 
 DesktopApplicationDefaults readDesktopApplicationDefaults(const desktopentries::DefaultApplications &defaults,
                                                           const desktopentries::DesktopEntryCatalog &catalog) {
-    return {defaultFor(defaults, catalog, QStringLiteral("inode/directory")),
-            defaultFor(defaults, catalog, QStringLiteral("x-scheme-handler/https"))};
+    return {installedFor(defaults, catalog, QStringLiteral("inode/directory")),
+            installedFor(defaults, catalog, QStringLiteral("x-scheme-handler/https"))};
 }
 
 } // namespace sorvel

@@ -76,6 +76,12 @@ QString GestureActionExecutor::actionTitle(const GestureAction &action) const {
     return titleOf(m_dependencies.actionTitle, action);
 }
 
+std::optional<QString> GestureActionExecutor::actionSubject(const GestureAction &action,
+                                                            const GestureRunReport &run) const {
+    const auto *core = action.coreAction();
+    return core ? run.subject(*core, m_dependencies.applicationName) : std::nullopt;
+}
+
 void GestureActionExecutor::execute(const GestureAction &action, const std::shared_ptr<GestureRunReport> &run) {
     const auto &logger = m_dependencies.logger;
     logger.debug([&] {
@@ -94,23 +100,26 @@ void GestureActionExecutor::execute(const GestureAction &action, const std::shar
         // The log names the action in English as the program's menus do; the user reads the title in their language.
         // Both are made only for a failure: the localized title reads the language settings, and nearly every
         // action succeeds.
-        sharedActionExecutor().execute(*core, [logger, run, kind = core->kind(),
-                                               localizedTitle = m_dependencies.actionTitle,
-                                               action](const ordane::ActionOutcome &outcome) {
-            if (const auto *error = outcome.result.error()) {
-                logger.error(ordane::logTitle(kind) + QStringLiteral(": failed: ") + error->debugDescription());
-                if (!run) {
-                    return;
+        sharedActionExecutor().execute(
+            *core, [logger, run, kind = core->kind(), localizedTitle = m_dependencies.actionTitle,
+                    applicationName = m_dependencies.applicationName, action](const ordane::ActionOutcome &outcome) {
+                if (const auto *error = outcome.result.error()) {
+                    logger.error(ordane::logTitle(kind) + QStringLiteral(": failed: ") + error->debugDescription());
+                    if (!run) {
+                        return;
+                    }
+                    const QString title = titleOf(localizedTitle, action);
+                    // The notification names what the action was about; the log line above never does.
+                    const auto subject = run->subject(*action.coreAction(), applicationName);
+                    // The opener's bare refusal of a Shortcut would not tell why: no desktop here has them.
+                    if (kind == ordane::ActionKind::runShortcut) {
+                        run->actionFailed(title, run->text(QStringLiteral("gestures.run.failed.reason.no.shortcuts")),
+                                          subject);
+                    } else {
+                        run->actionFailed(title, *error, subject);
+                    }
                 }
-                const QString title = titleOf(localizedTitle, action);
-                // The opener's bare refusal of a Shortcut would not tell why: no desktop here has them.
-                if (kind == ordane::ActionKind::runShortcut) {
-                    run->actionFailed(title, run->text(QStringLiteral("gestures.run.failed.reason.no.shortcuts")));
-                } else {
-                    run->actionFailed(title, *error);
-                }
-            }
-        });
+            });
         return;
     }
 

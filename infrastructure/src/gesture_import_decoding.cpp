@@ -1,5 +1,6 @@
 #include "sorvel/infrastructure/gestures_import_export_service.h"
 
+#include "foundation/outside_text.h"
 #include "json_document.h"
 #include "run_in_background.h"
 #include "sorvel/core/app_configuration.h"
@@ -113,19 +114,6 @@ bool isWithinBounds(const QList<GestureExport> &exports) {
            gestures <= maximumGesturesPerDocument;
 }
 
-// An application's name from a document is shown in the sidebar, menus and messages as one line: control
-// characters (line breaks, escapes, bells) are dropped. Only what is read is cleaned; the format stays as it is.
-QString withoutControlCharacters(const QString &name) {
-    QString cleaned;
-    cleaned.reserve(name.size());
-    for (const QChar character : name) {
-        if (character.category() != QChar::Other_Control) {
-            cleaned.append(character);
-        }
-    }
-    return cleaned;
-}
-
 } // namespace
 
 QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray &data, const StringLookup &strings) {
@@ -160,9 +148,14 @@ QList<GestureExport> GesturesImportExportService::decodeExports(const QByteArray
     if (!isWithinBounds(*decoded)) {
         throw ImportDataError(ImportDataError::Case::tooManyItems, strings);
     }
+    // The names are shown in the sidebar, lists, menus and messages, each as one line, and offered in file names:
+    // what would break the line or turn the text round is dropped. Only what is read is cleaned; the format stays.
     for (auto &exported : *decoded) {
         if (exported.appInfo) {
-            exported.appInfo->displayName = withoutControlCharacters(exported.appInfo->displayName);
+            exported.appInfo->displayName = foundation::cleanedOutsideText(exported.appInfo->displayName);
+        }
+        for (auto &gesture : exported.gestures) {
+            gesture.name = foundation::cleanedOutsideText(gesture.name);
         }
     }
     return std::move(*decoded);

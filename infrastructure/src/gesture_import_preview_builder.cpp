@@ -1,5 +1,6 @@
 #include "sorvel/infrastructure/gestures_import_export_service.h"
 
+#include "foundation/outside_text.h"
 #include "sorvel/core/defaults_keys.h"
 
 #include <QCollator>
@@ -123,8 +124,9 @@ GestureImportPreview GesturesImportExportService::preparePreview(const QList<Ges
     preview.id = QUuid::createUuid();
     preview.entries = std::move(entries);
     if (sourceUrl) {
+        // A file name is outside text like the names inside the file.
         const auto name = sourceUrl->fileName();
-        preview.sourceName = name.isEmpty() ? sourceUrl->toString() : name;
+        preview.sourceName = foundation::cleanedOutsideText(name.isEmpty() ? sourceUrl->toString() : name);
     }
     return preview;
 }

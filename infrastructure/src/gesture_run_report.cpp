@@ -1,5 +1,8 @@
 #include "sorvel/infrastructure/gesture_run_report.h"
 
+#include "foundation/outside_text.h"
+#include "ordane/shortcut_text_parser.h"
+
 namespace sorvel {
 
 namespace {
@@ -11,7 +14,8 @@ GestureRunReport::GestureRunReport(QString gestureName, std::shared_ptr<runtime:
     : m_gestureName(std::move(gestureName)), m_notifier(std::move(notifier)),
       m_strings(strings ? std::move(strings) : std::make_shared<KeyStringLookup>()) {}
 
-void GestureRunReport::actionFailed(const QString &actionTitle, const QString &reason) {
+void GestureRunReport::actionFailed(const QString &actionTitle, const QString &reason,
+                                    const std::optional<QString> &subject) {
     if (m_toldUser) {
         return;
     }
@@ -21,19 +25,21 @@ void GestureRunReport::actionFailed(const QString &actionTitle, const QString &r
     }
     const QString summary =
         m_strings->string(QStringLiteral("gestures.run.failed.summary"), gesturesTable).arg(m_gestureName, actionTitle);
-    m_notifier->notify({summary, reason});
+    m_notifier->notify({summary, subject ? *subject + QLatin1Char('\n') + reason : reason});
 }
 
 QString GestureRunReport::text(const QString &key) const {
     return m_strings->string(key, gesturesTable);
 }
 
-void GestureRunReport::actionFailed(const QString &actionTitle, const ordane::ActionError &error) {
-    actionFailed(actionTitle, reason(error, *m_strings));
+void GestureRunReport::actionFailed(const QString &actionTitle, const ordane::ActionError &error,
+                                    const std::optional<QString> &subject) {
+    actionFailed(actionTitle, reason(error, *m_strings), subject);
 }
 
-void GestureRunReport::actionFailed(const QString &actionTitle, GestureFocusProblem problem) {
-    actionFailed(actionTitle, reason(problem, *m_strings));
+void GestureRunReport::actionFailed(const QString &actionTitle, GestureFocusProblem problem,
+                                    const std::optional<QString> &subject) {
+    actionFailed(actionTitle, reason(problem, *m_strings), subject);
 }
 
 QString GestureRunReport::reason(const ordane::ActionError &error, const StringLookup &strings) {
@@ -54,8 +60,43 @@ QString GestureRunReport::reason(const ordane::ActionError &error, const StringL
             .arg(error.path().value_or(QString()), QString::number(error.status().value_or(-1)));
     default:
         // The desktop services describe the rest in this desktop's words ("Not available on this desktop: …",
-        // "Folder does not exist", "The command did not finish within 5 s …"); they never carry a payload.
+        // "Folder does not exist", "The command did not finish within 5 s …"); they never carry a payload,
+        // which the subject line names instead.
         return error.debugDescription();
+    }
+}
+
+std::optional<QString>
+GestureRunReport::subject(const ordane::Action &action,
+                          const std::function<QString(const QString &applicationId)> &applicationName) const {
+    using Kind = ordane::ActionKind;
+    const QString value = action.text().trimmed();
+    if (value.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto line = [&](const char *key, const QString &thing) {
+        constexpr qsizetype longest = 200;
+        QString shown = foundation::cleanedOutsideText(thing);
+        if (shown.size() > longest) {
+            shown = shown.left(longest - 1) + QChar(0x2026);
+        }
+        return m_strings->string(QString::fromLatin1(key), gesturesTable).arg(shown);
+    };
+    switch (action.kind()) {
+    case Kind::keyboardShortcut:
+        return line("gestures.run.failed.subject.keys", ordane::shortcutDisplayText(value));
+    case Kind::openURL:
+        return line("gestures.run.failed.subject.url", value);
+    case Kind::openFolder:
+        return line("gestures.run.failed.subject.folder", value);
+    case Kind::launchApplication: {
+        const QString name = applicationName ? applicationName(value) : QString();
+        return line("gestures.run.failed.subject.application", name.isEmpty() ? value : name);
+    }
+    case Kind::runShortcut:
+        return line("gestures.run.failed.subject.shortcut", value);
+    default:
+        return std::nullopt;
     }
 }
 

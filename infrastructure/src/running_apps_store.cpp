@@ -24,8 +24,9 @@ std::optional<AppInfo> appInfoFromApplicationInfo(const runtime::ApplicationInfo
 }
 
 RunningAppsStore::RunningAppsStore(std::shared_ptr<runtime::RunningApplicationCenter> applicationCenter,
-                                   foundation::Scheduler &scheduler)
-    : m_applicationCenter(std::move(applicationCenter)), m_refreshRequest(scheduler, [this] { refresh(); }) {
+                                   foundation::Scheduler &scheduler, qint64 ownProcessIdentifier)
+    : m_applicationCenter(std::move(applicationCenter)), m_ownProcessIdentifier(ownProcessIdentifier),
+      m_refreshRequest(scheduler, [this] { refresh(); }) {
     assertOnGuiThread();
     refresh();
     startObserving();
@@ -44,7 +45,8 @@ void RunningAppsStore::refresh() {
     };
     QList<Entry> entries;
     for (const auto &application : m_applicationCenter->listRunningApplications()) {
-        if (application.activationPolicy != runtime::ApplicationActivationPolicy::regular) {
+        if (application.activationPolicy != runtime::ApplicationActivationPolicy::regular ||
+            application.processIdentifier == m_ownProcessIdentifier) {
             continue;
         }
         if (auto app = appInfoFromApplicationInfo(application)) {

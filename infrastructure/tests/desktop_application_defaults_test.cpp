@@ -33,9 +33,10 @@ struct FakeDesktop {
         out.write(content);
     }
 
-    void install(const char *id, const char *name) const {
+    void install(const char *id, const char *name, const char *mimeTypes = "") const {
         write(QStringLiteral("data/applications/%1.desktop").arg(QString::fromUtf8(id)),
-              QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" + id + "\n");
+              QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" + id +
+                  "\nMimeType=" + mimeTypes + "\n");
     }
 
     desktopentries::DefaultApplications defaults(QStringList desktops = {}) const {
@@ -97,11 +98,11 @@ TEST_F(SeedingFromTheDesktop, ThunarAsTheDefaultFileManagerIsSeededWithItsOwnKey
                   "# the user's choice\n[Added Associations]\ninode/directory=pcmanfm.desktop;\n"
                   "[Default Applications]\ninode/directory=thunar.desktop;org.gnome.Nautilus.desktop;\n");
     const auto found = desktop.read();
-    ASSERT_TRUE(found.fileManager);
-    EXPECT_EQ(*found.fileManager,
+    ASSERT_FALSE(found.fileManagers.isEmpty());
+    EXPECT_EQ(found.fileManagers.first(),
               (DesktopApplication{QStringLiteral("thunar"), QStringLiteral("Thunar File Manager")}));
-    ASSERT_TRUE(found.webBrowser);
-    EXPECT_EQ(found.webBrowser->bundleIdentifier, QStringLiteral("firefox-esr"));
+    ASSERT_FALSE(found.webBrowsers.isEmpty());
+    EXPECT_EQ(found.webBrowsers.first().bundleIdentifier, QStringLiteral("firefox-esr"));
 
     const auto store = seededStore([this] { return desktop.read(); });
     QStringList seeded;
@@ -136,7 +137,7 @@ TEST_F(SeedingFromTheDesktop, TheFirstInstalledDefaultOfTheMostImportantListWins
          {},
          "thunar",
          "chromium"},
-        {"another group's key counts for nothing",
+        {"an added association comes after the defaults",
          "[Added Associations]\ninode/directory=thunar.desktop\n",
          {},
          "org.gnome.Nautilus",
@@ -146,27 +147,85 @@ TEST_F(SeedingFromTheDesktop, TheFirstInstalledDefaultOfTheMostImportantListWins
         SCOPED_TRACE(c.name);
         desktop.write(QStringLiteral("config/mimeapps.list"), c.userList);
         const auto found = desktop.read(c.desktops);
-        ASSERT_TRUE(found.fileManager);
-        ASSERT_TRUE(found.webBrowser);
-        EXPECT_EQ(found.fileManager->bundleIdentifier, QString::fromUtf8(c.fileManager));
-        EXPECT_EQ(found.webBrowser->bundleIdentifier, QString::fromUtf8(c.browser));
+        ASSERT_FALSE(found.fileManagers.isEmpty());
+        ASSERT_FALSE(found.webBrowsers.isEmpty());
+        EXPECT_EQ(found.fileManagers.first().bundleIdentifier, QString::fromUtf8(c.fileManager));
+        EXPECT_EQ(found.webBrowsers.first().bundleIdentifier, QString::fromUtf8(c.browser));
     }
     // The current desktop's own list comes before the plain one of the same folder.
     desktop.write(QStringLiteral("config/mimeapps.list"), "[Default Applications]\ninode/directory=pcmanfm.desktop\n");
     desktop.write(QStringLiteral("config/xfce-mimeapps.list"),
                   "[Default Applications]\ninode/directory=thunar.desktop\n");
-    EXPECT_EQ(desktop.read({QStringLiteral("XFCE")}).fileManager->bundleIdentifier, QStringLiteral("thunar"));
-    EXPECT_EQ(desktop.read({}).fileManager->bundleIdentifier, QStringLiteral("pcmanfm"));
+    EXPECT_EQ(desktop.read({QStringLiteral("XFCE")}).fileManagers.first().bundleIdentifier, QStringLiteral("thunar"));
+    EXPECT_EQ(desktop.read({}).fileManagers.first().bundleIdentifier, QStringLiteral("pcmanfm"));
 }
 
-// A program whose keys for the presets are not known is not given them: the fallback stays.
-TEST_F(SeedingFromTheDesktop, AnUnknownDefaultOrNoneKeepsTheFallbackSeed) {
-    desktop.write(QStringLiteral("config/mimeapps.list"), "[Default Applications]\ninode/directory=pcmanfm.desktop\n");
-    const auto store = seededStore([this] { return desktop.read(); });
-    ASSERT_EQ(store->apps().size(), 2);
-    EXPECT_EQ(store->apps().elements().at(0).bundleIdentifier, AppConfiguration::Applications::finderBundleIdentifier);
+// With no list naming one, the installed entries that open folders decide, as xdg-mime answers: the seeded file
+// manager is the one installed, never the fallback that is not.
+TEST_F(SeedingFromTheDesktop, WithoutAListedDefaultTheInstalledEntriesDecide) {
+    FakeDesktop bare;
+    bare.install("thunar", "Thunar File Manager", "inode/directory;x-directory/normal;");
+    bare.install("xterm", "XTerm");
+    const auto found = bare.read();
+    ASSERT_EQ(found.fileManagers.size(), 1);
+    EXPECT_EQ(found.fileManagers.first().bundleIdentifier, QStringLiteral("thunar"));
+    EXPECT_TRUE(found.webBrowsers.isEmpty());
 
-    const auto seeds = defaultAppSeeds(DesktopApplicationDefaults{});
+    const auto store = seededStore([&bare] { return bare.read(); });
+    ASSERT_EQ(store->apps().size(), 1) << "no browser is installed, so none is seeded";
+    EXPECT_EQ(store->apps().elements().first().bundleIdentifier, QStringLiteral("thunar"));
+    EXPECT_EQ(gestures->gestures(GestureScope::app(QStringLiteral("thunar"))).size(), 4);
+    EXPECT_TRUE(
+        gestures->gestures(GestureScope::app(AppConfiguration::Applications::finderBundleIdentifier)).isEmpty());
+}
+
+// The order of the candidates: the lists' defaults, their added associations, then the installed entries (in the
+// order of the mimeinfo.cache, then by id); what a list removes is no candidate, unless a list names it default.
+TEST_F(SeedingFromTheDesktop, AssociationsAreAddedAndRemovedAsTheListsSay) {
+    FakeDesktop machine;
+    machine.install("pcmanfm", "PCManFM", "inode/directory;");
+    machine.install("thunar", "Thunar", "inode/directory;");
+    machine.install("caja", "Caja", "inode/directory;");
+    machine.install("nemo", "Nemo");
+    const auto order = [&machine] {
+        QStringList ids;
+        for (const auto &application : machine.read().fileManagers) {
+            ids.append(application.bundleIdentifier);
+        }
+        return ids;
+    };
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("caja"), QStringLiteral("pcmanfm"), QStringLiteral("thunar")}));
+    machine.write(QStringLiteral("data/applications/mimeinfo.cache"),
+                  "[MIME Cache]\ninode/directory=thunar.desktop;nemo.desktop;gone.desktop;pcmanfm.desktop;\n");
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("thunar"), QStringLiteral("pcmanfm"), QStringLiteral("caja")}))
+        << "the cache gives the order; an entry that does not list the type is none";
+    machine.write(QStringLiteral("config/mimeapps.list"),
+                  "[Added Associations]\ninode/directory=nemo.desktop;\n"
+                  "[Removed Associations]\ninode/directory=thunar.desktop;caja.desktop\n");
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("nemo"), QStringLiteral("pcmanfm")}));
+    machine.write(QStringLiteral("system/applications/mimeapps.list"),
+                  "[Default Applications]\ninode/directory=caja.desktop\n");
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("caja"), QStringLiteral("nemo"), QStringLiteral("pcmanfm")}));
+
+    // The first of them whose keys are known is seeded.
+    const auto seeds = defaultAppSeeds(machine.read());
+    ASSERT_EQ(seeds.size(), 1);
+    EXPECT_EQ(seeds.first().bundleIdentifier, QStringLiteral("caja"));
+}
+
+// A program whose keys for the presets are not known is not given them, and neither is one that is not installed:
+// the next installed program that is known is seeded, or none.
+TEST_F(SeedingFromTheDesktop, AnUnknownOrMissingProgramIsNeverSeeded) {
+    const DesktopApplication dolphin{QStringLiteral("org.kde.dolphin"), QStringLiteral("Dolphin")};
+    const DesktopApplication thunar{QStringLiteral("thunar"), QStringLiteral("Thunar")};
+    auto seeds = defaultAppSeeds(DesktopApplicationDefaults{{dolphin, thunar}, {}});
+    ASSERT_EQ(seeds.size(), 1);
+    EXPECT_EQ(seeds.first().bundleIdentifier, QStringLiteral("thunar"));
+    EXPECT_TRUE(defaultAppSeeds(DesktopApplicationDefaults{{dolphin}, {}}).isEmpty());
+    EXPECT_TRUE(defaultAppSeeds(DesktopApplicationDefaults{}).isEmpty());
+
+    // Without a desktop to ask (tests, other platforms) the fallback seeds stay.
+    seeds = defaultAppSeeds();
     EXPECT_EQ(seeds.at(0).bundleIdentifier, AppConfiguration::Applications::finderBundleIdentifier);
     EXPECT_EQ(seeds.at(1).bundleIdentifier, AppConfiguration::Applications::safariBundleIdentifier);
 }

@@ -41,11 +41,16 @@ struct FakeRecognizer final : pellum::GestureRecognizerControlling {
     void retryCaptureNow() override {}
 };
 
-// The summary of a failed run's notification, and the key itself for every other text.
+// The summary of a failed run's notification and its subject lines, and the key itself for every other text.
 struct FailureTexts final : StringLookup {
     QString string(const QString &key, const QString &) const override {
-        return key == QStringLiteral("gestures.run.failed.summary") ? QStringLiteral("Gesture “%1”: %2 did not run")
-                                                                    : key;
+        if (key == QStringLiteral("gestures.run.failed.summary")) {
+            return QStringLiteral("Gesture “%1”: %2 did not run");
+        }
+        if (key.startsWith(QStringLiteral("gestures.run.failed.subject."))) {
+            return key.mid(28) + QStringLiteral(": %1");
+        }
+        return key;
     }
 };
 
@@ -82,6 +87,8 @@ struct GestureActionExecutorTest : ::testing::Test {
             log.channel(QStringLiteral("overlay")),
             notifier,
             std::make_shared<FailureTexts>(),
+            {},
+            [](const QString &id) { return id == u"org.example.Secret" ? QStringLiteral("Secret Editor") : QString(); },
         });
     }
 
@@ -173,13 +180,57 @@ TEST_F(GestureActionExecutorTest, AFailingGestureRaisesExactlyOneNotificationNam
                       executor->beginGestureRun(QStringLiteral("Routine")));
     runAll();
     ASSERT_EQ(notifier->notifications.size(), 2);
-    EXPECT_EQ(notifier->notifications.last().body, QStringLiteral("gestures.run.failed.reason.no.shortcuts"));
+    EXPECT_EQ(notifier->notifications.last().body,
+              QStringLiteral("shortcut: Morning\ngestures.run.failed.reason.no.shortcuts"));
 
     // A second run is told again.
     executor->execute(GestureAction::core(ordane::Action(ordane::ActionKind::lockScreen)),
                       executor->beginGestureRun(QStringLiteral("Again")));
     runAll();
     EXPECT_EQ(notifier->notifications.size(), 3);
+}
+
+// The notice names what failed (the keys, URL, folder, program or Shortcut, shown as outside text) and why; the
+// log names neither the payload nor the program.
+TEST_F(GestureActionExecutorTest, AFailureNoticeNamesWhatTheActionWasAboutAndWhyButTheLogDoesNot) {
+    desktop.workspace->openAnswer = false;
+    desktop.workspace->applicationByIdentifier.insert(QStringLiteral("org.example.Secret"),
+                                                      QUrl::fromLocalFile(QStringLiteral("/apps/secret.desktop")));
+    desktop.workspace->launchError = QStringLiteral("The program could not be started");
+    struct Case {
+        const char *name;
+        ordane::Action action;
+        QString body;
+    };
+    const Case cases[] = {
+        {"folder", ordane::Action::openFolder(QStringLiteral("/nowhere/secret\u202Eplans")),
+         QStringLiteral("folder: /nowhere/secretplans\nFolder does not exist")},
+        {"url", ordane::Action::openURL(QStringLiteral("https://secret.example/x")),
+         QStringLiteral("url: https://secret.example/x\nFailed to open URL")},
+        {"program", ordane::Action::launchApplication(QStringLiteral("org.example.Secret")),
+         QStringLiteral("application: Secret Editor\nFailed to launch application: The program could not be started")},
+        {"program without a name", ordane::Action::launchApplication(QStringLiteral("org.example.Gone")),
+         QStringLiteral("application: org.example.Gone\nUnable to resolve application")},
+        {"shortcut", ordane::Action::runShortcut(QStringLiteral("Secret Flow")),
+         QStringLiteral("shortcut: Secret Flow\ngestures.run.failed.reason.no.shortcuts")},
+    };
+    for (const auto &c : cases) {
+        executor->execute(GestureAction::core(c.action), executor->beginGestureRun(QStringLiteral("Run")));
+        runAll();
+        ASSERT_FALSE(notifier->notifications.isEmpty()) << c.name;
+        EXPECT_EQ(notifier->notifications.last().body, c.body) << c.name;
+    }
+    checker->setStatus(grantel::PermissionType::accessibility(), grantel::PermissionStatus::denied);
+    executor->execute(shortcut("Ctrl+Shift+W"), executor->beginGestureRun(QStringLiteral("Keys")));
+    runAll();
+    EXPECT_EQ(notifier->notifications.last().body,
+              QStringLiteral("keys: Ctrl+Shift+W\ngestures.run.failed.reason.accessibility"));
+
+    for (const auto &entry : log.sink->entries()) {
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("secret"), Qt::CaseInsensitive))
+            << entry.message.toStdString();
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("Ctrl+Shift+W"))) << entry.message.toStdString();
+    }
 }
 
 TEST_F(GestureActionExecutorTest, ARunThatSucceedsOrIsOnlySkippedTellsNobody) {

@@ -540,7 +540,10 @@ TEST_F(Fixture, FileReadsOffTheGuiThreadLookUpTheirErrorTextsBackOnIt) {
     }
 }
 
-TEST_F(Fixture, ImportedApplicationNamesLoseTheirControlCharacters) {
+// Names from a file or the clipboard are shown as one line each and offered in file names: line breaks, controls,
+// direction overrides and isolates, and zero-width characters are dropped from the application's and the gestures'
+// names and from the file's own name; letters and emoji stay. The document itself is not changed.
+TEST_F(Fixture, ImportedNamesLoseWhatWouldBreakOrTurnTheirLine) {
     const struct {
         QString exported;
         QString read;
@@ -549,14 +552,26 @@ TEST_F(Fixture, ImportedApplicationNamesLoseTheirControlCharacters) {
         {QStringLiteral("Ed\nitor\r"), QStringLiteral("Editor")},
         {QStringLiteral("\u001B[31mEditor\u0007"), QStringLiteral("[31mEditor")},
         {QStringLiteral("Tab\tName\u0085"), QStringLiteral("TabName")},
-        {QStringLiteral("Größe Ω"), QStringLiteral("Größe Ω")},
+        {QStringLiteral("Two\u2028Lines\u2029"), QStringLiteral("TwoLines")},
+        {QStringLiteral("Files\u202Elevros."), QStringLiteral("Fileslevros.")},
+        {QStringLiteral("\u2067Iso\u2069\u202Alated\u202C"), QStringLiteral("Isolated")},
+        {QStringLiteral("Zero\u200Bwidth\u2060\uFEFF"), QStringLiteral("Zerowidth")},
+        {QStringLiteral("Größe Ω 📁"), QStringLiteral("Größe Ω 📁")},
     };
     for (const auto &[exported, read] : cases) {
-        const auto document = documentOf(
-            exportOf({gesture("g", {up})}, AppInfo{QStringLiteral("org.example.Editor"), exported, true, {}}));
+        auto named = gesture("g", {up});
+        named.name = exported;
+        const auto document =
+            documentOf(exportOf({named}, AppInfo{QStringLiteral("org.example.Editor"), exported, true, {}}));
         const auto decoded = GesturesImportExportService::decodeExports(document, *strings);
         ASSERT_EQ(decoded.size(), 1);
         ASSERT_TRUE(decoded.at(0).appInfo);
         EXPECT_EQ(decoded.at(0).appInfo->displayName, read) << exported.toStdString();
+        ASSERT_EQ(decoded.at(0).gestures.size(), 1);
+        EXPECT_EQ(decoded.at(0).gestures.at(0).name, read) << exported.toStdString();
     }
+
+    const auto preview = service.preparePreview({exportOf({gesture("g", {up})})},
+                                                QUrl::fromLocalFile(QStringLiteral("/tmp/Files\u202Elevros.json")));
+    EXPECT_EQ(preview.sourceName, QStringLiteral("Fileslevros.json"));
 }

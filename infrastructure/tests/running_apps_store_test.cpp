@@ -32,7 +32,7 @@ struct RunningAppsStoreTest : ::testing::Test {
 };
 } // namespace
 
-TEST_F(RunningAppsStoreTest, ListsRegularNamedApplicationsSortedByPlainCodePointOrder) {
+TEST_F(RunningAppsStoreTest, ListsRegularNamedApplicationsButThisProgramSortedByPlainCodePointOrder) {
     workspace.setRunningApplications({
         makeApplication(1, QStringLiteral("zeta"), QStringLiteral("Zeta")),
         makeApplication(2, QStringLiteral("alpha"), QStringLiteral("alpha")),
@@ -46,8 +46,9 @@ TEST_F(RunningAppsStoreTest, ListsRegularNamedApplicationsSortedByPlainCodePoint
         makeApplication(8, QStringLiteral("noname")),
         makeApplication(9, QStringLiteral("empty"), QString()),
         makeApplication(10, QStringLiteral("beta.two"), QStringLiteral("Beta")),
+        makeApplication(11, QStringLiteral("com.brenlowe.Sorvel"), QStringLiteral("Sorvel")),
     });
-    RunningAppsStore store(center, scheduler);
+    RunningAppsStore store(center, scheduler, 11);
     EXPECT_EQ(names(store.runningApps()), (QStringList{QString(), QStringLiteral("Beta"), QStringLiteral("Beta"),
                                                        QStringLiteral("Zeta"), QStringLiteral("alpha")}));
     EXPECT_EQ(store.runningApps().at(1).bundleIdentifier, QStringLiteral("beta.one"));

@@ -68,16 +68,9 @@ DashboardTint requirementTint(PermissionRequirement requirement) {
 }
 
 bool showsRelaunchHint(const grantel::PermissionType &type) {
-    switch (type.kind()) {
-    case Kind::inputMonitoring:
-    case Kind::screenRecording:
-    case Kind::fullDiskAccess:
-        return true;
-    case Kind::custom:
-        return type.capability().requiresRelaunch;
-    default:
-        return false;
-    }
+    // Only where this desktop needs the program started again for a grant to count: on X11 a permission is a
+    // property of the display and the session, read afresh each time, so none of the built-in ones does.
+    return type.capability().requiresRelaunch;
 }
 
 QString rowSymbolName(const PermissionsDashboardItem &item) {

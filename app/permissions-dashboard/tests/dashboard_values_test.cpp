@@ -211,11 +211,13 @@ TEST_F(DashboardValuesTest, statusLabelsAndTintsFollowTheResult) {
 }
 
 TEST_F(DashboardValuesTest, rowDetailsDependOnTheTypeOnly) {
-    EXPECT_TRUE(showsRelaunchHint(Kind::inputMonitoring));
-    EXPECT_TRUE(showsRelaunchHint(Kind::screenRecording));
-    EXPECT_TRUE(showsRelaunchHint(Kind::fullDiskAccess));
-    EXPECT_FALSE(showsRelaunchHint(Kind::accessibility));
+    // The relaunch line shows where a relaunch is needed, and nothing built in needs one on this desktop.
+    for (const auto kind : {Kind::accessibility, Kind::inputMonitoring, Kind::screenRecording, Kind::notifications,
+                            Kind::automation, Kind::fullDiskAccess}) {
+        EXPECT_FALSE(showsRelaunchHint(kind)) << PermissionType(kind).stableIdentifier().toStdString();
+    }
     EXPECT_TRUE(showsRelaunchHint(PermissionType::custom({QStringLiteral("r"), {false, false, std::nullopt, true}})));
+    EXPECT_FALSE(showsRelaunchHint(PermissionType::custom({QStringLiteral("n"), {true, true, std::nullopt, false}})));
 
     auto custom = item(PermissionType::custom({QStringLiteral("z"), {}}));
     EXPECT_EQ(rowSymbolName(custom), u"questionmark.circle");

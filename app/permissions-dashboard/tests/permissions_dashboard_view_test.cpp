@@ -124,11 +124,15 @@ TEST_F(PermissionsDashboardViewTest, showsTheHostsFivePermissionsGroupedByRequir
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("permission-title"))->text(), u"Screen Recording");
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("permission-icon"))->property("symbolName").toString(),
               u"display");
-    EXPECT_TRUE(screen->findChild<QWidget *>(QStringLiteral("permission-relaunch-hint")));
+    // A grant counts at once on X11: no row says the program must be started again.
+    for (const auto kind :
+         {Kind::accessibility, Kind::screenRecording, Kind::inputMonitoring, Kind::notifications, Kind::automation}) {
+        EXPECT_FALSE(view.dashboard()->rowFor(kind)->findChild<QWidget *>(QStringLiteral("permission-relaunch-hint")))
+            << grantel::PermissionType(kind).stableIdentifier().toStdString();
+    }
     auto *accessibility = view.dashboard()->rowFor(Kind::accessibility);
     EXPECT_EQ(accessibility->findChild<QLabel *>(QStringLiteral("permission-icon"))->property("symbolName").toString(),
               u"accessibility");
-    EXPECT_FALSE(accessibility->findChild<QWidget *>(QStringLiteral("permission-relaunch-hint")));
 
     // Texts the host does not translate come from the dashboard's own table.
     EXPECT_EQ(view.copy().requestLabel.text(), u"Request");

@@ -49,7 +49,7 @@ void StoredGestureRunner::focusUnavailable(const QUuid &id, GestureFocusProblem 
     }
     const auto first = std::find_if(gesture->actions.cbegin(), gesture->actions.cend(), isFocusBound);
     if (first != gesture->actions.cend()) {
-        run->actionFailed(m_executor.actionTitle(*first), problem);
+        run->actionFailed(m_executor.actionTitle(*first), problem, m_executor.actionSubject(*first, *run));
     }
 }
 

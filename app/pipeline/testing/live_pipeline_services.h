@@ -90,9 +90,10 @@ public:
     std::shared_ptr<X11InputEventSource> eventSource;
     foundation::NotificationCenter notifications;
     InMemoryUserDefaults defaults;
-    // The one text a failed gesture's notification is made of; every other text reads as its key.
+    // The texts a failed gesture's notification is made of; every other text reads as its key.
     std::shared_ptr<const StringLookup> strings = std::make_shared<TableStringLookup>(QHash<QString, QString>{
-        {QStringLiteral("gestures.run.failed.summary"), QStringLiteral("Gesture “%1”: %2 did not run")}});
+        {QStringLiteral("gestures.run.failed.summary"), QStringLiteral("Gesture “%1”: %2 did not run")},
+        {QStringLiteral("gestures.run.failed.subject.keys"), QStringLiteral("Keys: %1")}});
     std::shared_ptr<GesturesStore> gestures =
         std::make_shared<GesturesStore>(std::make_shared<InMemoryGesturePersistence>(), scheduler,
                                         std::chrono::milliseconds(0), LogChannel::disabled(), strings);

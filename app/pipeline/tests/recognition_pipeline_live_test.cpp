@@ -284,7 +284,7 @@ TEST_F(RecognitionPipelineLiveTest, AGestureOverAWindowThatTakesNoFocusRunsItsVo
     const auto &told = live.notifier->notifications.first();
     EXPECT_TRUE(told.summary.contains(QStringLiteral("Louder <b>here</b>"))) << told.summary.toStdString();
     EXPECT_TRUE(told.summary.contains(QStringLiteral("Keyboard Shortcut"))) << told.summary.toStdString();
-    EXPECT_EQ(told.body, QStringLiteral("Gestures:gestures.run.failed.reason.no.focus"));
+    EXPECT_EQ(told.body, QStringLiteral("Keys: Ctrl+[\nGestures:gestures.run.failed.reason.no.focus"));
     EXPECT_EQ(live.workspace->frontmostApplication()->bundleIdentifier, clientId);
 }
 

@@ -3,6 +3,7 @@
 #include "shell/shell_environment.h"
 
 #include "features/gesture_actions/gesture_action_catalog.h"
+#include "features/gesture_actions/gesture_action_parameter_sheet_model.h"
 #include "pellum/gesture_recognizer.h"
 #include "pipeline/gesture_event_tap_manager.h"
 #include "pipeline/input_event_source.h"
@@ -157,6 +158,11 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
         root->m_testMode ? nullptr : p.notifier, p.strings,
         [strings = p.strings](const GestureAction &action) {
             return features::GestureActionCatalog::localizedTitle(action, *strings);
+        },
+        // Asked only when an Open Application fails: the name as the action list shows it.
+        [&workspace = p.workspace, apps = bootstrap.registeredAppsStore](const QString &applicationId) {
+            return features::GestureActionParameterSheetModel::applicationDisplayName(
+                applicationId, apps->base(), runtime::WorkspaceApplicationQuery(workspace));
         }});
     bootstrap.gestureActionExecuting = std::make_shared<GestureActionExecutorAdapter>(*bootstrap.gestureActionExecutor);
     bootstrap.shortcutsListing = std::make_shared<ordane::ShortcutsLister>();

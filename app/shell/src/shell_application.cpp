@@ -432,14 +432,8 @@ int runSorvel(int argc, char **argv) {
     features::ApplicationListOpenPanelProvider applicationPanel(
         openPanel,
         [&]() {
-            QList<features::ApplicationListEntry> entries;
-            for (const auto &entry : catalog.entries()) {
-                if (entry.isApplication() && !entry.noDisplay && !entry.hidden && !entry.name.isEmpty() &&
-                    !entry.filePath.isEmpty()) {
-                    entries.append({entry.name, entry.filePath, appIcons.icon(entry.id)});
-                }
-            }
-            return entries;
+            return features::offeredApplications(catalog.entries(), bundleIdentifier,
+                                                 [&](const QString &id) { return appIcons.icon(id); });
         },
         *strings);
     delegate.makeMainWindow = [&]() -> std::unique_ptr<QWidget> {

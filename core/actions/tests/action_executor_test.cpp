@@ -192,7 +192,8 @@ TEST_F(ActionExecutorTest, applicationsLaunchOnlyThroughAnInstalledDesktopEntry)
 
     services.workspace->launchError = QStringLiteral("The program could not be started");
     EXPECT_EQ(errorOf(run(Action::launchApplication(QStringLiteral("org.example.Editor")))),
-              ActionError::openFailed(QStringLiteral("Failed to launch application")));
+              ActionError::openFailed(QStringLiteral("Failed to launch application: The program could not be started")))
+        << "the desktop's reason is told";
 }
 
 TEST_F(ActionExecutorTest, shortcutsRunThroughTheirUrl) {

@@ -3,6 +3,7 @@
 #include "features/gesture_actions/gesture_action_configuration.h"
 
 #include "features/services/localizer.h"
+#include "foundation/outside_text.h"
 #include "sorvel/core/app_configuration.h"
 
 #include <ordane/action_kind.h>
@@ -152,18 +153,18 @@ QList<GestureAction> candidateActions() {
     return result;
 }
 
-// A text from a file or the clipboard, shown in a line of its own: no control characters, and not so long that it
-// pushes the rest of the message away.
+// A text from a file or the clipboard, shown in a line of its own: cleaned as every outside text is, and not so long
+// that it pushes the rest of the message away.
 QString shownForeignText(const QString &value) {
     constexpr qsizetype longest = 80;
-    QString shown;
-    for (const QChar character : value) {
-        if (character.category() != QChar::Other_Control && character.category() != QChar::Other_Format) {
-            shown.append(character);
-        }
-    }
+    QString shown = foundation::cleanedOutsideText(value);
     if (shown.size() > longest) {
-        shown = shown.left(longest - 1) + QChar(0x2026);
+        qsizetype kept = longest - 1;
+        // Never half of a character outside the basic plane.
+        if (shown.at(kept - 1).isHighSurrogate()) {
+            --kept;
+        }
+        shown = shown.left(kept) + QChar(0x2026);
     }
     return shown;
 }

@@ -44,12 +44,15 @@ ImportExportAlertMessage importOutcomeAlert(const ImportReport &report, const st
     if (!report.hasIssues()) {
         return ImportExportAlertMessage::importSuccess(strings, localizedImportSuccessMessage(report, locale, strings));
     }
+    // An import that added and changed nothing is one message: what kept each item out. "Not everything was
+    // imported" would be followed by "Nothing was imported".
+    if (report.appsAdded < 1 && report.gesturesAdded < 1 && !report.settingsChanged) {
+        return ImportExportAlertMessage::importAddedNothing(strings, issueLines.value_or(QString()));
+    }
     QString message =
         fillPlaceholders(strings.string(QStringLiteral("gestures.import.incomplete.message"), gesturesTable), locale,
                          {issueLines.value_or(QString())});
-    if (report.appsAdded > 0 || report.gesturesAdded > 0 || report.settingsChanged) {
-        message += QStringLiteral("\n\n") + localizedImportSuccessMessage(report, locale, strings);
-    }
+    message += QStringLiteral("\n\n") + localizedImportSuccessMessage(report, locale, strings);
     return ImportExportAlertMessage::importIncomplete(strings, message);
 }
 

@@ -36,6 +36,7 @@ protected:
         {QStringLiteral("gestures.import.success.summary"), QStringLiteral("added %1 apps and %2 gestures")},
         {QStringLiteral("import.success.title"), QStringLiteral("Import Complete")},
         {QStringLiteral("import.incomplete.title"), QStringLiteral("Import Incomplete")},
+        {QStringLiteral("import.nothing.title"), QStringLiteral("Nothing Imported")},
         {QStringLiteral("gestures.import.incomplete.message"), QStringLiteral("incomplete: %1")},
     };
     foundation::ManualScheduler scheduler;
@@ -104,17 +105,21 @@ TEST_F(ImportConfirmationTest, OnceImportIsPressedCancelIsNotTakenAndTheImportIs
     EXPECT_EQ(state.importExportAlert()->title, QStringLiteral("Import Complete"));
 }
 
+// An import that added nothing says so once, naming what kept each item out; one that added part says what was
+// left out and what was added.
 TEST_F(ImportConfirmationTest, AnImportWithIssuesIsReportedIncompleteNamingWhatWasNotImported) {
     GestureImportConfirmationModel model(state.bindings(), services());
     struct Case {
         const char *name;
         int gesturesAdded;
+        QString title;
         QString expected;
     };
-    for (const auto &entry : {Case{"nothing added", 0, QStringLiteral("incomplete: Refused: not added")},
-                              Case{"some added", 2,
-                                   QStringLiteral("incomplete: Refused: not added\n\n"
-                                                  "added 0 apps and 2 gestures")}}) {
+    for (const auto &entry :
+         {Case{"nothing added", 0, QStringLiteral("Nothing Imported"), QStringLiteral("Refused: not added")},
+          Case{"some added", 2, QStringLiteral("Import Incomplete"),
+               QStringLiteral("incomplete: Refused: not added\n\n"
+                              "added 0 apps and 2 gestures")}}) {
         state.setImportPreview(previewOf({previewScope(GestureScope::global(), 3, 0)}));
         service.report = ImportReport{};
         service.report.gesturesAdded = entry.gesturesAdded;
@@ -123,7 +128,7 @@ TEST_F(ImportConfirmationTest, AnImportWithIssuesIsReportedIncompleteNamingWhatW
         model.import();
         scheduler.runPending();
         ASSERT_TRUE(state.importExportAlert()) << entry.name;
-        EXPECT_EQ(state.importExportAlert()->title, QStringLiteral("Import Incomplete")) << entry.name;
+        EXPECT_EQ(state.importExportAlert()->title, entry.title) << entry.name;
         EXPECT_TRUE(state.importExportAlert()->isFailure) << entry.name;
         EXPECT_EQ(state.importExportAlert()->message, entry.expected) << entry.name;
     }

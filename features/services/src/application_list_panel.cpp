@@ -36,6 +36,19 @@ QString searchKey(const QString &text) {
 
 } // namespace
 
+QList<ApplicationListEntry> offeredApplications(const QList<desktopentries::DesktopEntry> &entries,
+                                                const QString &ownEntryId,
+                                                const std::function<QIcon(const QString &id)> &icon) {
+    QList<ApplicationListEntry> offered;
+    for (const auto &entry : entries) {
+        if (entry.isApplication() && !entry.noDisplay && !entry.hidden && !entry.name.isEmpty() &&
+            !entry.filePath.isEmpty() && entry.id != ownEntryId) {
+            offered.append({entry.name, entry.filePath, icon ? icon(entry.id) : QIcon()});
+        }
+    }
+    return offered;
+}
+
 ApplicationListDialog::ApplicationListDialog(QList<ApplicationListEntry> entries, const QString &title,
                                              const QString &prompt, const QString &searchPlaceholder, QWidget *parent)
     : QDialog(parent) {

@@ -125,5 +125,37 @@ TEST_F(ApplicationListPanelTest, ShowsHostileNamesAsPlainText) {
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
+
+desktopentries::DesktopEntry installed(const char *id, const char *name) {
+    desktopentries::DesktopEntry entry;
+    entry.id = QString::fromUtf8(id);
+    entry.filePath = QStringLiteral("/usr/share/applications/") + entry.id + QStringLiteral(".desktop");
+    entry.type = QStringLiteral("Application");
+    entry.name = QString::fromUtf8(name);
+    return entry;
+}
+
 } // namespace
+
+TEST(OfferedApplications, ThePickerNeverOffersTheProgramItselfNorEntriesKeptFromMenus) {
+    auto hidden = installed("gone", "Gone");
+    hidden.hidden = true;
+    auto unlisted = installed("helper", "Helper");
+    unlisted.noDisplay = true;
+    auto link = installed("site", "Site");
+    link.type = QStringLiteral("Link");
+    const QList<desktopentries::DesktopEntry> entries{installed("com.brenlowe.Sorvel", "Sorvel"),
+                                                      installed("thunar", "Thunar"),
+                                                      hidden,
+                                                      unlisted,
+                                                      link,
+                                                      installed("xterm", "XTerm")};
+    QStringList offered;
+    for (const auto &entry : offeredApplications(entries, QStringLiteral("com.brenlowe.Sorvel"), {})) {
+        offered.append(entry.name + QLatin1Char('=') + entry.filePath);
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Thunar=/usr/share/applications/thunar.desktop"),
+                                    QStringLiteral("XTerm=/usr/share/applications/xterm.desktop")}));
+}
+
 } // namespace sorvel::features

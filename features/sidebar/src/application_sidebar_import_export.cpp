@@ -1,6 +1,7 @@
 #include "features/sidebar/application_sidebar_view_model.h"
 
 #include "features/services/localizer.h"
+#include "foundation/outside_text.h"
 
 #include "sorvel/core/app_configuration.h"
 
@@ -27,17 +28,10 @@ QString ApplicationSidebarViewModel::applicationExportFileName(const QString &na
 }
 
 QString ApplicationSidebarViewModel::exportFileNamePart(const QString &displayName) {
-    QString name;
-    for (const QChar c : displayName) {
-        // Line breaks and other control characters come with names read from desktop entries; in a file name
-        // they break listings and shell scripts, and a save dialog shows them as nothing at all.
-        const auto category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph) {
-            continue;
-        }
-        name.append(c == u'/' || c == u':' ? QChar(u'-') : c);
-    }
+    // A name from a desktop entry or an import may hold line breaks, which break listings and shell scripts, or a
+    // right-to-left override, which makes "Sorvel-Name.sorvel" read as another extension in the save dialog.
+    QString name = foundation::cleanedOutsideText(displayName);
+    name.replace(u'/', u'-').replace(u':', u'-');
     return name.trimmed();
 }
 

@@ -66,7 +66,9 @@ TEST_F(SidebarImportExportTest, ExportsOnlyTheApplicationsOwnGesturesUnderAClean
     EXPECT_FALSE(written.includeGlobalModifiers);
 }
 
-TEST(SidebarExportFileName, KeepsNoPathSeparatorsLineBreaksOrControlCharacters) {
+// A suggested file name shows what it is: a direction override would make "Sorvel-Name.sorvel" read as a name
+// with another extension.
+TEST(SidebarExportFileName, KeepsNoPathSeparatorsLineBreaksControlsOrDirectionOverrides) {
     const struct {
         QString displayName;
         QString expected;
@@ -77,6 +79,8 @@ TEST(SidebarExportFileName, KeepsNoPathSeparatorsLineBreaksOrControlCharacters) 
         {QStringLiteral("Tab\tBell\aEscape\x1b[31mDel\x7f"), QStringLiteral("TabBellEscape[31mDel")},
         {QStringLiteral(" Para\u2029graph\u2028 "), QStringLiteral("Paragraph")},
         {QStringLiteral("Caf\u00e9 \u00c9diteur"), QStringLiteral("Caf\u00e9 \u00c9diteur")},
+        {QStringLiteral("Report\u202Egpj.exe"), QStringLiteral("Reportgpj.exe")},
+        {QStringLiteral("\u2066Iso\u2069 Zero\u200Bwidth\uFEFF"), QStringLiteral("Iso Zerowidth")},
     };
     for (const auto &test : cases) {
         EXPECT_EQ(ApplicationSidebarViewModel::exportFileNamePart(test.displayName), test.expected)

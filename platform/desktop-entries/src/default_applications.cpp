@@ -49,20 +49,32 @@ QStringList DefaultApplications::listFiles() const {
     return files;
 }
 
-QStringList DefaultApplications::parseDefaults(const QByteArray &content, const QString &mimeType) {
-    QStringList ids;
-    bool inDefaults = false;
+QStringList DefaultApplications::cacheFiles() const {
+    QStringList files;
+    for (const QString &folder : m_data.applicationDirectories()) {
+        files.append(folder + QStringLiteral("/mimeinfo.cache"));
+    }
+    return files;
+}
+
+MimeTypeAssociations DefaultApplications::parseAssociations(const QByteArray &content, const QString &mimeType) {
+    MimeTypeAssociations result;
+    QStringList *group = nullptr;
     for (const QByteArray &rawLine : content.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) {
             continue;
         }
         if (line.startsWith(u'[')) {
-            inDefaults = line == u"[Default Applications]";
+            group = line == u"[Default Applications]"   ? &result.defaults
+                    : line == u"[Added Associations]"   ? &result.added
+                    : line == u"[Removed Associations]" ? &result.removed
+                    : line == u"[MIME Cache]"           ? &result.cached
+                                                        : nullptr;
             continue;
         }
         const auto equals = line.indexOf(u'=');
-        if (!inDefaults || equals < 0 || line.left(equals).trimmed() != mimeType) {
+        if (!group || equals < 0 || line.left(equals).trimmed() != mimeType) {
             continue;
         }
         for (const QString &item : line.mid(equals + 1).split(u';', Qt::SkipEmptyParts)) {
@@ -72,37 +84,92 @@ QStringList DefaultApplications::parseDefaults(const QByteArray &content, const 
             }
             id.chop(8);
             // An id names a file of the applications folders; a path or an empty name is none.
-            if (!id.isEmpty() && !id.contains(u'/') && !ids.contains(id)) {
-                ids.append(id);
+            if (!id.isEmpty() && !id.contains(u'/') && !group->contains(id)) {
+                group->append(id);
             }
         }
     }
-    return ids;
+    return result;
 }
 
-QStringList DefaultApplications::defaultEntryIds(const QString &mimeType) const {
+QStringList DefaultApplications::parseDefaults(const QByteArray &content, const QString &mimeType) {
+    return parseAssociations(content, mimeType).defaults;
+}
+
+namespace {
+
+MimeTypeAssociations readAssociations(const QString &file, const QString &mimeType) {
+    const auto read = foundation::readBoundedRegularFile(file, maximumListBytes);
+    if (const auto *content = std::get_if<QByteArray>(&read)) {
+        return DefaultApplications::parseAssociations(*content, mimeType);
+    }
+    return {};
+}
+
+} // namespace
+
+QList<DesktopEntry> DefaultApplications::applicationsFor(const QString &mimeType,
+                                                         const DesktopEntryCatalog &catalog) const {
+    QList<DesktopEntry> result;
     QStringList ids;
+    const auto consider = [&](const QString &id) {
+        if (ids.contains(id)) {
+            return;
+        }
+        if (auto entry = catalog.entry(id); entry && entry->isApplication()) {
+            ids.append(id);
+            result.append(std::move(*entry));
+        }
+    };
+
+    QStringList defaults;
+    QStringList added;
+    QStringList removed;
     for (const QString &file : listFiles()) {
-        const auto read = foundation::readBoundedRegularFile(file, maximumListBytes);
-        if (const auto *content = std::get_if<QByteArray>(&read)) {
-            for (const QString &id : parseDefaults(*content, mimeType)) {
-                if (!ids.contains(id)) {
-                    ids.append(id);
-                }
+        const auto associations = readAssociations(file, mimeType);
+        defaults += associations.defaults;
+        // A file's removals take away the associations of the files below it, and its own.
+        removed += associations.removed;
+        for (const QString &id : associations.added) {
+            if (!removed.contains(id)) {
+                added.append(id);
             }
         }
     }
-    return ids;
+    for (const QString &id : defaults) {
+        consider(id);
+    }
+    for (const QString &id : added) {
+        consider(id);
+    }
+    // The installed entries that list the type: a stale cache names an entry that no longer does, so the entries
+    // themselves decide, and the cache only gives the order.
+    const auto lists = [&](const QString &id) {
+        const auto entry = catalog.entry(id);
+        return entry && entry->mimeTypes.contains(mimeType) && !removed.contains(id);
+    };
+    for (const QString &file : cacheFiles()) {
+        for (const QString &id : readAssociations(file, mimeType).cached) {
+            if (lists(id)) {
+                consider(id);
+            }
+        }
+    }
+    for (const DesktopEntry &entry : catalog.entries()) {
+        if (lists(entry.id)) {
+            consider(entry.id);
+        }
+    }
+    return result;
 }
 
 std::optional<DesktopEntry> DefaultApplications::defaultEntry(const QString &mimeType,
                                                               const DesktopEntryCatalog &catalog) const {
-    for (const QString &id : defaultEntryIds(mimeType)) {
-        if (auto entry = catalog.entry(id)) {
-            return entry;
-        }
+    auto applications = applicationsFor(mimeType, catalog);
+    if (applications.isEmpty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return std::move(applications.first());
 }
 
 } // namespace desktopentries

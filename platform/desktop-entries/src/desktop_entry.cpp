@@ -1,6 +1,7 @@
 #include "desktopentries/desktop_entry.h"
 
 #include "foundation/bounded_file.h"
+#include "foundation/outside_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +181,9 @@ DesktopEntryResult parseDesktopEntry(const QByteArray &content, const QString &l
     DesktopEntry result;
     result.hidden = parseBoolean(entry.value(QStringLiteral("Hidden")));
     result.type = entry.value(QStringLiteral("Type"));
-    result.name = entry.localized(QStringLiteral("Name"), candidates);
+    // The names and comments are shown in menus, lists and file names: what a package wrote there to break the line
+    // or turn the text round is dropped.
+    result.name = foundation::cleanedOutsideText(entry.localized(QStringLiteral("Name"), candidates));
     // A hidden entry only deletes another one of the same id; it needs nothing else.
     if (!result.hidden) {
         if (result.type.isEmpty()) {
@@ -190,13 +193,18 @@ DesktopEntryResult parseDesktopEntry(const QByteArray &content, const QString &l
             return DesktopEntryError{QStringLiteral("the entry has no Name")};
         }
     }
-    result.genericName = entry.localized(QStringLiteral("GenericName"), candidates);
-    result.comment = entry.localized(QStringLiteral("Comment"), candidates);
+    result.genericName = foundation::cleanedOutsideText(entry.localized(QStringLiteral("GenericName"), candidates));
+    result.comment = foundation::cleanedOutsideText(entry.localized(QStringLiteral("Comment"), candidates));
     result.exec = entry.value(QStringLiteral("Exec"));
     result.tryExec = entry.value(QStringLiteral("TryExec"));
     result.path = entry.value(QStringLiteral("Path"));
     result.icon = entry.localized(QStringLiteral("Icon"), candidates);
     result.startupWMClass = entry.value(QStringLiteral("StartupWMClass"));
+    for (const QString &type : entry.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts)) {
+        if (const QString trimmed = type.trimmed(); !trimmed.isEmpty()) {
+            result.mimeTypes.append(trimmed);
+        }
+    }
     result.noDisplay = parseBoolean(entry.value(QStringLiteral("NoDisplay")));
     result.terminal = parseBoolean(entry.value(QStringLiteral("Terminal")));
     return result;

@@ -59,7 +59,8 @@ TEST(DesktopEntryParsing, ReadsTheKeysOfTheEntryGroupOnly) {
 TEST(DesktopEntryParsing, UndoesStringEscapesButKeepsOthersForTheExecQuoting) {
     const auto entry = parsed("[Desktop Entry]\nType=Application\nName=A\\sB\\tC\\\\D\n"
                               "Exec=sh -c \"echo \\\\\"hi\\\\\"\"\n");
-    EXPECT_EQ(entry.name, u"A B\tC\\D");
+    // The tab "\\t" stands for is a control character, which no name keeps.
+    EXPECT_EQ(entry.name, u"A BC\\D");
     EXPECT_EQ(entry.exec, u"sh -c \"echo \\\"hi\\\"\"");
 }
 
@@ -90,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(Table, DesktopEntryLocale,
                                            LocaleCase{"sr_RS.UTF-8@latin", "Srbija latinica"},
                                            LocaleCase{"sr_BA@latin", "Latinica"}, LocaleCase{"fr_FR", "Default"}),
                          caseName);
+
+// A package's names and comments are shown in menus, the picker and file names: what would break the line or turn
+// the text round is dropped, and a name of nothing but that is no name.
+TEST(DesktopEntryParsing, NamesKeepNoCharactersThatChangeTheLayout) {
+    const auto entry = parsed("[Desktop Entry]\nType=Application\nName=Files\u2028Two\u202Elevros.\n"
+                              "GenericName=File\u200BManager\nComment=Browse\u2066 files\u2069\n"
+                              "MimeType=inode/directory; x-directory/normal;;\n");
+    EXPECT_EQ(entry.name, QStringLiteral("FilesTwolevros."));
+    EXPECT_EQ(entry.genericName, QStringLiteral("FileManager"));
+    EXPECT_EQ(entry.comment, QStringLiteral("Browse files"));
+    EXPECT_EQ(entry.mimeTypes, (QStringList{QStringLiteral("inode/directory"), QStringLiteral("x-directory/normal")}));
+    EXPECT_EQ(errorOf("[Desktop Entry]\nType=Application\nName=\u202E\u200B\n"),
+              QStringLiteral("the entry has no Name"));
+}
 
 TEST(DesktopEntryParsing, AHiddenEntryNeedsNoNameOrType) {
     const auto entry = parsed("[Desktop Entry]\nHidden=true\n");

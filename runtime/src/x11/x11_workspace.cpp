@@ -1,5 +1,6 @@
 #include "runtime/x11/x11_workspace.h"
 
+#include "foundation/outside_text.h"
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
@@ -141,8 +142,10 @@ X11Workspace::Window X11Workspace::describe(unsigned long window) {
             result.localizedName = entry->name;
         }
     }
-    if (!result.localizedName && !identity.className.isEmpty()) {
-        result.localizedName = identity.className;
+    // A window's class is whatever its program set; it is shown as the application's name.
+    if (const QString className = foundation::cleanedOutsideText(identity.className);
+        !result.localizedName && !className.isEmpty()) {
+        result.localizedName = className;
     }
     return result;
 }

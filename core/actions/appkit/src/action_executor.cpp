@@ -417,8 +417,10 @@ private:
                         reply(ActionResult::success());
                         return;
                     }
-                    const QString message = QStringLiteral("Failed to launch application");
-                    state->log(ActionLogLevel::error, kind, message + QStringLiteral(": ") + *error);
+                    // The desktop's reason names no payload ("The program could not be started"), so the result
+                    // carries it to the user's notice as well as to the log.
+                    const QString message = QStringLiteral("Failed to launch application: ") + *error;
+                    state->log(ActionLogLevel::error, kind, message);
                     reply(ActionResult::failure(ActionError::openFailed(message)));
                 }));
         };

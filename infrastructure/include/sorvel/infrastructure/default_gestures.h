@@ -39,15 +39,17 @@ struct DesktopApplication {
     friend bool operator==(const DesktopApplication &, const DesktopApplication &) = default;
 };
 
-// The programs this desktop opens folders and web pages with; none where it names none that is installed.
+// The installed programs this desktop opens folders and web pages with, the one it opens them with first; empty
+// where none is installed.
 struct DesktopApplicationDefaults {
-    std::optional<DesktopApplication> fileManager;
-    std::optional<DesktopApplication> webBrowser;
+    QList<DesktopApplication> fileManagers;
+    QList<DesktopApplication> webBrowsers;
 };
 
-// The seeds for this desktop: its own file manager and browser where their key bindings for the presets are known
-// (the GNOME file manager, Thunar, Nemo and Caja; Firefox, Chromium, Chrome and Brave), each with the presets bound
-// to that program's keys; otherwise the fallback of defaultAppSeeds() for that role.
+// The seeds for this desktop, for each role the first of its installed programs whose key bindings for the presets
+// are known (the GNOME file manager, Thunar, PCManFM, Nemo and Caja; Firefox, Chromium, Chrome and Brave), with the
+// presets bound to that program's keys. A role none of whose programs is known has no seed: presets are never
+// bound to a program that is not installed.
 QList<DefaultAppSeed> defaultAppSeeds(const DesktopApplicationDefaults &desktop);
 
 } // namespace sorvel

@@ -7,8 +7,9 @@
 
 namespace sorvel {
 
-// This desktop's file manager (the default for "inode/directory") and web browser (the default for
-// "x-scheme-handler/https"), as installed desktop entries with their names. Reads files only; no process is run.
+// This desktop's installed file managers (the applications for "inode/directory") and web browsers (for
+// "x-scheme-handler/https"), the desktop's default of each first, as desktop entries with their names. Reads files
+// only; no process is run.
 DesktopApplicationDefaults readDesktopApplicationDefaults(const desktopentries::DefaultApplications &defaults,
                                                           const desktopentries::DesktopEntryCatalog &catalog);
 

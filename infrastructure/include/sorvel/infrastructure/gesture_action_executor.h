@@ -49,6 +49,9 @@ public:
         std::shared_ptr<const StringLookup> strings = nullptr;
         // The title the user knows an action by; none: the action library's English title.
         std::function<QString(const GestureAction &)> actionTitle = {};
+        // The name the user knows an application by, from its id, for the notification of an Open Application
+        // that failed; none: the id itself.
+        std::function<QString(const QString &applicationId)> applicationName = {};
     };
 
     explicit GestureActionExecutor(Dependencies dependencies);
@@ -68,6 +71,8 @@ public:
     std::shared_ptr<GestureRunReport> beginGestureRun(const QString &gestureName) const;
     // The title the user knows the action by.
     QString actionTitle(const GestureAction &action) const;
+    // What the action is about, as `run`'s notification names it (GestureRunReport::subject).
+    std::optional<QString> actionSubject(const GestureAction &action, const GestureRunReport &run) const;
 
     // The hooks the shared action executor is made with.
     ordane::ActionExecutorConfig makeActionExecutorConfig();

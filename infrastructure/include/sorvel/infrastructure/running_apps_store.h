@@ -7,6 +7,7 @@
 #include "runtime/running_application_center.h"
 #include "sorvel/core/running_apps_store_protocol.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <memory>
@@ -21,11 +22,13 @@ std::optional<AppInfo> appInfoFromApplicationInfo(const runtime::ApplicationInfo
 
 // The running ordinary (regular-policy) applications that have a bundle identifier and a name, sorted by name in
 // plain code-point order (stable, no de-duplication), rebuilt on the next turn after every launch or termination.
+// The program itself (the process `ownProcessIdentifier`) is never among them: it is no application to add.
 // Keeps its application centre alive. GUI thread only, destruction included.
 class RunningAppsStore final : public RunningAppsStoreProtocol {
 public:
     RunningAppsStore(std::shared_ptr<runtime::RunningApplicationCenter> applicationCenter,
-                     foundation::Scheduler &scheduler);
+                     foundation::Scheduler &scheduler,
+                     qint64 ownProcessIdentifier = QCoreApplication::applicationPid());
     ~RunningAppsStore() override;
     RunningAppsStore(const RunningAppsStore &) = delete;
     RunningAppsStore &operator=(const RunningAppsStore &) = delete;
@@ -52,6 +55,7 @@ private:
 
     QList<AppInfo> m_runningApps;
     std::shared_ptr<runtime::RunningApplicationCenter> m_applicationCenter;
+    qint64 m_ownProcessIdentifier;
     StoreChangeNotifier m_changes;
     foundation::ObserverList<QList<AppInfo>> m_listObservers;
     // A refresh never runs inside the centre's notification; several in one turn make one.

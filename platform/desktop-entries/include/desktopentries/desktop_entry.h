@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <variant>
@@ -24,6 +25,8 @@ struct DesktopEntry {
     QString path;
     QString icon;
     QString startupWMClass;
+    // The MIME types the application says it opens ("inode/directory", "x-scheme-handler/https").
+    QStringList mimeTypes;
     bool noDisplay = false;
     // "Deleted": the entry masks entries of the same id with lower precedence and is never shown or launched.
     bool hidden = false;

@@ -2,6 +2,7 @@
 
 #include "features/services/open_panel_provider.h"
 
+#include "desktopentries/desktop_entry.h"
 #include "sorvel/core/string_lookup.h"
 
 #include <QDialog>
@@ -24,6 +25,13 @@ struct ApplicationListEntry {
     QString filePath;
     QIcon icon;
 };
+
+// What the picker offers of the installed desktop entries: the applications shown in menus that have a name and a
+// file, except the program itself (its own entry id, `ownEntryId`): it is no application to add or open.
+// `icon` gives an entry's icon by its id.
+QList<ApplicationListEntry> offeredApplications(const QList<desktopentries::DesktopEntry> &entries,
+                                                const QString &ownEntryId,
+                                                const std::function<QIcon(const QString &id)> &icon);
 
 // A window-modal list of installed applications by name and icon, with a search field. Typing filters by name
 // (ignoring case and accents); the arrow keys move through the list from the field; Return or a double click

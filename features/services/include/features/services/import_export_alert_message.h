@@ -31,6 +31,11 @@ struct ImportExportAlertMessage {
         return {strings.string(QStringLiteral("import.incomplete.title"), QStringLiteral("Localizable")),
                 std::move(message), true};
     }
+    // An import whose every item was kept out: the message names each one and why.
+    static ImportExportAlertMessage importAddedNothing(const StringLookup &strings, QString message) {
+        return {strings.string(QStringLiteral("import.nothing.title"), QStringLiteral("Localizable")),
+                std::move(message), true};
+    }
     static ImportExportAlertMessage importSuccess(const StringLookup &strings, QString message) {
         return {strings.string(QStringLiteral("import.success.title"), QStringLiteral("Localizable")),
                 std::move(message)};
