@@ -262,7 +262,13 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         };
     configuration.callbacks.onRightMouseReleaseRequested =
         [tap, &scheduler = m_services.scheduler](const pellum::GesturePoint &point) {
-            if (const auto manager = tap.lock(); !manager || !manager->postsRightMouseRelease()) {
+            const auto manager = tap.lock();
+            if (!manager) {
+                return;
+            }
+            // Escape, the time-out or a cancel ended the stroke before its release: the grab it holds goes now.
+            manager->endKeptPress();
+            if (!manager->postsRightMouseRelease()) {
                 return;
             }
             scheduler

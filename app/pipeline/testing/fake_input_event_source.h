@@ -29,6 +29,8 @@ public:
     QList<PostedClick> postedClicks;
     QList<pellum::GesturePoint> postedReleases;
     bool postsReleases = true;
+    // How many times the source was told that a kept press's stroke ended before its release.
+    int keptPressEnds = 0;
 
     bool start(Handler handler) override {
         ++startCount;
@@ -55,6 +57,7 @@ public:
     }
     void postRightButtonRelease(pellum::GesturePoint location) override { postedReleases.append(location); }
     bool postsRightButtonRelease() const override { return postsReleases; }
+    void endKeptPress() override { ++keptPressEnds; }
     void setCaptureLostHandler(std::function<void()> handler) override { m_lostHandler = std::move(handler); }
 
     // What the desktop does with the event: nothing reaches a paused or stopped source, which lets it through.

@@ -76,13 +76,15 @@ public:
                                              releaseModifiers};
     }
 
-    // The grab watchdog has tests of its own. Here a test process starved by a loaded machine must not see its
-    // presses given back to their windows for being read late, which is the watchdog doing its job.
-    static X11InputEventSource::Options sourceOptions() {
+    X11InputEventSource::Options sourceOptions() const {
         X11InputEventSource::Options options;
-        options.freezeDeadline = std::chrono::seconds(10);
+        options.freezeDeadline = freezeDeadline;
         return options;
     }
+
+    // The grab watchdog has tests of its own. Here a test process starved by a loaded machine must not see its
+    // presses given back to their windows for being read late, which is the watchdog doing its job.
+    std::chrono::milliseconds freezeDeadline = std::chrono::seconds(10);
 
     foundation::QtScheduler scheduler;
     // Written by the pipeline at each release and read by the key poster, as in the program.

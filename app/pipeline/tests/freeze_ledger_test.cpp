@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -67,6 +68,11 @@ protected:
         ledger.setAlarm(-1);
         close(m_alarm);
     }
+    // Whether the alarm goes off, waiting for it up to `limit`: a time already past rings at once.
+    bool rings(std::chrono::milliseconds limit) const {
+        pollfd alarm{m_alarm, POLLIN, 0};
+        return poll(&alarm, 1, static_cast<int>(limit.count())) == 1;
+    }
     bool ringing() const {
         itimerspec left{};
         timerfd_gettime(m_alarm, &left);
@@ -100,6 +106,14 @@ TEST_F(FreezeLedgerAlarmTest, NoAlarmForPressesAnsweredAlready) {
     EXPECT_TRUE(ledger.awaitUntil({{Device::pointer, 2000}}, later));
     EXPECT_FALSE(ledger.awaitUntil({}, later));
     EXPECT_FALSE(ringing());
+}
+
+// The watchdog has a check to make once the presses it waits for are answered: the answer wakes it.
+TEST_F(FreezeLedgerAlarmTest, AnAlarmAskedToRingWhenThePressesAreAnsweredRingsThen) {
+    EXPECT_TRUE(ledger.awaitUntil({{Device::pointer, 1000}}, later, true));
+    EXPECT_FALSE(rings(std::chrono::milliseconds(0)));
+    ASSERT_TRUE(ledger.claimForHandler(Device::pointer, 1000));
+    EXPECT_TRUE(rings(std::chrono::seconds(10)));
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 #include "grab_watchdog.h"
 
+#include "testing/held_input.h"
 #include "x11support/display_connection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <optional>
@@ -53,7 +59,8 @@ bool idleInItsOwnPoll(const QString &tid) {
 TEST(GrabWatchdogLive, FollowingTheWatchedKeyDoesNotWakeItsThread) {
     auto grabConnection = x11support::DisplayConnection::open();
     ASSERT_TRUE(grabConnection);
-    GrabWatchdog watchdog(grabConnection->display(), std::make_shared<FreezeLedger>(), 400ms, [] {});
+    GrabWatchdog watchdog({grabConnection->display(), grabConnection->display(), 9, 400ms, [] {}, {}},
+                          std::make_shared<FreezeLedger>());
     ASSERT_TRUE(watchdog.start({}));
 
     std::optional<QString> tid;
@@ -67,13 +74,98 @@ TEST(GrabWatchdogLive, FollowingTheWatchedKeyDoesNotWakeItsThread) {
 
     // Ten strokes' worth of Escape grabs and releases.
     for (int stroke = 0; stroke < 10; ++stroke) {
-        watchdog.watchKey(9);
-        watchdog.watchKey(0);
+        watchdog.watchKey(true);
+        watchdog.watchKey(false);
     }
     // Long enough for a woken thread to have run many times over.
     QThread::msleep(100);
     EXPECT_EQ(voluntarySwitches(*tid), before);
     EXPECT_TRUE(idleInItsOwnPoll(*tid));
+}
+
+bool xdotool(const QStringList &arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Waits for the watchdog's thread, which reports on its own; gives up after a generous bound.
+bool waitFor(const std::function<bool()> &condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            return false;
+        }
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// A grab that outlives every button is reported at the next release of a device, one held while a button is down
+// is not, and nothing is reported once nobody holds the pointer.
+TEST(GrabWatchdogLive, ReportsAPointerGrabHeldWithEveryButtonUp) {
+    auto grabConnection = x11support::DisplayConnection::open();
+    ASSERT_TRUE(grabConnection);
+    Display *grabs = grabConnection->display();
+    QMutex mutex;
+    QList<GrabWatchdog::StaleGrab> reports;
+    GrabWatchdog watchdog({grabs, grabs, 9, 400ms, [] {},
+                           [&](GrabWatchdog::StaleGrab stale) {
+                               QMutexLocker locker(&mutex);
+                               reports.append(stale);
+                           }},
+                          std::make_shared<FreezeLedger>());
+    ASSERT_TRUE(watchdog.start({}));
+    const auto reportCount = [&] {
+        QMutexLocker locker(&mutex);
+        return reports.size();
+    };
+    // Each step waits for the check its release causes, so that a report it did not make would have come by then.
+    const auto clickAndWaitForTheCheck = [&](const QStringList &arguments) {
+        const auto checks = watchdog.checkCount();
+        return xdotool(arguments) && waitFor([&] { return watchdog.checkCount() > checks; });
+    };
+
+    ASSERT_EQ(XGrabPointer(grabs, DefaultRootWindow(grabs), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                           CurrentTime),
+              GrabSuccess);
+    XSync(grabs, False);
+    // The left button is held: the grab has a press to serve, whatever the middle one does.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    ASSERT_TRUE(clickAndWaitForTheCheck({QStringLiteral("click"), QStringLiteral("2")}));
+    EXPECT_EQ(reportCount(), 0);
+
+    ASSERT_TRUE(clickAndWaitForTheCheck({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_EQ(reportCount(), 1);
+    EXPECT_TRUE(reports[0].pointer);
+    EXPECT_FALSE(reports[0].keyboard);
+
+    // Let go as the source does, with the release's time: the grab began before it, so it ends.
+    XUngrabPointer(grabs, reports[0].time);
+    XSync(grabs, False);
+    ASSERT_TRUE(clickAndWaitForTheCheck({QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_EQ(reportCount(), 1);
+    watchdog.stop();
+    testing_support::releaseHeldInput(grabs);
+}
+
+TEST(GrabWatchdogLive, ReportsAKeyboardGrabHeldWithTheGrabbedKeyUp) {
+    auto grabConnection = x11support::DisplayConnection::open();
+    ASSERT_TRUE(grabConnection);
+    Display *grabs = grabConnection->display();
+    std::atomic<int> keyboardReports{0};
+    GrabWatchdog watchdog({grabs, grabs, 9, 400ms, [] {},
+                           [&](GrabWatchdog::StaleGrab stale) { keyboardReports += stale.keyboard ? 1 : 0; }},
+                          std::make_shared<FreezeLedger>());
+    ASSERT_TRUE(watchdog.start({}));
+    ASSERT_EQ(XGrabKeyboard(grabs, DefaultRootWindow(grabs), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XSync(grabs, False);
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitFor([&] { return keyboardReports > 0; }));
+    XUngrabKeyboard(grabs, CurrentTime);
+    XSync(grabs, False);
+    watchdog.stop();
 }
 
 } // namespace

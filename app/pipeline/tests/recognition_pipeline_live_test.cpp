@@ -525,6 +525,10 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
         return pipeline->recognizer()->lastFailure() == pellum::GestureRecognitionFailure::gestureTimedOut;
     }));
     EXPECT_FALSE(pipeline->recognizer()->snapshot().overlay.isOverlayVisible);
+    // The time-out let go of the pointer and the keyboard although the button is still held.
+    EXPECT_FALSE(live.eventSource->isEscapeGrabbed());
+    EXPECT_TRUE(
+        pumpUntil(clientRecorder, [&] { return testing::canGrabPointerAndKeyboard(other.display(), other.id()); }));
     ASSERT_TRUE(release());
     ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);

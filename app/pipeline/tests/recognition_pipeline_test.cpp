@@ -14,6 +14,7 @@
 #include "pellum/testing/recording_overlay_manager.h"
 #include "runtime/application_querying.h"
 #include "runtime/testing/fake_workspace.h"
+#include "sorvel/core/defaults_keys.h"
 #include "sorvel/core/notification_names.h"
 #include "sorvel/infrastructure/defaults_gesture_preferences.h"
 #include "sorvel/infrastructure/gesture_action_executor.h"
@@ -301,6 +302,33 @@ TEST_F(RecognitionPipelineTest, ALoneReleaseTakesATurnOnlyWhenTheSourcePostsOne)
     EXPECT_EQ(scheduler.pendingCount(), turnsWithoutRelease + 1);
     scheduler.runPending();
     EXPECT_EQ(source->postedReleases.size(), 1);
+}
+
+// Every way a stroke ends before its release tells the source to let go of the kept press at once, before a later
+// press could be kept; a finished stroke's release leaves it nothing to let go of.
+TEST_F(RecognitionPipelineTest, AStrokeEndedBeforeItsReleaseLetsGoOfTheKeptPressAtOnce) {
+    defaults.set(DefaultsKeys::GestureRecognition::gestureTimeoutSeconds, 2.0);
+    build();
+    const QList<std::pair<const char *, std::function<void()>>> endings{
+        {"Escape", [&] { EXPECT_EQ(send(Kind::keyDown(53), 20, 100), GestureEventDisposition::consume); }},
+        {"time-out", [&] { scheduler.advance(2s); }},
+        {"store change",
+         [&] {
+             apps->add(
+                 AppInfo{QStringLiteral("org.kde.kate"), QStringLiteral("Kate"), true, RequiredModifierKeys::none()});
+             scheduler.advance(RecognitionPipeline::storeChangeDebounce);
+         }},
+    };
+    for (const auto &[name, end] : endings) {
+        const int ends = source->keptPressEnds;
+        beginStrokeLeft();
+        ASSERT_TRUE(strokeShown()) << name;
+        end();
+        EXPECT_FALSE(strokeShown()) << name;
+        EXPECT_EQ(source->keptPressEnds, ends + 1) << name;
+        send(Kind::rightMouseUp(), 20, 100);
+        scheduler.runPending();
+    }
 }
 
 TEST_F(RecognitionPipelineTest, PressesAreDecidedFromTheWindowListReadWhenWindowsLastChanged) {

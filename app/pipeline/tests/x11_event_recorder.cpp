@@ -9,15 +9,18 @@
 
 namespace sorvel::testing {
 
-X11EventRecorder::X11EventRecorder(testing_support::X11TestWindow &window) : m_window(window) {
-    XSelectInput(window.display(), window.id(),
+X11EventRecorder::X11EventRecorder(testing_support::X11TestWindow &window)
+    : X11EventRecorder(window.display(), window.id()) {}
+
+X11EventRecorder::X11EventRecorder(Display *display, unsigned long window) : m_display(display), m_window(window) {
+    XSelectInput(display, window,
                  ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask |
                      PropertyChangeMask);
-    XSync(window.display(), False);
+    XSync(display, False);
 }
 
 void X11EventRecorder::collect() {
-    Display *display = m_window.display();
+    Display *display = m_display;
     XSync(display, False);
     while (XPending(display) > 0) {
         XEvent event;
@@ -50,8 +53,7 @@ int X11EventRecorder::rootX() const {
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(m_window.display(), m_window.id(), DefaultRootWindow(m_window.display()), 0, 0, &x, &y,
-                          &child);
+    XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
     return x;
 }
 
@@ -59,8 +61,7 @@ int X11EventRecorder::rootY() const {
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(m_window.display(), m_window.id(), DefaultRootWindow(m_window.display()), 0, 0, &x, &y,
-                          &child);
+    XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
     return y;
 }
 
@@ -100,6 +101,20 @@ bool pumpUntil(X11EventRecorder &recorder, const std::function<bool()> &conditio
 void pumpFor(X11EventRecorder &recorder, std::chrono::milliseconds duration) {
     pumpUntil(
         recorder, [] { return false; }, duration);
+}
+
+bool canGrabPointerAndKeyboard(Display *display, unsigned long window) {
+    const int pointer =
+        XGrabPointer(display, window, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (pointer == GrabSuccess) {
+        XUngrabPointer(display, CurrentTime);
+    }
+    const int keyboard = XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (keyboard == GrabSuccess) {
+        XUngrabKeyboard(display, CurrentTime);
+    }
+    XSync(display, False);
+    return pointer == GrabSuccess && keyboard == GrabSuccess;
 }
 
 } // namespace sorvel::testing

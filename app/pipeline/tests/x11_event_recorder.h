@@ -22,6 +22,8 @@ public:
     };
 
     explicit X11EventRecorder(testing_support::X11TestWindow &window);
+    // Any window of a connection of the test's own.
+    X11EventRecorder(Display *display, unsigned long window);
 
     // Reads what has arrived, without waiting.
     void collect();
@@ -33,7 +35,8 @@ public:
     int rootY() const;
 
 private:
-    testing_support::X11TestWindow &m_window;
+    Display *m_display;
+    unsigned long m_window;
 };
 
 // Runs xdotool with `arguments` and waits for it, turning the GUI thread's event loop meanwhile (unless
@@ -46,5 +49,9 @@ bool pumpUntil(X11EventRecorder &recorder, const std::function<bool()> &conditio
                std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 // Lets the desktop settle for `duration` while pumping, for checks that nothing (more) arrives.
 void pumpFor(X11EventRecorder &recorder, std::chrono::milliseconds duration);
+
+// Asks the server whether `display`'s client could take the pointer and the keyboard now (grabbing them on
+// `window`), and lets go at once of what it took. False while any other client holds either.
+bool canGrabPointerAndKeyboard(Display *display, unsigned long window);
 
 } // namespace sorvel::testing

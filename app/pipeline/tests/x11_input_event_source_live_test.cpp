@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <unistd.h>
@@ -328,6 +329,95 @@ TEST_F(X11InputEventSourceLiveTest, AStuckGuiThreadDoesNotHoldEscapeDuringAStrok
     ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 1; }));
     // The source read the Escape press before the release, and left it alone: the window has it.
     EXPECT_EQ(seenCount(Kind::keyDown(53)), 0);
+}
+
+// A press and Escape that both wait for their answers: whichever is answered first, the other device is still
+// let go of. Each case runs while the GUI thread does not read, so that both are frozen when it next does.
+struct CrossedPress {
+    const char *name;
+    // xdotool's arguments, made while a kept stroke holds the pointer and Escape is grabbed.
+    QStringList whileHeld;
+    // Those that end it all once both have been read.
+    QStringList afterwards;
+};
+
+void PrintTo(const CrossedPress &crossed, std::ostream *stream) {
+    *stream << crossed.name;
+}
+
+class X11InputEventSourceCrossedPressTest : public X11InputEventSourceLiveTest,
+                                            public ::testing::WithParamInterface<CrossedPress> {};
+
+TEST_P(X11InputEventSourceCrossedPressTest, LeavesThePointerAndKeyboardFree) {
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
+    // A drawn stroke: its release gives no click back that could stand for the next press.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 60), number(centerY)}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return travelled; }));
+    ASSERT_TRUE(xdotool(GetParam().whileHeld, false));
+    ASSERT_TRUE(pumpUntil(recorder,
+                          [&] { return seenCount(Kind::rightMouseDown()) == 2 && seenCount(Kind::keyDown(53)) == 1; }));
+    ASSERT_TRUE(xdotool(GetParam().afterwards));
+    EXPECT_TRUE(pumpUntil(recorder, [&] { return testing::canGrabPointerAndKeyboard(window.display(), window.id()); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, X11InputEventSourceCrossedPressTest,
+    ::testing::Values(
+        // Escape grabbed for the stroke that just ended, pressed while the next press waits.
+        CrossedPress{
+            "EscapeAfterTheNextPress",
+            {QStringLiteral("mouseup"), QStringLiteral("3"), QStringLiteral("mousedown"), QStringLiteral("3"),
+             QStringLiteral("keydown"), QStringLiteral("Escape")},
+            {QStringLiteral("keyup"), QStringLiteral("Escape"), QStringLiteral("mouseup"), QStringLiteral("3")}},
+        // Escape pressed during the stroke, the next press made before Escape was answered.
+        CrossedPress{
+            "NextPressAfterEscape",
+            {QStringLiteral("keydown"), QStringLiteral("Escape"), QStringLiteral("mouseup"), QStringLiteral("3"),
+             QStringLiteral("mousedown"), QStringLiteral("3")},
+            {QStringLiteral("keyup"), QStringLiteral("Escape"), QStringLiteral("mouseup"), QStringLiteral("3")}}),
+    [](const ::testing::TestParamInfo<CrossedPress> &info) { return std::string(info.param.name); });
+
+// The server keeps a button's grab until every button is up: a left button held when the stroke's release comes
+// must not keep the pointer with the program.
+TEST_F(X11InputEventSourceLiveTest, TheStrokesReleaseEndsTheGrabWhileAnotherButtonIsHeld) {
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
+    // A drawn stroke, which gives no click back.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 60), number(centerY)}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return travelled; }));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) == 1; }));
+    EXPECT_TRUE(pumpUntil(recorder, [&] { return testing::canGrabPointerAndKeyboard(window.display(), window.id()); }));
+    // The left button's release is the window's again.
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button1) == 1; }));
+}
+
+// Escape, the time-out or a cancel ended the stroke while the button is still held: the source lets go of the
+// pointer and Escape then, and the rest of the press is the desktop's.
+TEST_F(X11InputEventSourceLiveTest, EndingAKeptPressLetsGoOfThePointerAndEscape) {
+    ASSERT_TRUE(startStandIn());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
+    manager.endKeptPress();
+    EXPECT_FALSE(source.isEscapeGrabbed());
+    EXPECT_TRUE(pumpUntil(recorder, [&] { return testing::canGrabPointerAndKeyboard(window.display(), window.id()); }));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("mouseup"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        return recorder.count(KeyPress, escapeKeycode) == 1 && recorder.count(ButtonRelease, Button3) == 1;
+    }));
+    EXPECT_EQ(seenCount(Kind::keyDown(53)), 0);
+    EXPECT_EQ(seenCount(Kind::rightMouseUp()), 0);
+
+    // The next press is caught as ever.
+    ASSERT_TRUE(rightClick());
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) == 2; }));
+    EXPECT_EQ(seenCount(Kind::rightMouseDown()), 2);
 }
 
 TEST_F(X11InputEventSourceLiveTest, EscapeHeldByAnotherProgramStaysItsAndStrokesStillWork) {

@@ -30,9 +30,11 @@ void FreezeLedger::setAlarm(int timerDescriptor) {
     m_awaited.clear();
 }
 
-bool FreezeLedger::awaitUntil(const std::vector<Press> &presses, std::chrono::steady_clock::time_point deadline) {
+bool FreezeLedger::awaitUntil(const std::vector<Press> &presses, std::chrono::steady_clock::time_point deadline,
+                              bool ringWhenAnswered) {
     const std::lock_guard lock(m_mutex);
     m_awaited.clear();
+    m_ringWhenAnswered = ringWhenAnswered;
     for (const Press &press : presses) {
         if (!answeredLocked(press.first, press.second)) {
             m_awaited.push_back(press);
@@ -73,8 +75,9 @@ bool FreezeLedger::claim(Device device, unsigned long time, Owner owner) {
     if (awaited != m_awaited.end()) {
         m_awaited.erase(awaited);
         if (m_awaited.empty()) {
-            // Nothing the watchdog waits for is left unanswered: its alarm would only wake it for nothing.
-            setAlarmLocked({}, false);
+            // Nothing the watchdog waits for is left unanswered: its alarm would only wake it for nothing, unless it
+            // waits for this very moment (an absolute time already past rings at once).
+            setAlarmLocked(std::chrono::steady_clock::now(), m_ringWhenAnswered);
         }
     }
     return true;

@@ -30,9 +30,11 @@ public:
     // sleeps on instead of waking at a deadline only to find the press answered.
     void setAlarm(int timerDescriptor);
     // The watchdog waits for these presses until `deadline`; the alarm is set for it unless all are answered
-    // already. Returns whether the alarm is set.
+    // already. Returns whether the alarm is set. With `ringWhenAnswered` the answer that leaves none of them
+    // unanswered rings the alarm at once instead of stopping it: the watchdog has work that waits for exactly that.
     using Press = std::pair<Device, unsigned long>;
-    bool awaitUntil(const std::vector<Press> &presses, std::chrono::steady_clock::time_point deadline);
+    bool awaitUntil(const std::vector<Press> &presses, std::chrono::steady_clock::time_point deadline,
+                    bool ringWhenAnswered = false);
 
 private:
     enum class Owner : std::uint8_t { handler, watchdog };
@@ -53,6 +55,7 @@ private:
     std::size_t m_next = 0;
     int m_alarm = -1;
     std::vector<Press> m_awaited;
+    bool m_ringWhenAnswered = false;
 };
 
 } // namespace sorvel

@@ -1,8 +1,13 @@
 #include "grab_watchdog.h"
 
 #include "x11support/display_connection.h"
+#include "x11support/error_trap.h"
+
+// Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
+#include <QtDebug>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput.h>
 #include <X11/extensions/XInput2.h>
 
 #include <fcntl.h>
@@ -14,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sorvel {
@@ -23,22 +29,30 @@ namespace {
 constexpr unsigned int rightButton = 3;
 
 void selectRawEvents(Display *display, bool withKeys) {
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
-    XISetMask(bits.data(), XI_RawButtonPress);
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> masters{};
+    XISetMask(masters.data(), XI_RawButtonPress);
     if (withKeys) {
-        XISetMask(bits.data(), XI_RawKeyPress);
+        XISetMask(masters.data(), XI_RawKeyPress);
     }
-    XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
-    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    // Releases as each physical device reports them: a frozen master device holds its own back until it thaws,
+    // and a release held back behind a grab nobody answers would never come.
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> devices{};
+    XISetMask(devices.data(), XI_RawButtonRelease);
+    std::array<XIEventMask, 2> masks{{{XIAllMasterDevices, static_cast<int>(masters.size()), masters.data()},
+                                      {XIAllDevices, static_cast<int>(devices.size()), devices.data()}}};
+    XISelectEvents(display, DefaultRootWindow(display), masks.data(), static_cast<int>(masks.size()));
     XFlush(display);
+}
+
+// Server times are 32-bit milliseconds that wrap around.
+bool isLater(unsigned long time, unsigned long than) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) - static_cast<std::uint32_t>(than)) > 0;
 }
 
 } // namespace
 
-GrabWatchdog::GrabWatchdog(Display *grabDisplay, std::shared_ptr<FreezeLedger> ledger,
-                           std::chrono::milliseconds deadline, std::function<void()> afterReplay)
-    : m_grabDisplay(grabDisplay), m_ledger(std::move(ledger)), m_deadline(deadline),
-      m_afterReplay(std::move(afterReplay)) {}
+GrabWatchdog::GrabWatchdog(Setup setup, std::shared_ptr<FreezeLedger> ledger)
+    : m_setup(std::move(setup)), m_ledger(std::move(ledger)) {}
 
 GrabWatchdog::~GrabWatchdog() {
     stop();
@@ -65,6 +79,16 @@ bool GrabWatchdog::start(const QByteArray &displayName) {
         m_connection.reset();
         return false;
     }
+    // The checks' round trips go on a connection of their own: the GUI thread selects events on the other one, and
+    // must never wait for a reply meant for this thread.
+    m_probeConnection = x11support::DisplayConnection::open(displayName);
+    if (m_probeConnection) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        m_probeWindow = XCreateWindow(m_probeConnection->display(), m_probeConnection->rootWindow(), -1, -1, 1, 1, 0, 0,
+                                      InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+        m_probeConnection->flush();
+    }
     selectRawEvents(display, false);
     m_alarm = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     m_ledger->setAlarm(m_alarm);
@@ -87,6 +111,8 @@ void GrabWatchdog::stop() {
             fd = -1;
         }
     }
+    m_probeWindow = 0;
+    m_probeConnection.reset();
     m_connection.reset();
 }
 
@@ -98,15 +124,15 @@ void GrabWatchdog::stopThread() {
     }
 }
 
-void GrabWatchdog::watchKey(unsigned int keycode) {
-    if (m_watchedKey.exchange(keycode) == keycode || !m_connection || m_connection->isBroken()) {
+void GrabWatchdog::watchKey(bool watched) {
+    if (m_keyWatched.exchange(watched) == watched || !m_connection || m_connection->isBroken()) {
         return;
     }
     // A select has no reply, so making it here (Xlib threads are initialised) needs nothing from the watchdog
     // thread: waking it for this twice per stroke cost more than the rest of its work. Its key test reads
-    // m_watchedKey, so raw presses of a key no longer watched that are still on their way are ignored.
+    // m_keyWatched, so raw presses of a key no longer watched that are still on their way are ignored.
     Display *display = m_connection->display();
-    selectRawEvents(display, keycode != 0);
+    selectRawEvents(display, watched && m_setup.grabbedKey != 0);
     // Flushing reads whatever has arrived into Xlib's queue, where the watchdog's poll cannot see it. Only a thread
     // on its way to sleep needs the nudge: one that is still taking events takes those too, and then looks again
     // before it sleeps.
@@ -135,6 +161,8 @@ void GrabWatchdog::run() {
     Display *display = m_connection->display();
     std::vector<Pending> pending;
     bool alarmSet = false;
+    // The latest release of a physical device, whose check waits until no press awaits its answer.
+    std::optional<unsigned long> checkAfter;
 
     // The physical buttons that act as the right button under the current pointer mapping: raw events carry the
     // physical number, the grab the logical one.
@@ -157,11 +185,14 @@ void GrabWatchdog::run() {
             }
             const auto *raw = static_cast<const XIRawEvent *>(event.xcookie.data);
             if (event.xcookie.evtype == XI_RawButtonPress && isRightButton(raw->detail)) {
-                pending.push_back({FreezeLedger::Device::pointer, raw->time, Clock::now() + m_deadline});
-            } else if (const unsigned int watched = m_watchedKey; event.xcookie.evtype == XI_RawKeyPress &&
-                                                                  watched != 0 &&
-                                                                  static_cast<unsigned int>(raw->detail) == watched) {
-                pending.push_back({FreezeLedger::Device::keyboard, raw->time, Clock::now() + m_deadline});
+                pending.push_back({FreezeLedger::Device::pointer, raw->time, Clock::now() + m_setup.deadline});
+            } else if (event.xcookie.evtype == XI_RawKeyPress && m_keyWatched && m_setup.grabbedKey != 0 &&
+                       static_cast<unsigned int>(raw->detail) == m_setup.grabbedKey) {
+                pending.push_back({FreezeLedger::Device::keyboard, raw->time, Clock::now() + m_setup.deadline});
+            } else if (event.xcookie.evtype == XI_RawButtonRelease && raw->deviceid == raw->sourceid &&
+                       (!checkAfter || isLater(raw->time, *checkAfter))) {
+                // A physical device's own report (a master's copy names the master and its source apart).
+                checkAfter = raw->time;
             }
             XFreeEventData(display, &event.xcookie);
         }
@@ -173,9 +204,11 @@ void GrabWatchdog::run() {
         bool replayed = false;
         for (const auto &press : pending) {
             if (press.deadline <= now && m_ledger->claimForWatchdog(press.device, press.time)) {
-                XAllowEvents(m_grabDisplay,
-                             press.device == FreezeLedger::Device::pointer ? ReplayPointer : ReplayKeyboard,
-                             press.time);
+                if (press.device == FreezeLedger::Device::pointer) {
+                    XAllowEvents(m_setup.pointerGrabs, ReplayPointer, press.time);
+                } else {
+                    XAllowEvents(m_setup.keyGrabs, ReplayKeyboard, press.time);
+                }
                 replayed = true;
             }
         }
@@ -183,8 +216,14 @@ void GrabWatchdog::run() {
         if (replayed) {
             // A press that never reached the grab (another program held the pointer) is "replayed" too; the
             // server ignores that, so the GUI thread reports only the presses it finds given back.
-            XFlush(m_grabDisplay);
-            m_afterReplay();
+            XFlush(m_setup.pointerGrabs);
+            XFlush(m_setup.keyGrabs);
+            m_setup.afterReplay();
+        }
+        // Every press up to the release has been answered: whatever is still grabbed is no press's freeze.
+        if (checkAfter && pending.empty()) {
+            check(*checkAfter);
+            checkAfter.reset();
         }
 
         int timeout = -1;
@@ -200,10 +239,10 @@ void GrabWatchdog::run() {
                 for (const auto &press : pending) {
                     presses.emplace_back(press.device, press.time);
                 }
-                alarmSet = m_ledger->awaitUntil(presses, next);
+                alarmSet = m_ledger->awaitUntil(presses, next, checkAfter.has_value());
             } else {
-                timeout = static_cast<int>(std::max<long long>(
-                    1, std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count()));
+                timeout = static_cast<int>(
+                    std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count()));
             }
         } else if (alarmSet) {
             alarmSet = m_ledger->awaitUntil({}, {});
@@ -215,9 +254,8 @@ void GrabWatchdog::run() {
             m_sleeping = false;
             continue;
         }
-        std::array<pollfd, 3> fds{{{m_connection->fileDescriptor(), POLLIN, 0},
-                                   {m_wakePipe[0], POLLIN, 0},
-                                   {m_alarm, POLLIN, 0}}};
+        std::array<pollfd, 3> fds{
+            {{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}, {m_alarm, POLLIN, 0}}};
         const int ready = poll(fds.data(), m_alarm >= 0 ? 3 : 2, timeout);
         m_sleeping = false;
         if (ready > 0 && (fds[1].revents & POLLIN)) {
@@ -231,6 +269,84 @@ void GrabWatchdog::run() {
             alarmSet = false;
         }
     }
+}
+
+void GrabWatchdog::check(unsigned long time) {
+    if (!m_probeConnection || m_probeConnection->isBroken()) {
+        ++m_checks;
+        return;
+    }
+    const bool pointerHeld = heldByAnotherClient(false);
+    const bool keyboardHeld = heldByAnotherClient(true);
+    if (pointerHeld || keyboardHeld) {
+        const HeldInput held = physicalInput();
+        const StaleGrab stale{time, pointerHeld && !held.anyButton, keyboardHeld && !held.grabbedKey};
+        if ((stale.pointer || stale.keyboard) && m_setup.staleGrabFound) {
+            m_setup.staleGrabFound(stale);
+        }
+    }
+    // Counted once its report is made: whoever waits for the check finds the report with it.
+    ++m_checks;
+}
+
+bool GrabWatchdog::heldByAnotherClient(bool keyboard) {
+    Display *display = m_probeConnection->display();
+    // The window is never mapped: the server refuses the grab, and says AlreadyGrabbed before it looks at the
+    // window when another client holds the device.
+    const int status =
+        keyboard ? XGrabKeyboard(display, m_probeWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime)
+                 : XGrabPointer(display, m_probeWindow, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+    if (status == GrabSuccess) {
+        // A server that took it after all: let go at once.
+        if (keyboard) {
+            XUngrabKeyboard(display, CurrentTime);
+        } else {
+            XUngrabPointer(display, CurrentTime);
+        }
+        XFlush(display);
+    }
+    return status == AlreadyGrabbed || status == GrabFrozen;
+}
+
+GrabWatchdog::HeldInput GrabWatchdog::physicalInput() {
+    Display *display = m_probeConnection->display();
+    // A device may be unplugged while it is asked.
+    x11support::ErrorTrap trap(display);
+    HeldInput held;
+    int count = 0;
+    XIDeviceInfo *devices = XIQueryDevice(display, XIAllDevices, &count);
+    for (int index = 0; index < count; ++index) {
+        const XIDeviceInfo &info = devices[index];
+        if (info.use != XISlavePointer && info.use != XISlaveKeyboard) {
+            continue;
+        }
+        XDevice *device = XOpenDevice(display, static_cast<XID>(info.deviceid));
+        if (!device) {
+            continue;
+        }
+        if (XDeviceState *state = XQueryDeviceState(display, device)) {
+            const XInputClass *inputClass = state->data;
+            for (int classIndex = 0; classIndex < state->num_classes; ++classIndex) {
+                if (inputClass->c_class == ButtonClass) {
+                    // Bit n stands for button n; bit 0 for none.
+                    const auto *buttons = reinterpret_cast<const XButtonState *>(inputClass);
+                    for (int button = 1; button <= buttons->num_buttons && button < 256; ++button) {
+                        held.anyButton = held.anyButton || (buttons->buttons[button / 8] & (1 << (button % 8))) != 0;
+                    }
+                } else if (inputClass->c_class == KeyClass && m_setup.grabbedKey != 0 && m_setup.grabbedKey < 256) {
+                    const auto *keys = reinterpret_cast<const XKeyState *>(inputClass);
+                    const unsigned int key = m_setup.grabbedKey;
+                    held.grabbedKey = held.grabbedKey || (keys->keys[key / 8] & (1 << (key % 8))) != 0;
+                }
+                inputClass = reinterpret_cast<const XInputClass *>(reinterpret_cast<const char *>(inputClass) +
+                                                                   inputClass->length);
+            }
+            XFreeDeviceState(state);
+        }
+        XCloseDevice(display, device);
+    }
+    XIFreeDeviceInfo(devices);
+    return held;
 }
 
 } // namespace sorvel

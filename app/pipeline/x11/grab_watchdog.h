@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -18,57 +19,104 @@ class DisplayConnection;
 
 namespace sorvel {
 
-// Keeps a stuck GUI thread from freezing the user's pointer or keyboard.
+// Keeps the program from holding the user's pointer or keyboard.
 //
-// The event source's grab is synchronous: the X server freezes the device at a right press until the source
-// answers from the GUI thread. Should the GUI thread be busy elsewhere, the desktop would stop responding. The
-// watchdog runs on a thread of its own with its own connection, on which it follows XInput2 raw presses (the
-// server sends those to every listener, grabbed or not). When a press it saw has not been claimed by the GUI
-// thread within the deadline, it claims it in the shared ledger and replays it on the source's connection (Xlib is
-// thread-safe: DisplayConnection initialises Xlib threads before opening), so the press reaches its window as if
-// nothing had caught it. Replaying with the press's own time stamp makes the request a no-op whenever that press
-// is no longer frozen, so a late or redundant answer can never touch a later grab.
+// The event source's grabs are synchronous: the X server freezes the device at a right press (or, during a stroke,
+// an Escape press) until the source answers from the GUI thread. Should the GUI thread be busy elsewhere, the
+// desktop would stop responding. The watchdog runs on a thread of its own with its own connection, on which it
+// follows XInput2 raw presses (the server sends those to every listener, grabbed or not). When a press it saw has
+// not been claimed by the GUI thread within the deadline, it claims it in the shared ledger and replays it on the
+// connection that holds the grab (Xlib is thread-safe: DisplayConnection initialises Xlib threads before opening),
+// so the press reaches its window as if nothing had caught it. Replaying with the press's own time stamp makes the
+// request a no-op whenever that press is no longer frozen, so a late or redundant answer can never touch a later
+// grab.
+//
+// It also checks the server's word against the grabs' purpose. A grab that a press began ends with its release;
+// so whenever a physical device lets go of a button, the watchdog asks the server whether anyone still holds the
+// pointer or the keyboard while no device holds a button, or the grabbed key. It asks without taking anything: a
+// grab on a window that is not mapped is refused, and the refusal says whether another client holds the device
+// already. Such a grab may well be another program's (a menu holds the pointer between clicks), so the watchdog
+// only reports it, and the source ends a kept press of its own whose release never came. Presses still waiting for
+// an answer are answered first: the grab they froze is no stale one. Nothing runs while the input is idle.
 class GrabWatchdog {
 public:
-    // `grabDisplay`: the source's connection, which holds the grabs. `afterReplay` runs on the watchdog thread after
-    // each replay; it must only queue work for the GUI thread.
-    GrabWatchdog(Display *grabDisplay, std::shared_ptr<FreezeLedger> ledger, std::chrono::milliseconds deadline,
-                 std::function<void()> afterReplay);
+    // What a check found: at `time` (the server's time of the last release seen) no physical device held a button
+    // while the pointer was grabbed (`pointer`), or held the grabbed key while the keyboard was (`keyboard`).
+    struct StaleGrab {
+        unsigned long time = 0;
+        bool pointer = false;
+        bool keyboard = false;
+    };
+
+    struct Setup {
+        // The source's connections: one holds the right button's grab, the other the key's. Apart, because the
+        // server weighs an answer's time stamp against the newest grab its client holds on any device: a key
+        // grabbed after a press would make it ignore the press's answer, and the pointer would stay frozen.
+        Display *pointerGrabs = nullptr;
+        Display *keyGrabs = nullptr;
+        // The X key code the source grabs during a stroke (Escape); 0: none.
+        unsigned int grabbedKey = 0;
+        // How long a press may stay frozen unanswered before it is given back.
+        std::chrono::milliseconds deadline{400};
+        // Runs on the watchdog thread after each replay; it must only queue work for the GUI thread.
+        std::function<void()> afterReplay;
+        // Runs on the watchdog thread when a check finds a grab held for nothing; it must only queue work for the
+        // GUI thread.
+        std::function<void(StaleGrab)> staleGrabFound;
+    };
+
+    GrabWatchdog(Setup setup, std::shared_ptr<FreezeLedger> ledger);
     ~GrabWatchdog();
     GrabWatchdog(const GrabWatchdog &) = delete;
     GrabWatchdog &operator=(const GrabWatchdog &) = delete;
 
-    // Opens the watchdog's own connection and starts the thread. False when the display or XInput 2.2 is missing.
+    // Opens the watchdog's own connections and starts the thread. False when the display or XInput 2.1 is missing.
     bool start(const QByteArray &displayName);
     void stop();
     // Ends the thread and leaves the connection as it is: for a process that is about to end because the display
     // went away, where closing a dead connection could block.
     void stopThread();
 
-    // Also watches presses of this key (an X key code; 0: none), while the source grabs it. Called on the source's
-    // thread, which selects the raw key events itself so that the watchdog thread sleeps on.
-    void watchKey(unsigned int keycode);
+    // Also watches presses of the grabbed key while the source grabs it. Called on the source's thread, which
+    // selects the raw key events itself so that the watchdog thread sleeps on.
+    void watchKey(bool watched);
+
+    // How many times the watchdog has asked the server about the grabs, for tests that wait for a check.
+    std::uint64_t checkCount() const { return m_checks; }
 
 private:
     void run();
     void wake();
+    // Asks the server about the grabs, as of the release at `time`.
+    void check(unsigned long time);
+    // Whether a client other than the watchdog's holds the pointer (or the keyboard), asked without taking it.
+    bool heldByAnotherClient(bool keyboard);
+    struct HeldInput {
+        bool anyButton = false;
+        bool grabbedKey = false;
+    };
+    // What the physical devices hold: a frozen master device holds its own state back, they never do.
+    HeldInput physicalInput();
 
-    Display *m_grabDisplay;
+    Setup m_setup;
     std::shared_ptr<FreezeLedger> m_ledger;
-    std::chrono::milliseconds m_deadline;
-    std::function<void()> m_afterReplay;
 
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     int m_xiOpcode = 0;
+    // The checks' connection, used on the watchdog thread alone, and a window of it that is never mapped: grabs
+    // asked on it are refused, which is the point.
+    std::unique_ptr<x11support::DisplayConnection> m_probeConnection;
+    unsigned long m_probeWindow = 0;
     int m_wakePipe[2] = {-1, -1};
     // Rings at the deadline of the presses waited for; the ledger stops it once they are answered. -1: none, and
     // the thread then wakes at each deadline itself.
     int m_alarm = -1;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
-    std::atomic<unsigned int> m_watchedKey{0};
+    std::atomic<bool> m_keyWatched{false};
     // The thread is about to wait, or waits, in poll().
     std::atomic<bool> m_sleeping{false};
+    std::atomic<std::uint64_t> m_checks{0};
 };
 
 } // namespace sorvel

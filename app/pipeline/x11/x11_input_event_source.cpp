@@ -23,6 +23,7 @@
 #include <X11/keysym.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace sorvel {
 
@@ -65,6 +66,29 @@ std::vector<unsigned int> lockMaskCombinations(Display *display) {
     return combinations;
 }
 
+// Server times are 32-bit milliseconds that wrap around.
+bool isLater(unsigned long time, unsigned long than) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) - static_cast<std::uint32_t>(than)) > 0;
+}
+
+// The server time an event carries, for putting the two connections' events in one order.
+std::optional<unsigned long> eventTime(const XEvent &event) {
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+        return event.xbutton.time;
+    case MotionNotify:
+        return event.xmotion.time;
+    case KeyPress:
+    case KeyRelease:
+        return event.xkey.time;
+    case PropertyNotify:
+        return event.xproperty.time;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 X11InputEventSource::X11InputEventSource(foundation::Scheduler &scheduler) : X11InputEventSource(scheduler, {}) {}
@@ -100,19 +124,26 @@ bool X11InputEventSource::start(Handler handler) {
         m_connection.reset();
         return false;
     }
+    m_keyConnection = x11support::DisplayConnection::open(m_options.displayName);
+    if (!m_keyConnection) {
+        m_connection.reset();
+        return false;
+    }
+    Display *keyDisplay = m_keyConnection->display();
     // Auto-repeat would send Escape presses without releases while it is held; detectable repeat keeps the key
     // grab's bookkeeping to one press and one release.
-    XkbSetDetectableAutoRepeat(display, True, nullptr);
+    XkbSetDetectableAutoRepeat(keyDisplay, True, nullptr);
 
     m_translation = std::make_unique<X11EventTranslation>();
     if (const auto keysym = x11support::keysymForVirtualKey(pellum::KeyCode::escape)) {
-        m_translation->escapeKeycode = XKeysymToKeycode(display, *keysym);
+        m_translation->escapeKeycode = XKeysymToKeycode(keyDisplay, *keysym);
         m_translation->escapeVirtualKeyCode = pellum::KeyCode::escape;
     }
-    m_lockMaskCombinations = lockMaskCombinations(display);
+    m_lockMaskCombinations = lockMaskCombinations(keyDisplay);
     if (!createMarkWindow()) {
         qWarning("sorvel: could not make the window that orders given-back clicks");
         m_translation.reset();
+        m_keyConnection.reset();
         m_connection.reset();
         return false;
     }
@@ -124,6 +155,7 @@ bool X11InputEventSource::start(Handler handler) {
         XDestroyWindow(display, m_markWindow);
         m_markWindow = 0;
         m_translation.reset();
+        m_keyConnection.reset();
         m_connection.reset();
         return false;
     }
@@ -134,13 +166,15 @@ bool X11InputEventSource::start(Handler handler) {
     m_context = new QObject;
     m_notifier = new QSocketNotifier(m_connection->fileDescriptor(), QSocketNotifier::Read, m_context);
     QObject::connect(m_notifier, &QSocketNotifier::activated, m_context, [this] { drain(); });
-    // Any Xlib call on this connection (a sync inside an error trap, a posted click) may read events off the socket
-    // into Xlib's queue, where the socket watcher never sees them; with the pointer frozen no more data would come to
-    // wake us. Before the event loop sleeps, take whatever Xlib already holds.
+    m_keyNotifier = new QSocketNotifier(m_keyConnection->fileDescriptor(), QSocketNotifier::Read, m_context);
+    QObject::connect(m_keyNotifier, &QSocketNotifier::activated, m_context, [this] { drain(); });
+    // Any Xlib call on these connections (a sync inside an error trap, a posted click) may read events off the
+    // socket into Xlib's queue, where the socket watcher never sees them; with the pointer frozen no more data would
+    // come to wake us. Before the event loop sleeps, take whatever Xlib already holds.
     if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
         m_beforeBlocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context, [this] {
-            if (m_connection && !m_connection->isBroken() &&
-                XEventsQueued(m_connection->display(), QueuedAlready) > 0) {
+            if (connectionsUsable() && (XEventsQueued(m_connection->display(), QueuedAlready) > 0 ||
+                                        XEventsQueued(m_keyConnection->display(), QueuedAlready) > 0)) {
                 drain();
             }
         });
@@ -149,7 +183,12 @@ bool X11InputEventSource::start(Handler handler) {
     m_ledger = std::make_shared<FreezeLedger>();
     std::weak_ptr<int> alive = m_alive;
     QObject *context = m_context;
-    m_watchdog = std::make_unique<GrabWatchdog>(display, m_ledger, m_options.freezeDeadline, [alive, context, this] {
+    GrabWatchdog::Setup watchdog;
+    watchdog.pointerGrabs = display;
+    watchdog.keyGrabs = keyDisplay;
+    watchdog.grabbedKey = m_translation->escapeKeycode;
+    watchdog.deadline = m_options.freezeDeadline;
+    watchdog.afterReplay = [alive, context, this] {
         // The replay may have read events into the connection's queue, where the socket watcher cannot see them.
         QMetaObject::invokeMethod(
             context,
@@ -159,12 +198,24 @@ bool X11InputEventSource::start(Handler handler) {
                 }
             },
             Qt::QueuedConnection);
-    });
+    };
+    watchdog.staleGrabFound = [alive, context, this](GrabWatchdog::StaleGrab stale) {
+        QMetaObject::invokeMethod(
+            context,
+            [alive, stale, this] {
+                if (!alive.expired()) {
+                    letGoOfStaleGrabs(stale.time, stale.pointer, stale.keyboard);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    m_watchdog = std::make_unique<GrabWatchdog>(std::move(watchdog), m_ledger);
     if (!m_watchdog->start(m_options.displayName)) {
         qWarning("sorvel: XInput 2.1 is missing; a busy program could hold the pointer until it answers");
         m_watchdog.reset();
     }
     m_connection->flush();
+    m_keyConnection->flush();
     drain();
     return true;
 }
@@ -180,7 +231,7 @@ void X11InputEventSource::stopThreadsForExit() {
 }
 
 void X11InputEventSource::tearDown(bool connectionUsable) {
-    // The watchdog may use the grab connection: it goes first.
+    // The watchdog may use the grab connections: it goes first.
     m_watchdog.reset();
     m_syntheticRelease.cancel();
     m_lossNotice.cancel();
@@ -188,6 +239,17 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_moveFrameStart.reset();
     m_heldMoves.clear();
     m_escapeGrabCheck.reset();
+    if (m_keyConnection) {
+        if (connectionUsable && !m_keyConnection->isBroken()) {
+            ungrabEscape();
+            XSync(m_keyConnection->display(), False);
+        }
+        if (m_keyNotifier) {
+            m_keyNotifier->setEnabled(false);
+        }
+        m_keyNotifier = nullptr;
+        m_keyConnection.reset();
+    }
     if (m_connection) {
         if (connectionUsable && !m_connection->isBroken()) {
             Display *display = m_connection->display();
@@ -198,7 +260,6 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
             if (m_holdingPointer) {
                 XUngrabPointer(display, CurrentTime);
             }
-            ungrabEscape();
             if (m_buttonGrabbed) {
                 XUngrabButton(display, rightButton, AnyModifier, m_connection->rootWindow());
             }
@@ -231,9 +292,13 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_buttonGrabbed = false;
     m_escapeGrabbed = false;
     m_holdingPointer = false;
-    m_holdingKeyboard = false;
+    m_holdingEscape = false;
     m_syntheticButtonDown = false;
     m_drainPosted = false;
+}
+
+bool X11InputEventSource::connectionsUsable() const {
+    return m_connection && !m_connection->isBroken() && m_keyConnection && !m_keyConnection->isBroken();
 }
 
 bool X11InputEventSource::createMarkWindow() {
@@ -271,7 +336,7 @@ void X11InputEventSource::setPaused(bool paused) {
         return;
     }
     m_paused = paused;
-    if (!m_connection || m_connection->isBroken()) {
+    if (!connectionsUsable()) {
         return;
     }
     if (paused && m_buttonGrabbed) {
@@ -285,9 +350,11 @@ void X11InputEventSource::setPaused(bool paused) {
 
 void X11InputEventSource::flushAndDrainSoon() {
     XFlush(m_connection->display());
+    XFlush(m_keyConnection->display());
     // Xlib may read events off the socket while it writes; those sit in its queue, where the socket watcher cannot
     // see them, until something drains the queue. Mostly it has read nothing, and nothing need wake the loop.
-    if (XEventsQueued(m_connection->display(), QueuedAlready) <= 0) {
+    if (XEventsQueued(m_connection->display(), QueuedAlready) <= 0 &&
+        XEventsQueued(m_keyConnection->display(), QueuedAlready) <= 0) {
         return;
     }
     // Inside a drain the running loop takes them before it returns: a turn of the event loop would find nothing.
@@ -315,29 +382,57 @@ void X11InputEventSource::drainOnATurnOfItsOwn() {
 }
 
 void X11InputEventSource::drain() {
-    if (m_connection && !m_connection->isBroken()) {
-        // The socket is read once, and only when Xlib's queue is empty; whatever comes in meanwhile wakes the socket
+    if (connectionsUsable()) {
+        // Each socket is read once, and only when Xlib's queue is empty; whatever comes in meanwhile wakes the socket
         // watcher again. Asking the socket after every event would cost a read that finds nothing each time, since
         // the pointer's events come one by one.
         Display *display = m_connection->display();
-        if (XEventsQueued(display, QueuedAlready) > 0 || XPending(display) > 0) {
+        Display *keyDisplay = m_keyConnection->display();
+        const bool pointerEvents = XEventsQueued(display, QueuedAlready) > 0 || XPending(display) > 0;
+        const bool keyEvents = XEventsQueued(keyDisplay, QueuedAlready) > 0 || XPending(keyDisplay) > 0;
+        if (pointerEvents || keyEvents) {
             const bool outerDrain = m_draining;
             m_draining = true;
-            // Handling an event may stop the source or open a new connection: an event is taken only while this
-            // connection stands and holds one, so that nothing ever blocks here.
-            while (m_connection && !m_connection->isBroken() && m_connection->display() == display &&
-                   XEventsQueued(display, QueuedAlready) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
+            // Handling an event may stop the source or open new connections: an event is taken only while these
+            // connections stand and hold one, so that nothing ever blocks here.
+            XEvent event;
+            while (connectionsUsable() && m_connection->display() == display &&
+                   m_keyConnection->display() == keyDisplay && takeNextEvent(event)) {
                 processEvent(event);
             }
             m_draining = outerDrain;
         }
         settleEscapeGrab();
     }
-    if (m_connection && m_connection->isBroken()) {
+    if ((m_connection && m_connection->isBroken()) || (m_keyConnection && m_keyConnection->isBroken())) {
         loseCapture();
     }
+}
+
+bool X11InputEventSource::takeNextEvent(XEvent &event) {
+    Display *pointer = m_connection->display();
+    Display *keys = m_keyConnection->display();
+    const bool pointerQueued = XEventsQueued(pointer, QueuedAlready) > 0;
+    const bool keysQueued = XEventsQueued(keys, QueuedAlready) > 0;
+    if (!pointerQueued && !keysQueued) {
+        return false;
+    }
+    Display *from = pointerQueued ? pointer : keys;
+    if (pointerQueued && keysQueued) {
+        // In the server's order, as one connection would have had them: an Escape pressed just before the release
+        // cancels the stroke, one pressed just after it is the application's.
+        XEvent pointerHead;
+        XEvent keyHead;
+        XPeekEvent(pointer, &pointerHead);
+        XPeekEvent(keys, &keyHead);
+        const auto pointerTime = eventTime(pointerHead);
+        const auto keyTime = eventTime(keyHead);
+        if (!keyTime || (pointerTime && isLater(*pointerTime, *keyTime))) {
+            from = keys;
+        }
+    }
+    XNextEvent(from, &event);
+    return true;
 }
 
 void X11InputEventSource::paceMove(XEvent &event) {
@@ -402,6 +497,8 @@ void X11InputEventSource::processEvent(XEvent &event) {
         return;
     }
     if (event.type == MotionNotify) {
+        m_lastPointerX = event.xmotion.x_root;
+        m_lastPointerY = event.xmotion.y_root;
         // The grab is ours while a kept press is held: a drag that is let through has no other client to go to.
         paceMove(event);
         return;
@@ -426,7 +523,8 @@ void X11InputEventSource::processEvent(XEvent &event) {
         break;
     case KeyRelease:
         if (m_translation && event.xkey.keycode == m_translation->escapeKeycode) {
-            m_holdingKeyboard = false;
+            // The release of a kept Escape ends its grab.
+            m_holdingEscape = false;
         }
         break;
     default:
@@ -449,21 +547,34 @@ void X11InputEventSource::handleButtonPress(XEvent &event) {
         // Another button while a kept press holds the pointer: the grab is ours, there is no window to give it to.
         return;
     }
-    // Every right press that reaches us activated the passive grab and froze the pointer.
+    m_lastPointerX = event.xbutton.x_root;
+    m_lastPointerY = event.xbutton.y_root;
+    Display *display = m_connection->display();
+    // Every right press that reaches us activated the passive grab and froze the pointer, and with it ended any grab
+    // an earlier press of ours held: a passive grab is only activated while the pointer is not grabbed.
     const unsigned long time = event.xbutton.time;
+    if (m_holdingPointer) {
+        m_holdingPointer = false;
+        ungrabEscape();
+    }
     if (!m_ledger->claimForHandler(FreezeLedger::Device::pointer, time)) {
         qWarning("sorvel: a right-button press waited too long for an answer and was given back to its window");
+        // The ledger knows presses by their millisecond, and a quick click's next press may share it: this one may be
+        // frozen still, behind the one the watchdog gave back. Giving it back too ends such a freeze, and is a no-op
+        // for a press that no longer holds one.
+        XAllowEvents(display, ReplayPointer, time);
+        XFlush(display);
         return;
     }
     const bool keep = deliver(event) == pellum::GestureEventDisposition::consume;
-    if (!m_connection || m_connection->isBroken()) {
+    if (!connectionsUsable() || m_connection->display() != display) {
         return;
     }
-    Display *display = m_connection->display();
     XAllowEvents(display, keep ? AsyncPointer : ReplayPointer, time);
     m_holdingPointer = keep;
     if (keep) {
-        // Flushes the answer together with the key grabs: one write for both.
+        m_keptPressTime = time;
+        // Flushes the answer first, then sends the key grabs on their own connection.
         grabEscape();
     } else {
         XFlush(display);
@@ -474,29 +585,48 @@ void X11InputEventSource::handleButtonRelease(XEvent &event) {
     if (event.xbutton.button != rightButton) {
         return;
     }
+    m_lastPointerX = event.xbutton.x_root;
+    m_lastPointerY = event.xbutton.y_root;
     // The release ends the grab; the press never reached a window, so a release let through has nowhere to go.
+    // The server ends a button's grab only once every button is up: with another one held the pointer would stay
+    // ours until that button's release, which a release the server loses on its way can put off for good.
+    constexpr unsigned int otherButtons =
+        (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask) & ~static_cast<unsigned int>(Button3Mask);
+    if (m_holdingPointer && (event.xbutton.state & otherButtons) != 0) {
+        XUngrabPointer(m_connection->display(), m_keptPressTime);
+        XFlush(m_connection->display());
+    }
     m_holdingPointer = false;
     ungrabEscape();
     deliver(event);
 }
 
 void X11InputEventSource::handleKeyPress(XEvent &event) {
-    if (!m_translation || event.xkey.keycode != m_translation->escapeKeycode || m_holdingKeyboard) {
+    if (!m_translation || event.xkey.keycode != m_translation->escapeKeycode) {
         // Keys pressed while a kept Escape is held come to us with it; there is no window to give them to.
         return;
     }
+    // Every Escape press is answered. The one that activated the key grab froze the keyboard; those that come while a
+    // kept Escape is held (repeats) froze nothing, and their answer is a no-op.
+    Display *display = m_keyConnection->display();
     const unsigned long time = event.xkey.time;
     if (!m_ledger->claimForHandler(FreezeLedger::Device::keyboard, time)) {
+        // As for the right button: another Escape press of the same millisecond may still be frozen.
+        XAllowEvents(display, ReplayKeyboard, time);
+        XFlush(display);
         return;
     }
     const bool keep = deliver(event) == pellum::GestureEventDisposition::consume;
-    if (!m_connection || m_connection->isBroken()) {
+    if (!connectionsUsable() || m_keyConnection->display() != display) {
         return;
     }
-    Display *display = m_connection->display();
     XAllowEvents(display, keep ? AsyncKeyboard : ReplayKeyboard, time);
     XFlush(display);
-    m_holdingKeyboard = keep;
+    if (!m_holdingEscape) {
+        // A press while a kept Escape is held is one of its repeats: the grab is still the first press's.
+        m_holdingEscape = keep;
+        m_keptEscapeTime = time;
+    }
 }
 
 void X11InputEventSource::handlePropertyNotify(const XEvent &event) {
@@ -510,20 +640,21 @@ void X11InputEventSource::handlePropertyNotify(const XEvent &event) {
     }
 }
 
-// Sends the key grabs together with every request queued before them (the press's answer).
+// Sends the key grabs on the key connection, and the pointer connection's requests queued before (the press's
+// answer) with them.
 void X11InputEventSource::grabEscape() {
-    if (m_escapeGrabbed || !m_connection || m_translation->escapeKeycode == 0) {
-        if (m_connection) {
-            XFlush(m_connection->display());
-        }
+    if (m_connection) {
+        XFlush(m_connection->display());
+    }
+    if (m_escapeGrabbed || !m_keyConnection || m_translation->escapeKeycode == 0) {
         return;
     }
-    Display *display = m_connection->display();
-    const auto root = m_connection->rootWindow();
+    Display *display = m_keyConnection->display();
+    const auto root = m_keyConnection->rootWindow();
     const int keycode = static_cast<int>(m_translation->escapeKeycode);
     // Waiting here for the server's word on the grab would hold up the GUI thread for a round trip on every stroke,
-    // just as the stroke's motion comes in. A refusal comes back as an error that the next read of the connection
-    // collects (settleEscapeGrab); until then Escape counts as ours, which costs nothing if it is not.
+    // just as the stroke's motion comes in. A refusal comes back as an error that wakes the key connection's socket
+    // watcher (settleEscapeGrab); until then Escape counts as ours, which costs nothing if it is not.
     m_escapeGrabCheck =
         std::make_unique<x11support::DeferredErrorCheck>(x11support::DeferredErrorCheck::send(display, [&] {
             for (const unsigned int modifiers : m_lockMaskCombinations) {
@@ -533,7 +664,7 @@ void X11InputEventSource::grabEscape() {
     XFlush(display);
     m_escapeGrabbed = true;
     if (m_watchdog) {
-        m_watchdog->watchKey(m_translation->escapeKeycode);
+        m_watchdog->watchKey(true);
     }
     settleEscapeGrab();
 }
@@ -559,24 +690,83 @@ void X11InputEventSource::settleEscapeGrab() {
 void X11InputEventSource::ungrabEscape() {
     // Errors of the grab that come later are swallowed without a word.
     m_escapeGrabCheck.reset();
-    if (!m_escapeGrabbed || !m_connection || m_connection->isBroken()) {
+    if (!m_escapeGrabbed || !connectionsUsable()) {
         m_escapeGrabbed = false;
         return;
     }
-    Display *display = m_connection->display();
+    // A key grab that Escape activated stays until Escape is released; only the passive grab goes here.
+    Display *display = m_keyConnection->display();
     for (const unsigned int modifiers : m_lockMaskCombinations) {
-        XUngrabKey(display, static_cast<int>(m_translation->escapeKeycode), modifiers, m_connection->rootWindow());
+        XUngrabKey(display, static_cast<int>(m_translation->escapeKeycode), modifiers, m_keyConnection->rootWindow());
     }
     flushAndDrainSoon();
     m_escapeGrabbed = false;
     if (m_watchdog) {
-        m_watchdog->watchKey(0);
+        m_watchdog->watchKey(false);
     }
+}
+
+void X11InputEventSource::endKeptPress() {
+    if (!m_holdingPointer || !connectionsUsable()) {
+        return;
+    }
+    // Stamped with the kept press's time: a grab that a later press began (and whose press is still unread) stays.
+    m_holdingPointer = false;
+    XUngrabPointer(m_connection->display(), m_keptPressTime);
+    ungrabEscape();
+}
+
+void X11InputEventSource::letGoOfStaleGrabs(unsigned long time, bool pointer, bool keyboard) {
+    if (!connectionsUsable()) {
+        return;
+    }
+    // The watchdog saw every device let go by `time` while the pointer or the keyboard stayed grabbed. A kept press
+    // (or Escape) of ours from before then whose release never came is such a grab; one whose release is merely on
+    // its way is not, and neither is one of the same millisecond, which may be a newer press. Two marks tell them
+    // apart: once the first has come back, every event the server sent before it has been read and answered; once
+    // the second has, so has every release those answers let through. Another program's grab is not ours to end.
+    placeMark([this, time, pointer, keyboard] {
+        const auto press = pointer && m_holdingPointer && isLater(time, m_keptPressTime)
+                               ? std::optional<unsigned long>(m_keptPressTime)
+                               : std::nullopt;
+        const auto escape = keyboard && m_holdingEscape && isLater(time, m_keptEscapeTime)
+                                ? std::optional<unsigned long>(m_keptEscapeTime)
+                                : std::nullopt;
+        if (!press && !escape) {
+            return;
+        }
+        placeMark([this, press, escape] {
+            if (escape && m_holdingEscape && m_keptEscapeTime == *escape) {
+                // Stamped with the kept press's time: a grab that a later Escape began stays.
+                m_holdingEscape = false;
+                XUngrabKeyboard(m_keyConnection->display(), *escape);
+                flushAndDrainSoon();
+            }
+            if (press && m_holdingPointer && m_keptPressTime == *press) {
+                endStrokeWithoutItsRelease();
+            }
+        });
+    });
+}
+
+void X11InputEventSource::endStrokeWithoutItsRelease() {
+    qWarning("sorvel: the right button was let go without the release reaching the program; it let go of the "
+             "pointer and ended the stroke");
+    const unsigned long time = m_keptPressTime;
+    endKeptPress();
+    XEvent release{};
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.button = rightButton;
+    release.xbutton.time = time;
+    release.xbutton.x_root = m_lastPointerX;
+    release.xbutton.y_root = m_lastPointerY;
+    release.xbutton.state = Button3Mask;
+    deliver(release);
 }
 
 void X11InputEventSource::postRightClick(pellum::GesturePoint location, foundation::Duration hold,
                                          std::function<void()> settled) {
-    if (!m_connection || m_connection->isBroken() || m_markWindow == 0) {
+    if (!connectionsUsable() || m_markWindow == 0) {
         if (settled) {
             settled();
         }
@@ -593,18 +783,22 @@ void X11InputEventSource::postRightClick(pellum::GesturePoint location, foundati
     // looks at this one: the mark's notice comes after the press on our connection, however late we read either.
     // Only a real press made meanwhile, still frozen waiting for our answer, holds ours back behind the mark; ours
     // then counts as one more real press, which errs towards the recogniser rather than towards a stale entry.
-    const long markValue = 0; // Xlib takes 32-bit property data as longs.
-    XChangeProperty(display, m_markWindow, m_markAtom, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&markValue), 1);
-    m_pendingSettlements.push_back(std::move(settled));
-    flushAndDrainSoon();
+    placeMark(std::move(settled));
     m_syntheticButtonDown = true;
     m_syntheticRelease = m_scheduler.schedule(hold, [this] { releaseSyntheticButton(); });
 }
 
+void X11InputEventSource::placeMark(std::function<void()> settled) {
+    const long markValue = 0; // Xlib takes 32-bit property data as longs.
+    XChangeProperty(m_connection->display(), m_markWindow, m_markAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&markValue), 1);
+    m_pendingSettlements.push_back(std::move(settled));
+    flushAndDrainSoon();
+}
+
 void X11InputEventSource::releaseSyntheticButton() {
     m_syntheticRelease.cancel();
-    if (!m_syntheticButtonDown || !m_connection || m_connection->isBroken()) {
+    if (!m_syntheticButtonDown || !connectionsUsable()) {
         m_syntheticButtonDown = false;
         return;
     }

@@ -61,6 +61,9 @@ public:
     void postRightMouseRelease(pellum::GesturePoint location);
     // Whether postRightMouseRelease does anything with this source.
     bool postsRightMouseRelease() const { return m_source->postsRightButtonRelease(); }
+    // The recogniser ended the stroke of the kept press before its release: the source lets go of what it holds
+    // for it at once, before a later press could be kept.
+    void endKeptPress() { m_source->endKeptPress(); }
 
     // Called when capture ends on its own (the display went away, the grab was taken), after the manager has
     // returned to idle.

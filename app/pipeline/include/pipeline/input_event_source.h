@@ -44,6 +44,10 @@ public:
                                 std::function<void()> settled) = 0;
     // Posts a right-button release at `location` without a press.
     virtual void postRightButtonRelease(pellum::GesturePoint location) = 0;
+    // The stroke that a kept press began has ended before its release (Escape, the time-out, a cancel): the source
+    // lets go of whatever it holds for it, so that the rest of the press reaches the desktop as if nothing had
+    // caught it. Harmless when no kept press is held.
+    virtual void endKeptPress() {}
     // Whether postRightButtonRelease posts anything. A source whose kept presses never reach a window has no lone
     // release to post; callers then need not spend a turn of the event loop asking for one.
     virtual bool postsRightButtonRelease() const { return true; }

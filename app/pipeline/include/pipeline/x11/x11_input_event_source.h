@@ -29,7 +29,12 @@ class GrabWatchdog;
 struct X11EventTranslation;
 
 // The live event source: a synchronous passive grab of the right button on the root window, on a connection of
-// its own whose socket the GUI thread watches.
+// its own whose socket the GUI thread watches, and the Escape key's grab during a stroke on a second one.
+//
+// Why two connections: the server ignores an answer (XAllowEvents) whose time stamp is older than the newest grab
+// its client holds on any device. With both grabs on one client, an Escape pressed while a press waited for its
+// answer would make the server ignore that answer, and the pointer would stay frozen for good (and the other way
+// round for the keyboard). Apart, each device's answers are weighed against its own grab only.
 //
 // Why a core grab (XGrabButton) rather than an XInput2 one: a core passive grab on the root is activated by any
 // pointer device, its replay (ReplayPointer) hands the press to whichever client the window would have given it
@@ -45,6 +50,12 @@ struct X11EventTranslation;
 // have no client to go to, whatever the handler answers. That never costs the user a click: a kept press whose
 // release is let through without the pointer having travelled is given back as a click by the tap manager, and a
 // press that is let through goes to its window with everything after it.
+//
+// Every grab has one owner here, and ends on every way a stroke ends: the release ends the pointer's grab and the
+// source lets go of Escape; `endKeptPress` lets go of both when the stroke ends before its release (Escape, the
+// time-out, a cancel); a new press ends what an earlier one held; every press read is answered, also one that
+// shares its millisecond with a press the watchdog gave back; and when the watchdog reports a grab that outlives
+// every button, the source ends a kept press of its own whose release never came, as if it had.
 class X11InputEventSource final : public InputEventSource {
 public:
     struct Options {
@@ -76,6 +87,7 @@ public:
                         std::function<void()> settled) override;
     void postRightButtonRelease(pellum::GesturePoint location) override;
     bool postsRightButtonRelease() const override { return false; }
+    void endKeptPress() override;
     void setCaptureLostHandler(std::function<void()> handler) override;
 
     // Handles one event read from the connection: what the socket watcher does for each event. Public for the
@@ -87,11 +99,15 @@ public:
 
     // Whether the Escape grab is in place (a kept press is held).
     bool isEscapeGrabbed() const { return m_escapeGrabbed; }
+    // Whether a kept press holds the pointer, as far as the source has read.
+    bool isHoldingPointer() const { return m_holdingPointer; }
     // Moves read during a stroke's frame that wait for the frame's end.
     std::size_t heldMoveCount() const;
 
 private:
     void drain();
+    // Takes the next event of the two connections' queues, the earlier first; false when both are empty.
+    bool takeNextEvent(XEvent &event);
     void flushAndDrainSoon();
     void handleButtonPress(XEvent &event);
     void handleButtonRelease(XEvent &event);
@@ -112,6 +128,15 @@ private:
     // Drains the connection on a turn of the event loop of its own (once, however often asked meanwhile).
     void drainOnATurnOfItsOwn();
     void releaseSyntheticButton();
+    // Puts a mark on the server's way after the requests made so far: `settled` runs once the mark's notice is
+    // read, when everything the server sent before it has been read too.
+    void placeMark(std::function<void()> settled);
+    // The watchdog found the pointer or the keyboard grabbed with nothing held to grab it for.
+    void letGoOfStaleGrabs(unsigned long time, bool pointer, bool keyboard);
+    // The kept press's release never came: lets go of the pointer and ends the stroke as if it had, where the pointer
+    // was last seen.
+    void endStrokeWithoutItsRelease();
+    bool connectionsUsable() const;
     void loseCapture();
     void tearDown(bool connectionUsable);
 
@@ -120,13 +145,17 @@ private:
     Handler m_handler;
     std::function<void()> m_lostHandler;
 
+    // Holds the right button's grab, and posts the given-back clicks.
     std::unique_ptr<x11support::DisplayConnection> m_connection;
+    // Holds the Escape key's grab.
+    std::unique_ptr<x11support::DisplayConnection> m_keyConnection;
     std::unique_ptr<X11EventTranslation> m_translation;
     std::shared_ptr<FreezeLedger> m_ledger;
     std::unique_ptr<GrabWatchdog> m_watchdog;
     // Lives on the GUI thread; the socket watcher and the watchdog's wake-ups are delivered through it.
     QObject *m_context = nullptr;
     QSocketNotifier *m_notifier = nullptr;
+    QSocketNotifier *m_keyNotifier = nullptr;
     QMetaObject::Connection m_beforeBlocking;
     std::shared_ptr<int> m_alive;
 
@@ -139,7 +168,14 @@ private:
     // Whether another program refused us Escape, learned when the connection is next read.
     std::unique_ptr<x11support::DeferredErrorCheck> m_escapeGrabCheck;
     bool m_holdingPointer = false;
-    bool m_holdingKeyboard = false;
+    // The server time of the kept press that holds the pointer; an ungrab stamped with it ends no later grab.
+    unsigned long m_keptPressTime = 0;
+    // A kept Escape press holds the keyboard (until its release), and its server time.
+    bool m_holdingEscape = false;
+    unsigned long m_keptEscapeTime = 0;
+    // Where the pointer was at the last event read, in root coordinates.
+    int m_lastPointerX = 0;
+    int m_lastPointerY = 0;
     bool m_syntheticButtonDown = false;
     // Events are being taken off the connection's queue; whatever Xlib reads meanwhile is taken in the same loop.
     bool m_draining = false;
