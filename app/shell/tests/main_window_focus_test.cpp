@@ -174,9 +174,12 @@ protected:
     // the test.
     void onEachTurnUntil(std::function<bool()> step) {
         auto attempt = std::make_shared<std::function<void(int)>>();
-        *attempt = [attempt, step, running = m_running](int left) {
+        // The pending turn holds the attempt; the attempt itself only looks at it, so nothing is kept once the
+        // chain ends.
+        std::weak_ptr<std::function<void(int)>> self = attempt;
+        *attempt = [self, step, running = m_running](int left) {
             if (*running && !step() && left > 0) {
-                QTimer::singleShot(0, [attempt, left] { (*attempt)(left - 1); });
+                QTimer::singleShot(0, [next = self.lock(), left] { (*next)(left - 1); });
             }
         };
         QTimer::singleShot(0, [attempt] { (*attempt)(1000); });
