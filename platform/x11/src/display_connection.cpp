@@ -25,6 +25,9 @@ DisplayConnection::~DisplayConnection() {
     if (!isBroken()) {
         forgetDeferredErrors(m_display);
         XCloseDisplay(m_display);
+        // Closing a connection whose server just went away breaks it on the way out; the freed address must not
+        // mark the next connection opened there as broken.
+        forgetConnection(m_display);
     }
 }
 

@@ -107,6 +107,11 @@ bool connectionBroken(Display *display) {
     return brokenDisplays().contains(display);
 }
 
+void forgetConnection(Display *display) {
+    QMutexLocker locker(&brokenMutex);
+    brokenDisplays().remove(display);
+}
+
 void installConnectionExitHandler(Display *display) {
     XSetIOErrorExitHandler(display, onConnectionExit, nullptr);
 }

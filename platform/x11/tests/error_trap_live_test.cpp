@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QThread>
+
+#include <memory>
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 
 using namespace x11support;
@@ -50,4 +56,29 @@ TEST_F(ErrorTrapLive, MakesNoRoundTripOnceEveryRequestIsAnswered) {
     }
     // Neither the check nor the end of the trap sent a request of its own: the reply had answered everything.
     EXPECT_EQ(NextRequest(display), afterReply);
+}
+
+// A connection closed just after its server went away breaks on the way out. Its freed address is handed to the
+// next connection opened, which must not be taken for broken.
+TEST(ConnectionLossLive, AClosedConnectionLeavesNoBrokenMarkOnItsAddress) {
+    const QString name = QStringLiteral(":%1").arg(500 + getpid() % 300);
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24"),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    std::unique_ptr<DisplayConnection> connection;
+    for (int attempt = 0; attempt < 600 && !connection; ++attempt) {
+        connection = DisplayConnection::open(name.toLatin1());
+        if (!connection) {
+            QThread::msleep(50);
+        }
+    }
+    ASSERT_TRUE(connection);
+    Display *address = connection->display();
+    server.kill();
+    server.waitForFinished();
+
+    connection.reset();
+    EXPECT_FALSE(connectionBroken(address));
 }

@@ -32,5 +32,7 @@ void installProcessErrorHandlers();
 void installConnectionExitHandler(Display *display);
 // Set by the I/O error handler when a connection breaks.
 bool connectionBroken(Display *display);
+// Drops what was recorded of `display`, once it is closed: a later connection may get the same address.
+void forgetConnection(Display *display);
 
 } // namespace x11support
