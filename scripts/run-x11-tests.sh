@@ -25,9 +25,9 @@ start_window_manager() {
     case $name in
     openbox) openbox --sm-disable >"$work/$name.log" 2>&1 & ;;
     i3) i3 -c "$desktops/i3.conf" >"$work/$name.log" 2>&1 & ;;
-    # fluxbox writes its settings back on exit: it gets a copy, and a home of its own for the rest. Its style would
-    # set a wallpaper through fbsetbg, which fails on the bare server and says so in a window in the middle of the
-    # screen: the overlay leaves the background alone.
+    # fluxbox writes its settings back on exit: it gets a copy, and a home of its own for the rest. Its default style
+    # would set a wallpaper through fbsetbg, which fails on the bare server and says so in a window in the middle of
+    # the screen: the copy names a style without one, and the overlay leaves the background alone.
     fluxbox)
         mkdir -p "$work/fluxbox-home"
         cp "$desktops/fluxbox-init" "$work/fluxbox-init"

@@ -473,7 +473,12 @@ TEST_F(RecognitionPipelineLiveTest, TheGesturesKeyGoesOutBeforeTheStrokeIsTakenA
     // The overlay shows the stroke by now: its windows exist.
     int overlays = 0;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (dynamic_cast<GestureOverlayWindow *>(widget)) {
+        if (auto *overlay = dynamic_cast<GestureOverlayWindow *>(widget)) {
+            if (overlay->transparency() != GestureOverlayWindow::Transparency::shaped) {
+                ASSERT_TRUE(release());
+                GTEST_SKIP() << "a compositor runs: the overlay is translucent and clears by a repaint the server "
+                                "does not announce";
+            }
             XShapeSelectInput(watcher.get(), widget->winId(), ShapeNotifyMask);
             ++overlays;
         }
