@@ -1042,6 +1042,10 @@ TEST_F(CaptureTest, aDraggedAreaIsSavedAsTheScreenShowsIt) {
 }
 
 TEST_F(LiveDesktopTest, openingAnApplicationThatHasAWindowBringsThatWindowForward) {
+    if (testing_support::testWindowManager() == u"xfwm4") {
+        GTEST_SKIP() << "xfwm4 at times leaves a window mapped a moment before where it was when a pager asks to "
+                        "activate it; not yet understood";
+    }
     // An installed application whose program leaves a mark each time it is started.
     QTemporaryDir data;
     const QString mark = data.filePath(QStringLiteral("started"));
