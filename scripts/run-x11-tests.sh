@@ -29,7 +29,8 @@ start_window_manager() {
     # would set a wallpaper through fbsetbg, which fails on the bare server and says so in a window in the middle of
     # the screen: the copy names a style without one, and the overlay leaves the background alone.
     fluxbox)
-        mkdir -p "$work/fluxbox-home"
+        # A home without ~/.fluxbox makes fluxbox lay out a new one and write its default settings over the -rc file.
+        mkdir -p "$work/fluxbox-home/.fluxbox"
         cp "$desktops/fluxbox-init" "$work/fluxbox-init"
         printf 'background: none\n' >"$work/fluxbox-overlay"
         echo "session.styleOverlay: $work/fluxbox-overlay" >>"$work/fluxbox-init"
