@@ -17,7 +17,13 @@ using x11support::WindowId;
 // How deep a manager nests a client inside its frame, at most, for this search.
 constexpr int maximumFrameDepth = 8;
 
-std::optional<QList<WindowId>> childrenBottomToTop(Display *display, WindowId window) {
+// A window's parent and its children, bottom to top; none when the window is gone.
+struct TreeNode {
+    WindowId parent = 0;
+    QList<WindowId> childrenBottomToTop;
+};
+
+std::optional<TreeNode> treeNodeOf(Display *display, WindowId window) {
     Window root = 0;
     Window parent = 0;
     Window *children = nullptr;
@@ -26,26 +32,21 @@ std::optional<QList<WindowId>> childrenBottomToTop(Display *display, WindowId wi
     if (!XQueryTree(display, window, &root, &parent, &children, &count) || trap.sync()) {
         return std::nullopt;
     }
-    QList<WindowId> result(children, children + count);
+    TreeNode node{parent, QList<WindowId>(children, children + count)};
     if (children) {
         XFree(children);
     }
-    return result;
+    return node;
+}
+
+std::optional<QList<WindowId>> childrenBottomToTop(Display *display, WindowId window) {
+    auto node = treeNodeOf(display, window);
+    return node ? std::optional(std::move(node->childrenBottomToTop)) : std::nullopt;
 }
 
 std::optional<WindowId> parentOf(Display *display, WindowId window) {
-    Window root = 0;
-    Window parent = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    x11support::ErrorTrap trap(display);
-    if (!XQueryTree(display, window, &root, &parent, &children, &count) || trap.sync()) {
-        return std::nullopt;
-    }
-    if (children) {
-        XFree(children);
-    }
-    return parent;
+    const auto node = treeNodeOf(display, window);
+    return node ? std::optional(node->parent) : std::nullopt;
 }
 
 // The child of the root that holds `window` (the window itself when it is one); none when it is gone or lies
