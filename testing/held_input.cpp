@@ -5,10 +5,7 @@
 
 namespace testing_support {
 
-void releaseHeldInput(Display *display) {
-    if (!display) {
-        return;
-    }
+unsigned int heldPointerButtons(Display *display) {
     Window root = 0;
     Window child = 0;
     int rootX = 0;
@@ -17,6 +14,14 @@ void releaseHeldInput(Display *display) {
     int windowY = 0;
     unsigned int mask = 0;
     XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
+    return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+}
+
+void releaseHeldInput(Display *display) {
+    if (!display) {
+        return;
+    }
+    const unsigned int mask = heldPointerButtons(display);
     for (unsigned int button = 1; button <= 5; ++button) {
         if ((mask & (Button1Mask << (button - 1))) != 0) {
             XTestFakeButtonEvent(display, button, False, CurrentTime);

@@ -249,21 +249,9 @@ protected:
         XSync(display, False);
         std::ostringstream text;
         text << "pointer grab answer " << pointer << ", keyboard grab answer " << keyboard << ", buttons 0x" << std::hex
-             << pointerButtonsDown() << std::dec << ", the program holds the pointer "
+             << testing_support::heldPointerButtons(client.display()) << std::dec << ", the program holds the pointer "
              << live.eventSource->isHoldingPointer() << " and Escape " << live.eventSource->isEscapeGrabbed();
         return text.str();
-    }
-
-    unsigned int pointerButtonsDown() const {
-        Window root = 0;
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        int windowX = 0;
-        int windowY = 0;
-        unsigned int mask = 0;
-        XQueryPointer(client.display(), client.id(), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
-        return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
     }
 
     UnmanagedWindow client{QRect(100, 100, 600, 400)};

@@ -9,4 +9,7 @@ namespace testing_support {
 // failed between a press and its release must not leave the button down for every test after it.
 void releaseHeldInput(Display *display);
 
+// The pointer buttons the X server reports held, as the button masks of a pointer query (Button1Mask ...).
+unsigned int heldPointerButtons(Display *display);
+
 } // namespace testing_support
