@@ -13,7 +13,7 @@ packages=(
     libx11-dev libxi-dev libxtst-dev libxrandr-dev libxext-dev libxfixes-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox i3-wm xfwm4 fluxbox xdotool x11-utils x11-xserver-utils xauth
-    desktop-file-utils xdg-utils dbus-x11
+    desktop-file-utils xdg-utils dbus-x11 dbus-daemon
     fonts-dejavu-core
 )
 
