@@ -2,14 +2,16 @@
 
 namespace foundation {
 
-Coalescer::Coalescer(Scheduler &scheduler, std::function<void()> deliver)
-    : m_scheduler(scheduler), m_deliver(std::move(deliver)) {}
+Coalescer::Coalescer(Scheduler &scheduler, std::function<void()> deliver, Delivery delivery)
+    : m_scheduler(scheduler), m_deliver(std::move(deliver)), m_delivery(delivery) {}
 
 void Coalescer::request() {
     if (m_pending.isPending()) {
         return;
     }
-    m_pending = m_scheduler.postAtEndOfTurn([this] { m_deliver(); });
+    auto deliver = [this] { m_deliver(); };
+    m_pending = m_delivery == Delivery::lastInTurn ? m_scheduler.postLastInTurn(std::move(deliver))
+                                                   : m_scheduler.postAtEndOfTurn(std::move(deliver));
 }
 
 } // namespace foundation

@@ -206,7 +206,10 @@ void QtScheduler::runEndOfTurn(bool aboutToWait) {
             }
         }
         announceAgain = false;
-        if (aboutToWait && m_endOfTurnDispatcher) {
+        // Announced once the tasks asked for so far have all run: an announcement between two of them (one passing
+        // its work on to the next, the release's gesture to the key it posts) would hold the second up behind every
+        // other listener of the wait.
+        if (aboutToWait && m_endOfTurnDispatcher && m_endOfTurn.empty() && m_lastInTurn.empty()) {
             Q_EMIT m_endOfTurnDispatcher->aboutToBlock();
             if (alive.expired()) {
                 return;

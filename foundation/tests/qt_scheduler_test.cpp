@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using foundation::QtScheduler;
 
@@ -150,6 +151,30 @@ TEST(QtScheduler, RunsAChainOfEndOfTurnTasksAtOneEndOfTurnAndAnEndlessOneOnTurns
     // The next link waits in a posted event.
     QCoreApplication::sendPostedEvents();
     EXPECT_GT(runs, atOneEndOfTurn);
+}
+
+// The wait is announced once the turn's tasks have all run, not between one task and the task it asked for: the
+// gesture a release ran must not wait behind every other listener of the wait for its key to go out.
+TEST(QtScheduler, AnnouncesTheWaitOnlyOnceEveryTaskAskedForInTheTurnHasRun) {
+    QtScheduler scheduler;
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    // The scheduler's hook first, as in the program: its listener is told before the one below.
+    scheduler.postAtEndOfTurn([] {}).detach();
+    Q_EMIT dispatcher->aboutToBlock();
+    std::vector<std::string> order;
+    const auto listener = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                                           [&] { order.push_back("wait"); });
+    scheduler
+        .postAtEndOfTurn([&] {
+            order.push_back("gesture");
+            scheduler.postAtEndOfTurn([&] { order.push_back("key"); }).detach();
+        })
+        .detach();
+    scheduler.postLastInTurn([&] { order.push_back("overlay"); }).detach();
+    Q_EMIT dispatcher->aboutToBlock();
+    QObject::disconnect(listener);
+    EXPECT_EQ(order, (std::vector<std::string>{"gesture", "key", "overlay", "wait", "wait"}));
 }
 
 // A task asked to run last in its turn waits for every end-of-turn task, also those asked for meanwhile (the

@@ -244,7 +244,8 @@ TEST_F(X11InputEventSourceLiveTest, MovesDuringAStrokeGoOnOnceAFrameAndTheReleas
     EXPECT_EQ(events[14].location.x, centerX - 130);
     EXPECT_EQ(events[15].kind, Kind::rightMouseUp());
     EXPECT_EQ(pacedSource.heldMoveCount(), 0u);
-    // Nothing is left for a timer.
+    // Nothing is left for a timer: what is left runs when the turn ends (the watchdog told Escape is no longer ours).
+    paced.runPending();
     EXPECT_EQ(paced.pendingCount(), 0);
 
     // The next stroke starts as the first did.

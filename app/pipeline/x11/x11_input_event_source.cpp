@@ -663,6 +663,7 @@ void X11InputEventSource::grabEscape() {
         }));
     XFlush(display);
     m_escapeGrabbed = true;
+    m_unwatchEscape.cancel();
     if (m_watchdog) {
         m_watchdog->watchKey(true);
     }
@@ -701,9 +702,13 @@ void X11InputEventSource::ungrabEscape() {
     }
     flushAndDrainSoon();
     m_escapeGrabbed = false;
-    if (m_watchdog) {
-        m_watchdog->watchKey(false);
-    }
+    // Telling the watchdog waits on its thread's hold of its connection, which the same release has just woken:
+    // done when the turn is over, it never holds up the key of the gesture the release ended.
+    m_unwatchEscape = m_scheduler.postLastInTurn([this] {
+        if (m_watchdog && !m_escapeGrabbed) {
+            m_watchdog->watchKey(false);
+        }
+    });
 }
 
 void X11InputEventSource::endKeptPress() {

@@ -9,7 +9,15 @@ namespace foundation {
 // for each.
 class Coalescer {
 public:
-    Coalescer(Scheduler &scheduler, std::function<void()> deliver);
+    enum class Delivery {
+        // With the turn's other end-of-turn tasks, in the order asked for.
+        atEndOfTurn,
+        // After every other end-of-turn task of the turn: for what only shows the turn's outcome and must not hold
+        // up the work the turn started.
+        lastInTurn,
+    };
+
+    Coalescer(Scheduler &scheduler, std::function<void()> deliver, Delivery delivery = Delivery::atEndOfTurn);
     Coalescer(const Coalescer &) = delete;
     Coalescer &operator=(const Coalescer &) = delete;
 
@@ -19,6 +27,7 @@ public:
 private:
     Scheduler &m_scheduler;
     std::function<void()> m_deliver;
+    Delivery m_delivery;
     ScheduledTask m_pending;
 };
 

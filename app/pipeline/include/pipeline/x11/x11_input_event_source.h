@@ -167,6 +167,9 @@ private:
     bool m_escapeGrabbed = false;
     // Whether another program refused us Escape, learned when the connection is next read.
     std::unique_ptr<x11support::DeferredErrorCheck> m_escapeGrabCheck;
+    // The watchdog stops watching Escape once the turn that let go of it is over: the gesture the release ran goes
+    // first.
+    foundation::ScheduledTask m_unwatchEscape;
     bool m_holdingPointer = false;
     // The server time of the kept press that holds the pointer; an ungrab stamped with it ends no later grab.
     unsigned long m_keptPressTime = 0;

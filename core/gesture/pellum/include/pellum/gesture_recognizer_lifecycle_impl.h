@@ -34,7 +34,11 @@ GestureRecognizer<ID>::GestureRecognizer(foundation::Scheduler &scheduler,
                                          std::shared_ptr<GestureEventCapturing> eventCapture,
                                          GestureTreeProvider<ID> gestureTreeProvider,
                                          GestureRecognizerConfiguration<ID> options)
-    : m_scheduler(scheduler), m_snapshotNotifier(scheduler, [this] { deliverSnapshot(); }),
+    // Observers hear of a turn's changes after everything else the turn started: the gesture a release matched
+    // runs, and its key goes out, before the overlay and the menus follow the stroke's end.
+    : m_scheduler(scheduler),
+      m_snapshotNotifier(
+          scheduler, [this] { deliverSnapshot(); }, foundation::Coalescer::Delivery::lastInTurn),
       m_maxPointsCount(std::max<std::int64_t>(1, options.tuning.maxPointsCount)),
       m_tapRetryDelays(options.tuning.tapRetryDelays), m_preferences(options.preferences),
       m_gestureTreeProvider(std::move(gestureTreeProvider)), m_eventCapture(std::move(eventCapture)),
