@@ -24,6 +24,9 @@
 # left and a release over a window of the probe's; the stroke runs the preset Back gesture, whose Alt+Left the
 # probe counts, so the recognised figure is what reached a window. The same strokes drawn before the program starts
 # give xdotool's own cost, the baseline the program's figure is divided by.
+#
+# Last, the preset five-direction gesture drawn as 40 quick flicks in one burst while every core is kept busy
+# (SORVEL_BENCH_FLICKS sets how many): how many the program recognised.
 set -euo pipefail
 build=$(cd "${1:?release build directory}" && pwd)
 strokes=${2:-50}
@@ -282,6 +285,51 @@ hand_switches=$(switches_between "$work/handsw0" "$work/handsw1")
 hand_wall=$(( $(now_ns) - hand_t0 ))
 read -r keys2 hand_latency_us hand_p99_us <<<"$(target_reading)"
 hand_recognised=$(( keys2 - keys1 ))
+measured_load=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# The preset five-direction gesture (right, down, left, up, right; it opens the main window) drawn as quick flicks
+# while every core is kept busy by another process: 40 flicks in one burst, each press followed at once by its 300
+# moves and its release. The program is started anew for it with its line for each action run on, which is what
+# counts the flicks; the figures above were taken without it. Away from the middle of the screen, where the main
+# window opens.
+kill "$sorvel" && wait "$sorvel" 2>/dev/null || true
+flicks=${SORVEL_BENCH_FLICKS:-40}
+"$probe" wait-grab 30000 >/dev/null &
+probe_pid=$!
+QT_LOGGING_RULES="sorvel.overlay.debug=true" "$program" >"$work/flick.log" 2>&1 &
+sorvel=$!
+pids+=("$sorvel")
+wait "$probe_pid" || { echo "the program did not grab the right button again" >&2; cat "$work/flick.log" >&2; exit 1; }
+sleep 3
+"$probe" close-windows "$sorvel"
+sleep 2
+"$probe" close-windows "$sorvel"
+sleep 1
+flick_arguments=()
+for ((f = 0; f < flicks; f++)); do
+    x=150
+    y=250
+    flick_arguments+=(mousemove $x $y mousedown 3)
+    for leg in "2 0" "0 2" "-2 0" "0 -2" "2 0"; do
+        read -r dx dy <<<"$leg"
+        for ((i = 0; i < 60; i++)); do
+            x=$((x + dx))
+            y=$((y + dy))
+            flick_arguments+=(mousemove $x $y)
+        done
+    done
+    flick_arguments+=(mouseup 3 sleep 0.15)
+done
+hogs=()
+for ((h = 0; h < $(nproc); h++)); do
+    yes >/dev/null &
+    hogs+=($!)
+    pids+=($!)
+done
+xdotool "${flick_arguments[@]}" >/dev/null 2>&1
+sleep 1
+kill "${hogs[@]}" 2>/dev/null || true
+flicks_recognised=$(grep -c "Executing action: Open Sorvel" "$work/flick.log" || true)
 
 awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$ticks" -v ns="$ns" -v wall="$wall" \
     -v idle_ns="$idle_ns" -v idle_wall="$idle_wall" -v switches="$switches" -v baseline="$baseline_ms" \
@@ -300,7 +348,8 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     -v trail_burst_ns="$trail_burst_ns" -v trail_ns="$trail_ns" -v trail_switches="$trail_switches" \
     -v trail_latency="$trail_latency_us" -v trail_p99="$trail_p99_us" \
     -v toolkit_latency="$toolkit_latency_us" -v toolkit_p99="$toolkit_p99_us" \
-    -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
+    -v flicks="$flicks" -v flicks_recognised="$flicks_recognised" -v hog_count="$(nproc)" \
+    -v load="$measured_load" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
     per_stroke_ticks = (ticks * 1000 / hz - idle_rate * wall / 1e6) / strokes
@@ -332,5 +381,6 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     printf "hand speed: switches per stroke %.1f; floor %.1f; toolkit floor %.1f, with the trail %.1f\n", hand_switches / hand_strokes, floor_switches / hand_strokes, toolkit_switches / hand_strokes, trail_switches / hand_strokes
     printf "hand speed: release to key      %.2f ms median, %.2f ms p99 at the client; floor %.2f ms, %.2f ms; ratio %.2f\n", hand_latency / 1000, hand_p99 / 1000, floor_latency / 1000, floor_p99 / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
     printf "                                toolkit floor %.2f ms, %.2f ms; with the trail %.2f ms, %.2f ms\n", toolkit_latency / 1000, toolkit_p99 / 1000, trail_latency / 1000, trail_p99 / 1000
-    printf "load average at the end         %s\n", load
+    printf "flicks under a CPU hog          %d of %d five-direction flicks in one burst recognised (%d busy processes)\n", flicks_recognised, flicks, hog_count
+    printf "load average before the flicks  %s\n", load
 }'
