@@ -466,7 +466,8 @@ TEST_F(RecognitionPipelineLiveTest, TheGesturesKeyGoesOutBeforeTheStrokeIsTakenA
     // The order is the program's own; one desktop shows it. The key and the clearing go out on two connections, in
     // that order, but the server keeps no order between its clients: on a loaded machine it at times reads both at
     // once and serves the overlay's first, and the window then hears the clearing before the key (the client had the
-    // focus throughout; no key went elsewhere). Seen under fluxbox, about 2 runs in 30 with every core busy.
+    // focus throughout; no key went elsewhere). Seen under fluxbox and openbox alike, a run in ten or more while the
+    // machine was busy.
     if (testing_support::testWindowManager() != u"openbox") {
         GTEST_SKIP() << "checked under openbox";
     }
