@@ -12,10 +12,32 @@ desktops=$(cd "$(dirname "$0")" && pwd)/x11-desktops
 work=$(mktemp -d)
 server_pid=""
 wm_pid=""
+# Stops one process of ours and reaps it. One that has not ended a few seconds after being asked is killed: a
+# window manager can hang in its own exit (fluxbox has, told to stop as its server went away), and the run must end.
+stop_process() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill "$pid" 2>/dev/null || true
+    local state
+    for _ in $(seq 1 50); do
+        state=$(ps -o stat= -p "$pid" 2>/dev/null || true)
+        [[ -z $state || $state == Z* ]] && break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+# The window manager goes first, while its server still answers it.
+stop_desktop() {
+    stop_process "$wm_pid"
+    stop_process "$server_pid"
+    wm_pid=""
+    server_pid=""
+}
+
 cleanup() {
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    stop_desktop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -78,11 +100,6 @@ start_desktop() {
     done
     export SORVEL_TEST_DISPLAY="$DISPLAY"
     export SORVEL_TEST_WM="$window_manager"
-}
-
-stop_desktop() {
-    kill "$wm_pid" "$server_pid" 2>/dev/null || true
-    wait "$wm_pid" "$server_pid" 2>/dev/null || true
 }
 
 start_desktop openbox

@@ -463,8 +463,11 @@ TEST_F(RecognitionPipelineLiveTest, MissingRequiredModifierKeysLetTheRightClickT
 // The release's turn runs the gesture first and takes the stroke away last: the window gets the gesture's key
 // before the server redraws what the stroke covered. Read on one connection, the two come in the server's order.
 TEST_F(RecognitionPipelineLiveTest, TheGesturesKeyGoesOutBeforeTheStrokeIsTakenAway) {
-    // The order is the program's own; one desktop shows it. Under fluxbox the key at times never came within the
-    // wait, which is not yet understood.
+    // The order is the program's own; one desktop shows it. The key and the clearing go out on two connections, in
+    // that order, but the server keeps no order between its clients: on a loaded machine it at times reads both at
+    // once and serves the overlay's first, and the window then hears the clearing before the key (the client had the
+    // focus throughout; no key went elsewhere). Seen under fluxbox and openbox alike, a run in ten or more while the
+    // machine was busy.
     if (testing_support::testWindowManager() != u"openbox") {
         GTEST_SKIP() << "checked under openbox";
     }

@@ -157,7 +157,11 @@ protected:
             XWindowAttributes attributes{};
             return XGetWindowAttributes(display, client->id(), &attributes) && attributes.map_state == IsViewable;
         }));
-        XSetInputFocus(display, client->id(), RevertToParent, CurrentTime);
+        // Asked of the window manager, as a click or a pager does, so that it gives the focus itself. A focus set
+        // behind its back is stamped with a time it has not seen: xfwm4 stamps the focus it gives for a pager's next
+        // request with the time of the last event it read, and the server refuses a focus older than the last one.
+        x11support::Ewmh ewmh(display, m_connection->rootWindow(), *m_properties);
+        EXPECT_TRUE(ewmh.requestActivation(client->id(), ewmh.serverTime()));
         EXPECT_TRUE(waitFor([&] {
             Window focus = 0;
             int revert = 0;
@@ -1042,10 +1046,6 @@ TEST_F(CaptureTest, aDraggedAreaIsSavedAsTheScreenShowsIt) {
 }
 
 TEST_F(LiveDesktopTest, openingAnApplicationThatHasAWindowBringsThatWindowForward) {
-    if (testing_support::testWindowManager() == u"xfwm4") {
-        GTEST_SKIP() << "xfwm4 at times leaves a window mapped a moment before where it was when a pager asks to "
-                        "activate it; not yet understood";
-    }
     // An installed application whose program leaves a mark each time it is started.
     QTemporaryDir data;
     const QString mark = data.filePath(QStringLiteral("started"));
