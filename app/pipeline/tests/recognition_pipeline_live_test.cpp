@@ -460,17 +460,10 @@ TEST_F(RecognitionPipelineLiveTest, MissingRequiredModifierKeysLetTheRightClickT
     EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask | ControlMask), 0);
 }
 
-// The release's turn runs the gesture first and takes the stroke away last: the window gets the gesture's key
-// before the server redraws what the stroke covered. Read on one connection, the two come in the server's order.
+// The release's turn runs the gesture first and takes the stroke away last, once the server has taken the key: the
+// window gets the gesture's key before the server redraws what the stroke covered, also on a loaded machine, where the
+// server may read the program's connections together. Read on one connection, the two come in the server's order.
 TEST_F(RecognitionPipelineLiveTest, TheGesturesKeyGoesOutBeforeTheStrokeIsTakenAway) {
-    // The order is the program's own; one desktop shows it. The key and the clearing go out on two connections, in
-    // that order, but the server keeps no order between its clients: on a loaded machine it at times reads both at
-    // once and serves the overlay's first, and the window then hears the clearing before the key (the client had the
-    // focus throughout; no key went elsewhere). Seen under fluxbox and openbox alike, a run in ten or more while the
-    // machine was busy.
-    if (testing_support::testWindowManager() != u"openbox") {
-        GTEST_SKIP() << "checked under openbox";
-    }
     const std::unique_ptr<Display, int (*)(Display *)> watcher(XOpenDisplay(nullptr), XCloseDisplay);
     ASSERT_TRUE(watcher);
     int shapeEvent = 0;

@@ -289,10 +289,13 @@ TEST_F(ActionExecutorTest, hidingWithoutAFrontmostApplicationIsASkip) {
     EXPECT_EQ(run(Action(K::quitApplication)).result, ActionResult::success());
 }
 
+// Each key action ends once the display has taken its keys: what runs next cannot reach the display first.
 TEST_F(ActionExecutorTest, mediaKeysPostTheDesktopsOwnKeys) {
     run(Action(K::mediaPlayPause));
+    EXPECT_EQ(services.keys->strokesTaken, 1);
     run(Action(K::volumeUp));
     EXPECT_EQ(services.keys->strokes, (QList<ActionKeyStroke>{{0x1010, {}}, {72, {}}}));
+    EXPECT_EQ(services.keys->strokesTaken, 2);
 }
 
 TEST(ActionExecutorQueue, runsActionsOneAtATimeInOrderAndNeverInsideExecute) {

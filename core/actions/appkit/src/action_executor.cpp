@@ -261,7 +261,10 @@ private:
     }
 
     static void postStroke(ExecutorState &state, const ActionKeyStroke &stroke, const ResultReply &reply) {
-        if (state.dependencies.keyEventPoster->postKeyStroke(stroke.keyCode, stroke.modifiers)) {
+        auto &poster = *state.dependencies.keyEventPoster;
+        if (poster.postKeyStroke(stroke.keyCode, stroke.modifiers)) {
+            // Whatever follows (the next action, the overlay's clearing) reaches the display after the keys.
+            poster.waitUntilTaken();
             reply(ActionResult::success());
         } else {
             reply(ActionResult::failure(ActionError::internalError(QStringLiteral("Failed to post key press event"))));

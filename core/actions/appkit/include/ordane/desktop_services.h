@@ -25,6 +25,9 @@ public:
     // True when every event was made and posted. Nothing is posted unless all events can be made, and whatever
     // was pressed is released again.
     virtual bool postKeyStroke(quint16 keyCode, ActionModifiers modifiers) = 0;
+    // Returns once the display has taken what was posted, so that what the program does next, on any of its
+    // connections, reaches the display after the keys. A display that keeps no order between its clients needs it.
+    virtual void waitUntilTaken() {}
 };
 
 // Opening URLs, folders and applications, and the frontmost application.

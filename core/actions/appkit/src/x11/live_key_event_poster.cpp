@@ -231,4 +231,19 @@ bool LiveKeyEventPoster::postKeyStroke(quint16 keyCode, ActionModifiers modifier
     return !m_connection->isBroken();
 }
 
+void LiveKeyEventPoster::waitUntilTaken() {
+    if (!m_connection || m_connection->isBroken() || !m_hasXTest || !*m_hasXTest) {
+        return;
+    }
+    // The server keeps no order between its clients: what the program does next on its other connections (the
+    // overlay taking the stroke away) could otherwise reach it before the keys, and the window would see the stroke
+    // go before its key came. The keys are out already; only what follows waits.
+    Display *display = m_connection->display();
+    XSync(display, False);
+    if (XEventsQueued(display, QueuedAlready) > 0) {
+        // Read along with the answer, where the socket's watcher will not see them.
+        readKeyboardNotifications();
+    }
+}
+
 } // namespace ordane

@@ -41,6 +41,7 @@ public:
     LiveKeyEventPoster &operator=(const LiveKeyEventPoster &) = delete;
 
     bool postKeyStroke(quint16 keyCode, ActionModifiers modifiers) override;
+    void waitUntilTaken() override;
 
 private:
     struct Keyboard;

@@ -19,10 +19,13 @@ namespace ordane::doubles {
 struct RecordingKeyEventPoster final : KeyEventPosting {
     QList<ActionKeyStroke> strokes;
     bool answer = true;
+    // How many of the strokes the display had taken when their actions ended.
+    qsizetype strokesTaken = 0;
     bool postKeyStroke(quint16 keyCode, ActionModifiers modifiers) override {
         strokes.append({keyCode, modifiers});
         return answer;
     }
+    void waitUntilTaken() override { strokesTaken = strokes.size(); }
 };
 
 struct RecordingWorkspace final : WorkspaceOpening {
