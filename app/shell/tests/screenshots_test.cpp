@@ -9,6 +9,7 @@
 #include "shell/menu_bar_menu.h"
 #include "shell/menu_bar_menu_model.h"
 #include "shell/permissions_window_factory.h"
+#include "shell/testing/program_main_window.h"
 #include "shell/testing/shell_test_platform.h"
 
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
@@ -100,7 +101,8 @@ AppInfo application(const QString &bundleIdentifier, const QString &name, bool e
     return app;
 }
 
-class ScreenshotTest : public ::testing::Test {
+// The main window and its sheets as the program makes them, with a few gestures of an application.
+class ScreenshotTest : public ::testing::Test, public testing::ProgramMainWindow {
 protected:
     ScreenshotTest() {
         iconLookup.icons.insert(firefox.bundleIdentifier, drawnApplicationIcon(QColor(0xe6, 0x60, 0x00)));
@@ -116,55 +118,6 @@ protected:
                                                   {GestureDirection::down, GestureDirection::right},
                                                   {GestureAction::core(ordane::Action::openFolder(QDir::homePath()))},
                                                   GestureScope::app(firefox.bundleIdentifier)));
-    }
-
-    ShellPlatform platform() {
-        ShellPlatform result = doubles.platform();
-        result.strings = strings;
-        return result;
-    }
-
-    std::unique_ptr<MainWindow> makeMainWindow() {
-        const auto &boot = root->bootstrap();
-        sidebarServices = std::make_unique<features::SidebarServices>(features::SidebarServices{
-            *boot.registeredAppsStore, *runningApps, *boot.gesturesStore, doubles.defaults, *strings,
-            doubles.notifications, doubles.scheduler, *boot.environmentValues, openPanel, savePanel,
-            *boot.settingsNavigator, [](const QString &) {}, nullptr, &icons});
-        detailServices = std::make_unique<features::GestureDetailServices>(features::GestureDetailServices{
-            *boot.gesturesStore, *boot.registeredAppsStore, *runningApps, *boot.gestureActionExecuting,
-            *boot.environmentValues, applicationQuery, openPanel, pasteboard, doubles.defaults, *strings,
-            doubles.scheduler, &icons});
-        auto model = std::make_unique<ContentViewModel>(ContentViewModel::Dependencies{
-            &doubles.notifications, boot.registeredAppsStore, boot.importExportService, importPanel, strings,
-            [](const QString &id) { return id; }, [](const QString &) {}, boot.freedMemory});
-        MainWindowPanes panes;
-        panes.makeSidebar = [this](ContentViewModel &model, QWidget *parent) -> QWidget * {
-            return new features::ApplicationSidebarView(*sidebarServices, sidebarSelectionBinding(model), parent);
-        };
-        panes.makeGestureList = [this](ContentViewModel &model, QWidget *parent) -> QWidget * {
-            const auto &boot = root->bootstrap();
-            return new features::GesturesListPane(
-                features::GesturesListPaneServices{
-                    *boot.gesturesStore, *boot.registeredAppsStore, *boot.permissionsStore, *boot.gestureRecognizer,
-                    *boot.environmentValues, doubles.defaults, *strings, doubles.notifications, doubles.scheduler},
-                sidebarSelectionBinding(model), selectedGestureBinding(model), parent);
-        };
-        panes.makeGestureDetail = [this](ContentViewModel &model, QWidget *parent) -> QWidget * {
-            auto *pane = new features::GesturesDetailPane(model.selectedGestureID(), *detailServices, parent);
-            QObject::connect(&model, &ContentViewModel::selectedGestureChanged, pane,
-                             [pane, &model] { pane->setSelectedGestureID(model.selectedGestureID()); });
-            return pane;
-        };
-        panes.makeImportSheet = [this](ContentViewModel &model, QWidget *parent) -> QDialog * {
-            return makeMainWindowImportSheet(model, importServices, parent);
-        };
-        auto window = std::make_unique<MainWindow>(
-            std::move(model), strings, std::move(panes),
-            MainWindow::Commands{&doubles.notifications, boot.gestureRecognizer, {}, {}, {}});
-        window->resize(1100, 680);
-        window->show();
-        QApplication::processEvents();
-        return window;
     }
 
     QUuid firstGestureOf(const GestureScope &scope) const {
@@ -205,33 +158,11 @@ protected:
                                           {}};
     }
 
-    ShellTestPlatform doubles;
-    std::shared_ptr<features::LocalizedStringLookup> strings = std::make_shared<features::LocalizedStringLookup>(
-        std::make_shared<const features::StringTables>(features::StringTables::load()),
-        [] { return QStringList{QStringLiteral("en")}; });
-    std::unique_ptr<CompositionRoot> root = CompositionRoot::make(platform(), ShellTestPlatform::testModeEnvironment());
     const AppInfo firefox = application(QStringLiteral("firefox-esr"), QStringLiteral("Firefox"), true);
     const AppInfo xterm = application(QStringLiteral("xterm"), QStringLiteral("XTerm"), false);
-
-    std::shared_ptr<runtime::RunningApplicationCenter> applicationCenter =
-        std::make_shared<runtime::RunningApplicationCenter>(doubles.workspace, doubles.scheduler);
-    std::shared_ptr<features::RunningAppsStoreBox> runningApps = std::make_shared<features::RunningAppsStoreBox>(
-        std::make_shared<RunningAppsStore>(applicationCenter, doubles.scheduler));
-    ui::testing::InMemoryApplicationIconLookup iconLookup;
-    ui::AppIconProvider icons{iconLookup};
-    runtime::WorkspaceApplicationQuery applicationQuery{doubles.workspace};
-    features::SystemActionPasteboard pasteboard;
-    features::testing::RecordingOpenPanelProvider openPanel;
-    features::testing::RecordingSavePanelProvider savePanel;
-    std::shared_ptr<features::testing::RecordingOpenPanelProvider> importPanel =
-        std::make_shared<features::testing::RecordingOpenPanelProvider>();
     features::testing::InMemoryLoginItemService loginItems;
     features::testing::RecordingApplicationOpener opener;
     features::testing::RecordingTextClipboard clipboard;
-    features::ImportConfirmationServices importServices{*root->bootstrap().importExportService, *strings,
-                                                        doubles.scheduler};
-    std::unique_ptr<features::SidebarServices> sidebarServices;
-    std::unique_ptr<features::GestureDetailServices> detailServices;
 };
 
 TEST_F(ScreenshotTest, MainWindowWithTheGlobalGesturesAndAnApplications) {
