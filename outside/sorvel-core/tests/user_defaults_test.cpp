@@ -106,9 +106,11 @@ TEST(SettingsUserDefaults, WhatAnotherProgramWroteMeanwhileStaysButForTheNamesCh
     auto defaults = SettingsUserDefaults::iniFile(path);
     defaults->set(DefaultsKeys::Appearance::gestureLineWidth, 8.0);
     {
-        // The user edits the file while the program runs.
+        // The user edits the file while the program runs. To a length of its own: QSettings keeps what it read of a
+        // file in the process and reads it again only when its size or time changed, and the program's own write
+        // that follows can fall in the same millisecond.
         QSettings raw(path, QSettings::IniFormat);
-        raw.setValue(QStringLiteral("appearance.gestureLineWidth"), 2.0);
+        raw.setValue(QStringLiteral("appearance.gestureLineWidth"), 2.5);
         raw.setValue(QStringLiteral("updates.automaticallyChecks"), true);
         raw.remove(QStringLiteral("menubar.showDockIcon"));
     }
