@@ -1,6 +1,7 @@
 #include "sorvel/ui/window_fitting.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -74,13 +75,20 @@ void fitWindowToScreen(QWidget &window) {
     const bool unframed = awaitsItsFrame(window);
     const QPoint frameToClient = unframed ? QPoint() : QPoint(decoration.left(), decoration.top());
     const QRect client(window.pos() + frameToClient, window.size());
-    // Before the first show the layout has not set the minimum yet; what it will ask for counts as well.
+    // What the layout asks for now counts as well (before the first show it has not set the minimum yet).
     QSize minimum = window.minimumSize();
     if (window.minimumSizeHint().isValid()) {
         minimum = minimum.expandedTo(window.minimumSizeHint());
     }
     const WindowFit fit = fitWindow(client, minimum, decoration, screen->availableGeometry());
-    if (fit.minimumSize != minimum) {
+    // From here on the minimum is set here alone, not by the layout at each change of what the window shows. Qt
+    // grows a window whose minimum rises past its size: a banner shown above the content would do so, and a tiling
+    // window manager that gave the window less refuses the growth. Qt would then lay the window out at a size it does
+    // not have, cut off on the right with its scroll bars out of sight. The content scrolls instead.
+    if (QLayout *layout = window.layout()) {
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    if (fit.minimumSize != window.minimumSize()) {
         window.setMinimumSize(fit.minimumSize);
     }
     if (fit.geometry.size() != client.size()) {

@@ -1,8 +1,11 @@
 #include "sorvel/ui/window_fitting.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,39 @@ TEST(FitWindowToScreenTest, AWindowLargerThanItsScreenIsShrunkMovedAndKeepsAUsab
     // pos() is the frame's corner: the title bar starts on the screen and the client area ends on it.
     EXPECT_TRUE(available.contains(window.pos()));
     EXPECT_LE(window.pos().y() + window.height(), available.bottom());
+}
+
+// A tiling window manager gives a window the size of its tile, also one under the window's minimum, and refuses to
+// change it. What the window shows later (a banner above its content) has to fit that size: were the window to ask
+// for more, Qt would lay it out at a size it does not have, cut off on the right.
+TEST(FitWindowToScreenTest, WhatAWindowShowsLaterNeverResizesIt) {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *banner = new QLabel(QStringLiteral("Gesture \u201cMaximise\u201d did not run"), &window);
+    banner->setMinimumHeight(40);
+    banner->hide();
+    auto *content = new QWidget(&window);
+    content->setMinimumSize(400, 300);
+    layout->addWidget(banner);
+    layout->addWidget(content, 1);
+    window.resize(500, 400);
+    fitWindowToScreen(window);
+    window.show();
+    QApplication::processEvents();
+    const QSize tile(300, 320);
+    ASSERT_LT(tile.width(), window.minimumWidth());
+    window.windowHandle()->resize(tile);
+    QApplication::processEvents();
+    ASSERT_EQ(window.size(), tile);
+
+    banner->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), tile);
+    banner->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), tile);
+    // Fitted again (shown again, or on another screen), it asks for what its layout asks for.
+    EXPECT_GE(window.minimumWidth(), 400);
 }
 
 } // namespace
