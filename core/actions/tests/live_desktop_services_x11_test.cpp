@@ -777,9 +777,34 @@ public:
             return XGetWindowAttributes(display, m_window.id(), &attributes) && attributes.map_state == IsViewable;
         });
     }
+    // Gone, and the work area given back, before the next test reads it: mutter publishes a work area without the
+    // strut only a moment after the dock has left.
+    ~TestDock() {
+        Display *display = m_window.display();
+        XUnmapWindow(display, m_window.id());
+        testing_support::waitForDesktop(display, [&] { return !keepsTopOfWorkArea(display); });
+    }
+    TestDock(const TestDock &) = delete;
+    TestDock &operator=(const TestDock &) = delete;
     bool isShown() const { return m_shown; }
 
 private:
+    static bool keepsTopOfWorkArea(Display *display) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), 0, 4,
+                               False, XA_CARDINAL, &type, &format, &count, &remaining, &data) != Success ||
+            !data) {
+            return false;
+        }
+        const bool kept = format == 32 && count >= 4 && reinterpret_cast<const long *>(data)[1] >= 40;
+        XFree(data);
+        return kept;
+    }
+
     testing_support::X11TestWindow m_window;
     bool m_shown = false;
 };
