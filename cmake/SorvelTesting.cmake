@@ -12,7 +12,7 @@
 #                       [WINDOW_MANAGERS <wm> ...])
 #       A GoogleTest executable that talks to a real X server (DISPLAY must be set). Label: x11.
 #       scripts/run-x11-tests.sh starts Xvfb and openbox for these, and sets SORVEL_TEST_WM to the window manager's
-#       name. WINDOW_MANAGERS runs the suite once more under each named window manager (i3, xfwm4, fluxbox), as
+#       name. WINDOW_MANAGERS runs the suite once more under each named window manager (i3, xfwm4, fluxbox, mutter), as
 #       <target>_under_<wm> with the label wm-<wm>: the script runs that label on a desktop of its own with that
 #       window manager. A case that needs one window manager's behaviour asks SORVEL_TEST_WM and skips elsewhere.
 #

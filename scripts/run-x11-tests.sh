@@ -2,7 +2,8 @@
 # Runs the tests labelled x11 of one build tree on a private X server (Xvfb) with a window manager (openbox),
 # and stops both afterwards. The suites registered for other window managers (label wm-<name>) then run again, each
 # on a desktop of its own under that window manager: a tiling one (i3) and a compositing one (xfwm4 with its
-# compositor) and one that keeps its own idea of the stacking (fluxbox); SORVEL_X11_WINDOW_MANAGERS names fewer.
+# compositor) and one that keeps its own idea of the stacking (fluxbox) and GNOME's (mutter, a compositor too);
+# SORVEL_X11_WINDOW_MANAGERS names fewer.
 #   scripts/run-x11-tests.sh <build-dir> [extra ctest arguments...]
 set -euo pipefail
 build_dir=${1:?build directory}
@@ -12,6 +13,7 @@ desktops=$(cd "$(dirname "$0")" && pwd)/x11-desktops
 work=$(mktemp -d)
 server_pid=""
 wm_pid=""
+bus_pid=""
 # Stops one process of ours and reaps it. One that has not ended a few seconds after being asked is killed: a
 # window manager can hang in its own exit (fluxbox has, told to stop as its server went away), and the run must end.
 stop_process() {
@@ -28,11 +30,13 @@ stop_process() {
     wait "$pid" 2>/dev/null || true
 }
 
-# The window manager goes first, while its server still answers it.
+# The window manager goes first, while its server still answers it, then the session bus it talked to.
 stop_desktop() {
     stop_process "$wm_pid"
+    stop_process "$bus_pid"
     stop_process "$server_pid"
     wm_pid=""
+    bus_pid=""
     server_pid=""
 }
 
@@ -41,6 +45,25 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# A session bus of the run's own for a window manager that needs one, started here rather than through
+# dbus-run-session: that one, stopped, leaves both its bus and its command running. Sets session_bus to its address.
+start_session_bus() {
+    local address_file=$work/bus-address
+    : >"$address_file"
+    dbus-daemon --session --nofork --print-address=4 4>"$address_file" >"$work/dbus.log" 2>&1 &
+    bus_pid=$!
+    for _ in $(seq 1 100); do
+        [[ -s $address_file ]] && break
+        sleep 0.1
+    done
+    session_bus=$(head -n1 "$address_file")
+    if [[ -z $session_bus ]]; then
+        echo "the session bus did not start:" >&2
+        cat "$work/dbus.log" >&2
+        exit 1
+    fi
+}
 
 start_window_manager() {
     local name=$1
@@ -60,8 +83,22 @@ start_window_manager() {
         ;;
     # xfwm4 keeps its settings in xfconf, which it reaches over the session bus: a private bus and settings folder
     # keep the user's own desktop out of the run.
-    xfwm4) XDG_CONFIG_HOME="$work/config" dbus-run-session -- xfwm4 --compositor=on --sm-client-disable \
-        >"$work/$name.log" 2>&1 & ;;
+    xfwm4)
+        start_session_bus
+        DBUS_SESSION_BUS_ADDRESS="$session_bus" XDG_CONFIG_HOME="$work/config" \
+            xfwm4 --compositor=on --sm-client-disable >"$work/$name.log" 2>&1 &
+        ;;
+    # mutter, GNOME's window manager and compositor, on the X server as it runs on an X11 session of GNOME. It too
+    # wants a session bus; its settings (GSettings) come from a key file of the run's own, which leaves out the "not
+    # responding" dialog. Its window animations heed only the variable: a window that fades and grows into place for
+    # a quarter of a second shows on the screen, and in a capture of it, as something else until it is done.
+    mutter)
+        start_session_bus
+        mkdir -p "$work/config/glib-2.0/settings"
+        cp "$desktops/mutter-settings" "$work/config/glib-2.0/settings/keyfile"
+        DBUS_SESSION_BUS_ADDRESS="$session_bus" XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile \
+            MUTTER_DEBUG_DISABLE_ANIMATIONS=1 mutter --x11 --replace --sm-disable >"$work/$name.log" 2>&1 &
+        ;;
     *)
         echo "unknown window manager: $name" >&2
         exit 1
@@ -118,7 +155,7 @@ if [[ ${SORVEL_X11_HIDPI:-1} != 0 ]]; then
     echo 'Xft.dpi: 192' | xrdb -nocpp -merge
     ctest --test-dir "$build_dir" -L hidpi --output-on-failure "$@" || status=$?
 fi
-for window_manager in ${SORVEL_X11_WINDOW_MANAGERS-i3 xfwm4 fluxbox}; do
+for window_manager in ${SORVEL_X11_WINDOW_MANAGERS-i3 xfwm4 fluxbox mutter}; do
     # A desktop only for a window manager that some suite (of those asked for) runs under.
     listed=$(ctest --test-dir "$build_dir" -N -L "wm-$window_manager" "$@")
     if ! grep -q 'Test *#' <<<"$listed"; then

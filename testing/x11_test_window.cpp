@@ -58,6 +58,27 @@ QString testWindowManager() {
     return name.isEmpty() ? QStringLiteral("openbox") : name;
 }
 
+bool isOnScreen(Display *display, unsigned long window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+        return false;
+    }
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &remaining, &data) ==
+            Success &&
+        data) {
+        iconic = format == 32 && count >= 1 && reinterpret_cast<const long *>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return !iconic;
+}
+
 bool windowManagerMinimizes() {
     return testWindowManager() != u"i3";
 }
@@ -173,11 +194,7 @@ bool X11TestWindow::showAndWaitUntilManaged() {
 
 bool X11TestWindow::minimizeAndWait() {
     XIconifyWindow(m_display, m_window, DefaultScreen(m_display));
-    return waitForDesktop(m_display, [this] {
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(m_display, m_window, &attributes);
-        return attributes.map_state != IsViewable;
-    });
+    return waitForDesktop(m_display, [this] { return !isOnScreen(m_display, m_window); });
 }
 
 PrimaryMonitorOnTheRight::PrimaryMonitorOnTheRight(Display *display) : m_display(display) {

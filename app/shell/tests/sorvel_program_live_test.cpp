@@ -177,10 +177,7 @@ protected:
         return shown;
     }
 
-    bool isViewable(Window window) const {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-    }
+    bool isOnScreen(Window window) const { return testing_support::isOnScreen(display, window); }
 
     QString windowTitle(Window window) const {
         XTextProperty property;
@@ -240,7 +237,7 @@ protected:
     bool mainWindowIsActive() const {
         const Window active = activeWindow();
         return active != 0 && windowsOf(first.processId()).contains(active) && windowTitle(active) == u"Sorvel" &&
-               isViewable(active);
+               isOnScreen(active);
     }
 
     // Another program's window in front with the focus, as the user's browser would be.
@@ -288,7 +285,7 @@ protected:
     // The program's notice that it keeps running, when it is on screen.
     Window keepsRunningNotice(Window main) const {
         for (const Window window : windowsOf(first.processId())) {
-            if (window != main && windowTitle(window) == u"Sorvel keeps running" && isViewable(window)) {
+            if (window != main && windowTitle(window) == u"Sorvel keeps running" && isOnScreen(window)) {
                 return window;
             }
         }
@@ -322,7 +319,7 @@ protected:
             display,
             [&] {
                 windows = windowsOf(first.processId());
-                return windows.size() == 1 && isViewable(windows.first());
+                return windows.size() == 1 && isOnScreen(windows.first());
             },
             15000ms);
         return shown ? windows.first() : Window(0);
@@ -570,7 +567,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
         display,
         [&] {
             windows = windowsOf(first.processId());
-            return windows.size() == 1 && isViewable(windows.first());
+            return windows.size() == 1 && isOnScreen(windows.first());
         },
         20000ms))
         << "the main window appears";
@@ -602,7 +599,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
         XIconifyWindow(display, main, DefaultScreen(display));
         XFlush(display);
         ASSERT_TRUE(testing_support::waitForDesktop(
-            display, [&] { return !isViewable(main); }, 20000ms));
+            display, [&] { return !isOnScreen(main); }, 20000ms));
     } else {
         focusOtherProgram(other);
     }
@@ -613,7 +610,7 @@ TEST_F(SorvelProgramLiveTest, ShowsItsMainWindowHandsASecondCopyOverAndSavesWhen
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(windowsOf(second.processId()).isEmpty());
     EXPECT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return isViewable(main); }, 20000ms))
+        display, [&] { return isOnScreen(main); }, 20000ms))
         << "the first copy shows its main window again";
     EXPECT_EQ(first.state(), QProcess::Running);
 
@@ -675,7 +672,7 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
     testing_support::requestWindowClose(display, main);
     if (testing_support::windowManagerMinimizes()) {
         ASSERT_TRUE(testing_support::waitForDesktop(
-            display, [&] { return !isViewable(main); }, 20000ms));
+            display, [&] { return !isOnScreen(main); }, 20000ms));
     }
     // Without a tray the program says once that it keeps running; put that away first, or it takes the focus from
     // the other program whenever it comes.
@@ -684,7 +681,7 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
         display,
         [&] {
             for (const Window window : windowsOf(first.processId())) {
-                if (window != main && windowTitle(window) == u"Sorvel keeps running" && isViewable(window)) {
+                if (window != main && windowTitle(window) == u"Sorvel keeps running" && isOnScreen(window)) {
                     notice = window;
                 }
             }
@@ -806,7 +803,7 @@ TEST_F(SorvelProgramLiveTest, AnImportSheetShowsTheChangesOfAFileAndCancelLeaves
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
     const auto newWindow = [&](const QList<Window> &known) -> Window {
         for (const Window window : windowsOf(first.processId())) {
-            if (!known.contains(window) && isViewable(window)) {
+            if (!known.contains(window) && isOnScreen(window)) {
                 return window;
             }
         }
@@ -925,7 +922,7 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
     const auto lookForNotice = [&] {
         for (const Window window : windowsOf(first.processId())) {
             if (window != main && window != notice && windowTitle(window) == u"Sorvel keeps running" &&
-                isViewable(window)) {
+                isOnScreen(window)) {
                 notice = window;
                 ++noticesSeen;
             }
@@ -958,7 +955,7 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
     // Back through the window list, closed again: no second notice in this run.
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
     ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return isViewable(main); }, 5000ms));
+        display, [&] { return isOnScreen(main); }, 5000ms));
     closeMain();
     ASSERT_TRUE(testing_support::waitForDesktop(
         display,
@@ -975,7 +972,7 @@ TEST_F(SorvelProgramLiveTest, WithoutATrayClosingTheMainWindowKeepsItListedAndTe
         display,
         [&] {
             lookForNotice();
-            return isViewable(main);
+            return isOnScreen(main);
         },
         5000ms));
     EXPECT_EQ(noticesSeen, 1) << "told once";
@@ -1019,7 +1016,7 @@ TEST_F(SorvelProgramLiveTest, FollowsATrayThatStartsAfterItAndStops) {
 
     testing_support::requestWindowClose(display, main);
     ASSERT_TRUE(testing_support::waitForDesktop(
-        display, [&] { return !isViewable(main); }, 10000ms))
+        display, [&] { return !isOnScreen(main); }, 10000ms))
         << "with a tray, closing hides the window";
     EXPECT_EQ(keepsRunningNotice(main), Window(0));
 

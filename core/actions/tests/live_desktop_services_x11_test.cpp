@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 // Qt before Xlib: Xlib's macros break Qt headers.
@@ -217,11 +218,53 @@ protected:
     std::unique_ptr<ActionExecutor> m_executor;
 };
 
+// Whether another client (the window manager) holds a passive grab of the key combination through the input
+// extension, as mutter does: such a grab does not stand in the way of a core grab of the same keys.
+bool keptThroughInputExtension(Display *display, KeyCode code, unsigned int modifiers) {
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) {
+        return false;
+    }
+    int major = 2;
+    int minor = 0;
+    if (XIQueryVersion(display, &major, &minor) != Success) {
+        return false;
+    }
+    int count = 0;
+    XIDeviceInfo *devices = XIQueryDevice(display, XIAllMasterDevices, &count);
+    int keyboard = -1;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use == XIMasterKeyboard) {
+            keyboard = devices[i].deviceid;
+        }
+    }
+    XIFreeDeviceInfo(devices);
+    if (keyboard < 0) {
+        return false;
+    }
+    unsigned char maskBits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(maskBits, XI_KeyPress);
+    XIEventMask mask{keyboard, sizeof(maskBits), maskBits};
+    XIGrabModifiers wanted{static_cast<int>(modifiers), 0};
+    const Window root = DefaultRootWindow(display);
+    x11support::ErrorTrap trap(display);
+    const int failed =
+        XIGrabKeycode(display, keyboard, code, root, XIGrabModeAsync, XIGrabModeAsync, False, &mask, 1, &wanted);
+    XIUngrabKeycode(display, keyboard, code, root, 1, &wanted);
+    trap.sync();
+    return failed > 0;
+}
+
 // Whether another client (the window manager) has grabbed the key combination on the root window, keeping it for
 // itself: no client receives it then.
 bool keptByWindowManager(Display *display, KeySym key, unsigned int modifiers) {
     const KeyCode code = XKeysymToKeycode(display, key);
     const Window root = DefaultRootWindow(display);
+    if (keptThroughInputExtension(display, code, modifiers)) {
+        return true;
+    }
     x11support::ErrorTrap trap(display);
     XGrabKey(display, code, modifiers, root, False, GrabModeAsync, GrabModeAsync);
     const bool kept = trap.sync();
@@ -255,7 +298,7 @@ TEST_F(LiveDesktopTest, shortcutsArriveAsTheKeysTheirTextsName) {
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.text);
         if (keptByWindowManager(m_connection->display(), testCase.key, testCase.modifiers)) {
-            // xfwm4 and fluxbox keep Super+Tab for their window switchers: no client ever receives it there.
+            // xfwm4, fluxbox and mutter keep Super+Tab for their window switchers: no client ever receives it there.
             continue;
         }
         EXPECT_EQ(execute(Action::keyboardShortcut(QString::fromUtf8(testCase.text))).result, ActionResult::success());
@@ -537,9 +580,13 @@ TEST_F(LiveDesktopTest, aKeyStrokeLeavesNothingHeld) {
           Action::keyboardShortcut(QStringLiteral("Super+L")), Action::keyboardShortcut(QStringLiteral("Alt+Left")),
           Action::keyboardShortcut(QStringLiteral("shift+tab"))}) {
         EXPECT_EQ(execute(action).result, ActionResult::success());
-        XSync(m_connection->display(), False);
+        // Let go, though not always at once: a window manager that grabs a key of the stroke for itself (mutter
+        // Super, as the key that opens its overview) holds the keyboard until it has decided what the key was for.
         char keys[32] = {};
-        XQueryKeymap(m_connection->display(), keys);
+        EXPECT_TRUE(testing_support::waitForDesktop(m_connection->display(), [&] {
+            XQueryKeymap(m_connection->display(), keys);
+            return std::all_of(std::begin(keys), std::end(keys), [](char held) { return held == 0; });
+        }));
         for (int index = 0; index < 32; ++index) {
             EXPECT_EQ(keys[index], 0) << "key " << index * 8 << " and up still held";
         }
@@ -685,13 +732,29 @@ TEST_F(LiveDesktopTest, aMaximizedWindowIsRestoredBeforeItIsPlaced) {
         return m_properties->hasState(client->id(), state);
     })) << state;
 
+    // A window manager that sees the test server's one output as one monitor (mutter) maximises across both of its
+    // monitors, with the centre on their border: the window may go to either half, but to one of them.
+    const QRect maximized = frameOf(client->id());
+    QList<QRect> halves;
+    x11support::Ewmh ewmh(display, m_connection->rootWindow(), *m_properties);
+    const QRect workArea = ewmh.workArea().value_or(QRect(0, 0, 2560, 1024));
+    for (const auto &monitor : monitors()) {
+        if (monitor.geometry.intersected(maximized).width() * 2 >= maximized.width()) {
+            const QRect area = workArea.intersected(monitor.geometry);
+            halves.append(QRect(area.x() + area.width() / 2, area.y(), area.width() / 2, area.height()));
+        }
+    }
     const QRect area = workAreaAround(client->id());
+    if (halves.isEmpty()) {
+        halves.append(QRect(area.x() + area.width() / 2, area.y(), area.width() / 2, area.height()));
+    }
     EXPECT_EQ(execute(Action(K::windowRightHalf)).result, ActionResult::success());
-    EXPECT_TRUE(
-        frameBecomes(client->id(), QRect(area.x() + area.width() / 2, area.y(), area.width() / 2, area.height())))
-        << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << " got "
-        << frameOf(client->id()).x() << "," << frameOf(client->id()).y() << " " << frameOf(client->id()).width() << "x"
-        << frameOf(client->id()).height();
+    EXPECT_TRUE(waitFor([&] {
+        return std::any_of(halves.cbegin(), halves.cend(),
+                           [&](const QRect &half) { return near(frameOf(client->id()), half); });
+    })) << area.x()
+        << "," << area.y() << " " << area.width() << "x" << area.height() << " got " << frameOf(client->id()).x() << ","
+        << frameOf(client->id()).y() << " " << frameOf(client->id()).width() << "x" << frameOf(client->id()).height();
     EXPECT_FALSE(m_properties->hasState(client->id(), state));
 }
 
@@ -714,9 +777,34 @@ public:
             return XGetWindowAttributes(display, m_window.id(), &attributes) && attributes.map_state == IsViewable;
         });
     }
+    // Gone, and the work area given back, before the next test reads it: mutter publishes a work area without the
+    // strut only a moment after the dock has left.
+    ~TestDock() {
+        Display *display = m_window.display();
+        XUnmapWindow(display, m_window.id());
+        testing_support::waitForDesktop(display, [&] { return !keepsTopOfWorkArea(display); });
+    }
+    TestDock(const TestDock &) = delete;
+    TestDock &operator=(const TestDock &) = delete;
     bool isShown() const { return m_shown; }
 
 private:
+    static bool keepsTopOfWorkArea(Display *display) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), 0, 4,
+                               False, XA_CARDINAL, &type, &format, &count, &remaining, &data) != Success ||
+            !data) {
+            return false;
+        }
+        const bool kept = format == 32 && count >= 4 && reinterpret_cast<const long *>(data)[1] >= 40;
+        XFree(data);
+        return kept;
+    }
+
     testing_support::X11TestWindow m_window;
     bool m_shown = false;
 };

@@ -28,6 +28,10 @@ void requestWindowClose(Display *display, unsigned long window);
 // The window manager of the live desktop, as the test script names it (SORVEL_TEST_WM): "openbox" when unset.
 QString testWindowManager();
 
+// Whether `window` shows on the screen: mapped, and not minimised. A minimised window is unmapped by most window
+// managers, but mutter keeps it mapped under a window of its own and only marks it iconic (WM_STATE).
+bool isOnScreen(Display *display, unsigned long window);
+
 // Whether the window manager minimises windows. i3 has no minimised state: a window asked to iconify stays where it
 // is, on screen.
 bool windowManagerMinimizes();
