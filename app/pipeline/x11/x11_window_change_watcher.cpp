@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <climits>
 
 namespace sorvel {
 
@@ -50,6 +51,7 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     XInternAtoms(display, windowNames.data(), static_cast<int>(windowNames.size()), False, windowAtoms.data());
     m_windowProperties.insert(windowAtoms.begin(), windowAtoms.end());
     m_watched.clear();
+    m_listPropertyValues.clear();
     m_listedWindowsChanged = true;
     m_handler = std::move(handler);
     // Our own event mask on the root: other clients' masks are not affected.
@@ -111,7 +113,8 @@ void X11WindowChangeWatcher::drain() {
             break;
         case PropertyNotify:
             if (event.xproperty.window == m_connection->rootWindow()) {
-                const bool listed = m_listProperties.contains(event.xproperty.atom);
+                const bool listed =
+                    m_listProperties.contains(event.xproperty.atom) && rootPropertyChanged(event.xproperty.atom);
                 changed = listed || changed;
                 m_listedWindowsChanged = m_listedWindowsChanged || listed;
                 if (event.xproperty.atom == m_activeWindowAtom) {
@@ -135,6 +138,39 @@ void X11WindowChangeWatcher::drain() {
     if (changed && m_handler) {
         m_handler(true);
     }
+}
+
+bool X11WindowChangeWatcher::rootPropertyChanged(unsigned long property) {
+    Display *display = m_connection->display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    // Type, format and items: a property that is gone reads as empty. Xlib hands 32-bit items over as longs.
+    QByteArray value;
+    x11support::ErrorTrap trap(display);
+    if (XGetWindowProperty(display, m_connection->rootWindow(), property, 0, LONG_MAX / 4, False, AnyPropertyType,
+                           &type, &format, &count, &remaining, &data) == Success &&
+        data) {
+        const auto itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+        value.append(reinterpret_cast<const char *>(&type), sizeof(type));
+        value.append(static_cast<char>(format));
+        value.append(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count * itemSize));
+    }
+    if (data) {
+        XFree(data);
+    }
+    trap.sync();
+    const auto [known, first] = m_listPropertyValues.try_emplace(property, value);
+    if (first) {
+        return true;
+    }
+    if (known->second == value) {
+        return false;
+    }
+    known->second = std::move(value);
+    return true;
 }
 
 void X11WindowChangeWatcher::watchListedWindows() {

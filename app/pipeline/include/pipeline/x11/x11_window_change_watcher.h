@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 class QSocketNotifier;
@@ -43,6 +44,10 @@ private:
     // Starts watching the listed windows not yet watched (and the frames of those reparented since).
     void watchListedWindows();
     void watch(unsigned long window);
+    // Whether a root property the list is read from holds something else than when it was last read. A window
+    // manager may write a list again with the same windows in it (mutter does whenever a window that bypasses it
+    // maps, our stroke overlay among them): that changes nothing.
+    bool rootPropertyChanged(unsigned long property);
 
     QByteArray m_displayName;
     std::unique_ptr<x11support::DisplayConnection> m_connection;
@@ -50,8 +55,9 @@ private:
     std::unique_ptr<x11support::WindowProperties> m_properties;
     std::unique_ptr<QSocketNotifier> m_notifier;
     Handler m_handler;
-    // Root properties whose change means the list changed.
+    // Root properties whose change means the list changed, and what each held when last read.
     std::unordered_set<unsigned long> m_listProperties;
+    std::unordered_map<unsigned long, QByteArray> m_listPropertyValues;
     unsigned long m_activeWindowAtom = 0;
     // The active window as read after the last announced change; none until read, and again after a change.
     std::optional<unsigned long> m_activeWindow;
