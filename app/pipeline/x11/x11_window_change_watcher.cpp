@@ -11,7 +11,6 @@
 #include <X11/Xlib.h>
 
 #include <array>
-#include <climits>
 
 namespace sorvel {
 
@@ -141,27 +140,8 @@ void X11WindowChangeWatcher::drain() {
 }
 
 bool X11WindowChangeWatcher::rootPropertyChanged(unsigned long property) {
-    Display *display = m_connection->display();
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    // Type, format and items: a property that is gone reads as empty. Xlib hands 32-bit items over as longs.
-    QByteArray value;
-    x11support::ErrorTrap trap(display);
-    if (XGetWindowProperty(display, m_connection->rootWindow(), property, 0, LONG_MAX / 4, False, AnyPropertyType,
-                           &type, &format, &count, &remaining, &data) == Success &&
-        data) {
-        const auto itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
-        value.append(reinterpret_cast<const char *>(&type), sizeof(type));
-        value.append(static_cast<char>(format));
-        value.append(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count * itemSize));
-    }
-    if (data) {
-        XFree(data);
-    }
-    trap.sync();
+    // A property that is gone reads as empty.
+    QByteArray value = m_properties->contents(m_connection->rootWindow(), property).value_or(QByteArray());
     const auto [known, first] = m_listPropertyValues.try_emplace(property, value);
     if (first) {
         return true;

@@ -37,6 +37,16 @@ std::optional<QByteArray> WindowProperties::raw(WindowId window, unsigned long p
     return bytes;
 }
 
+std::optional<QByteArray> WindowProperties::contents(WindowId window, unsigned long property) {
+    int format = 0;
+    unsigned long count = 0;
+    auto bytes = raw(window, property, AnyPropertyType, format, count);
+    if (bytes) {
+        bytes->prepend(static_cast<char>(format));
+    }
+    return bytes;
+}
+
 std::optional<QList<unsigned long>> WindowProperties::cardinals(WindowId window, const char *property,
                                                                 const char *type) {
     int format = 0;

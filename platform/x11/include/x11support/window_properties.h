@@ -37,6 +37,9 @@ public:
     std::optional<QList<unsigned long>> cardinals(WindowId window, const char *property, const char *type = "CARDINAL");
     std::optional<unsigned long> cardinal(WindowId window, const char *property);
     std::optional<QList<WindowId>> windows(WindowId window, const char *property);
+    // The property's items as they stand, of whatever type, behind a byte that gives their format (8, 16 or 32):
+    // for telling whether it holds what it held before. None when the window has no such property.
+    std::optional<QByteArray> contents(WindowId window, unsigned long property);
     std::optional<WindowId> window(WindowId window, const char *property);
     std::optional<QList<unsigned long>> atomList(WindowId window, const char *property);
     // UTF8_STRING property (EWMH names).
