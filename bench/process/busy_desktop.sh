@@ -152,7 +152,8 @@ busy_desktop_cases() {
     local busy_sorvel=$!
     pids+=("$busy_sorvel")
     wait "$probe_pid" || { echo "the program did not grab the right button again" >&2; cat "$work/busy.log" >&2; exit 1; }
-    sleep 3
+    # Long enough for the main window to have drawn and loaded what it shows.
+    sleep 5
     busy_case "$busy_sorvel" >"$work/busy-shown"
     # As at the start of the run: the main window, then the notice that the program keeps running.
     "$probe" close-windows "$busy_sorvel"
