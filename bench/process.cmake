@@ -5,7 +5,7 @@ add_library(sorvel_floor_grab STATIC process/floor_grab.cpp)
 target_link_libraries(sorvel_floor_grab PUBLIC X11::X11 X11::Xtst)
 
 # The probe does the few things xdotool cannot (see its header).
-add_executable(sorvel_process_probe process/process_probe.cpp)
+add_executable(sorvel_process_probe process/process_probe.cpp process/reply_counter.cpp)
 target_link_libraries(sorvel_process_probe PRIVATE sorvel_floor_grab X11::Xi)
 
 # The floors the program is set beside: a minimal grab-read-post client, in plain Xlib and inside the toolkit's

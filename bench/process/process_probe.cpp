@@ -6,7 +6,12 @@
 //                            on the desktop to the next such press, over the presses since the last line (0 without
 //                            one)
 //   close-windows <pid>      asks the window manager to close every client window of that process
+//   retitle <window> <changes> <interval-ms>
+//                            sets the window's title (WM_NAME and _NET_WM_NAME) anew that many times, that far apart,
+//                            as a terminal or a browser does while its content changes
+//   count-replies <pid>      counts the X replies to that process's connections (see reply_counter.h)
 #include "floor_grab.h"
+#include "reply_counter.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -172,11 +177,31 @@ int closeWindows(Display *display, unsigned long pid) {
     return 0;
 }
 
+int retitle(Display *display, Window window, long changes, long intervalMs) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    auto next = std::chrono::steady_clock::now();
+    for (long change = 1; change <= changes; ++change) {
+        const std::string title = "sorvel-benchmark-target " + std::to_string(change);
+        XStoreName(display, window, title.c_str());
+        XChangeProperty(display, window, netName, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(title.data()), static_cast<int>(title.size()));
+        XFlush(display);
+        next += std::chrono::milliseconds(intervalMs);
+        std::this_thread::sleep_until(next);
+    }
+    XSync(display, False);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s wait-grab <timeout-ms> | target | close-windows <pid>\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s wait-grab <timeout-ms> | target | close-windows <pid> | retitle <window> <changes> "
+                     "<interval-ms> | count-replies <pid>\n",
+                     argv[0]);
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -192,6 +217,11 @@ int main(int argc, char **argv) {
         result = target(display);
     } else if (command == "close-windows" && argc == 3) {
         result = closeWindows(display, std::strtoul(argv[2], nullptr, 10));
+    } else if (command == "retitle" && argc == 5) {
+        result = retitle(display, std::strtoul(argv[2], nullptr, 0), std::strtol(argv[3], nullptr, 10),
+                         std::strtol(argv[4], nullptr, 10));
+    } else if (command == "count-replies" && argc == 3) {
+        result = floorgesture::countReplies(display, static_cast<pid_t>(std::strtol(argv[2], nullptr, 10)));
     }
     XCloseDisplay(display);
     return result;

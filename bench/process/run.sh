@@ -25,8 +25,12 @@
 # probe counts, so the recognised figure is what reached a window. The same strokes drawn before the program starts
 # give xdotool's own cost, the baseline the program's figure is divided by.
 #
-# Last, the preset five-direction gesture drawn as 40 quick flicks in one burst while every core is kept busy
+# Then the preset five-direction gesture drawn as 40 quick flicks in one burst while every core is kept busy
 # (SORVEL_BENCH_FLICKS sets how many): how many the program recognised.
+#
+# Last, after that summary, a table per case: the busy desktop (clicks, wheel notches, keys and title changes in
+# another client, with the main window shown and closed: wake-ups, CPU and X replies per 100 events beside the
+# floor's) and 1,000 quick strokes under a CPU hog (SORVEL_BENCH_QUICK_STROKES); see busy_desktop.sh.
 set -euo pipefail
 build=$(cd "${1:?release build directory}" && pwd)
 strokes=${2:-50}
@@ -44,6 +48,9 @@ done
 [[ -x $program && -x $probe && -x $floor && -x $toolkit_floor ]] ||
     { echo "build the targets sorvel, sorvel_process_probe, sorvel_floor_gesture and sorvel_toolkit_floor_gesture in $build" >&2
       exit 1; }
+
+# The busy-desktop cases, run last.
+source "$(dirname "${BASH_SOURCE[0]}")/busy_desktop.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -151,6 +158,20 @@ switches_between() {
     awk 'NR == FNR { before[$1] = $2; next } { after[$1] = $2 }
          END { for (t in after) sum += after[t] - before[t]; for (t in before) if (!(t in after)) sum += 1; print sum + 0 }' \
         "$1" "$2"
+}
+# A busy process on every core, until stop_hogs.
+start_hogs() {
+    hogs=()
+    local h
+    for ((h = 0; h < $(nproc); h++)); do
+        yes >/dev/null &
+        hogs+=($!)
+        pids+=($!)
+    done
+}
+stop_hogs() {
+    kill "${hogs[@]}" 2>/dev/null || true
+    wait "${hogs[@]}" 2>/dev/null || true
 }
 memory_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/smaps_rollup"; }
 now_ns() { date +%s%N; }
@@ -320,15 +341,10 @@ for ((f = 0; f < flicks; f++)); do
     done
     flick_arguments+=(mouseup 3 sleep 0.15)
 done
-hogs=()
-for ((h = 0; h < $(nproc); h++)); do
-    yes >/dev/null &
-    hogs+=($!)
-    pids+=($!)
-done
+start_hogs
 xdotool "${flick_arguments[@]}" >/dev/null 2>&1
 sleep 1
-kill "${hogs[@]}" 2>/dev/null || true
+stop_hogs
 flicks_recognised=$(grep -c "Executing action: Open Sorvel" "$work/flick.log" || true)
 
 awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$ticks" -v ns="$ns" -v wall="$wall" \
@@ -384,3 +400,6 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     printf "flicks under a CPU hog          %d of %d five-direction flicks in one burst recognised (%d busy processes)\n", flicks_recognised, flicks, hog_count
     printf "load average before the flicks  %s\n", load
 }'
+
+kill "$sorvel" && wait "$sorvel" 2>/dev/null || true
+busy_desktop_cases
