@@ -110,34 +110,13 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     XFlush(qt);
 }
 
-// Puts a root property back as it was when made: the window manager owns it.
-class RestoredActiveWindow {
-public:
-    explicit RestoredActiveWindow(Display *display) : m_display(display), m_value(activeWindowOnRoot(display)) {}
-    ~RestoredActiveWindow() {
-        const long value = static_cast<long>(m_value);
-        XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False),
-                        XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&value), 1);
-        XFlush(m_display);
-    }
-    RestoredActiveWindow(const RestoredActiveWindow &) = delete;
-    RestoredActiveWindow &operator=(const RestoredActiveWindow &) = delete;
-
-private:
-    Display *m_display;
-    unsigned long m_value;
-};
-
-// Makes the watcher read everything the server has sent it so far: a change of the active window that only the
-// watcher's answer shows (no report), made on `display` after everything else.
-bool readUpToNow(X11WindowChangeWatcher &watcher, testing::X11EventRecorder &recorder, Display *display) {
-    // A value no window has, new each time.
-    const unsigned long marker = watcher.eventsRead() + 0x100;
-    const long value = static_cast<long>(marker);
-    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char *>(&value), 1);
+// Moves `window` by a pixel and waits until the watcher has reported it: everything the server sent the watcher
+// before has been read by then. Nothing the window manager owns is touched.
+bool moveAndWaitForReport(testing::X11EventRecorder &recorder, int &reports, Display *display, unsigned long window) {
+    const int before = reports;
+    XMoveWindow(display, window, recorder.rootX() + 1, recorder.rootY());
     XFlush(display);
-    return pumpUntil(recorder, [&] { return watcher.activeWindow() == marker; });
+    return pumpUntil(recorder, [&] { return reports > before; });
 }
 
 void setTextProperty(Display *display, unsigned long window, const char *name, const QByteArray &text) {
@@ -153,10 +132,10 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwn
     testing::X11EventRecorder recorder{client};
     ASSERT_TRUE(client.showAndWaitUntilManaged());
     Display *display = client.display();
-    RestoredActiveWindow restored(display);
     X11WindowChangeWatcher watcher;
-    ASSERT_TRUE(watcher.start([](bool) {}));
-    ASSERT_TRUE(readUpToNow(watcher, recorder, display));
+    int reports = 0;
+    ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
 
     const std::uint64_t before = watcher.eventsRead();
     constexpr int changes = 100;
@@ -168,8 +147,9 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwn
         XChangeProperty(display, client.id(), XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char *>(&userTime), 1);
     }
-    ASSERT_TRUE(readUpToNow(watcher, recorder, display));
-    EXPECT_LE(watcher.eventsRead() - before, 2u) << "the marker alone, and nothing of " << changes << " changes";
+    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    // The move itself is a few events (the frame's and the window's).
+    EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << 3 * changes << " property changes";
 }
 
 // What a window list shows still changes with what the window manager does to a window, and each such change is
@@ -180,7 +160,6 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsWindowsThatComeGoFillTheScreenOrAreM
     testing::X11EventRecorder recorder{client};
     ASSERT_TRUE(client.showAndWaitUntilManaged());
     Display *display = client.display();
-    RestoredActiveWindow restored(display);
     X11WindowChangeWatcher watcher;
     int reports = 0;
     ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
@@ -218,7 +197,6 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsWindowsThatComeGoFillTheScreenOrAreM
         changes.emplace_back("a window minimised", [&] { return client.minimizeAndWait(); });
     }
     for (const auto &[name, change] : changes) {
-        ASSERT_TRUE(readUpToNow(watcher, recorder, display)) << name;
         reports = 0;
         ASSERT_TRUE(change()) << name;
         EXPECT_TRUE(pumpUntil(recorder, [&] { return reports > 0; })) << name;
