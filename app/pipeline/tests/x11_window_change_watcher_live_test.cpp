@@ -13,6 +13,12 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace sorvel {
 namespace {
 
@@ -104,54 +110,97 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     XFlush(qt);
 }
 
-// A manager may change a listed window without touching the root or the frame: its state, its workspace, its frame
-// extents, the client inside a frame that stays put. Each is what a window list shows of it, and is reported; a
-// title is not.
-TEST(X11WindowChangeWatcherLiveTest, ReportsWhatChangesOnAListedWindowItselfButNotItsTitle) {
+// Moves `window` by a pixel and waits until the watcher has reported it: everything the server sent the watcher
+// before has been read by then. Nothing the window manager owns is touched.
+bool moveAndWaitForReport(testing::X11EventRecorder &recorder, int &reports, Display *display, unsigned long window) {
+    const int before = reports;
+    XMoveWindow(display, window, recorder.rootX() + 1, recorder.rootY());
+    XFlush(display);
+    return pumpUntil(recorder, [&] { return reports > before; });
+}
+
+void setTextProperty(Display *display, unsigned long window, const char *name, const QByteArray &text) {
+    XChangeProperty(display, window, XInternAtom(display, name, False), XInternAtom(display, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(text.constData()), int(text.size()));
+}
+
+// Another program changing its own window's properties (a terminal's title as its command runs, its user time as
+// keys are typed into it) costs the program nothing: none of it reaches the watcher.
+TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwnProperties) {
     testing_support::X11TestWindow client{QRect(100, 100, 300, 200), "sorvel-watched-client", "SorvelWatchedClient",
                                           QStringLiteral("Watched client"), getpid()};
     testing::X11EventRecorder recorder{client};
     ASSERT_TRUE(client.showAndWaitUntilManaged());
+    Display *display = client.display();
     X11WindowChangeWatcher watcher;
     int reports = 0;
     ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+
+    const std::uint64_t before = watcher.eventsRead();
+    constexpr int changes = 100;
+    for (int change = 0; change < changes; ++change) {
+        const QByteArray title = "Title " + QByteArray::number(change);
+        setTextProperty(display, client.id(), "_NET_WM_NAME", title);
+        setTextProperty(display, client.id(), "WM_NAME", title);
+        const long userTime = 1000 + change;
+        XChangeProperty(display, client.id(), XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(&userTime), 1);
+    }
+    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    // The move itself is a few events (the frame's and the window's).
+    EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << 3 * changes << " property changes";
+}
+
+// What a window list shows still changes with what the window manager does to a window, and each such change is
+// reported, though the window's own properties are not followed.
+TEST(X11WindowChangeWatcherLiveTest, ReportsWindowsThatComeGoFillTheScreenOrAreMinimised) {
+    testing_support::X11TestWindow client{QRect(100, 100, 300, 200), "sorvel-watched-client", "SorvelWatchedClient",
+                                          QStringLiteral("Watched client"), getpid()};
+    testing::X11EventRecorder recorder{client};
+    ASSERT_TRUE(client.showAndWaitUntilManaged());
     Display *display = client.display();
-    // Everything the server sent the watcher for the test's requests so far has been read once the watcher has
-    // seen a property change made after them.
-    unsigned long marker = 0x200;
-    const auto readUpToNow = [&] {
-        ++marker;
-        const long value = static_cast<long>(marker);
-        XChangeProperty(display, client.id(), XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char *>(&value), 1);
-        XFlush(display);
-        const int before = reports;
-        return pumpUntil(recorder, [&] {
-            watcher.catchUp();
-            return reports > before;
-        });
+    X11WindowChangeWatcher watcher;
+    int reports = 0;
+    ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
+    std::unique_ptr<testing_support::X11TestWindow> second;
+
+    std::vector<std::pair<const char *, std::function<bool()>>> changes{
+        {"a new window",
+         [&] {
+             second = std::make_unique<testing_support::X11TestWindow>(
+                 QRect(500, 100, 300, 200), "sorvel-second", "SorvelSecond", QStringLiteral("Second"), getpid());
+             return second->showAndWaitUntilManaged();
+         }},
+        {"a window closed",
+         [&] {
+             second.reset();
+             return true;
+         }},
+        {"a window filling the screen",
+         [&] {
+             XEvent state{};
+             state.xclient.type = ClientMessage;
+             state.xclient.window = client.id();
+             state.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+             state.xclient.format = 32;
+             state.xclient.data.l[0] = 1;
+             state.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+             state.xclient.data.l[3] = 1;
+             XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                        &state);
+             XFlush(display);
+             return true;
+         }},
     };
-    ASSERT_TRUE(readUpToNow());
-
-    reports = 0;
-    const QByteArray title("Renamed");
-    XChangeProperty(display, client.id(), XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(title.constData()), int(title.size()));
-    XFlush(display);
-    ASSERT_TRUE(readUpToNow());
-    EXPECT_EQ(reports, 1) << "the marker alone";
-
-    reports = 0;
-    const long extents[4] = {1, 2, 3, 4};
-    XChangeProperty(display, client.id(), XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(extents), 4);
-    XFlush(display);
-    // Reported at once when asked to catch up, before the event loop turns.
-    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] {
-        watcher.catchUp();
-        return reports > 0;
-    }));
+    if (testing_support::windowManagerMinimizes()) {
+        changes.emplace_back("a window minimised", [&] { return client.minimizeAndWait(); });
+    }
+    for (const auto &[name, change] : changes) {
+        reports = 0;
+        ASSERT_TRUE(change()) << name;
+        EXPECT_TRUE(pumpUntil(recorder, [&] { return reports > 0; })) << name;
+    }
 }
 
 // Whether the window under a stroke is already in front is answered from the window manager's announcements: a

@@ -39,16 +39,6 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
     m_listProperties.insert(atoms.begin(), atoms.end() - 1);
     m_activeWindowAtom = atoms.back();
-    // What a window's entry in the list is read from, besides its geometry: its state (hidden, above, below), its
-    // workspace, its type (dock, desktop), its frame extents, and who owns it. Not its title: titles change often and
-    // decide nothing about where a stroke belongs.
-    std::array<char *, 6> windowNames{
-        const_cast<char *>("_NET_WM_STATE"),       const_cast<char *>("_NET_WM_DESKTOP"),
-        const_cast<char *>("_NET_WM_WINDOW_TYPE"), const_cast<char *>("_NET_FRAME_EXTENTS"),
-        const_cast<char *>("_NET_WM_PID"),         const_cast<char *>("WM_CLASS")};
-    std::array<Atom, windowNames.size()> windowAtoms{};
-    XInternAtoms(display, windowNames.data(), static_cast<int>(windowNames.size()), False, windowAtoms.data());
-    m_windowProperties.insert(windowAtoms.begin(), windowAtoms.end());
     m_watched.clear();
     m_listPropertyValues.clear();
     m_listedWindowsChanged = true;
@@ -75,6 +65,7 @@ void X11WindowChangeWatcher::drain() {
         }
         XEvent event;
         XNextEvent(display, &event);
+        ++m_eventsRead;
         switch (event.type) {
         case CreateNotify:
             if (event.xcreatewindow.override_redirect) {
@@ -110,19 +101,17 @@ void X11WindowChangeWatcher::drain() {
         case CirculateNotify:
             changed = true;
             break;
-        case PropertyNotify:
-            if (event.xproperty.window == m_connection->rootWindow()) {
-                const bool listed =
-                    m_listProperties.contains(event.xproperty.atom) && rootPropertyChanged(event.xproperty.atom);
-                changed = listed || changed;
-                m_listedWindowsChanged = m_listedWindowsChanged || listed;
-                if (event.xproperty.atom == m_activeWindowAtom) {
-                    m_activeWindow.reset();
-                }
-            } else {
-                changed = m_windowProperties.contains(event.xproperty.atom) || changed;
+        case PropertyNotify: {
+            // Only the root's properties are watched.
+            const bool listed =
+                m_listProperties.contains(event.xproperty.atom) && rootPropertyChanged(event.xproperty.atom);
+            changed = listed || changed;
+            m_listedWindowsChanged = m_listedWindowsChanged || listed;
+            if (event.xproperty.atom == m_activeWindowAtom) {
+                m_activeWindow.reset();
             }
             break;
+        }
         default:
             break;
         }
@@ -180,8 +169,12 @@ void X11WindowChangeWatcher::watchListedWindows() {
 void X11WindowChangeWatcher::watch(unsigned long window) {
     Display *display = m_connection->display();
     const Window root = m_connection->rootWindow();
-    // Our own event mask: the client's and the manager's masks are not affected.
-    XSelectInput(display, window, StructureNotifyMask | PropertyChangeMask);
+    // Our own event mask: the client's and the manager's masks are not affected. Its structure only, not its
+    // properties: a client may change those many times a second (a terminal's title as its command runs), and each
+    // change would wake the program. What the list shows of a window changes with its frame anyway: a manager
+    // unmaps (mutter: restacks under a window of its own) a window it minimises or moves to another workspace, and
+    // resizes one it makes full-screen; its class, process and type are set before it is mapped.
+    XSelectInput(display, window, StructureNotifyMask);
     // The frames between the window and the root; the outermost is the root's child, already watched through the
     // root, but a manager may nest the client deeper and move an inner frame.
     Window current = window;

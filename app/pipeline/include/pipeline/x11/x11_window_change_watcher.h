@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -21,12 +22,12 @@ namespace sorvel {
 
 // Watches the root window on a connection of its own: the structure of its children (the managed windows' frames,
 // or the windows themselves under a manager that does not reparent), the root's own size, and the window manager's
-// stacking, client list and workspace properties. Every window the manager lists is watched too, with each frame
-// the manager put around it: a manager may move or resize a client inside a frame that stays put, or reparent it,
-// and it may change a window's state, workspace or frame extents without touching the root. Windows that bypass
-// the manager (menus, tooltips, our own stroke overlay) are never in a window list, so their comings and goings are
-// not reported. The active window is read once after each change the window manager announces, not at every
-// question.
+// stacking, client list and workspace properties. The structure of every window the manager lists is watched too,
+// with each frame the manager put around it: a manager may move or resize a client inside a frame that stays put, or
+// reparent it. The listed windows' own properties are not watched: other programs change them all the time (titles),
+// and each change would wake the program for nothing it shows. Windows that bypass the manager (menus, tooltips, our
+// own stroke overlay) are never in a window list, so their comings and goings are not reported. The active window is
+// read once after each change the window manager announces, not at every question.
 class X11WindowChangeWatcher final : public WindowChangeWatching {
 public:
     // Empty: $DISPLAY.
@@ -38,6 +39,9 @@ public:
     bool start(Handler handler) override;
     std::optional<quint32> activeWindow() override;
     void catchUp() override;
+
+    // The events read from the server so far: each may have cost the GUI thread a wake-up.
+    std::uint64_t eventsRead() const { return m_eventsRead; }
 
 private:
     void drain();
@@ -61,14 +65,13 @@ private:
     unsigned long m_activeWindowAtom = 0;
     // The active window as read after the last announced change; none until read, and again after a change.
     std::optional<unsigned long> m_activeWindow;
-    // Properties of a listed window whose change changes what the list shows of it.
-    std::unordered_set<unsigned long> m_windowProperties;
     // Windows seen with override-redirect set.
     std::unordered_set<unsigned long> m_unmanaged;
     // The listed windows watched (with their frames).
     std::unordered_set<unsigned long> m_watched;
     // The list or a watched window's parent changed since the last look at them.
     bool m_listedWindowsChanged = true;
+    std::uint64_t m_eventsRead = 0;
 };
 
 } // namespace sorvel
