@@ -97,7 +97,7 @@ X11InputEventSource::X11InputEventSource(foundation::Scheduler &scheduler, Optio
     : m_scheduler(scheduler), m_options(std::move(options)) {}
 
 X11InputEventSource::~X11InputEventSource() {
-    tearDown(true);
+    tearDown();
 }
 
 bool X11InputEventSource::isRunning() const {
@@ -109,7 +109,7 @@ void X11InputEventSource::setCaptureLostHandler(std::function<void()> handler) {
 }
 
 bool X11InputEventSource::start(Handler handler) {
-    tearDown(true);
+    tearDown();
     m_connection = x11support::DisplayConnection::open(m_options.displayName);
     if (!m_connection) {
         return false;
@@ -221,7 +221,7 @@ bool X11InputEventSource::start(Handler handler) {
 }
 
 void X11InputEventSource::stop() {
-    tearDown(true);
+    tearDown();
 }
 
 void X11InputEventSource::stopThreadsForExit() {
@@ -230,7 +230,7 @@ void X11InputEventSource::stopThreadsForExit() {
     }
 }
 
-void X11InputEventSource::tearDown(bool connectionUsable) {
+void X11InputEventSource::tearDown() {
     // The watchdog may use the grab connections: it goes first.
     m_watchdog.reset();
     m_syntheticRelease.cancel();
@@ -240,7 +240,7 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
     m_heldMoves.clear();
     m_escapeGrabCheck.reset();
     if (m_keyConnection) {
-        if (connectionUsable && !m_keyConnection->isBroken()) {
+        if (!m_keyConnection->isBroken()) {
             ungrabEscape();
             XSync(m_keyConnection->display(), False);
         }
@@ -251,7 +251,7 @@ void X11InputEventSource::tearDown(bool connectionUsable) {
         m_keyConnection.reset();
     }
     if (m_connection) {
-        if (connectionUsable && !m_connection->isBroken()) {
+        if (!m_connection->isBroken()) {
             Display *display = m_connection->display();
             if (m_syntheticButtonDown) {
                 // Never leave the posting device with the button held.
@@ -823,7 +823,10 @@ void X11InputEventSource::postRightButtonRelease(pellum::GesturePoint) {
 
 void X11InputEventSource::loseCapture() {
     const bool hadHandler = static_cast<bool>(m_handler);
-    tearDown(false);
+    // A connection that still works is let go of as by stop(): the grab was taken while capture was paused, or only
+    // the other connection broke. A given-back press held now must still get its release, or the button would stay
+    // down at the server, and the window that took the press would keep the pointer, after this connection is gone.
+    tearDown();
     if (hadHandler && m_lostHandler) {
         qWarning("sorvel: the display connection or the right-button grab was lost; capture stopped");
         m_lossNotice = m_scheduler.post([this] {

@@ -138,7 +138,8 @@ private:
     void endStrokeWithoutItsRelease();
     bool connectionsUsable() const;
     void loseCapture();
-    void tearDown(bool connectionUsable);
+    // Lets go of everything on each connection that still works, and closes both.
+    void tearDown();
 
     foundation::Scheduler &m_scheduler;
     Options m_options;
