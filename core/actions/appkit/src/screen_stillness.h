@@ -10,14 +10,16 @@
 
 namespace ordane {
 
-// Waits, on the scheduler, until the screen has changed and then been still for a frame, or until the bound has
+// Waits, on the scheduler, until the screen has changed and then been still for a while, or until the bound has
 // passed: a capture that follows a key or a window placement then shows the windows as they drew themselves
-// afterwards, not as they were in the middle of it. The screen is looked at once a frame; what changed in between
-// is learnt from the probe. A screen that never changes (a key that did nothing) is read at the bound.
+// afterwards, not as they were in the middle of it. The screen is looked at once per `frame`; what changed in
+// between is learnt from the probe. A screen that never changes (a key that did nothing) is read at the bound.
 class ScreenStillness final : public ScreenSettling {
 public:
-    // One frame at 60 Hz, rounded up.
-    static constexpr std::chrono::milliseconds frame{17};
+    // How long the screen must stay unchanged to count as still, and how often it is looked at: three frames at
+    // 60 Hz. A compositing manager shows what a window drew only when it composes a frame of its own, a frame or two
+    // later; a single frame would take the gap between the two for stillness.
+    static constexpr std::chrono::milliseconds frame{50};
     static constexpr std::chrono::milliseconds bound{500};
 
     struct Probe {
