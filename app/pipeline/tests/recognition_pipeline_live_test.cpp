@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -554,9 +555,10 @@ TEST_P(GestureCaptureLiveTest, TheCaptureShowsNoStrokeAndWhatTheKeyChanged) {
         return !files.isEmpty() && capture.load(pictures.filePath(files.first()));
     }));
     capture.save(
-        testing_support::testArtifactPath(QStringLiteral("gesture-capture-%1-%2.png")
+        testing_support::testArtifactPath(QStringLiteral("gesture-capture-%1-%2-at-%3x.png")
                                               .arg(keyFirst ? QStringLiteral("after-key") : QStringLiteral("alone"),
-                                                   qEnvironmentVariable("SORVEL_TEST_WM", QStringLiteral("openbox")))));
+                                                   qEnvironmentVariable("SORVEL_TEST_WM", QStringLiteral("openbox")))
+                                              .arg(QGuiApplication::primaryScreen()->devicePixelRatio())));
     EXPECT_EQ(keyFirst, painted);
 
     // Along the stroke (drawn 30 pixels a step to the left of the centre) and away from it, the client as it is.
@@ -564,7 +566,8 @@ TEST_P(GestureCaptureLiveTest, TheCaptureShowsNoStrokeAndWhatTheKeyChanged) {
     for (const QPoint point : {QPoint(centerX - 30, centerY), QPoint(centerX - 60, centerY),
                                QPoint(centerX - 90, centerY), QPoint(centerX, centerY + 100)}) {
         ASSERT_TRUE(capture.rect().contains(point));
-        EXPECT_EQ(capture.pixelColor(point).name().toStdString(), expected.name().toStdString()) << point.x() << "," << point.y();
+        EXPECT_EQ(capture.pixelColor(point).name().toStdString(), expected.name().toStdString())
+            << point.x() << "," << point.y();
     }
 }
 
