@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-dev llvm
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-wayland
     libgl-dev libxkbcommon-dev
-    libx11-dev libxi-dev libxtst-dev libxrandr-dev libxext-dev libxfixes-dev libfontconfig-dev
+    libx11-dev libxi-dev libxtst-dev libxrandr-dev libxext-dev libxfixes-dev libxdamage-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox i3-wm xfwm4 fluxbox mutter xdotool x11-utils x11-xserver-utils xauth
     desktop-file-utils xdg-utils dbus-x11 dbus-daemon

@@ -2,6 +2,8 @@
 
 #include "pipeline/gesture_overlay_window.h"
 
+#include "compositing_manager.h"
+
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
@@ -21,14 +23,16 @@ QList<QRect> liveScreens() {
 } // namespace
 
 GestureOverlayCoordinator::GestureOverlayCoordinator(pellum::GestureOverlayDependencies dependencies)
-    : GestureOverlayCoordinator(std::move(dependencies), liveScreens, GestureOverlayWindow::make) {
+    : GestureOverlayCoordinator(std::move(dependencies), liveScreens, GestureOverlayWindow::make,
+                                waitUntilWindowRequestsTaken) {
     followLiveScreens();
 }
 
 GestureOverlayCoordinator::GestureOverlayCoordinator(pellum::GestureOverlayDependencies dependencies,
-                                                     ScreensProvider screensProvider, WindowFactory windowFactory)
+                                                     ScreensProvider screensProvider, WindowFactory windowFactory,
+                                                     std::function<void()> sendToServer)
     : m_dependencies(std::move(dependencies)), m_screensProvider(std::move(screensProvider)),
-      m_windowFactory(std::move(windowFactory)) {}
+      m_windowFactory(std::move(windowFactory)), m_sendToServer(std::move(sendToServer)) {}
 
 GestureOverlayCoordinator::~GestureOverlayCoordinator() {
     m_screenWatch.reset();
@@ -76,6 +80,19 @@ void GestureOverlayCoordinator::detach() {
     }
     m_overlayWindows.clear();
     m_recognizer = nullptr;
+}
+
+void GestureOverlayCoordinator::clearForCapture(std::function<void(bool anythingShown)> reply) {
+    bool shown = false;
+    for (const auto &window : m_overlayWindows) {
+        shown = window->clearForCapture() || shown;
+    }
+    // The windows are drawn through Qt's connection and the capture reads through another: the server keeps no order
+    // between the two unless this one has been answered.
+    if (shown && m_sendToServer) {
+        m_sendToServer();
+    }
+    reply(shown);
 }
 
 void GestureOverlayCoordinator::screensChanged() {

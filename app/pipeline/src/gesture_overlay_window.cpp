@@ -134,6 +134,25 @@ void GestureOverlayWindow::orderOut() {
     hide();
 }
 
+bool GestureOverlayWindow::clearForCapture() {
+    if (m_transparency == Transparency::translucent) {
+        // The view clears by a repaint that Qt sends when it next paints and a compositor shows when it next
+        // composes; unmapping the window is carried out by the server itself. It comes back with the next stroke.
+        if (!isVisible()) {
+            return false;
+        }
+        hide();
+        return true;
+    }
+    if (!m_strokeShown && !m_strokeGoing.isPending()) {
+        return false;
+    }
+    // The stroke's going would wait for the end of its turn, after whatever the turn runs meanwhile.
+    m_pendingState = pellum::GestureOverlayState{};
+    applyShape();
+    return true;
+}
+
 pellum::GestureOverlayStyle GestureOverlayWindow::currentStyle() const {
     const auto &provider = m_dependencies.styleProvider();
     return provider ? provider->currentStyle() : pellum::DefaultGestureOverlayStyleProvider().currentStyle();
@@ -298,6 +317,10 @@ void GestureOverlayWindow::follow(const pellum::GestureOverlayState &state) {
     if (m_transparency == Transparency::translucent) {
         // Windows raised after ours may have covered it: come back on top when a stroke appears.
         if (state.isOverlayVisible && !m_strokeShown && m_ordered) {
+            // A capture may have taken the window off the screen.
+            if (!isVisible()) {
+                show();
+            }
             raise();
         }
         m_strokeShown = state.isOverlayVisible;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/defaults_gesture_overlay_style_provider.h"
+#include "pipeline/gesture_overlay_coordinator.h"
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/x11/x11_input_event_source.h"
 
@@ -68,7 +70,7 @@ public:
                                              checker,
                                              coordinator,
                                              std::make_shared<DefaultsGesturePreferences>(defaults),
-                                             nullptr,
+                                             strokeOverlay,
                                              QProcessEnvironment(),
                                              std::move(windowActivation),
                                              std::move(windowChanges),
@@ -118,6 +120,12 @@ public:
     // What the user was told of failed gestures.
     std::shared_ptr<runtime::testing::RecordingDesktopNotifier> notifier =
         std::make_shared<runtime::testing::RecordingDesktopNotifier>();
+    // The stroke's overlay, as the program makes it: shown by the pipeline, taken off the screen by a capture.
+    std::shared_ptr<GestureOverlayCoordinator> strokeOverlay =
+        std::make_shared<GestureOverlayCoordinator>(pellum::GestureOverlayDependencies(
+            scheduler, 1.0 / 60, std::make_shared<DefaultsGestureOverlayStyleProvider>(defaults)));
+    // Where captures are saved.
+    QTemporaryDir picturesFolder;
     // The shared action executor is made when the first action runs.
     int actionExecutorsMade = 0;
     GestureActionExecutor actions{GestureActionExecutor::Dependencies{
@@ -125,7 +133,8 @@ public:
         coordinator, checker,
         [this](ordane::ActionExecutorConfig configuration) {
             ++actionExecutorsMade;
-            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock, releaseModifiers);
+            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock, releaseModifiers,
+                                                  strokeOverlay, picturesFolder.path());
         },
         LogChannel::disabled(), notifier, strings}};
 

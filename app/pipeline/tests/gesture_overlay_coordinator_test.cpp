@@ -14,6 +14,8 @@ namespace {
 struct WindowLog {
     QList<QRect> made;
     QList<QString> calls;
+    // The screens whose windows show a stroke.
+    QList<int> showing;
 };
 
 class RecordingWindow final : public GestureOverlayWindowing {
@@ -21,6 +23,10 @@ public:
     RecordingWindow(WindowLog &log, QRect screen) : m_log(log), m_screen(screen) { m_log.made.append(screen); }
     void orderFrontRegardless() override { m_log.calls.append(QStringLiteral("front %1").arg(m_screen.x())); }
     void orderOut() override { m_log.calls.append(QStringLiteral("out %1").arg(m_screen.x())); }
+    bool clearForCapture() override {
+        m_log.calls.append(QStringLiteral("clear %1").arg(m_screen.x()));
+        return m_log.showing.removeAll(m_screen.x()) > 0;
+    }
 
 private:
     WindowLog &m_log;
@@ -35,7 +41,8 @@ protected:
             [this](pellum::GestureRecognizerObserving &, const QRect &screen, const QList<QRect> &,
                    const pellum::GestureOverlayDependencies &) -> std::unique_ptr<GestureOverlayWindowing> {
                 return std::make_unique<RecordingWindow>(log, screen);
-            });
+            },
+            [this] { log.calls.append(QStringLiteral("round trip")); });
     }
 
     foundation::ManualScheduler scheduler;
@@ -58,6 +65,28 @@ TEST_F(GestureOverlayCoordinatorTest, AttachShowsOneWindowPerScreenAndASecondAtt
     EXPECT_EQ(log.calls,
               (QList<QString>{QStringLiteral("front 0"), QStringLiteral("front 1280"), QStringLiteral("out 0"),
                               QStringLiteral("out 1280"), QStringLiteral("front 0"), QStringLiteral("front 1280")}));
+}
+
+// A capture reads the screen on a connection of its own: the answer comes once the server has taken the stroke away,
+// and costs a round trip only when there was a stroke to take away.
+TEST_F(GestureOverlayCoordinatorTest, ClearingForACaptureClearsEveryWindowAndAnswersOnceTheServerHasIt) {
+    auto coordinator = makeCoordinator();
+    coordinator.attach(recognizer);
+    log.calls.clear();
+    log.showing = {1280};
+    std::optional<bool> shown;
+    coordinator.clearForCapture([&](bool anything) {
+        shown = anything;
+        log.calls.append(QStringLiteral("answer"));
+    });
+    EXPECT_EQ(shown, true);
+    EXPECT_EQ(log.calls, (QList<QString>{QStringLiteral("clear 0"), QStringLiteral("clear 1280"),
+                                         QStringLiteral("round trip"), QStringLiteral("answer")}));
+
+    log.calls.clear();
+    coordinator.clearForCapture([&](bool anything) { shown = anything; });
+    EXPECT_EQ(shown, false);
+    EXPECT_EQ(log.calls, (QList<QString>{QStringLiteral("clear 0"), QStringLiteral("clear 1280")}));
 }
 
 TEST_F(GestureOverlayCoordinatorTest, NoScreensNoWindowsAndDetachingTwiceIsHarmless) {

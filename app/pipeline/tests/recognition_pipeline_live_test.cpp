@@ -9,11 +9,15 @@
 #include "sorvel/core/notification_names.h"
 #include "sorvel/infrastructure/gestures_store.h"
 #include "testing/held_input.h"
+#include "testing/test_artifacts.h"
 #include "x11_event_recorder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QImage>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -504,6 +508,73 @@ TEST_F(RecognitionPipelineLiveTest, TheGesturesKeyGoesOutBeforeTheStrokeIsTakenA
     })) << heard;
     EXPECT_LT(heard.find('k'), heard.find('0')) << heard;
 }
+
+// A capture taken by a gesture shows the screen as the gesture left it: never the stroke that ran it, and the window
+// that its key changed drawn anew. The client answers the key by painting itself another colour, as late as the test's
+// own turn of the loop lets it.
+class GestureCaptureLiveTest : public RecognitionPipelineLiveTest,
+                               public ::testing::WithParamInterface<bool /* a key before the capture */> {};
+
+TEST_P(GestureCaptureLiveTest, TheCaptureShowsNoStrokeAndWhatTheKeyChanged) {
+    const bool keyFirst = GetParam();
+    QList<GestureAction> actions;
+    if (keyFirst) {
+        actions.append(GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]"))));
+    }
+    actions.append(GestureAction::core(ordane::Action(ordane::ActionKind::captureScreenFull)));
+    ASSERT_TRUE(
+        live.apps->add(AppInfo{clientId, QStringLiteral("Pipeline Client"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(live.gestures->add(GestureInfo::make(QStringLiteral("Capture"), {pellum::GestureDirection::left},
+                                                     actions, GestureScope::app(clientId))));
+    ASSERT_TRUE(settleStoreChanges());
+
+    Display *display = client.display();
+    const int screen = DefaultScreen(display);
+    XColor green{};
+    green.red = 0;
+    green.green = 0xc000;
+    green.blue = 0;
+    ASSERT_TRUE(XAllocColor(display, DefaultColormap(display, screen), &green));
+    const QColor white(Qt::white);
+    const QColor changed(0, 0xc0, 0);
+
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    const QDir pictures(live.picturesFolder.path());
+    QImage capture;
+    bool painted = false;
+    ASSERT_TRUE(pumpUntil(clientRecorder, [&] {
+        if (!painted && keyPresses(clientRecorder, bracketRight, ControlMask) > 0) {
+            XSetWindowBackground(display, client.id(), green.pixel);
+            XClearWindow(display, client.id());
+            XFlush(display);
+            painted = true;
+        }
+        const auto files = pictures.entryList({QStringLiteral("*.png")}, QDir::Files);
+        // Written on another thread: a file that does not read yet is not whole yet.
+        return !files.isEmpty() && capture.load(pictures.filePath(files.first()));
+    }));
+    capture.save(
+        testing_support::testArtifactPath(QStringLiteral("gesture-capture-%1-%2-at-%3x.png")
+                                              .arg(keyFirst ? QStringLiteral("after-key") : QStringLiteral("alone"),
+                                                   qEnvironmentVariable("SORVEL_TEST_WM", QStringLiteral("openbox")))
+                                              .arg(QGuiApplication::primaryScreen()->devicePixelRatio())));
+    EXPECT_EQ(keyFirst, painted);
+
+    // Along the stroke (drawn 30 pixels a step to the left of the centre) and away from it, the client as it is.
+    const QColor expected = keyFirst ? changed : white;
+    for (const QPoint point : {QPoint(centerX - 30, centerY), QPoint(centerX - 60, centerY),
+                               QPoint(centerX - 90, centerY), QPoint(centerX, centerY + 100)}) {
+        ASSERT_TRUE(capture.rect().contains(point));
+        EXPECT_EQ(capture.pixelColor(point).name().toStdString(), expected.name().toStdString())
+            << point.x() << "," << point.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyThenCaptureOrCaptureAlone, GestureCaptureLiveTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "AfterAKey" : "Alone");
+                         });
 
 TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
     ASSERT_TRUE(beginStrokeLeft());

@@ -16,6 +16,12 @@ void sendPendingWindowRequests() {
     }
 }
 
+void waitUntilWindowRequestsTaken() {
+    if (Display *display = x11support::qtDisplay()) {
+        XSync(display, False);
+    }
+}
+
 bool compositingManagerRunning() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return false;

@@ -10,4 +10,8 @@ bool compositingManagerRunning();
 // window's shape alone would wait for that. Does nothing off X11.
 void sendPendingWindowRequests();
 
+// Sends the same and returns once the X server has carried it out (a round trip on Qt's connection): what another
+// connection reads of the screen afterwards shows it. Does nothing off X11.
+void waitUntilWindowRequestsTaken();
+
 } // namespace sorvel

@@ -6,6 +6,7 @@
 #include "features/gesture_actions/gesture_action_parameter_sheet_model.h"
 #include "pellum/gesture_recognizer.h"
 #include "pipeline/gesture_event_tap_manager.h"
+#include "pipeline/gesture_overlay_coordinator.h"
 #include "pipeline/input_event_source.h"
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/under_cursor_activation.h"
@@ -182,8 +183,9 @@ std::unique_ptr<CompositionRoot> CompositionRoot::make(ShellPlatform platform, c
         root->m_pipeline = std::make_shared<RecognitionPipeline>(RecognitionPipeline::Services{
             p.scheduler, p.notificationCenter, p.defaults, bootstrap.gesturesStoreBase,
             bootstrap.registeredAppsStoreBase, *bootstrap.gestureActionExecutor, p.workspace, p.makeInputEventSource(),
-            p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator, preferences, nullptr,
-            environment, makeX11WindowActivation(), p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr,
+            p.makeWindowListProvider(), p.permissionChecker, bootstrap.permissionCoordinator, preferences,
+            p.strokeOverlay, environment, makeX11WindowActivation(),
+            p.makeWindowChangeWatcher ? p.makeWindowChangeWatcher() : nullptr,
             RecognitionPipeline::pointerScaleOfLiveScreens, p.releaseModifiers});
         bootstrap.gestureRecognizer = &root->m_pipeline->recognizerBox();
         std::weak_ptr<RecognitionPipeline> pipeline = root->m_pipeline;

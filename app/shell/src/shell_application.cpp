@@ -49,6 +49,8 @@
 #include "foundation/wall_clock.h"
 #include "grantel/permission_checker.h"
 #include "ordane/live_desktop_services.h"
+#include "pipeline/defaults_gesture_overlay_style_provider.h"
+#include "pipeline/gesture_overlay_coordinator.h"
 #include "pipeline/recognition_pipeline.h"
 #include "pipeline/x11/x11_input_event_source.h"
 #include "pipeline/x11/x11_window_change_watcher.h"
@@ -281,6 +283,9 @@ int runSorvel(int argc, char **argv) {
     // The modifiers of the latest right-button release, written by the pipeline: the gesture's key stroke that
     // follows at once needs no question to the server when they show none held.
     const auto releaseModifiers = std::make_shared<foundation::ObservedModifierKeys>(scheduler);
+    // The overlay that draws the stroke: the pipeline shows it, and the action executor takes it off the screen
+    // before a capture reads the screen.
+    std::shared_ptr<GestureOverlayCoordinator> strokeOverlay;
 
     SorvelApp::Steps steps;
     steps.startCrashReporter = [&](const QString &dsn) {
@@ -289,13 +294,15 @@ int runSorvel(int argc, char **argv) {
         crashReporter = LocalCrashReporter::start(std::move(options), LocalCrashReporter::defaultReportsFolder());
     };
     steps.makeCompositionRoot = [&] {
+        strokeOverlay = std::make_shared<GestureOverlayCoordinator>(pellum::GestureOverlayDependencies(
+            scheduler, 1.0 / 60, std::make_shared<DefaultsGestureOverlayStyleProvider>(*defaults)));
         return CompositionRoot::make(
             ShellPlatform{
                 scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker, strings,
                 grantel::makeMessageBoxGuidancePresenter(),
                 [&](ordane::ActionExecutorConfig configuration) {
                     return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock,
-                                                          releaseModifiers);
+                                                          releaseModifiers, strokeOverlay);
                 },
                 [&] {
                     auto source = std::make_shared<X11InputEventSource>(scheduler);
@@ -313,7 +320,7 @@ int runSorvel(int argc, char **argv) {
                     return readDesktopApplicationDefaults(
                         desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
                 },
-                releaseModifiers},
+                releaseModifiers, strokeOverlay},
             environment);
     };
     steps.makeUpdaterController = [&] {

@@ -298,6 +298,77 @@ TEST_F(ActionExecutorTest, mediaKeysPostTheDesktopsOwnKeys) {
     EXPECT_EQ(services.keys->strokesTaken, 2);
 }
 
+// A capture never shows the program's own overlay, and shows the screen once what changed it has been drawn: the
+// overlay is cleared before the screen is read, after the keys before it were taken, and the screen is awaited when
+// the overlay showed something or a key or window action handed over with the capture ran before it.
+struct CaptureCase {
+    const char *name;
+    QList<Action> before;
+    bool overlayShown;
+    bool waitsForTheScreen;
+};
+
+class CaptureAfterActionsTest : public ::testing::TestWithParam<CaptureCase> {};
+
+TEST_P(CaptureAfterActionsTest, readsTheScreenOnceTheOverlayIsGoneAndTheScreenIsStill) {
+    const auto &param = GetParam();
+    foundation::ManualScheduler scheduler;
+    RecordingDesktopServices services;
+    RecordingExecutorHooks hooks;
+    services.overlay->shown = param.overlayShown;
+    qsizetype strokesTakenAtClear = -1;
+    services.overlay->onClear = [&] {
+        strokesTakenAtClear = services.keys->strokesTaken;
+        EXPECT_TRUE(services.capturer->captures.isEmpty());
+    };
+    ActionExecutor executor(hooks.configuration(), services.dependencies(), scheduler);
+    for (const auto &action : param.before) {
+        executor.execute(action, {});
+    }
+    std::optional<ActionOutcome> captured;
+    executor.execute(Action(K::captureScreenFull), [&](const ActionOutcome &outcome) { captured = outcome; });
+    scheduler.runPending();
+
+    EXPECT_EQ(services.overlay->clears, 1);
+    EXPECT_EQ(strokesTakenAtClear, services.keys->strokes.size());
+    if (param.waitsForTheScreen) {
+        ASSERT_EQ(services.settling->waits, 1);
+        EXPECT_TRUE(services.capturer->captures.isEmpty());
+        EXPECT_FALSE(captured);
+        services.settling->pending.takeFirst()();
+        scheduler.runPending();
+    } else {
+        EXPECT_EQ(services.settling->waits, 0);
+    }
+    EXPECT_EQ(services.capturer->captures.size(), 1);
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->result, ActionResult::success());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ActionExecutor, CaptureAfterActionsTest,
+    ::testing::Values(CaptureCase{"alone", {}, false, false}, CaptureCase{"overOverlay", {}, true, true},
+                      CaptureCase{"afterAKey", {Action::keyboardShortcut(QStringLiteral("Ctrl+W"))}, false, true},
+                      CaptureCase{"afterAWindowPlacement", {Action(K::windowRightHalf)}, false, true},
+                      CaptureCase{
+                          "afterAnUrl", {Action::openURL(QStringLiteral("https://example.org"))}, false, false}),
+    [](const ::testing::TestParamInfo<CaptureCase> &info) { return std::string(info.param.name); });
+
+// A capture handed over once the key before it has run belongs to another gesture: the screen is read at once.
+TEST(ActionExecutorQueue, aCaptureHandedOverLaterDoesNotWaitForAnEarlierKey) {
+    foundation::ManualScheduler scheduler;
+    RecordingDesktopServices services;
+    RecordingExecutorHooks hooks;
+    ActionExecutor executor(hooks.configuration(), services.dependencies(), scheduler);
+    executor.execute(Action::keyboardShortcut(QStringLiteral("Ctrl+W")), {});
+    scheduler.runPending();
+    ASSERT_EQ(services.keys->strokes.size(), 1);
+    executor.execute(Action(K::captureScreenFull), {});
+    scheduler.runPending();
+    EXPECT_EQ(services.settling->waits, 0);
+    EXPECT_EQ(services.capturer->captures.size(), 1);
+}
+
 TEST(ActionExecutorQueue, runsActionsOneAtATimeInOrderAndNeverInsideExecute) {
     foundation::ManualScheduler scheduler;
     RecordingDesktopServices services;

@@ -59,6 +59,7 @@ public:
 
     void orderFrontRegardless() override;
     void orderOut() override;
+    bool clearForCapture() override;
 
     // The shaped window's shape while it shows no stroke: a region that lies wholly outside the window.
     static QRegion nothingShown();

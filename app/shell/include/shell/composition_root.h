@@ -36,6 +36,7 @@ class WindowListProvider;
 }
 
 namespace sorvel {
+class GestureOverlayCoordinator;
 class InputEventSource;
 class WindowChangeWatching;
 class RecognitionPipeline;
@@ -71,6 +72,9 @@ struct ShellPlatform {
     // Where the pipeline writes the modifier keys held at each right-button release; the action executor's key
     // poster reads them there. Null: the poster asks the desktop for every key stroke.
     std::shared_ptr<foundation::ObservedModifierKeys> releaseModifiers = {};
+    // The stroke's overlay, which the action executor also takes off the screen before a capture. Null: the pipeline
+    // makes its own.
+    std::shared_ptr<GestureOverlayCoordinator> strokeOverlay = {};
 };
 
 // Everything the screens and menus share, made once. Copies share the same objects.

@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 namespace ordane {
 
@@ -49,6 +50,9 @@ struct ExecutorState : std::enable_shared_from_this<ExecutorState> {
     foundation::Scheduler &scheduler;
     QList<Job> queue;
     bool running = false;
+    // A key or window step changed the screen, and what was handed over with it has not all run yet: a capture among
+    // it waits until the changed windows have drawn themselves anew.
+    bool screenChanged = false;
     foundation::ScheduledTask kick;
 
     void log(ActionLogLevel level, ActionKind kind, const QString &message) const {
@@ -126,6 +130,9 @@ private:
                 return;
             }
             self->m_attempts.append({step, result, state->scheduler.now() - started});
+            if (result.isSuccess() && changesTheScreen(step.method.kind())) {
+                state->screenChanged = true;
+            }
             if (result.isSuccess()) {
                 self->finish({ActionResult::success(), self->m_attempts});
                 return;
@@ -176,6 +183,10 @@ private:
         }
         if (auto state = m_state.lock()) {
             state->running = false;
+            // A capture handed over later, once all this has run, belongs to nothing that changed the screen.
+            if (state->queue.isEmpty()) {
+                state->screenChanged = false;
+            }
             state->scheduleNext();
         }
     }
@@ -339,14 +350,43 @@ private:
             state.configuration.onScreenRecordingRequired(guard<>([reply, denied](auto) { reply(denied); }));
             return;
         }
-        state.dependencies.screenCapturer->capture(
-            arguments,
-            guard<std::optional<CommandFailure>>([kind, reply](auto state, std::optional<CommandFailure> failure) {
-                if (failure) {
-                    state->log(ActionLogLevel::warning, kind, QStringLiteral("Screen capture failed"));
-                }
-                reply(commandResult(failure));
-            }));
+        const auto read = guard<>([self = shared_from_this(), arguments, kind, reply](auto state) {
+            state->dependencies.screenCapturer->capture(
+                arguments, self->guard<std::optional<CommandFailure>>(
+                               [kind, reply](auto state, std::optional<CommandFailure> failure) {
+                                   if (failure) {
+                                       state->log(ActionLogLevel::warning, kind,
+                                                  QStringLiteral("Screen capture failed"));
+                                   }
+                                   reply(commandResult(failure));
+                               }));
+        });
+        prepareScreen(state, read);
+    }
+
+    // Before a capture reads the screen: the program's own overlay is taken off it (the stroke that ran this
+    // gesture must never be in the picture), then, when that overlay or an earlier key or window action of the
+    // same hand-over changed the screen, the changed windows are given time to draw themselves anew.
+    void prepareScreen(ExecutorState &state, const std::function<void()> &then) {
+        const bool changedBefore = std::exchange(state.screenChanged, false);
+        const auto settle = guard<bool>([changedBefore, then](auto state, bool overlayShown) {
+            const auto &settling = state->dependencies.screenSettling;
+            if (settling && (changedBefore || overlayShown)) {
+                settling->whenStill(then);
+                return;
+            }
+            then();
+        });
+        if (const auto &overlay = state.dependencies.overlayClearing) {
+            overlay->clearForCapture(settle);
+            return;
+        }
+        settle(false);
+    }
+
+    static bool changesTheScreen(ActionMethod::Kind kind) {
+        return kind == ActionMethod::Kind::keyEvent || kind == ActionMethod::Kind::keyEventFromKeyboardShortcut ||
+               kind == ActionMethod::Kind::windowing;
     }
 
     void openWithWorkspace(ExecutorState &state, const QUrl &url, const QString &failureMessage,

@@ -6,6 +6,7 @@
 #include "live_workspace.h"
 #include "x11/live_desktop_bridge.h"
 #include "x11/live_key_event_poster.h"
+#include "x11/live_screen_settling.h"
 
 #include "x11support/display_connection.h"
 
@@ -14,7 +15,8 @@ namespace ordane {
 ActionExecutorDependencies
 makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler, const foundation::WallClock &clock,
                                    const QString &picturesFolder,
-                                   std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers) {
+                                   std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers,
+                                   std::shared_ptr<ScreenOverlayClearing> overlayClearing) {
     std::shared_ptr<x11support::DisplayConnection> connection = x11support::DisplayConnection::open();
     auto commandRunner = std::make_shared<LiveCommandRunner>(scheduler);
     return {
@@ -28,16 +30,21 @@ makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler, const found
         [connection, &scheduler]() -> std::unique_ptr<WindowFocusedPlacing> {
             return std::make_unique<LiveWindowFocusedPlacer>(connection, scheduler);
         },
+        std::move(overlayClearing),
+        makeLiveScreenSettling(scheduler),
     };
 }
 
 std::unique_ptr<ActionExecutor>
 makeLiveActionExecutor(ActionExecutorConfig configuration, foundation::Scheduler &scheduler,
                        const foundation::WallClock &clock,
-                       std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers) {
-    return std::make_unique<ActionExecutor>(
-        std::move(configuration),
-        makeLiveActionExecutorDependencies(scheduler, clock, {}, std::move(observedModifiers)), scheduler);
+                       std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers,
+                       std::shared_ptr<ScreenOverlayClearing> overlayClearing, const QString &picturesFolder) {
+    return std::make_unique<ActionExecutor>(std::move(configuration),
+                                            makeLiveActionExecutorDependencies(scheduler, clock, picturesFolder,
+                                                                               std::move(observedModifiers),
+                                                                               std::move(overlayClearing)),
+                                            scheduler);
 }
 
 } // namespace ordane

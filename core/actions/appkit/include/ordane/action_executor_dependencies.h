@@ -19,6 +19,10 @@ struct ActionExecutorDependencies {
     std::shared_ptr<ScreenCaptureAccessChecking> screenCaptureAccessChecker;
     // Called once for every window step, so each step works with a fresh placer.
     std::function<std::unique_ptr<WindowFocusedPlacing>()> makeWindowFocusedPlacer;
+    // Cleared before a capture reads the screen. Null: the program draws nothing of its own over other windows.
+    std::shared_ptr<ScreenOverlayClearing> overlayClearing = nullptr;
+    // Awaited before a capture that follows a change of the screen. Null: the screen is read at once.
+    std::shared_ptr<ScreenSettling> screenSettling = nullptr;
 };
 
 } // namespace ordane

@@ -110,6 +110,25 @@ public:
     virtual bool hasScreenCaptureAccess() = 0;
 };
 
+// The program's own drawing above every window for a moment (the stroke of the gesture being run), which a capture
+// must never show.
+class ScreenOverlayClearing {
+public:
+    virtual ~ScreenOverlayClearing() = default;
+    // Takes whatever of it is still shown off the screen and answers once the display has done so (it drew through a
+    // connection of its own: a round trip there), with whether anything was shown.
+    virtual void clearForCapture(std::function<void(bool anythingShown)> reply) = 0;
+};
+
+// Tells when the screen has stopped changing: the windows that an action changed have drawn themselves anew.
+class ScreenSettling {
+public:
+    virtual ~ScreenSettling() = default;
+    // Answers once the screen, having changed since the call, has been still for a frame, or once a bound of about
+    // half a second has passed. Never fails.
+    virtual void whenStill(std::function<void()> reply) = 0;
+};
+
 // Places or moves the focused window, and answers once the window manager has dealt with the request: nothing when
 // the window took its new frame, else the placer's error (WindowFocusedFrameError of TavloAppKit), including a
 // window manager that kept the window where it was. Answers exactly once, before returning or later; the answer

@@ -20,23 +20,25 @@ namespace ordane {
 // - the desktop bridge that carries out the planner's desktop scripts (LiveDesktopBridge);
 // - programs through QProcess with argument lists (LiveCommandRunner);
 // - screen captures written as PNG files into the pictures folder (LiveScreenCapturer);
-// - the focused-window placer of TavloAppKit over EWMH (LiveWindowFocusedPlacer).
-// All of them share one connection to the X server, opened here; without a display they report failures.
+// - the focused-window placer of TavloAppKit over EWMH (LiveWindowFocusedPlacer);
+// - the server's reports of what was drawn, for a capture to wait until the screen is still (makeLiveScreenSettling).
+// All of them but the last share one connection to the X server, opened here; without a display they report failures.
 // `picturesFolder` empty means the user's pictures folder. `observedModifiers`, when given, holds the modifier keys
 // the latest pointer event said were held: a key stroke posted right after one that said none asks the server
-// nothing.
+// nothing. `overlayClearing`, when given, takes the program's own overlay off the screen before a capture.
 // The scheduler and the clock must outlive the services.
 ActionExecutorDependencies
 makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler, const foundation::WallClock &clock,
                                    const QString &picturesFolder = {},
-                                   std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr);
+                                   std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr,
+                                   std::shared_ptr<ScreenOverlayClearing> overlayClearing = nullptr);
 
 // The executor the program runs actions on: the given hooks over the live desktop services. The scheduler and the
 // clock must outlive it.
-std::unique_ptr<ActionExecutor>
-makeLiveActionExecutor(ActionExecutorConfig configuration, foundation::Scheduler &scheduler,
-                       const foundation::WallClock &clock,
-                       std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr);
+std::unique_ptr<ActionExecutor> makeLiveActionExecutor(
+    ActionExecutorConfig configuration, foundation::Scheduler &scheduler, const foundation::WallClock &clock,
+    std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr,
+    std::shared_ptr<ScreenOverlayClearing> overlayClearing = nullptr, const QString &picturesFolder = {});
 
 // Which kinds this desktop can run, asked of the PATH, systemd and the window manager's announced hints at every
 // question (see DesktopMethodAvailability). Without a display the window manager's functions count as missing.

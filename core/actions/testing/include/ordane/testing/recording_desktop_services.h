@@ -104,6 +104,31 @@ struct RecordingScreenCapturer final : ScreenCapturing {
     }
 };
 
+// The program's own overlay: counts each clearing and answers at once, with `shown`.
+struct RecordingOverlayClearing final : ScreenOverlayClearing {
+    int clears = 0;
+    bool shown = false;
+    // Called at each clearing, before the answer.
+    std::function<void()> onClear;
+    void clearForCapture(std::function<void(bool)> reply) override {
+        ++clears;
+        if (onClear) {
+            onClear();
+        }
+        reply(shown);
+    }
+};
+
+// Waits for the screen to be still until the test hands the answers out from `pending`.
+struct RecordingScreenSettling final : ScreenSettling {
+    QList<std::function<void()>> pending;
+    int waits = 0;
+    void whenStill(std::function<void()> reply) override {
+        ++waits;
+        pending.append(std::move(reply));
+    }
+};
+
 struct FixedScreenCaptureAccess final : ScreenCaptureAccessChecking {
     bool granted = true;
     bool hasScreenCaptureAccess() override { return granted; }
@@ -154,12 +179,23 @@ struct RecordingDesktopServices {
     std::shared_ptr<RecordingScreenCapturer> capturer = std::make_shared<RecordingScreenCapturer>();
     std::shared_ptr<FixedScreenCaptureAccess> captureAccess = std::make_shared<FixedScreenCaptureAccess>();
     std::shared_ptr<WindowPlacerLog> placer = std::make_shared<WindowPlacerLog>();
+    std::shared_ptr<RecordingOverlayClearing> overlay = std::make_shared<RecordingOverlayClearing>();
+    std::shared_ptr<RecordingScreenSettling> settling = std::make_shared<RecordingScreenSettling>();
 
     ActionExecutorDependencies dependencies() const {
-        return {keys, workspace, bridge, launcher, commands, capturer, captureAccess, [log = placer] {
+        return {keys,
+                workspace,
+                bridge,
+                launcher,
+                commands,
+                capturer,
+                captureAccess,
+                [log = placer] {
                     ++log->placersMade;
                     return std::make_unique<RecordingWindowPlacer>(log);
-                }};
+                },
+                overlay,
+                settling};
     }
 };
 
