@@ -1,6 +1,8 @@
 #include "grab_watchdog.h"
 
 #include "testing/held_input.h"
+#include "testing/x11_test_window.h"
+#include "x11_event_recorder.h"
 #include "x11support/display_connection.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <optional>
@@ -116,6 +119,8 @@ TEST(GrabWatchdogLive, ReportsAPointerGrabHeldWithEveryButtonUp) {
                            }},
                           std::make_shared<FreezeLedger>());
     ASSERT_TRUE(watchdog.start({}));
+    // A kept press of the source's holds the pointer: every release is checked meanwhile.
+    watchdog.watchKey(true);
     const auto reportCount = [&] {
         QMutexLocker locker(&mutex);
         return reports.size();
@@ -158,6 +163,7 @@ TEST(GrabWatchdogLive, ReportsAKeyboardGrabHeldWithTheGrabbedKeyUp) {
                            [&](GrabWatchdog::StaleGrab stale) { keyboardReports += stale.keyboard ? 1 : 0; }},
                           std::make_shared<FreezeLedger>());
     ASSERT_TRUE(watchdog.start({}));
+    watchdog.watchKey(true);
     ASSERT_EQ(XGrabKeyboard(grabs, DefaultRootWindow(grabs), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               GrabSuccess);
     XSync(grabs, False);
@@ -167,6 +173,83 @@ TEST(GrabWatchdogLive, ReportsAKeyboardGrabHeldWithTheGrabbedKeyUp) {
     XSync(grabs, False);
     watchdog.stop();
 }
+
+// Clicks posted to a window of another client, which the window manager manages: it holds the pointer for a moment
+// at each click on it, which a check would take for a grab left behind.
+struct OtherInput {
+    const char *name;
+    // What the source did before the clicks: held a kept press (and holds it still), or held one and let go.
+    enum class KeptPress { none, held, ended } keptPress;
+    QList<unsigned int> buttons;
+    // How long the watchdog checks releases after a kept press ends.
+    std::chrono::milliseconds linger;
+    // Whether it checks the clicks' releases.
+    bool checked;
+};
+
+void PrintTo(const OtherInput &input, std::ostream *stream) {
+    *stream << input.name;
+}
+
+class GrabWatchdogOtherInputTest : public ::testing::TestWithParam<OtherInput> {};
+
+TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs) {
+    testing_support::X11TestWindow window{QRect(200, 200, 300, 200), "sorvel-watchdog-client", "SorvelWatchdogClient",
+                                          QStringLiteral("Watchdog client"), 0};
+    ASSERT_TRUE(window.showAndWaitUntilManaged());
+    testing::X11EventRecorder recorder{window};
+    Display *client = window.display();
+    auto grabConnection = x11support::DisplayConnection::open();
+    ASSERT_TRUE(grabConnection);
+    GrabWatchdog::Setup setup{grabConnection->display(), grabConnection->display(), 9, 400ms, [] {}, {}};
+    setup.linger = GetParam().linger;
+    GrabWatchdog watchdog(std::move(setup), std::make_shared<FreezeLedger>());
+    ASSERT_TRUE(watchdog.start({}));
+    if (GetParam().keptPress != OtherInput::KeptPress::none) {
+        watchdog.watchKey(true);
+    }
+    if (GetParam().keptPress == OtherInput::KeptPress::ended) {
+        watchdog.watchKey(false);
+    }
+
+    const auto click = [&](unsigned int button) {
+        XTestFakeButtonEvent(client, button, True, CurrentTime);
+        XTestFakeButtonEvent(client, button, False, CurrentTime);
+        XSync(client, False);
+    };
+    XTestFakeMotionEvent(client, -1, recorder.rootX() + 150, recorder.rootY() + 100, CurrentTime);
+    for (int round = 0; round < 10; ++round) {
+        for (const unsigned int button : GetParam().buttons) {
+            click(button);
+        }
+    }
+    if (GetParam().checked) {
+        EXPECT_TRUE(waitFor([&] { return watchdog.checkCount() > 0; }));
+    } else {
+        // A last click while a kept press is held is checked: once its check is made, every click before it has
+        // been read (the server sends the watchdog its events in order).
+        watchdog.watchKey(true);
+        click(Button1);
+        ASSERT_TRUE(waitFor([&] { return watchdog.checkCount() > 0; }));
+        EXPECT_EQ(watchdog.checkCount(), 1u);
+    }
+    watchdog.stop();
+    testing_support::releaseHeldInput(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, GrabWatchdogOtherInputTest,
+    ::testing::Values(
+        // Another program's clicks and wheel notches while the program holds nothing.
+        OtherInput{"LeftClicksAndWheelNotches", OtherInput::KeptPress::none, {Button1, Button4, Button5}, 60s, false},
+        // Wheel notches during a stroke end nobody's grab.
+        OtherInput{
+            "WheelNotchesWhileAKeptPressIsHeld", OtherInput::KeptPress::held, {Button4, Button5, 6, 7}, 60s, false},
+        // Once the time after a kept press is over.
+        OtherInput{"LeftClicksAfterTheTimeAfterAKeptPress", OtherInput::KeptPress::ended, {Button1}, 0ms, false},
+        // Within it, a click may be the one that a grab left behind swallowed.
+        OtherInput{"LeftClicksSoonAfterAKeptPress", OtherInput::KeptPress::ended, {Button1}, 60s, true}),
+    [](const ::testing::TestParamInfo<OtherInput> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvel
