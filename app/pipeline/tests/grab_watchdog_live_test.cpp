@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -223,6 +224,12 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
             click(button);
         }
     }
+    // Every click has reached the window: the window manager, which holds the pointer at each of them for a moment,
+    // has let it go, and with it the copies of the releases that the server holds back meanwhile.
+    ASSERT_TRUE(testing::pumpUntil(recorder, [&] {
+        return std::all_of(GetParam().buttons.begin(), GetParam().buttons.end(),
+                           [&](unsigned int button) { return recorder.count(ButtonRelease, button) == 10; });
+    }));
     if (GetParam().checked) {
         EXPECT_TRUE(waitFor([&] { return watchdog.checkCount() > 0; }));
     } else {
