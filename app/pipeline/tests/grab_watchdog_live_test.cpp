@@ -60,6 +60,17 @@ bool idleInItsOwnPoll(const QString &tid) {
     return fields.size() > 2 && fields[0] == "7" && fields[2] == "0x3";
 }
 
+// Waits until the watchdog's thread has started and sleeps in its own wait; answers the thread's id.
+std::optional<QString> waitUntilIdle() {
+    std::optional<QString> tid;
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (!(tid && idleInItsOwnPoll(*tid)) && std::chrono::steady_clock::now() < deadline) {
+        tid = watchdogThread();
+        QThread::msleep(2);
+    }
+    return tid && idleInItsOwnPoll(*tid) ? tid : std::nullopt;
+}
+
 TEST(GrabWatchdogLive, FollowingTheWatchedKeyDoesNotWakeItsThread) {
     auto grabConnection = x11support::DisplayConnection::open();
     ASSERT_TRUE(grabConnection);
@@ -67,13 +78,8 @@ TEST(GrabWatchdogLive, FollowingTheWatchedKeyDoesNotWakeItsThread) {
                           std::make_shared<FreezeLedger>());
     ASSERT_TRUE(watchdog.start({}));
 
-    std::optional<QString> tid;
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (!(tid && idleInItsOwnPoll(*tid)) && std::chrono::steady_clock::now() < deadline) {
-        tid = watchdogThread();
-        QThread::msleep(2);
-    }
-    ASSERT_TRUE(tid && idleInItsOwnPoll(*tid));
+    const std::optional<QString> tid = waitUntilIdle();
+    ASSERT_TRUE(tid);
     const long before = voluntarySwitches(*tid);
 
     // Ten strokes' worth of Escape grabs and releases.
@@ -206,6 +212,9 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
     setup.linger = GetParam().linger;
     GrabWatchdog watchdog(std::move(setup), std::make_shared<FreezeLedger>());
     ASSERT_TRUE(watchdog.start({}));
+    // Reading already, so that it reads the clicks as they come rather than all at once.
+    const std::optional<QString> tid = waitUntilIdle();
+    ASSERT_TRUE(tid);
     if (GetParam().keptPress != OtherInput::KeptPress::none) {
         watchdog.watchKey(true);
     }
@@ -233,12 +242,20 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
     if (GetParam().checked) {
         EXPECT_TRUE(waitFor([&] { return watchdog.checkCount() > 0; }));
     } else {
-        // A last click while a kept press is held is checked: once its check is made, every click before it has
-        // been read (the server sends the watchdog its events in order).
+        // Clicks while a kept press is held are checked, each once at most: once one has been, every click before
+        // it has been read (the server sends the watchdog its events in order). The selection made on the watchdog's
+        // connection may reach the server after a click: another follows then.
         watchdog.watchKey(true);
-        click(Button1);
-        ASSERT_TRUE(waitFor([&] { return watchdog.checkCount() > 0; }));
-        EXPECT_EQ(watchdog.checkCount(), 1u);
+        int lastClicks = 0;
+        while (watchdog.checkCount() == 0 && lastClicks < 50) {
+            const int released = recorder.count(ButtonRelease, Button1);
+            click(Button1);
+            ++lastClicks;
+            ASSERT_TRUE(testing::pumpUntil(
+                recorder, [&] { return recorder.count(ButtonRelease, Button1) > released && idleInItsOwnPoll(*tid); }));
+        }
+        EXPECT_GE(watchdog.checkCount(), 1u);
+        EXPECT_LE(watchdog.checkCount(), static_cast<std::uint64_t>(lastClicks));
     }
     watchdog.stop();
     testing_support::releaseHeldInput(client);
