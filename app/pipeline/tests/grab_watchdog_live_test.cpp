@@ -233,12 +233,11 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
             click(button);
         }
     }
-    // Every click has reached the window: the window manager, which holds the pointer at each of them for a moment,
-    // has let it go, and with it the copies of the releases that the server holds back meanwhile.
-    ASSERT_TRUE(testing::pumpUntil(recorder, [&] {
-        return std::all_of(GetParam().buttons.begin(), GetParam().buttons.end(),
-                           [&](unsigned int button) { return recorder.count(ButtonRelease, button) == 10; });
-    }));
+    // A middle click last: once it has reached the window, so has every click before it (but one that a window
+    // manager took to give the window the focus), and the window manager, which holds the pointer at each click on
+    // it for a moment, has let it go, and with it the copies of the releases that the server holds back meanwhile.
+    click(Button2);
+    ASSERT_TRUE(testing::pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button2) > 0; }));
     if (GetParam().checked) {
         EXPECT_TRUE(waitFor([&] { return watchdog.checkCount() > 0; }));
     } else {
@@ -246,8 +245,10 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
         // it has been read (the server sends the watchdog its events in order). The selection made on the watchdog's
         // connection may reach the server after a click: another follows then.
         watchdog.watchKey(true);
+        // The middle click is one of these while a kept press was held all along.
+        const std::uint64_t middleClickChecks = GetParam().keptPress == OtherInput::KeptPress::held ? 1 : 0;
         int lastClicks = 0;
-        while (watchdog.checkCount() == 0 && lastClicks < 50) {
+        while (watchdog.checkCount() <= middleClickChecks && lastClicks < 50) {
             const int released = recorder.count(ButtonRelease, Button1);
             click(Button1);
             ++lastClicks;
@@ -255,7 +256,7 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
                 recorder, [&] { return recorder.count(ButtonRelease, Button1) > released && idleInItsOwnPoll(*tid); }));
         }
         EXPECT_GE(watchdog.checkCount(), 1u);
-        EXPECT_LE(watchdog.checkCount(), static_cast<std::uint64_t>(lastClicks));
+        EXPECT_LE(watchdog.checkCount(), static_cast<std::uint64_t>(lastClicks) + middleClickChecks);
     }
     watchdog.stop();
     testing_support::releaseHeldInput(client);
