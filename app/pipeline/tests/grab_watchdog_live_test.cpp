@@ -1,6 +1,8 @@
 #include "grab_watchdog.h"
 
 #include "testing/held_input.h"
+#include "testing/x11_test_window.h"
+#include "x11_event_recorder.h"
 #include "x11support/display_connection.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -56,6 +60,17 @@ bool idleInItsOwnPoll(const QString &tid) {
     return fields.size() > 2 && fields[0] == "7" && fields[2] == "0x3";
 }
 
+// Waits until the watchdog's thread has started and sleeps in its own wait; answers the thread's id.
+std::optional<QString> waitUntilIdle() {
+    std::optional<QString> tid;
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (!(tid && idleInItsOwnPoll(*tid)) && std::chrono::steady_clock::now() < deadline) {
+        tid = watchdogThread();
+        QThread::msleep(2);
+    }
+    return tid && idleInItsOwnPoll(*tid) ? tid : std::nullopt;
+}
+
 TEST(GrabWatchdogLive, FollowingTheWatchedKeyDoesNotWakeItsThread) {
     auto grabConnection = x11support::DisplayConnection::open();
     ASSERT_TRUE(grabConnection);
@@ -63,13 +78,8 @@ TEST(GrabWatchdogLive, FollowingTheWatchedKeyDoesNotWakeItsThread) {
                           std::make_shared<FreezeLedger>());
     ASSERT_TRUE(watchdog.start({}));
 
-    std::optional<QString> tid;
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (!(tid && idleInItsOwnPoll(*tid)) && std::chrono::steady_clock::now() < deadline) {
-        tid = watchdogThread();
-        QThread::msleep(2);
-    }
-    ASSERT_TRUE(tid && idleInItsOwnPoll(*tid));
+    const std::optional<QString> tid = waitUntilIdle();
+    ASSERT_TRUE(tid);
     const long before = voluntarySwitches(*tid);
 
     // Ten strokes' worth of Escape grabs and releases.
@@ -116,6 +126,8 @@ TEST(GrabWatchdogLive, ReportsAPointerGrabHeldWithEveryButtonUp) {
                            }},
                           std::make_shared<FreezeLedger>());
     ASSERT_TRUE(watchdog.start({}));
+    // A kept press of the source's holds the pointer: every release is checked meanwhile.
+    watchdog.watchKey(true);
     const auto reportCount = [&] {
         QMutexLocker locker(&mutex);
         return reports.size();
@@ -158,6 +170,7 @@ TEST(GrabWatchdogLive, ReportsAKeyboardGrabHeldWithTheGrabbedKeyUp) {
                            [&](GrabWatchdog::StaleGrab stale) { keyboardReports += stale.keyboard ? 1 : 0; }},
                           std::make_shared<FreezeLedger>());
     ASSERT_TRUE(watchdog.start({}));
+    watchdog.watchKey(true);
     ASSERT_EQ(XGrabKeyboard(grabs, DefaultRootWindow(grabs), False, GrabModeAsync, GrabModeAsync, CurrentTime),
               GrabSuccess);
     XSync(grabs, False);
@@ -167,6 +180,101 @@ TEST(GrabWatchdogLive, ReportsAKeyboardGrabHeldWithTheGrabbedKeyUp) {
     XSync(grabs, False);
     watchdog.stop();
 }
+
+// Clicks posted to a window of another client, which the window manager manages: it holds the pointer for a moment
+// at each click on it, which a check would take for a grab left behind.
+struct OtherInput {
+    const char *name;
+    // What the source did before the clicks: held a kept press (and holds it still), or held one and let go.
+    enum class KeptPress { none, held, ended } keptPress;
+    QList<unsigned int> buttons;
+    // How long the watchdog checks releases after a kept press ends.
+    std::chrono::milliseconds linger;
+    // Whether it checks the clicks' releases.
+    bool checked;
+};
+
+void PrintTo(const OtherInput &input, std::ostream *stream) {
+    *stream << input.name;
+}
+
+class GrabWatchdogOtherInputTest : public ::testing::TestWithParam<OtherInput> {};
+
+TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs) {
+    testing_support::X11TestWindow window{QRect(200, 200, 300, 200), "sorvel-watchdog-client", "SorvelWatchdogClient",
+                                          QStringLiteral("Watchdog client"), 0};
+    ASSERT_TRUE(window.showAndWaitUntilManaged());
+    testing::X11EventRecorder recorder{window};
+    Display *client = window.display();
+    auto grabConnection = x11support::DisplayConnection::open();
+    ASSERT_TRUE(grabConnection);
+    GrabWatchdog::Setup setup{grabConnection->display(), grabConnection->display(), 9, 400ms, [] {}, {}};
+    setup.linger = GetParam().linger;
+    GrabWatchdog watchdog(std::move(setup), std::make_shared<FreezeLedger>());
+    ASSERT_TRUE(watchdog.start({}));
+    // Reading already, so that it reads the clicks as they come rather than all at once.
+    const std::optional<QString> tid = waitUntilIdle();
+    ASSERT_TRUE(tid);
+    if (GetParam().keptPress != OtherInput::KeptPress::none) {
+        watchdog.watchKey(true);
+    }
+    if (GetParam().keptPress == OtherInput::KeptPress::ended) {
+        watchdog.watchKey(false);
+    }
+
+    const auto click = [&](unsigned int button) {
+        XTestFakeButtonEvent(client, button, True, CurrentTime);
+        XTestFakeButtonEvent(client, button, False, CurrentTime);
+        XSync(client, False);
+    };
+    XTestFakeMotionEvent(client, -1, recorder.rootX() + 150, recorder.rootY() + 100, CurrentTime);
+    for (int round = 0; round < 10; ++round) {
+        for (const unsigned int button : GetParam().buttons) {
+            click(button);
+        }
+    }
+    // A middle click last: once it has reached the window, so has every click before it (but one that a window
+    // manager took to give the window the focus), and the window manager, which holds the pointer at each click on
+    // it for a moment, has let it go, and with it the copies of the releases that the server holds back meanwhile.
+    click(Button2);
+    ASSERT_TRUE(testing::pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button2) > 0; }));
+    if (GetParam().checked) {
+        EXPECT_TRUE(waitFor([&] { return watchdog.checkCount() > 0; }));
+    } else {
+        // Clicks while a kept press is held are checked, each once at most: once one has been, every click before
+        // it has been read (the server sends the watchdog its events in order). The selection made on the watchdog's
+        // connection may reach the server after a click: another follows then.
+        watchdog.watchKey(true);
+        // The middle click is one of these while a kept press was held all along.
+        const std::uint64_t middleClickChecks = GetParam().keptPress == OtherInput::KeptPress::held ? 1 : 0;
+        int lastClicks = 0;
+        while (watchdog.checkCount() <= middleClickChecks && lastClicks < 50) {
+            const int released = recorder.count(ButtonRelease, Button1);
+            click(Button1);
+            ++lastClicks;
+            ASSERT_TRUE(testing::pumpUntil(
+                recorder, [&] { return recorder.count(ButtonRelease, Button1) > released && idleInItsOwnPoll(*tid); }));
+        }
+        EXPECT_GE(watchdog.checkCount(), 1u);
+        EXPECT_LE(watchdog.checkCount(), static_cast<std::uint64_t>(lastClicks) + middleClickChecks);
+    }
+    watchdog.stop();
+    testing_support::releaseHeldInput(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, GrabWatchdogOtherInputTest,
+    ::testing::Values(
+        // Another program's clicks and wheel notches while the program holds nothing.
+        OtherInput{"LeftClicksAndWheelNotches", OtherInput::KeptPress::none, {Button1, Button4, Button5}, 60s, false},
+        // Wheel notches during a stroke end nobody's grab.
+        OtherInput{
+            "WheelNotchesWhileAKeptPressIsHeld", OtherInput::KeptPress::held, {Button4, Button5, 6, 7}, 60s, false},
+        // Once the time after a kept press is over.
+        OtherInput{"LeftClicksAfterTheTimeAfterAKeptPress", OtherInput::KeptPress::ended, {Button1}, 0ms, false},
+        // Within it, a click may be the one that a grab left behind swallowed.
+        OtherInput{"LeftClicksSoonAfterAKeptPress", OtherInput::KeptPress::ended, {Button1}, 60s, true}),
+    [](const ::testing::TestParamInfo<OtherInput> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvel

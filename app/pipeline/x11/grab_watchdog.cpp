@@ -28,21 +28,9 @@ namespace {
 
 constexpr unsigned int rightButton = 3;
 
-void selectRawEvents(Display *display, bool withKeys) {
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> masters{};
-    XISetMask(masters.data(), XI_RawButtonPress);
-    if (withKeys) {
-        XISetMask(masters.data(), XI_RawKeyPress);
-    }
-    // Releases as each physical device reports them: a frozen master device holds its own back until it thaws,
-    // and a release held back behind a grab nobody answers would never come.
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> devices{};
-    XISetMask(devices.data(), XI_RawButtonRelease);
-    std::array<XIEventMask, 2> masks{{{XIAllMasterDevices, static_cast<int>(masters.size()), masters.data()},
-                                      {XIAllDevices, static_cast<int>(devices.size()), devices.data()}}};
-    XISelectEvents(display, DefaultRootWindow(display), masks.data(), static_cast<int>(masks.size()));
-    XFlush(display);
-}
+// The logical buttons of the wheel, up, down, left and right.
+constexpr unsigned int firstWheelButton = 4;
+constexpr unsigned int lastWheelButton = 7;
 
 // Server times are 32-bit milliseconds that wrap around.
 bool isLater(unsigned long time, unsigned long than) {
@@ -89,7 +77,8 @@ bool GrabWatchdog::start(const QByteArray &displayName) {
                                       InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
         m_probeConnection->flush();
     }
-    selectRawEvents(display, false);
+    m_selectionMade = false;
+    selectRawEvents(false);
     m_alarm = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     m_ledger->setAlarm(m_alarm);
     m_stopping = false;
@@ -125,20 +114,56 @@ void GrabWatchdog::stopThread() {
 }
 
 void GrabWatchdog::watchKey(bool watched) {
+    if (!watched && m_keyWatched) {
+        // Set first: the thread must not find the key unwatched while the time after it has not yet begun.
+        m_unwatchedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+    }
     if (m_keyWatched.exchange(watched) == watched || !m_connection || m_connection->isBroken()) {
         return;
     }
     // A select has no reply, so making it here (Xlib threads are initialised) needs nothing from the watchdog
     // thread: waking it for this twice per stroke cost more than the rest of its work. Its key test reads
-    // m_keyWatched, so raw presses of a key no longer watched that are still on their way are ignored.
+    // m_keyWatched, so raw presses of a key no longer watched that are still on their way are ignored. The releases
+    // stay selected when the key is let go: the thread stops them itself once the time after the grab is over.
     Display *display = m_connection->display();
-    selectRawEvents(display, watched && m_setup.grabbedKey != 0);
+    {
+        const std::lock_guard lock(m_selection);
+        selectRawEvents(watched || m_releasesSelected);
+    }
     // Flushing reads whatever has arrived into Xlib's queue, where the watchdog's poll cannot see it. Only a thread
     // on its way to sleep needs the nudge: one that is still taking events takes those too, and then looks again
     // before it sleeps.
     if (m_sleeping && XEventsQueued(display, QueuedAlready) > 0) {
         wake();
     }
+}
+
+void GrabWatchdog::selectRawEvents(bool releases) {
+    const bool keys = m_keyWatched && m_setup.grabbedKey != 0;
+    releases = releases || m_keyWatched;
+    if (m_selectionMade && keys == m_keysSelected && releases == m_releasesSelected) {
+        return;
+    }
+    m_selectionMade = true;
+    m_keysSelected = keys;
+    m_releasesSelected = releases;
+    Display *display = m_connection->display();
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> masters{};
+    XISetMask(masters.data(), XI_RawButtonPress);
+    if (keys) {
+        XISetMask(masters.data(), XI_RawKeyPress);
+    }
+    // Releases as each physical device reports them: a frozen master device holds its own back until it thaws,
+    // and a release held back behind a grab nobody answers would never come. The masters' copies come too; one
+    // of them stands in for a physical release that came before the releases were selected.
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> devices{};
+    if (releases) {
+        XISetMask(devices.data(), XI_RawButtonRelease);
+    }
+    std::array<XIEventMask, 2> masks{{{XIAllMasterDevices, static_cast<int>(masters.size()), masters.data()},
+                                      {XIAllDevices, static_cast<int>(devices.size()), devices.data()}}};
+    XISelectEvents(display, DefaultRootWindow(display), masks.data(), static_cast<int>(masks.size()));
+    XFlush(display);
 }
 
 void GrabWatchdog::wake() {
@@ -168,14 +193,28 @@ void GrabWatchdog::run() {
     // physical number, the grab the logical one.
     std::array<unsigned char, 256> mapping{};
     const int mapped = XGetPointerMapping(display, mapping.data(), static_cast<int>(mapping.size()));
-    auto isRightButton = [&](int physical) {
-        return physical >= 1 && physical <= mapped ? mapping[static_cast<std::size_t>(physical - 1)] == rightButton
-                                                   : static_cast<unsigned int>(physical) == rightButton;
+    auto logicalButton = [&](int physical) {
+        return physical >= 1 && physical <= mapped
+                   ? static_cast<unsigned int>(mapping[static_cast<std::size_t>(physical - 1)])
+                   : static_cast<unsigned int>(physical);
+    };
+    // Until when the releases are checked after the last press of the program's own that this thread waited for.
+    Clock::time_point pressesLinger{};
+    // The latest release taken for a check: a master's copy of a physical device's release comes as well.
+    std::optional<unsigned long> lastRelease;
+    // Whether a release read now may end a grab of the program's (or reveal one left behind).
+    auto aroundOwnGrabs = [&](Clock::time_point now) {
+        const Clock::time_point unwatched{Clock::duration(m_unwatchedAt.load())};
+        return !pending.empty() || m_keyWatched || now < pressesLinger || now < unwatched + m_setup.linger;
     };
 
     while (!m_stopping && !m_connection->isBroken()) {
+        // Presses answered since the last wake-up no longer count as waiting: the releases read now are weighed
+        // without them.
+        std::erase_if(pending, [this](const Pending &press) { return m_ledger->isAnswered(press.device, press.time); });
         // The socket is read once per wake-up: XPending after each event would ask it again, to find nothing.
         const bool anything = XEventsQueued(display, QueuedAlready) > 0 || XPending(display) > 0;
+        const auto readAt = Clock::now();
         while (anything && !m_connection->isBroken() && XEventsQueued(display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -184,14 +223,18 @@ void GrabWatchdog::run() {
                 continue;
             }
             const auto *raw = static_cast<const XIRawEvent *>(event.xcookie.data);
-            if (event.xcookie.evtype == XI_RawButtonPress && isRightButton(raw->detail)) {
-                pending.push_back({FreezeLedger::Device::pointer, raw->time, Clock::now() + m_setup.deadline});
+            if (event.xcookie.evtype == XI_RawButtonPress && logicalButton(raw->detail) == rightButton) {
+                pending.push_back({FreezeLedger::Device::pointer, raw->time, readAt + m_setup.deadline});
+                pressesLinger = readAt + m_setup.linger;
             } else if (event.xcookie.evtype == XI_RawKeyPress && m_keyWatched && m_setup.grabbedKey != 0 &&
                        static_cast<unsigned int>(raw->detail) == m_setup.grabbedKey) {
-                pending.push_back({FreezeLedger::Device::keyboard, raw->time, Clock::now() + m_setup.deadline});
-            } else if (event.xcookie.evtype == XI_RawButtonRelease && raw->deviceid == raw->sourceid &&
-                       (!checkAfter || isLater(raw->time, *checkAfter))) {
-                // A physical device's own report (a master's copy names the master and its source apart).
+                pending.push_back({FreezeLedger::Device::keyboard, raw->time, readAt + m_setup.deadline});
+                pressesLinger = readAt + m_setup.linger;
+            } else if (event.xcookie.evtype == XI_RawButtonRelease && aroundOwnGrabs(readAt) &&
+                       (logicalButton(raw->detail) < firstWheelButton ||
+                        logicalButton(raw->detail) > lastWheelButton) &&
+                       (!lastRelease || isLater(raw->time, *lastRelease))) {
+                lastRelease = raw->time;
                 checkAfter = raw->time;
             }
             XFreeEventData(display, &event.xcookie);
@@ -224,6 +267,17 @@ void GrabWatchdog::run() {
         if (checkAfter && pending.empty()) {
             check(*checkAfter);
             checkAfter.reset();
+        }
+
+        {
+            // Releases are selected from a press of the program's own on: the first may come before the selection,
+            // and the master's copy then stands in for it. Once the time around its grabs is over they are let go.
+            const bool around = aroundOwnGrabs(Clock::now());
+            if (!around) {
+                lastRelease.reset();
+            }
+            const std::lock_guard lock(m_selection);
+            selectRawEvents(around);
         }
 
         int timeout = -1;

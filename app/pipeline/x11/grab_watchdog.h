@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 typedef struct _XDisplay Display;
@@ -32,12 +33,20 @@ namespace sorvel {
 // grab.
 //
 // It also checks the server's word against the grabs' purpose. A grab that a press began ends with its release;
-// so whenever a physical device lets go of a button, the watchdog asks the server whether anyone still holds the
+// so when a physical device lets go of a button, the watchdog asks the server whether anyone still holds the
 // pointer or the keyboard while no device holds a button, or the grabbed key. It asks without taking anything: a
 // grab on a window that is not mapped is refused, and the refusal says whether another client holds the device
 // already. Such a grab may well be another program's (a menu holds the pointer between clicks), so the watchdog
 // only reports it, and the source ends a kept press of its own whose release never came. Presses still waiting for
 // an answer are answered first: the grab they froze is no stale one. Nothing runs while the input is idle.
+//
+// It checks only around the program's own grabs: from a right press (or a press of the grabbed key) that it reads,
+// while the source holds a kept press (it then watches the key), and for `linger` after the later of the two; the
+// source learns of its presses after this thread does, and acts on a report only once it has read everything sent
+// before it. Outside that time the releases are not even selected, so another program's clicks and keys cost no
+// round trip and no report (a window manager holds the pointer for a moment at every click on a window it manages,
+// which would look like a grab left behind). The wheel's buttons (4 to 7) are never checked: a notch presses and
+// releases at once and ends nobody's grab.
 class GrabWatchdog {
 public:
     // What a check found: at `time` (the server's time of the last release seen) no physical device held a button
@@ -63,6 +72,9 @@ public:
         // Runs on the watchdog thread when a check finds a grab held for nothing; it must only queue work for the
         // GUI thread.
         std::function<void(StaleGrab)> staleGrabFound;
+        // How long after a press of its own or the end of a kept press the watchdog still checks releases. Longer
+        // than a deadline, so that it covers the time the source takes to read and answer a press.
+        std::chrono::milliseconds linger{2000};
     };
 
     GrabWatchdog(Setup setup, std::shared_ptr<FreezeLedger> ledger);
@@ -77,8 +89,9 @@ public:
     // went away, where closing a dead connection could block.
     void stopThread();
 
-    // Also watches presses of the grabbed key while the source grabs it. Called on the source's thread, which
-    // selects the raw key events itself so that the watchdog thread sleeps on.
+    // Also watches presses of the grabbed key while the source grabs it, which it does while a kept press holds the
+    // pointer: meanwhile every release is checked, and for `linger` after. Called on the source's thread, which
+    // selects the raw events itself so that the watchdog thread sleeps on.
     void watchKey(bool watched);
 
     // How many times the watchdog has asked the server about the grabs, for tests that wait for a check.
@@ -87,6 +100,9 @@ public:
 private:
     void run();
     void wake();
+    // Selects the raw events the thread reads: key presses while the key is watched, releases while `releases` or
+    // the key is watched. Either thread calls it, holding m_selection.
+    void selectRawEvents(bool releases);
     // Asks the server about the grabs, as of the release at `time`.
     void check(unsigned long time);
     // Whether a client other than the watchdog's holds the pointer (or the keyboard), asked without taking it.
@@ -114,6 +130,13 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_keyWatched{false};
+    // When the key was last unwatched, on the steady clock: the watchdog checks releases for `linger` after.
+    std::atomic<std::chrono::steady_clock::rep> m_unwatchedAt{0};
+    // What the watchdog's connection selects, changed by both threads under the mutex.
+    std::mutex m_selection;
+    bool m_selectionMade = false;
+    bool m_keysSelected = false;
+    bool m_releasesSelected = false;
     // The thread is about to wait, or waits, in poll().
     std::atomic<bool> m_sleeping{false};
     std::atomic<std::uint64_t> m_checks{0};
