@@ -1,7 +1,9 @@
 #include "foundation/detached_process.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,50 @@ TEST(DetachedProcess, WhatTheProgramPrintsNeverReachesOurStandardError) {
 
 TEST(DetachedProcess, AProgramThatCannotStartIsReported) {
     EXPECT_FALSE(foundation::startDetachedQuietly(QStringLiteral("/no/such/program/for/sorvel"), {}));
+}
+
+// Why a start failed is told from the file it would have run: the user hears what to mend.
+TEST(DetachedProcess, AFailedStartSaysWhy) {
+    using foundation::ProgramStartProblem;
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    const QString runnable = folder.filePath(QStringLiteral("runnable"));
+    {
+        QFile file(runnable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a program\n");
+    }
+    QFile::setPermissions(runnable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QStringList path{folder.path()};
+    struct Case {
+        QString program;
+        QString systemDescription;
+        ProgramStartProblem problem;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/no/such/program"), QStringLiteral("execv: No such file or directory"),
+         ProgramStartProblem::programMissing},
+        {QStringLiteral("nosuchprogram"), QStringLiteral("execv: No such file or directory"),
+         ProgramStartProblem::programMissing},
+        {plain, QStringLiteral("execv: Permission denied"), ProgramStartProblem::notExecutable},
+        {QStringLiteral("plain"), QStringLiteral("execv: Permission denied"), ProgramStartProblem::notExecutable},
+        {folder.path(), QStringLiteral("execv: Permission denied"), ProgramStartProblem::notExecutable},
+        {runnable, QStringLiteral("execv: Permission denied"), ProgramStartProblem::permissionDenied},
+        {runnable, QStringLiteral("execv: Exec format error"), ProgramStartProblem::other},
+    };
+    for (const auto &c : cases) {
+        const auto failure = foundation::explainStartFailure(c.program, c.systemDescription, path);
+        EXPECT_EQ(failure.problem, c.problem) << c.program.toStdString() << " " << c.systemDescription.toStdString();
+        EXPECT_EQ(failure.description, c.systemDescription);
+    }
+
+    const auto missing = foundation::startDetachedExplained(QStringLiteral("/no/such/program/for/sorvel"), {});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->problem, ProgramStartProblem::programMissing);
+    const auto refused = foundation::startDetachedExplained(plain, {});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->problem, ProgramStartProblem::notExecutable);
 }
 
 } // namespace

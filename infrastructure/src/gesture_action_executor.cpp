@@ -1,5 +1,7 @@
 #include "sorvel/infrastructure/gesture_action_executor.h"
 
+#include "sorvel/infrastructure/application_launch_reason.h"
+
 #include "sorvel/core/app_configuration.h"
 #include "sorvel/core/notification_names.h"
 
@@ -102,7 +104,8 @@ void GestureActionExecutor::execute(const GestureAction &action, const std::shar
         // action succeeds.
         sharedActionExecutor().execute(
             *core, [logger, run, kind = core->kind(), localizedTitle = m_dependencies.actionTitle,
-                    applicationName = m_dependencies.applicationName, action](const ordane::ActionOutcome &outcome) {
+                    applicationName = m_dependencies.applicationName, strings = m_dependencies.strings,
+                    action](const ordane::ActionOutcome &outcome) {
                 if (const auto *error = outcome.result.error()) {
                     logger.error(ordane::logTitle(kind) + QStringLiteral(": failed: ") + error->debugDescription());
                     if (!run) {
@@ -115,9 +118,21 @@ void GestureActionExecutor::execute(const GestureAction &action, const std::shar
                     if (kind == ordane::ActionKind::runShortcut) {
                         run->actionFailed(title, run->text(QStringLiteral("gestures.run.failed.reason.no.shortcuts")),
                                           subject);
-                    } else {
-                        run->actionFailed(title, *error, subject);
+                        return;
                     }
+                    if (kind == ordane::ActionKind::launchApplication) {
+                        const QString id = action.coreAction()->text().trimmed();
+                        const QString name = applicationName ? applicationName(id) : QString();
+                        const KeyStringLookup keys;
+                        const StringLookup &texts = strings ? *strings : keys;
+                        if (const auto reason = applicationLaunchReason(*error, name.isEmpty() ? id : name, texts)) {
+                            // "Mail is no longer installed" names the application already.
+                            run->actionFailed(title, *reason,
+                                              applicationLaunchReasonNamesApplication(*error) ? std::nullopt : subject);
+                            return;
+                        }
+                    }
+                    run->actionFailed(title, *error, subject);
                 }
             });
         return;

@@ -20,14 +20,15 @@ QSet<GesturePattern> patternsOf(const QList<GestureInfo> &gestures) {
 }
 } // namespace
 
-ImportReport GesturesImportExportService::applyPreview(const GestureImportPreview &preview) {
-    // Everything is gathered first and written in one batch per store: each write announces a change that the
-    // screens and the recognition pipeline rebuild from, so per-item writes made large imports quadratic. And
-    // nothing is written at all when the whole would not fit in the stores.
-    ImportReport report;
+GesturesImportExportService::PlannedImport
+GesturesImportExportService::planImport(const GestureImportPreview &preview) const {
+    PlannedImport plan;
+    auto &report = plan.report;
+    auto &registrations = plan.registrations;
+    auto &additions = plan.additions;
+    auto &additionNames = plan.additionNames;
 
     // 1. Applications to register, once each, in the preview's order.
-    QList<AppInfo> registrations;
     QSet<QString> registering;
     for (const auto &entry : preview.entries) {
         if (!entry.targetScope.isApp()) {
@@ -50,8 +51,6 @@ ImportReport GesturesImportExportService::applyPreview(const GestureImportPrevie
     // 2. Gestures, all scopes in one batch, as if every registration above goes through. A gesture whose
     // application will not be registered is not imported: it would be stored where nothing shows or runs it.
     QHash<GestureScope, QSet<GesturePattern>> patternsByScope;
-    QList<GestureInfo> additions;
-    QList<QString> additionNames;
     for (const auto &entry : preview.entries) {
         const auto &scope = entry.targetScope;
         const bool appMissing = scope.isApp() && !m_registeredAppsStore->contains(*scope.bundleIdentifier()) &&
@@ -78,6 +77,26 @@ ImportReport GesturesImportExportService::applyPreview(const GestureImportPrevie
             additionNames.append(gestureEntry.displayName);
         }
     }
+    return plan;
+}
+
+std::optional<QString> GesturesImportExportService::applyRefusal(const GestureImportPreview &preview) {
+    const auto plan = planImport(preview);
+    if (const auto exceeded = exceededBound(plan.registrations, plan.additions)) {
+        return text(QStringLiteral("gestures.import.refused.storage.full")).arg(exceeded->description(*m_strings));
+    }
+    return std::nullopt;
+}
+
+ImportReport GesturesImportExportService::applyPreview(const GestureImportPreview &preview) {
+    // Everything is gathered first and written in one batch per store: each write announces a change that the
+    // screens and the recognition pipeline rebuild from, so per-item writes made large imports quadratic. And
+    // nothing is written at all when the whole would not fit in the stores.
+    auto plan = planImport(preview);
+    ImportReport report = std::move(plan.report);
+    const auto &registrations = plan.registrations;
+    const auto &additions = plan.additions;
+    const auto &additionNames = plan.additionNames;
 
     // 3. All of it fits, or nothing is written.
     if (const auto exceeded = exceededBound(registrations, additions)) {

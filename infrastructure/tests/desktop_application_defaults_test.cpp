@@ -243,3 +243,21 @@ TEST_F(SeedingFromTheDesktop, OnlyTheFirstStartAsksTheDesktop) {
     EXPECT_EQ(asked, 1) << "the seeding flag is set";
     EXPECT_TRUE(gestures->gestures(GestureScope::app(QStringLiteral("thunar"))).isEmpty());
 }
+
+// A desktop entry left behind by a removed file manager (its TryExec program gone) is no candidate: the next one
+// the lists or the installed entries give is seeded, as xdg-mime answers.
+TEST_F(SeedingFromTheDesktop, AnEntryWhoseTryExecProgramIsGoneIsNotInstalled) {
+    desktop.write(QStringLiteral("data/applications/org.gnome.Nautilus.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Files\nExec=nautilus\nMimeType=inode/directory;\n"
+                  "TryExec=" +
+                      desktop.path(QStringLiteral("bin/nautilus")).toUtf8() + "\n");
+    desktop.install("thunar", "Thunar File Manager", "inode/directory;");
+    const auto found = desktop.read();
+    ASSERT_FALSE(found.fileManagers.isEmpty());
+    EXPECT_EQ(found.fileManagers.first().bundleIdentifier, QStringLiteral("thunar"));
+
+    const auto store = seededStore([this] { return desktop.read(); });
+    ASSERT_FALSE(store->apps().isEmpty());
+    EXPECT_EQ(store->apps().elements().first().bundleIdentifier, QStringLiteral("thunar"));
+    EXPECT_TRUE(gestures->gestures(GestureScope::app(QStringLiteral("org.gnome.Nautilus"))).isEmpty());
+}

@@ -50,6 +50,9 @@ struct FailureTexts final : StringLookup {
         if (key.startsWith(QStringLiteral("gestures.run.failed.subject."))) {
             return key.mid(28) + QStringLiteral(": %1");
         }
+        if (key == QStringLiteral("gestures.run.failed.reason.application.gone")) {
+            return QStringLiteral("%1 is no longer installed.");
+        }
         return key;
     }
 };
@@ -88,7 +91,11 @@ struct GestureActionExecutorTest : ::testing::Test {
             notifier,
             std::make_shared<FailureTexts>(),
             {},
-            [](const QString &id) { return id == u"org.example.Secret" ? QStringLiteral("Secret Editor") : QString(); },
+            [](const QString &id) {
+                return id == u"org.example.Secret" ? QStringLiteral("Secret Editor")
+                       : id == u"org.example.Gone" ? QStringLiteral("Gone Editor")
+                                                   : QString();
+            },
         });
     }
 
@@ -196,7 +203,8 @@ TEST_F(GestureActionExecutorTest, AFailureNoticeNamesWhatTheActionWasAboutAndWhy
     desktop.workspace->openAnswer = false;
     desktop.workspace->applicationByIdentifier.insert(QStringLiteral("org.example.Secret"),
                                                       QUrl::fromLocalFile(QStringLiteral("/apps/secret.desktop")));
-    desktop.workspace->launchError = QStringLiteral("The program could not be started");
+    desktop.workspace->launchError = ordane::ApplicationLaunchFailure{
+        ordane::ApplicationLaunchProblem::programMissing, QStringLiteral("execv: No such file or directory")};
     struct Case {
         const char *name;
         ordane::Action action;
@@ -208,9 +216,11 @@ TEST_F(GestureActionExecutorTest, AFailureNoticeNamesWhatTheActionWasAboutAndWhy
         {"url", ordane::Action::openURL(QStringLiteral("https://secret.example/x")),
          QStringLiteral("url: https://secret.example/x\nFailed to open URL")},
         {"program", ordane::Action::launchApplication(QStringLiteral("org.example.Secret")),
-         QStringLiteral("application: Secret Editor\nFailed to launch application: The program could not be started")},
-        {"program without a name", ordane::Action::launchApplication(QStringLiteral("org.example.Gone")),
-         QStringLiteral("application: org.example.Gone\nUnable to resolve application")},
+         QStringLiteral("application: Secret Editor\ngestures.run.failed.reason.launch.missing")},
+        {"removed program", ordane::Action::launchApplication(QStringLiteral("org.example.Gone")),
+         QStringLiteral("Gone Editor is no longer installed.")},
+        {"removed program without a name", ordane::Action::launchApplication(QStringLiteral("org.example.Unnamed")),
+         QStringLiteral("org.example.Unnamed is no longer installed.")},
         {"shortcut", ordane::Action::runShortcut(QStringLiteral("Secret Flow")),
          QStringLiteral("shortcut: Secret Flow\ngestures.run.failed.reason.no.shortcuts")},
     };

@@ -199,6 +199,31 @@ TEST_F(ImportPastTheBounds, APreviewThatWouldPassABoundAppliesNothingAndNamesThe
     EXPECT_FALSE(apps->contains(QStringLiteral("org.example.Editor"))) << "not even the application";
 }
 
+// The sheet shows the preview before Import is pressed: what apply would refuse, the preview refuses first, for the
+// same reason, and a preview that fits is not refused.
+TEST_F(ImportPastTheBounds, APreviewSaysBeforehandThatApplyingItWouldBeRefused) {
+    strings->set(QStringLiteral("gestures.import.issue.storage.full"), QStringLiteral("nothing imported: %1"));
+    strings->set(QStringLiteral("gestures.import.refused.storage.full"), QStringLiteral("nothing can be: %1"));
+    strings->set(QStringLiteral("storage.bound.applications"), QStringLiteral("at most %1 applications"));
+    ASSERT_TRUE(apps->add(app("org.example.Kept", "Kept")));
+    QList<GestureExport> exports;
+    for (int number = 0; number < 1'000; ++number) {
+        const QByteArray id = "org.example.App" + QByteArray::number(number);
+        exports.append(GestureExport{{numbered(number, 1, GestureScope::app(QString::fromLatin1(id)))},
+                                     app(id.constData(), "App"),
+                                     std::nullopt,
+                                     {},
+                                     std::nullopt});
+    }
+    const auto preview = service.preparePreview(exports, std::nullopt);
+    const QString bound = QStringLiteral("at most ") + QLocale().toString(1'000) + QStringLiteral(" applications");
+    EXPECT_EQ(service.applyRefusal(preview), QStringLiteral("nothing can be: ") + bound);
+    EXPECT_EQ(service.issueSummary(service.applyPreview(preview)), QStringLiteral("nothing imported: ") + bound);
+
+    exports.removeLast();
+    EXPECT_EQ(service.applyRefusal(service.preparePreview(exports, std::nullopt)), std::nullopt);
+}
+
 namespace {
 
 // The program over a settings file on disk, as it starts: the file is looked at, read, and the stores load from it.

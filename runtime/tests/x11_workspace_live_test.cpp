@@ -194,3 +194,23 @@ TEST(X11WorkspaceLive, WindowsAreMatchedToTheDesktopFileTheApplicationWasAddedFr
     // Neither shows up a second time under its class.
     EXPECT_FALSE(find(listed, QStringLiteral("Editor")));
 }
+
+// The import sheet and the action editor ask whether an application is installed: one installed or removed while
+// the program runs is seen at once, without reading every entry again.
+TEST(X11WorkspaceLive, AnApplicationInstalledOrRemovedMeanwhileIsSeen) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("kept.desktop"), "[Desktop Entry]\nType=Application\nName=Kept\nExec=kept\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    auto workspace = X11Workspace::open(catalog);
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(workspace->applicationURL(QStringLiteral("kept")));
+    EXPECT_FALSE(workspace->applicationURL(QStringLiteral("fresh")));
+
+    writeEntry(data, QStringLiteral("fresh.desktop"), "[Desktop Entry]\nType=Application\nName=Fresh\nExec=fresh\n");
+    const auto fresh = workspace->applicationURL(QStringLiteral("fresh"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->toLocalFile(), data.filePath(QStringLiteral("applications/fresh.desktop")));
+
+    ASSERT_TRUE(QFile::remove(data.filePath(QStringLiteral("applications/kept.desktop"))));
+    EXPECT_FALSE(workspace->applicationURL(QStringLiteral("kept")));
+}

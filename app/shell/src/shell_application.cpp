@@ -10,8 +10,8 @@
 #include "shell/main_window_pane_bindings.h"
 #include "shell/menu_bar_menu.h"
 #include "shell/permissions_window_factory.h"
-#include "shell/program_setting_names.h"
 #include "shell/pixmap_cache_release.h"
+#include "shell/program_setting_names.h"
 #include "shell/quit_on_termination_signal.h"
 #include "shell/save_on_display_loss.h"
 #include "shell/sorvel_app.h"
@@ -26,6 +26,7 @@
 #include "x11support/qt_display.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
+#include "desktopentries/desktop_entry_catalog_refresher.h"
 #include "desktopentries/icon_theme_resolver.h"
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
 #include "features/gesture-list/gestures_list_pane.h"
@@ -258,6 +259,9 @@ int runSorvel(int argc, char **argv) {
     auto strings = std::make_shared<features::LocalizedStringLookup>(
         std::make_shared<const features::StringTables>(features::StringTables::load()), *defaults);
     desktopentries::DesktopEntryCatalog catalog{desktopentries::XdgDataDirectories::fromEnvironment(environment)};
+    // Applications installed or removed while the program runs are seen without a restart.
+    desktopentries::DesktopEntryCatalogRefresher catalogRefresher(
+        catalog, scheduler, desktopentries::makeFileSystemFolderWatching(), desktopentries::threadPoolBackgroundRun());
     std::unique_ptr<runtime::Workspace> workspace;
     if (QGuiApplication::platformName() == u"xcb") {
         workspace = runtime::X11Workspace::open(catalog);
@@ -465,10 +469,14 @@ int runSorvel(int argc, char **argv) {
     features::ApplicationListOpenPanelProvider applicationPanel(
         openPanel,
         [&]() {
+            // Should a change have slipped past the watch, the open list follows once it has been read.
+            catalogRefresher.refreshIfChanged();
             return features::offeredApplications(catalog.entries(), bundleIdentifier,
                                                  [&](const QString &id) { return appIcons.icon(id); });
         },
         *strings);
+    applicationPanel.setCatalogueChanges(
+        [&](std::function<void()> changed) { return catalogRefresher.observeChanges(std::move(changed)); });
     delegate.makeMainWindow = [&]() -> std::unique_ptr<QWidget> {
         auto context = std::make_shared<MainWindowContext>(*workspace, scheduler);
         context->applicationSelector =

@@ -15,6 +15,8 @@
 #include "features/gesture-list/gesture_import_confirmation_presenter.h"
 #include "features/gesture-list/gestures_list_pane.h"
 #include "features/gesture-list/gestures_list_view.h"
+#include "features/gesture_actions/gesture_action_catalog.h"
+#include "features/gesture_actions/gesture_action_parameter_sheet_model.h"
 #include "features/gesture_detail/action_pasteboard.h"
 #include "features/gesture_detail/gesture_detail_services.h"
 #include "features/gesture_detail/gestures_detail_pane.h"
@@ -30,11 +32,14 @@
 #include "features/settings/testing/settings_doubles.h"
 #include "features/sidebar/application_sidebar_view.h"
 #include "features/sidebar/sidebar_services.h"
+#include "ordane/testing/recording_desktop_services.h"
 #include "runtime/application_querying.h"
 #include "runtime/running_application_center.h"
 #include "sorvel/core/notification_names.h"
+#include "sorvel/infrastructure/gesture_action_executor.h"
 #include "sorvel/infrastructure/running_apps_store.h"
 #include "sorvel/ui/app_icon_provider.h"
+#include "sorvel/ui/notice_banner.h"
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/testing/in_memory_application_icon_lookup.h"
 #include "testing/test_artifacts.h"
@@ -245,6 +250,35 @@ TEST_F(ScreenshotTest, ImportSheetAndImportFailedAlert) {
     savePicture(*alert, QStringLiteral("alert-import-failed"));
 }
 
+// Two applications are registered: a preview that registers 999 more would pass the bound of 1,000, and applying
+// it would refuse it whole. The sheet says so and offers no Import.
+TEST_F(ScreenshotTest, ImportSheetOfMoreApplicationsThanFit) {
+    auto window = makeMainWindow();
+    QList<GestureExport> exports;
+    for (int number = 0; number < 999; ++number) {
+        const QString id = QStringLiteral("org.example.Tool%1").arg(number);
+        exports.append(
+            GestureExport{{GestureInfo::make(QStringLiteral("Close"), {GestureDirection::down},
+                                             {GestureAction::core(ordane::Action::copy())}, GestureScope::app(id))},
+                          application(id, QStringLiteral("Tool %1").arg(number), true),
+                          std::nullopt,
+                          {},
+                          std::nullopt});
+    }
+    window->model().setImportPreview(root->bootstrap().importExportService->preparePreview(exports, std::nullopt));
+    QApplication::processEvents();
+    auto *sheet = window->content().importSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto *import = sheet->findChild<QPushButton *>(QStringLiteral("import-confirmation-apply"));
+    ASSERT_NE(import, nullptr);
+    EXPECT_FALSE(import->isEnabled());
+    auto *refusal = sheet->findChild<QLabel *>(QStringLiteral("import-confirmation-refusal"));
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->text().contains(QLocale().toString(1'000))) << refusal->text().toStdString();
+    savePicture(*sheet, QStringLiteral("import-sheet-refused"));
+    sheet->reject();
+}
+
 TEST_F(ScreenshotTest, SidebarMenuAndRemoveConfirmationOfADisabledApplication) {
     auto window = makeMainWindow();
     auto *sidebar = window->findChild<features::ApplicationSidebarView *>();
@@ -313,6 +347,47 @@ TEST_F(ScreenshotTest, PermissionsWindow) {
     doubles.scheduler.runPending();
     QApplication::processEvents();
     savePicture(*window, QStringLiteral("permissions-window"));
+}
+
+// An Open Application whose application was removed meanwhile: the notice names it as the user registered it.
+TEST_F(ScreenshotTest, NoticeOfAnApplicationThatIsNoLongerInstalled) {
+    struct BoardNotifier final : runtime::DesktopNotifying {
+        explicit BoardNotifier(ui::NoticeBoard &board) : board(board) {}
+        void notify(const runtime::DesktopNotification &notification) override {
+            board.post({notification.summary, notification.body});
+        }
+        ui::NoticeBoard &board;
+    };
+    const auto &boot = root->bootstrap();
+    boot.registeredAppsStore->add(
+        application(QStringLiteral("org.gnome.Evolution"), QStringLiteral("Evolution"), true));
+    ui::NoticeBoard board;
+    ordane::doubles::RecordingDesktopServices desktop;
+    GestureActionExecutor executor(GestureActionExecutor::Dependencies{
+        nullptr, [] {}, &doubles.notifications, &doubles.scheduler, boot.permissionCoordinator, doubles.checker,
+        [&](ordane::ActionExecutorConfig configuration) {
+            return std::make_unique<ordane::ActionExecutor>(std::move(configuration), desktop.dependencies(),
+                                                            doubles.scheduler);
+        },
+        LogChannel::disabled(), std::make_shared<BoardNotifier>(board), strings,
+        [this](const GestureAction &action) {
+            return features::GestureActionCatalog::localizedTitle(action, *strings);
+        },
+        [this, &boot](const QString &id) {
+            return features::GestureActionParameterSheetModel::applicationDisplayName(
+                id, boot.registeredAppsStore->base(), applicationQuery);
+        }});
+    executor.execute(GestureAction::core(ordane::Action::launchApplication(QStringLiteral("org.gnome.Evolution"))),
+                     executor.beginGestureRun(QStringLiteral("Open Mail")));
+    for (int turn = 0; turn < 20 && doubles.scheduler.pendingCount() > 0; ++turn) {
+        doubles.scheduler.runPending();
+    }
+    ASSERT_TRUE(board.notice());
+    EXPECT_EQ(board.notice()->body, QStringLiteral("Evolution is no longer installed."));
+
+    auto window = makeMainWindow();
+    window->showAboveContent(new ui::NoticeBanner(board, strings));
+    savePicture(*window, QStringLiteral("notice-application-removed"));
 }
 
 TEST_F(ScreenshotTest, TrayMenu) {

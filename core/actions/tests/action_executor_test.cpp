@@ -190,10 +190,14 @@ TEST_F(ActionExecutorTest, applicationsLaunchOnlyThroughAnInstalledDesktopEntry)
     }
     EXPECT_EQ(services.workspace->launched.size(), 1);
 
-    services.workspace->launchError = QStringLiteral("The program could not be started");
-    EXPECT_EQ(errorOf(run(Action::launchApplication(QStringLiteral("org.example.Editor")))),
-              ActionError::openFailed(QStringLiteral("Failed to launch application: The program could not be started")))
+    services.workspace->launchError =
+        ApplicationLaunchFailure{ApplicationLaunchProblem::programMissing, QStringLiteral("execv: No such file")};
+    const auto failed = errorOf(run(Action::launchApplication(QStringLiteral("org.example.Editor"))));
+    EXPECT_EQ(failed, ActionError::launchFailed(ApplicationLaunchProblem::programMissing,
+                                                QStringLiteral("Failed to launch application: execv: No such file")))
         << "the desktop's reason is told";
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->code(), ActionErrorCode::openFailed);
 }
 
 TEST_F(ActionExecutorTest, shortcutsRunThroughTheirUrl) {

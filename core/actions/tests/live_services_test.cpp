@@ -8,7 +8,9 @@
 #include "foundation/manual_scheduler.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,36 @@ TEST(LiveWorkspace, hasNoShortcutsApp) {
     EXPECT_EQ(opened, false);
     EXPECT_FALSE(workspace.hideFrontmostApplication());
     EXPECT_FALSE(workspace.terminateFrontmostApplication());
+}
+
+// An entry left behind by a removed program says so, rather than that the program could not be started.
+TEST(LiveWorkspace, saysWhyAnApplicationDidNotStart) {
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain-file"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    struct Case {
+        QByteArray exec;
+        ApplicationLaunchProblem problem;
+    };
+    const Case cases[] = {
+        {folder.filePath(QStringLiteral("gone/program")).toUtf8(), ApplicationLaunchProblem::programMissing},
+        {plain.toUtf8(), ApplicationLaunchProblem::programNotExecutable},
+        {QByteArray(), ApplicationLaunchProblem::noProgram},
+    };
+    LiveWorkspace workspace(nullptr, QStringLiteral("/nonexistent/opener"));
+    for (const auto &c : cases) {
+        const QString entry = folder.filePath(QStringLiteral("left-behind.desktop"));
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Desktop Entry]\nType=Application\nName=Left Behind\nExec=" + c.exec + "\n");
+        file.close();
+        std::optional<std::optional<ApplicationLaunchFailure>> answer;
+        workspace.openApplication(QUrl::fromLocalFile(entry), true, [&](auto failure) { answer = failure; });
+        ASSERT_TRUE(answer) << c.exec.constData();
+        ASSERT_TRUE(*answer) << c.exec.constData();
+        EXPECT_EQ((*answer)->problem, c.problem) << c.exec.constData();
+        EXPECT_FALSE((*answer)->description.contains(folder.path())) << "the reason names no file";
+    }
 }
 
 } // namespace

@@ -55,8 +55,15 @@ std::optional<GestureImportConfirmationContent> GestureImportConfirmationModel::
     if (!current) {
         return std::nullopt;
     }
-    return importConfirmationContent(*current, GestureImportSummaryBuilder::build(*current), m_services.strings,
-                                     m_services.locale);
+    auto content = importConfirmationContent(*current, GestureImportSummaryBuilder::build(*current), m_services.strings,
+                                             m_services.locale);
+    content.refusal = m_services.importExportService.applyRefusal(*current);
+    return content;
+}
+
+std::optional<QString> GestureImportConfirmationModel::refusal() const {
+    const auto current = preview();
+    return current ? m_services.importExportService.applyRefusal(*current) : std::nullopt;
 }
 
 void GestureImportConfirmationModel::cancel() {
@@ -72,7 +79,7 @@ void GestureImportConfirmationModel::cancel() {
 void GestureImportConfirmationModel::import() {
     auto pressed = preview();
     // A second press while the first is being applied would apply the same preview twice.
-    if (!pressed || isProcessing()) {
+    if (!pressed || isProcessing() || m_services.importExportService.applyRefusal(*pressed)) {
         return;
     }
     m_bindings.isApplyingImport.set(true);

@@ -60,6 +60,16 @@ GestureImportConfirmationView::GestureImportConfirmationView(GestureImportConfir
     m_note->setWordWrap(true);
     layout->addWidget(m_note);
 
+    // What keeps Import off, said where the user looks before pressing it.
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("import-confirmation-refusal"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setWordWrap(true);
+    QFont refusalFont = m_refusal->font();
+    refusalFont.setBold(true);
+    m_refusal->setFont(refusalFont);
+    layout->addWidget(m_refusal);
+
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
     m_cancel = new QPushButton(this);
@@ -102,10 +112,14 @@ void GestureImportConfirmationView::setContent(const GestureImportConfirmationCo
     m_changes->setVisible(!content.changeLines.isEmpty());
     m_cancel->setText(content.cancelTitle);
     m_import->setText(content.importTitle);
+    m_refusal->setText(content.refusal.value_or(QString()));
+    m_refusal->setVisible(content.refusal.has_value());
+    m_import->setEnabled(!m_processing && !content.refusal);
 }
 
 void GestureImportConfirmationView::setProcessing(bool processing) {
-    m_import->setEnabled(!processing);
+    m_processing = processing;
+    m_import->setEnabled(!processing && !m_content.refusal);
     m_cancel->setEnabled(!processing);
 }
 

@@ -232,6 +232,36 @@ TEST_F(ImportConfirmationTest, SheetShowsThePreviewDisablesImportWhileApplyingAn
     EXPECT_EQ(service.appliedPreviews.size(), 1);
 }
 
+// A preview that applying would refuse as a whole says so on the sheet, with Import off: the user is not offered
+// an import that then does nothing.
+TEST_F(ImportConfirmationTest, APreviewThatWouldBeRefusedSaysWhyAndOffersNoImport) {
+    service.refusal = QStringLiteral("Nothing can be imported, as it would not all fit: at most 1,000 applications.");
+    state.setImportPreview(previewOf({previewScope(appA, 3, 0, true)}, QStringLiteral("Clipboard")));
+    GestureImportConfirmationModel model(state.bindings(), services());
+    EXPECT_FALSE(model.isImportEnabled());
+    EXPECT_EQ(model.content()->refusal, service.refusal);
+    model.import();
+    scheduler.runPending();
+    EXPECT_TRUE(service.appliedPreviews.isEmpty());
+    EXPECT_FALSE(state.isApplyingImport());
+
+    GestureImportConfirmationSheet sheet(state.bindings(), services());
+    sheet.show();
+    auto *view = sheet.confirmationView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->importButton()->isEnabled());
+    EXPECT_TRUE(view->cancelButton()->isEnabled());
+    EXPECT_TRUE(view->refusalLabel()->isVisible());
+    EXPECT_EQ(view->refusalLabel()->text(), *service.refusal);
+
+    service.refusal.reset();
+    GestureImportConfirmationSheet fitting(state.bindings(), services());
+    fitting.show();
+    ASSERT_NE(fitting.confirmationView(), nullptr);
+    EXPECT_TRUE(fitting.confirmationView()->importButton()->isEnabled()) << "a preview that fits can be imported";
+    EXPECT_FALSE(fitting.confirmationView()->refusalLabel()->isVisible());
+}
+
 TEST_F(ImportConfirmationTest, Screenshot) {
     // With the program's own English texts, so the picture shows what users read.
     LocalizedStringLookup english(std::make_shared<StringTables>(StringTables::load()),

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,20 +71,7 @@ ApplicationListDialog::ApplicationListDialog(QList<ApplicationListEntry> entries
     m_list->setObjectName(QStringLiteral("application-list"));
     m_list->setIconSize(QSize(24, 24));
     m_list->setUniformItemSizes(true);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    // Sorted as they are searched: "Écran" among the e's whatever the locale's collation makes of accents.
-    std::sort(entries.begin(), entries.end(), [&collator](const auto &a, const auto &b) {
-        return collator.compare(searchKey(a.name), searchKey(b.name)) < 0;
-    });
-    for (const auto &entry : entries) {
-        auto *item = new QListWidgetItem(entry.icon, entry.name, m_list);
-        item->setData(filePathRole, entry.filePath);
-        item->setData(searchKeyRole, searchKey(entry.name));
-        // Names come from desktop entries: shown as they are, never as markup.
-        item->setToolTip(ui::plainTextToolTip(entry.name));
-    }
+    fill(std::move(entries));
     layout->addWidget(m_list, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
@@ -100,6 +88,36 @@ ApplicationListDialog::ApplicationListDialog(QList<ApplicationListEntry> entries
 
     m_search->setFocus();
     filter(QString());
+}
+
+void ApplicationListDialog::fill(QList<ApplicationListEntry> entries) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    // Sorted as they are searched: "Écran" among the e's whatever the locale's collation makes of accents.
+    std::sort(entries.begin(), entries.end(), [&collator](const auto &a, const auto &b) {
+        return collator.compare(searchKey(a.name), searchKey(b.name)) < 0;
+    });
+    for (const auto &entry : entries) {
+        auto *item = new QListWidgetItem(entry.icon, entry.name, m_list);
+        item->setData(filePathRole, entry.filePath);
+        item->setData(searchKeyRole, searchKey(entry.name));
+        // Names come from desktop entries: shown as they are, never as markup.
+        item->setToolTip(ui::plainTextToolTip(entry.name));
+    }
+}
+
+void ApplicationListDialog::setEntries(QList<ApplicationListEntry> entries) {
+    const QString highlighted = chosenFilePath();
+    m_list->clear();
+    fill(std::move(entries));
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->data(filePathRole).toString() == highlighted) {
+            m_list->setCurrentRow(row);
+            break;
+        }
+    }
+    filter(m_search->text());
 }
 
 QString ApplicationListDialog::chosenFilePath() const {
@@ -161,8 +179,17 @@ void ApplicationListOpenPanelProvider::present(const Configuration &configuratio
         configuration.prompt.value_or(m_strings.string(QStringLiteral("shared.common.button.select"), shared)),
         m_strings.string(QStringLiteral("shared.application.list.search"), shared), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto following = std::make_shared<foundation::ObservationToken>();
+    if (m_changes) {
+        *following = m_changes([dialog = QPointer<ApplicationListDialog>(dialog), catalogue = m_catalogue] {
+            if (dialog) {
+                dialog->setEntries(catalogue());
+            }
+        });
+    }
     auto pending = std::make_shared<Reply>(std::move(reply));
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, pending](int result) {
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, pending, following](int result) {
+        following->cancel();
         if (!*pending) {
             return;
         }

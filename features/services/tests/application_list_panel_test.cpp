@@ -114,6 +114,27 @@ TEST_F(ApplicationListPanelTest, RequestsForOtherFilesOrFoldersGoToTheFilePanel)
     EXPECT_EQ(catalogueReads, 0);
 }
 
+// An application installed while the list is open appears in it, one removed leaves it; the typing stays.
+TEST_F(ApplicationListPanelTest, AnOpenListFollowsTheCatalogue) {
+    foundation::ObserverList<> catalogueChanged;
+    panel->setCatalogueChanges([&](std::function<void()> changed) { return catalogueChanged.observe(changed); });
+    askForAnApplication();
+    auto *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->searchField(), QStringLiteral("fi"));
+    QTest::keyClick(dialog->searchField(), Qt::Key_Down);
+    ASSERT_EQ(dialog->chosenFilePath(), QStringLiteral("/usr/share/applications/firefox-esr.desktop"));
+
+    entries.removeAt(3);
+    entries.append({QStringLiteral("Figma Viewer"), QStringLiteral("/usr/share/applications/figma.desktop"), {}});
+    catalogueChanged.notify();
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Figma Viewer"), QStringLiteral("Firefox ESR")}));
+    EXPECT_EQ(dialog->chosenFilePath(), QStringLiteral("/usr/share/applications/firefox-esr.desktop"));
+
+    QTest::keyClick(dialog->searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(catalogueChanged.isEmpty()) << "a closed list follows nothing";
+}
+
 // Names come from desktop entries; hovering one must not render markup (an <img> would open its file right then).
 TEST_F(ApplicationListPanelTest, ShowsHostileNamesAsPlainText) {
     entries.append({testing::hostileName, QStringLiteral("/usr/share/applications/hostile.desktop"), {}});
@@ -124,7 +145,6 @@ TEST_F(ApplicationListPanelTest, ShowsHostileNamesAsPlainText) {
     const QStringList findings = testing::richTextFindings(*dialog);
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
-
 
 desktopentries::DesktopEntry installed(const char *id, const char *name) {
     desktopentries::DesktopEntry entry;

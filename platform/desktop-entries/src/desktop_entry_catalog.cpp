@@ -16,7 +16,7 @@ QString canonical(const QString &filePath) {
     return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(filePath).absoluteFilePath()) : resolved;
 }
 // Modification times of every applications folder and sub-folder: they change when an entry is added or removed.
-QHash<QString, qint64> folderStamps(const QStringList &roots) {
+QHash<QString, qint64> stampsOfFolders(const QStringList &roots) {
     QHash<QString, qint64> stamps;
     for (const QString &root : roots) {
         const QFileInfo info(root);
@@ -35,8 +35,9 @@ QHash<QString, qint64> folderStamps(const QStringList &roots) {
 
 } // namespace
 
-DesktopEntryCatalog::DesktopEntryCatalog(XdgDataDirectories directories, QString locale)
-    : m_directories(std::move(directories)), m_locale(std::move(locale)) {
+DesktopEntryCatalog::DesktopEntryCatalog(XdgDataDirectories directories, QString locale, QStringList programSearchPath)
+    : m_directories(std::move(directories)), m_locale(std::move(locale)),
+      m_programSearchPath(std::move(programSearchPath)) {
     reload();
 }
 
@@ -46,7 +47,7 @@ void DesktopEntryCatalog::reload() {
     m_idsByLowerTail.clear();
     m_idByPath.clear();
     m_problems.clear();
-    m_folderStamps = folderStamps(m_directories.applicationDirectories());
+    m_folderStamps = readFolderStamps(m_directories);
 
     QSet<QString> seen;
     for (const QString &root : m_directories.applicationDirectories()) {
@@ -75,8 +76,12 @@ void DesktopEntryCatalog::reload() {
                 m_problems.append({file, error->description});
                 continue;
             }
-            seen.insert(id);
             auto entry = std::get<DesktopEntry>(std::move(result));
+            // Left over from a program that is gone: not installed, and no hindrance to a copy further down.
+            if (!entry.hidden && !isTryExecProgramInstalled(entry.tryExec, m_programSearchPath)) {
+                continue;
+            }
+            seen.insert(id);
             if (entry.hidden) {
                 continue;
             }
@@ -91,8 +96,12 @@ void DesktopEntryCatalog::reload() {
     }
 }
 
+DesktopEntryCatalog::FolderStamps DesktopEntryCatalog::readFolderStamps(const XdgDataDirectories &directories) {
+    return stampsOfFolders(directories.applicationDirectories());
+}
+
 bool DesktopEntryCatalog::reloadIfChanged() {
-    if (folderStamps(m_directories.applicationDirectories()) == m_folderStamps) {
+    if (readFolderStamps(m_directories) == m_folderStamps) {
         return false;
     }
     reload();
@@ -102,6 +111,33 @@ bool DesktopEntryCatalog::reloadIfChanged() {
 std::optional<DesktopEntry> DesktopEntryCatalog::entry(const QString &id) const {
     if (const auto it = m_byId.constFind(id); it != m_byId.cend()) {
         return *it;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntry> DesktopEntryCatalog::installedEntry(const QString &id) const {
+    if (auto known = entry(id); known && QFileInfo(known->filePath).isFile()) {
+        return known;
+    }
+    // Ids come from files and the clipboard too: one that could leave the applications folders names nothing.
+    if (id.isEmpty() || id.startsWith(u'.') || id.contains(u'/') || id.contains(QChar(0))) {
+        return std::nullopt;
+    }
+    for (const QString &root : m_directories.applicationDirectories()) {
+        const QString file = root + QLatin1Char('/') + id + QStringLiteral(".desktop");
+        if (!QFileInfo(file).isFile()) {
+            continue;
+        }
+        auto result = readDesktopEntryFile(file, m_locale);
+        auto *read = std::get_if<DesktopEntry>(&result);
+        if (!read || (!read->hidden && !isTryExecProgramInstalled(read->tryExec, m_programSearchPath))) {
+            continue;
+        }
+        if (read->hidden) {
+            return std::nullopt;
+        }
+        read->id = id;
+        return std::move(*read);
     }
     return std::nullopt;
 }

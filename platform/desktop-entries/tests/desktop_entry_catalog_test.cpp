@@ -122,3 +122,66 @@ TEST(XdgDataDirectories, FollowsTheEnvironmentAndItsDefaults) {
     EXPECT_EQ(XdgDataDirectories::fromEnvironment(environment),
               (XdgDataDirectories{QStringLiteral("/data/home"), {QStringLiteral("/opt/share")}}));
 }
+
+// TryExec names the program that must be there for the entry to count as installed; a copy of the id further down
+// stands in for one whose program is gone.
+TEST_F(CatalogFixture, AnEntryWhoseTryExecProgramIsMissingIsNotInstalled) {
+    write(QStringLiteral("bin/present"), "#!/bin/sh\n");
+    QFile::setPermissions(m_root.filePath(QStringLiteral("bin/present")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    write(QStringLiteral("bin/plain"), "");
+    const QStringList searchPath{m_root.filePath(QStringLiteral("nowhere")), m_root.filePath(QStringLiteral("bin"))};
+    struct Case {
+        const char *name;
+        QString tryExec;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"no TryExec", QString(), true},
+        {"a name on the search path", QStringLiteral("present"), true},
+        {"a name not on it", QStringLiteral("nautilus"), false},
+        {"an absolute executable file", m_root.filePath(QStringLiteral("bin/present")), true},
+        {"an absolute path to nothing", m_root.filePath(QStringLiteral("bin/nautilus")), false},
+        {"a file that may not be run", m_root.filePath(QStringLiteral("bin/plain")), false},
+        {"a folder", m_root.filePath(QStringLiteral("bin")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(QStringLiteral("home/applications/files.desktop"),
+              app("Files", c.tryExec.isEmpty() ? "" : qPrintable(QStringLiteral("TryExec=") + c.tryExec)));
+        const DesktopEntryCatalog catalog(directories(), QStringLiteral("C"), searchPath);
+        EXPECT_EQ(catalog.entry(QStringLiteral("files")).has_value(), c.installed);
+        EXPECT_EQ(catalog.entries().size(), c.installed ? 1 : 0);
+        EXPECT_EQ(catalog.installedEntry(QStringLiteral("files")).has_value(), c.installed);
+    }
+
+    write(QStringLiteral("sys2/applications/files.desktop"), app("System Files"));
+    const DesktopEntryCatalog catalog(directories(), QStringLiteral("C"), searchPath);
+    ASSERT_TRUE(catalog.entry(QStringLiteral("files")));
+    EXPECT_EQ(catalog.entry(QStringLiteral("files"))->name, u"System Files");
+    EXPECT_TRUE(catalog.problems().isEmpty()) << "a missing program is no fault of the file";
+}
+
+// An entry added or removed since the catalogue was read is found without reading every entry again; an id from
+// outside never leaves the applications folders.
+TEST_F(CatalogFixture, InstalledEntryFollowsTheFoldersAsTheyAreNow) {
+    write(QStringLiteral("sys1/applications/kept.desktop"), app("Kept"));
+    const DesktopEntryCatalog catalog(directories(), QStringLiteral("C"), {});
+    write(QStringLiteral("sys2/applications/fresh.desktop"), app("Fresh"));
+    write(QStringLiteral("home/applications/hidden.desktop"), "[Desktop Entry]\nHidden=true\n");
+    write(QStringLiteral("sys1/applications/hidden.desktop"), app("Hidden"));
+    write(QStringLiteral("sys1/escape.desktop"), app("Escape"));
+
+    const auto fresh = catalog.installedEntry(QStringLiteral("fresh"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->id, u"fresh");
+    EXPECT_EQ(fresh->name, u"Fresh");
+    EXPECT_FALSE(catalog.installedEntry(QStringLiteral("hidden")));
+    for (const auto &id : {QStringLiteral("../escape"), QStringLiteral(".."), QString()}) {
+        EXPECT_FALSE(catalog.installedEntry(id)) << id.toStdString();
+    }
+
+    ASSERT_TRUE(QFile::remove(m_root.filePath(QStringLiteral("sys1/applications/kept.desktop"))));
+    EXPECT_TRUE(catalog.entry(QStringLiteral("kept"))) << "the catalogue itself is as it was read";
+    EXPECT_FALSE(catalog.installedEntry(QStringLiteral("kept")));
+}

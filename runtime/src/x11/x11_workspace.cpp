@@ -63,7 +63,8 @@ std::optional<ApplicationInfo> X11Workspace::frontmostApplication() const {
 }
 
 std::optional<QUrl> X11Workspace::applicationURL(const QString &bundleIdentifier) const {
-    if (const auto entry = m_catalog.entry(bundleIdentifier)) {
+    // As the folders hold it now: the catalogue may not have followed an installation or a removal yet.
+    if (const auto entry = m_catalog.installedEntry(bundleIdentifier)) {
         return QUrl::fromLocalFile(entry->filePath);
     }
     return std::nullopt;

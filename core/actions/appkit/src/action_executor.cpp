@@ -455,17 +455,19 @@ private:
         }
         const auto launch = [this, &workspace, kind, reply](const QUrl &target) {
             workspace.openApplication(
-                target, true, guard<std::optional<QString>>([kind, reply](auto state, std::optional<QString> error) {
-                    if (!error) {
-                        reply(ActionResult::success());
-                        return;
-                    }
-                    // The desktop's reason names no payload ("The program could not be started"), so the result
-                    // carries it to the user's notice as well as to the log.
-                    const QString message = QStringLiteral("Failed to launch application: ") + *error;
-                    state->log(ActionLogLevel::error, kind, message);
-                    reply(ActionResult::failure(ActionError::openFailed(message)));
-                }));
+                target, true,
+                guard<std::optional<ApplicationLaunchFailure>>(
+                    [kind, reply](auto state, std::optional<ApplicationLaunchFailure> failure) {
+                        if (!failure) {
+                            reply(ActionResult::success());
+                            return;
+                        }
+                        // The desktop's reason names no payload ("execv: No such file or directory"), so the log
+                        // may carry it; the user's notice says why from the problem.
+                        const QString message = QStringLiteral("Failed to launch application: ") + failure->description;
+                        state->log(ActionLogLevel::error, kind, message);
+                        reply(ActionResult::failure(ActionError::launchFailed(failure->problem, message)));
+                    }));
         };
         // Only installed desktop entries are launched; a path to a program or a desktop file is never run.
         if (!url) {

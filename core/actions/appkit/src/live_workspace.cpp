@@ -39,8 +39,8 @@ void LiveWorkspace::open(const QUrl &url, std::function<void(bool)> reply) {
 std::optional<QUrl> LiveWorkspace::applicationURL(const QString &bundleIdentifier) {
     auto entry = catalog().entry(bundleIdentifier);
     if (!entry) {
-        // Installed since the folders were read?
-        catalog().reload();
+        // Installed since the folders were read? They are read again only when one of them changed.
+        catalog().reloadIfChanged();
         entry = catalog().entry(bundleIdentifier);
     }
     if (!entry || !entry->isApplication() || entry->filePath.isEmpty()) {
@@ -67,8 +67,26 @@ QList<QUrl> LiveWorkspace::applicationURLs(const QString &bundleIdentifier) {
     return urls;
 }
 
+namespace {
+
+ApplicationLaunchFailure launchFailure(const foundation::ProgramStartFailure &failure) {
+    switch (failure.problem) {
+    case foundation::ProgramStartProblem::programMissing:
+        return {ApplicationLaunchProblem::programMissing, failure.description};
+    case foundation::ProgramStartProblem::notExecutable:
+        return {ApplicationLaunchProblem::programNotExecutable, failure.description};
+    case foundation::ProgramStartProblem::permissionDenied:
+        return {ApplicationLaunchProblem::permissionDenied, failure.description};
+    case foundation::ProgramStartProblem::other:
+        break;
+    }
+    return {ApplicationLaunchProblem::other, failure.description};
+}
+
+} // namespace
+
 void LiveWorkspace::openApplication(const QUrl &url, bool activates,
-                                    std::function<void(std::optional<QString>)> reply) {
+                                    std::function<void(std::optional<ApplicationLaunchFailure>)> reply) {
     const QString path = url.toLocalFile();
     if (path.endsWith(u".desktop")) {
         auto entry = catalog().entryForFile(path);
@@ -79,7 +97,8 @@ void LiveWorkspace::openApplication(const QUrl &url, bool activates,
             }
         }
         if (!entry || !entry->isApplication() || entry->exec.isEmpty()) {
-            reply(QStringLiteral("The desktop entry names no program"));
+            reply(ApplicationLaunchFailure{ApplicationLaunchProblem::noProgram,
+                                           QStringLiteral("The desktop entry names no program")});
             return;
         }
         X11RunningApplicationWindow running(m_connection, catalog());
@@ -93,12 +112,14 @@ void LiveWorkspace::openApplication(const QUrl &url, bool activates,
         const auto expanded = desktopentries::launchCommands(*entry);
         const auto *commands = std::get_if<QList<desktopentries::ExecCommand>>(&expanded);
         if (!commands || commands->isEmpty()) {
-            reply(QStringLiteral("The desktop entry's command line cannot be read"));
+            reply(ApplicationLaunchFailure{ApplicationLaunchProblem::noProgram,
+                                           QStringLiteral("The desktop entry's command line cannot be read")});
             return;
         }
         for (const auto &command : *commands) {
-            if (!foundation::startDetachedQuietly(command.program, command.arguments, entry->path)) {
-                reply(QStringLiteral("The program could not be started"));
+            if (const auto failure =
+                    foundation::startDetachedExplained(command.program, command.arguments, entry->path)) {
+                reply(launchFailure(*failure));
                 return;
             }
         }
@@ -107,12 +128,14 @@ void LiveWorkspace::openApplication(const QUrl &url, bool activates,
     }
     const QFileInfo info(path);
     if (info.isFile() && info.isExecutable()) {
-        reply(foundation::startDetachedQuietly(info.absoluteFilePath(), {})
-                  ? std::nullopt
-                  : std::optional<QString>(QStringLiteral("The program could not be started")));
+        if (const auto failure = foundation::startDetachedExplained(info.absoluteFilePath(), {})) {
+            reply(launchFailure(*failure));
+            return;
+        }
+        reply(std::nullopt);
         return;
     }
-    reply(QStringLiteral("Not an application"));
+    reply(ApplicationLaunchFailure{ApplicationLaunchProblem::noProgram, QStringLiteral("Not an application")});
 }
 
 QString LiveWorkspace::entryIdOf(const QString &path) {

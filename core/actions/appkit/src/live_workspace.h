@@ -23,7 +23,8 @@ public:
     void open(const QUrl &url, std::function<void(bool)> reply) override;
     std::optional<QUrl> applicationURL(const QString &bundleIdentifier) override;
     QList<QUrl> applicationURLs(const QString &bundleIdentifier) override;
-    void openApplication(const QUrl &url, bool activates, std::function<void(std::optional<QString>)> reply) override;
+    void openApplication(const QUrl &url, bool activates,
+                         std::function<void(std::optional<ApplicationLaunchFailure>)> reply) override;
     bool hideFrontmostApplication() override;
     bool terminateFrontmostApplication() override;
 

@@ -63,6 +63,12 @@ ActionError ActionError::openFailed(const QString &message) {
     return {ActionErrorCode::openFailed, message, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
 }
 
+ActionError ActionError::launchFailed(ApplicationLaunchProblem problem, const QString &message) {
+    ActionError error = openFailed(message);
+    error.m_launchProblem = problem;
+    return error;
+}
+
 ActionError ActionError::appleScriptFailed(const QString &message, std::optional<std::int64_t> errorNumber) {
     return {ActionErrorCode::appleScriptFailed, message, std::nullopt, std::nullopt, std::nullopt, errorNumber};
 }
@@ -89,7 +95,8 @@ bool operator==(const ActionError &left, const ActionError &right) {
                             (!left.m_path || canonicallyEqual(*left.m_path, *right.m_path));
     return left.m_code == right.m_code && canonicallyEqual(left.m_debugDescription, right.m_debugDescription) &&
            left.m_permission == right.m_permission && pathsEqual && left.m_status == right.m_status &&
-           left.m_appleScriptErrorNumber == right.m_appleScriptErrorNumber;
+           left.m_appleScriptErrorNumber == right.m_appleScriptErrorNumber &&
+           left.m_launchProblem == right.m_launchProblem;
 }
 
 } // namespace ordane

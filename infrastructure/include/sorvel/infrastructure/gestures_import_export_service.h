@@ -66,6 +66,7 @@ public:
     GestureImportPreview preparePreview(const QList<GestureExport> &exports,
                                         const std::optional<QUrl> &sourceUrl) override;
     ImportReport applyPreview(const GestureImportPreview &preview) override;
+    std::optional<QString> applyRefusal(const GestureImportPreview &preview) override;
     std::optional<QString> issueSummary(const ImportReport &report) override;
 
     // Imports a file directly, without preview. Fails with ImportFailure when the import left issues (what it
@@ -118,6 +119,16 @@ private:
     QString text(const QString &key) const;
     QString displayName(const QString &name) const;
 
+    // What applying a preview would add, gathered before anything is written, and the issues of what it leaves out.
+    struct PlannedImport {
+        // Applications to register, once each, in the preview's order.
+        QList<AppInfo> registrations;
+        // Gestures to add, all scopes together, with the names the issues use.
+        QList<GestureInfo> additions;
+        QList<QString> additionNames;
+        ImportReport report;
+    };
+    PlannedImport planImport(const GestureImportPreview &preview) const;
     // Imports the blocks of a file without a preview.
     ImportReport applyExports(const QList<GestureExport> &exports);
     // The store-wide bound that registering `apps` and adding `gestures` would pass, or none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktopentries/desktop_entry.h"
+#include "desktopentries/installed_program.h"
 #include "desktopentries/xdg_data_directories.h"
 
 #include <QHash>
@@ -12,7 +13,9 @@ namespace desktopentries {
 
 // Every desktop entry found in the applications folders of the XDG data folders, by id. Where several folders
 // hold one id, the one with the highest precedence wins; a hidden entry there deletes the id altogether.
-// Files that cannot be read are left alone and listed in problems().
+// Files that cannot be read are left alone and listed in problems(). An entry whose TryExec program is missing
+// (looked for in `programSearchPath`) counts as not installed, like an unreadable one: a copy further down may
+// stand in. Copyable, so that a catalogue read on another thread can replace the one in use.
 class DesktopEntryCatalog {
 public:
     struct Problem {
@@ -22,7 +25,10 @@ public:
         friend bool operator==(const Problem &, const Problem &) = default;
     };
 
-    explicit DesktopEntryCatalog(XdgDataDirectories directories, QString locale = messagesLocaleFromEnvironment());
+    using FolderStamps = QHash<QString, qint64>;
+
+    explicit DesktopEntryCatalog(XdgDataDirectories directories, QString locale = messagesLocaleFromEnvironment(),
+                                 QStringList programSearchPath = programSearchPathFromEnvironment());
 
     // Reads the folders again (applications installed or removed meanwhile).
     void reload();
@@ -31,6 +37,10 @@ public:
     bool reloadIfChanged();
 
     std::optional<DesktopEntry> entry(const QString &id) const;
+    // The entry of `id` as the folders hold it now, without reading them all again: the catalogue's while its file
+    // is still there, else the file "<id>.desktop" of the first applications folder that holds an installed one
+    // (an application installed or removed since the last reading). An id that could name a path finds nothing.
+    std::optional<DesktopEntry> installedEntry(const QString &id) const;
     // The entry read from `filePath`, when the catalogue holds that file under its id.
     std::optional<DesktopEntry> entryForFile(const QString &filePath) const;
     // The id whose file name equals `name` ignoring letter case, if exactly that id exists.
@@ -45,17 +55,23 @@ public:
     QList<Problem> problems() const { return m_problems; }
     const XdgDataDirectories &directories() const { return m_directories; }
     const QString &locale() const { return m_locale; }
+    const QStringList &programSearchPath() const { return m_programSearchPath; }
+    // The modification times of the applications folders and their sub-folders when they were last read.
+    const FolderStamps &folderStamps() const { return m_folderStamps; }
+    // The same times read now: they differ from folderStamps() once an entry was added, removed or renamed.
+    static FolderStamps readFolderStamps(const XdgDataDirectories &directories);
 
 private:
     XdgDataDirectories m_directories;
     QString m_locale;
+    QStringList m_programSearchPath;
     QHash<QString, DesktopEntry> m_byId;
     QHash<QString, QString> m_idByLowerId;
     // Lower-cased last part of every dotted id, to the ids that end in it.
     QHash<QString, QStringList> m_idsByLowerTail;
     QHash<QString, QString> m_idByPath;
     QList<Problem> m_problems;
-    QHash<QString, qint64> m_folderStamps;
+    FolderStamps m_folderStamps;
 };
 
 } // namespace desktopentries

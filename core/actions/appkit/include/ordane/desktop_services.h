@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ordane/action_modifiers.h"
+#include "ordane/application_launch_problem.h"
 #include "ordane/window_requests.h"
 #include "tavlo/window_focused_frame_error.h"
 
@@ -39,10 +40,10 @@ public:
     // The desktop entry (as a file URL) of an application id.
     virtual std::optional<QUrl> applicationURL(const QString &bundleIdentifier) = 0;
     virtual QList<QUrl> applicationURLs(const QString &bundleIdentifier) = 0;
-    // Starts the application at the URL (a desktop entry or an executable). The reply carries the failure's
-    // description, or nothing on success.
+    // Starts the application at the URL (a desktop entry or an executable). The reply carries why it failed, or
+    // nothing on success.
     virtual void openApplication(const QUrl &url, bool activates,
-                                 std::function<void(std::optional<QString> error)> reply) = 0;
+                                 std::function<void(std::optional<ApplicationLaunchFailure> failure)> reply) = 0;
     // False when there is no frontmost application or it did not hide.
     virtual bool hideFrontmostApplication() = 0;
     // False when there is no frontmost application or it could not be asked to quit.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ordane/action_permission.h"
+#include "ordane/application_launch_problem.h"
 
 #include <QString>
 
@@ -42,6 +43,8 @@ public:
                                         std::optional<std::int64_t> errorNumber = std::nullopt);
     static ActionError notFound(const QString &message);
     static ActionError openFailed(const QString &message);
+    // An application that could not be started (code openFailed), with the reason.
+    static ActionError launchFailed(ApplicationLaunchProblem problem, const QString &message);
     static ActionError appleScriptFailed(const QString &message, std::optional<std::int64_t> errorNumber);
     static ActionError commandFailed(const QString &path, std::int32_t status);
     static ActionError internalError(const QString &message);
@@ -55,6 +58,8 @@ public:
     const std::optional<QString> &path() const { return m_path; }
     const std::optional<std::int32_t> &status() const { return m_status; }
     const std::optional<std::int64_t> &appleScriptErrorNumber() const { return m_appleScriptErrorNumber; }
+    // Why an application did not start; none for every other failure.
+    const std::optional<ApplicationLaunchProblem> &launchProblem() const { return m_launchProblem; }
 
     const char *what() const noexcept override { return m_utf8.constData(); }
 
@@ -67,6 +72,7 @@ private:
     std::optional<QString> m_path;
     std::optional<std::int32_t> m_status;
     std::optional<std::int64_t> m_appleScriptErrorNumber;
+    std::optional<ApplicationLaunchProblem> m_launchProblem;
     QByteArray m_utf8;
 };
 

@@ -39,6 +39,8 @@ struct GestureImportConfirmationContent {
     QStringList changeLines;
     QString cancelTitle;
     QString importTitle;
+    // Why Import would be refused as a whole, said before it is pressed: Import is then off.
+    std::optional<QString> refusal;
 
     friend bool operator==(const GestureImportConfirmationContent &,
                            const GestureImportConfirmationContent &) = default;
@@ -67,10 +69,12 @@ public:
     std::optional<GestureImportSummary> summary() const;
     std::optional<GestureImportConfirmationContent> content() const;
     bool isProcessing() const { return m_bindings.isApplyingImport(); }
-    bool isImportEnabled() const { return isPresented() && !isProcessing(); }
+    bool isImportEnabled() const { return isPresented() && !isProcessing() && !refusal(); }
+    // Why the current preview would be refused as a whole, as the service that applies it says; asked anew each time.
+    std::optional<QString> refusal() const;
 
     void cancel();
-    // Does nothing while no preview is present or an import is already being applied.
+    // Does nothing while no preview is present, an import is already being applied or the preview would be refused.
     void import();
 
     const ImportConfirmationBindings &bindings() const { return m_bindings; }

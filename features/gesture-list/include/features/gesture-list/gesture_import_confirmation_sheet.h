@@ -38,6 +38,7 @@ public:
     QPlainTextEdit *changesView() const { return m_changes; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *importButton() const { return m_import; }
+    QLabel *refusalLabel() const { return m_refusal; }
 
 private:
     GestureImportConfirmationContent m_content;
@@ -46,6 +47,8 @@ private:
     QVBoxLayout *m_summary = nullptr;
     QList<QLabel *> m_summaryLabels;
     QLabel *m_note = nullptr;
+    QLabel *m_refusal = nullptr;
+    bool m_processing = false;
     QLabel *m_changesTitle = nullptr;
     QPlainTextEdit *m_changes = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -3,6 +3,7 @@
 #include "features/services/open_panel_provider.h"
 
 #include "desktopentries/desktop_entry.h"
+#include "foundation/observation.h"
 #include "sorvel/core/string_lookup.h"
 
 #include <QDialog>
@@ -48,11 +49,15 @@ public:
     QPushButton *chooseButton() const { return m_choose; }
     // The chosen entry's file, or empty.
     QString chosenFilePath() const;
+    // Lists `entries` instead (applications installed or removed while the list is open), keeping what was typed
+    // and the highlighted application where it is still listed.
+    void setEntries(QList<ApplicationListEntry> entries);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fill(QList<ApplicationListEntry> entries);
     void filter(const QString &text);
 
     QLineEdit *m_search;
@@ -65,6 +70,8 @@ private:
 class ApplicationListOpenPanelProvider final : public OpenPanelProvider {
 public:
     using Catalogue = std::function<QList<ApplicationListEntry>()>;
+    // Subscribes to changes of what `catalogue` answers.
+    using CatalogueChanges = std::function<foundation::ObservationToken(std::function<void()> changed)>;
 
     ApplicationListOpenPanelProvider(OpenPanelProvider &files, Catalogue catalogue, const StringLookup &strings,
                                      QWidget *parent = nullptr)
@@ -73,10 +80,13 @@ public:
     using OpenPanelProvider::present;
 
     static bool asksForAnApplication(const Configuration &configuration);
+    // An open list follows the catalogue: at each change it is read again.
+    void setCatalogueChanges(CatalogueChanges changes) { m_changes = std::move(changes); }
 
 private:
     OpenPanelProvider &m_files;
     Catalogue m_catalogue;
+    CatalogueChanges m_changes;
     const StringLookup &m_strings;
     QWidget *m_parent;
 };

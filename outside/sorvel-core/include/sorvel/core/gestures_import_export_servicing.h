@@ -32,6 +32,9 @@ public:
     virtual GestureImportPreview preparePreview(const QList<GestureExport> &exports,
                                                 const std::optional<QUrl> &sourceUrl) = 0;
     virtual ImportReport applyPreview(const GestureImportPreview &preview) = 0;
+    // Why applying the preview as it stands would be refused as a whole (what it adds would not fit in the stores),
+    // in the words the user reads; none when it would go through.
+    virtual std::optional<QString> applyRefusal(const GestureImportPreview &) { return std::nullopt; }
     // One line per issue of the report, or none without issues.
     virtual std::optional<QString> issueSummary(const ImportReport &report) = 0;
 };

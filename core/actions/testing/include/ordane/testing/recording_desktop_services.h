@@ -35,7 +35,7 @@ struct RecordingWorkspace final : WorkspaceOpening {
     QHash<QString, QList<QUrl>> applicationsByIdentifier;
     QStringList applicationQueries;
     QList<QPair<QUrl, bool>> launched;
-    std::optional<QString> launchError;
+    std::optional<ApplicationLaunchFailure> launchError;
     bool hasFrontmost = true;
     int hides = 0;
     int terminations = 0;
@@ -53,7 +53,8 @@ struct RecordingWorkspace final : WorkspaceOpening {
         applicationQueries.append(QStringLiteral("all:") + identifier);
         return applicationsByIdentifier.value(identifier);
     }
-    void openApplication(const QUrl &url, bool activates, std::function<void(std::optional<QString>)> reply) override {
+    void openApplication(const QUrl &url, bool activates,
+                         std::function<void(std::optional<ApplicationLaunchFailure>)> reply) override {
         launched.append({url, activates});
         reply(launchError);
     }

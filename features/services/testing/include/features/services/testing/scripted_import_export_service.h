@@ -58,6 +58,7 @@ public:
         return report;
     }
     std::optional<QString> issueSummary(const ImportReport &) override { return summary; }
+    std::optional<QString> applyRefusal(const GestureImportPreview &) override { return refusal; }
 
     std::optional<QString> exportFailure;
     std::optional<QString> loadFailure;
@@ -65,6 +66,7 @@ public:
     GestureImportPreview preview = GestureImportPreview::empty();
     ImportReport report;
     std::optional<QString> summary;
+    std::optional<QString> refusal;
     int clipboardPreviews = 0;
     bool holdsClipboardPreviews = false;
     QList<Completion<GestureImportPreview>> heldClipboardPreviews;
