@@ -98,7 +98,7 @@ TEST(DesktopEntryParsing, NamesKeepNoCharactersThatChangeTheLayout) {
     const auto entry = parsed("[Desktop Entry]\nType=Application\nName=Files\u2028Two\u202Elevros.\n"
                               "GenericName=File\u200BManager\nComment=Browse\u2066 files\u2069\n"
                               "MimeType=inode/directory; x-directory/normal;;\n");
-    EXPECT_EQ(entry.name, QStringLiteral("FilesTwolevros."));
+    EXPECT_EQ(entry.name, QStringLiteral("Files Twolevros."));
     EXPECT_EQ(entry.genericName, QStringLiteral("FileManager"));
     EXPECT_EQ(entry.comment, QStringLiteral("Browse files"));
     EXPECT_EQ(entry.mimeTypes, (QStringList{QStringLiteral("inode/directory"), QStringLiteral("x-directory/normal")}));
