@@ -313,7 +313,11 @@ int runSorvel(int argc, char **argv) {
                     return readDesktopApplicationDefaults(
                         desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
                 },
-                releaseModifiers},
+                releaseModifiers,
+                [&catalog](const QString &bundleIdentifier) -> std::optional<QString> {
+                    const auto entry = catalog.entry(bundleIdentifier);
+                    return entry ? std::optional(entry->writtenName) : std::nullopt;
+                }},
             environment);
     };
     steps.makeUpdaterController = [&] {

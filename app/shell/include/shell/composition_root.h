@@ -71,6 +71,9 @@ struct ShellPlatform {
     // Where the pipeline writes the modifier keys held at each right-button release; the action executor's key
     // poster reads them there. Null: the poster asks the desktop for every key stroke.
     std::shared_ptr<foundation::ObservedModifierKeys> releaseModifiers = {};
+    // The Name each application's desktop entry writes now, for the names stored from it in earlier versions. Null:
+    // stored names are taken as they are.
+    WrittenDesktopEntryName writtenDesktopEntryName = {};
 };
 
 // Everything the screens and menus share, made once. Copies share the same objects.
