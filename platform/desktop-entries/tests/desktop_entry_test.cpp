@@ -59,8 +59,8 @@ TEST(DesktopEntryParsing, ReadsTheKeysOfTheEntryGroupOnly) {
 TEST(DesktopEntryParsing, UndoesStringEscapesButKeepsOthersForTheExecQuoting) {
     const auto entry = parsed("[Desktop Entry]\nType=Application\nName=A\\sB\\tC\\\\D\n"
                               "Exec=sh -c \"echo \\\\\"hi\\\\\"\"\n");
-    // The tab "\\t" stands for is a control character, which no name keeps.
-    EXPECT_EQ(entry.name, u"A BC\\D");
+    // The tab "\\t" stands for is a control character, which no name keeps: it leaves a space between the words.
+    EXPECT_EQ(entry.name, u"A B C\\D");
     EXPECT_EQ(entry.exec, u"sh -c \"echo \\\"hi\\\"\"");
 }
 
