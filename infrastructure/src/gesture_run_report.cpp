@@ -1,6 +1,7 @@
 #include "sorvel/infrastructure/gesture_run_report.h"
 
 #include "foundation/outside_text.h"
+#include "foundation/shortened_text.h"
 #include "ordane/shortcut_text_parser.h"
 
 namespace sorvel {
@@ -76,10 +77,7 @@ GestureRunReport::subject(const ordane::Action &action,
     }
     const auto line = [&](const char *key, const QString &thing) {
         constexpr qsizetype longest = 200;
-        QString shown = foundation::cleanedOutsideText(thing);
-        if (shown.size() > longest) {
-            shown = shown.left(longest - 1) + QChar(0x2026);
-        }
+        const QString shown = foundation::shortenedText(foundation::cleanedOutsideText(thing), longest);
         return m_strings->string(QString::fromLatin1(key), gesturesTable).arg(shown);
     };
     switch (action.kind()) {

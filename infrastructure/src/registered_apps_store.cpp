@@ -233,6 +233,21 @@ void RegisteredAppsStore::ensureDefaultApps() {
     m_defaults.set(DefaultsKeys::Stores::didSeedDefaultApps, saved);
 }
 
+void RegisteredAppsStore::refreshDesktopEntryNames(const WrittenDesktopEntryName &writtenName) {
+    const auto stored = m_apps.elements();
+    const auto refreshed = refreshedDesktopEntryNames(stored, writtenName);
+    qsizetype changed = 0;
+    for (qsizetype index = 0; index < stored.size(); ++index) {
+        changed += stored.at(index).displayName != refreshed.at(index).displayName ? 1 : 0;
+    }
+    if (changed == 0) {
+        return;
+    }
+    assign(AppInfoSet(refreshed));
+    scheduleSave();
+    m_logger.notice(QStringLiteral("Read the names of %1 apps again from their desktop entries").arg(changed));
+}
+
 bool RegisteredAppsStore::saveSeededApps() {
     try {
         m_persistence->save(m_apps.elements());

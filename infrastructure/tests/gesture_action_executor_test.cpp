@@ -278,6 +278,23 @@ TEST(GestureRunReport, ReasonsInThisDesktopsWords) {
     EXPECT_EQ(notifier->notifications.first().body, QStringLiteral("gestures.run.failed.reason.no.focus"));
 }
 
+// A long subject is cut where one character ends: never inside an emoji sequence, whose halves would show as
+// broken glyphs in the notification.
+TEST(GestureRunReport, ALongSubjectIsCutBetweenCharacters) {
+    const GestureRunReport report(QStringLiteral("Run"), nullptr, std::make_shared<FailureTexts>());
+    const QString technologist = QString::fromUtf16(u"\U0001F468\u200D\U0001F4BB");
+    // The cut falls after 199 units: for each start, one of the emoji's five units lies at or past it.
+    for (qsizetype start = 195; start <= 198; ++start) {
+        const QString name = QString(start, u'a') + technologist + QStringLiteral("bc");
+        EXPECT_EQ(report.subject(ordane::Action::runShortcut(name), {}),
+                  QStringLiteral("shortcut: ") + QString(start, u'a') + QChar(0x2026))
+            << start;
+    }
+    const QString fits = QString(194, u'a') + technologist + QStringLiteral("bc");
+    EXPECT_EQ(report.subject(ordane::Action::runShortcut(fits), {}),
+              QStringLiteral("shortcut: ") + QString(194, u'a') + technologist + QChar(0x2026));
+}
+
 // Without debug output the line naming the frontmost application is not made, and nobody asks which one it is.
 TEST_F(GestureActionExecutorTest, WithoutDebugOutputTheFrontmostApplicationIsNotLookedUp) {
     log.sink->showFrom(LogLevel::info);

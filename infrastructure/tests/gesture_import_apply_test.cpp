@@ -201,3 +201,47 @@ TEST_F(Fixture, ADirectFileImportChangesEachStoreOnceWhateverTheNumberOfBlocks) 
     EXPECT_EQ(names(gestures->gestures(GestureScope::app(QStringLiteral("known.app")))),
               (QStringList{QStringLiteral("kept")}));
 }
+
+// Names written with joiners and direction marks come back from an export byte for byte: the application's and
+// every gesture's.
+TEST_F(Fixture, AnExportedApplicationAndItsGesturesComeBackWithTheirNamesAsWritten) {
+    const QString appName = QString::fromUtf16(u"مدیر پرونده\u200Cهای تونار");
+    const QStringList gestureNames{
+        QString::fromUtf16(u"\U0001F468\u200D\U0001F4BB \U0001F3F3\uFE0F\u200D\U0001F308"),
+        QString::fromUtf16(u"ഫയല്\u200D തുറക്കുക"),
+        QString::fromUtf16(u"क\u094D\u200Dष \u0C2A\u0C4D\u200C\u0C30"),
+        QString::fromUtf16(u"פתח \u200EPDF\u200F"),
+    };
+    const AppInfo editor{QStringLiteral("org.example.Editor"), appName, true, RequiredModifierKeys::none()};
+    ASSERT_TRUE(apps->add(editor));
+    const QList<GesturePattern> patterns{{up}, {down}, {left}, {up, down}};
+    for (qsizetype index = 0; index < gestureNames.size(); ++index) {
+        ASSERT_TRUE(gestures->add(GestureInfo::make(gestureNames.at(index), patterns.at(index),
+                                                    {GestureAction::core(ordane::Action::copy())},
+                                                    GestureScope::app(editor.bundleIdentifier))));
+    }
+    QTemporaryDir directory;
+    const auto url = QUrl::fromLocalFile(directory.filePath(QStringLiteral("all.sorvel")));
+    ASSERT_TRUE(await<void>([&](auto done) { service.exportAllGestures(url, done); }).isSuccess());
+
+    apps->remove(editor);
+    for (const auto &stored : gestures->allGestures()) {
+        if (stored.scope == GestureScope::app(editor.bundleIdentifier)) {
+            gestures->remove(stored);
+        }
+    }
+    const auto loaded = await<QList<GestureExport>>([&](auto done) { service.loadExports(url, done); });
+    ASSERT_TRUE(loaded.isSuccess());
+    service.applyPreview(service.preparePreview(loaded.value(), url));
+
+    ASSERT_TRUE(apps->app(editor.bundleIdentifier));
+    EXPECT_EQ(apps->app(editor.bundleIdentifier)->displayName.toUtf8(), appName.toUtf8());
+    QStringList imported;
+    for (const auto &stored : gestures->gestures(GestureScope::app(editor.bundleIdentifier))) {
+        imported.append(stored.name);
+    }
+    imported.sort();
+    QStringList expected = gestureNames;
+    expected.sort();
+    EXPECT_EQ(imported, expected);
+}

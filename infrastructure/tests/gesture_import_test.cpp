@@ -540,19 +540,20 @@ TEST_F(Fixture, FileReadsOffTheGuiThreadLookUpTheirErrorTextsBackOnIt) {
     }
 }
 
-// Names from a file or the clipboard are shown as one line each and offered in file names: line breaks, controls,
-// direction overrides and isolates, and zero-width characters are dropped from the application's and the gestures'
-// names and from the file's own name; letters and emoji stay. The document itself is not changed.
+// Names from a file or the clipboard are shown as one line each and offered in file names: line breaks and
+// controls (a space where they stood between words), direction overrides and isolates, the zero-width space, the word
+// joiner and the byte-order mark are dropped from the application's and the gestures' names and from the file's own
+// name; letters, emoji, joiners and direction marks stay. The document itself is not changed.
 TEST_F(Fixture, ImportedNamesLoseWhatWouldBreakOrTurnTheirLine) {
     const struct {
         QString exported;
         QString read;
     } cases[] = {
         {QStringLiteral("Editor"), QStringLiteral("Editor")},
-        {QStringLiteral("Ed\nitor\r"), QStringLiteral("Editor")},
+        {QStringLiteral("Ed\nitor\r"), QStringLiteral("Ed itor")},
         {QStringLiteral("\u001B[31mEditor\u0007"), QStringLiteral("[31mEditor")},
-        {QStringLiteral("Tab\tName\u0085"), QStringLiteral("TabName")},
-        {QStringLiteral("Two\u2028Lines\u2029"), QStringLiteral("TwoLines")},
+        {QStringLiteral("Tab\tName\u0085"), QStringLiteral("Tab Name")},
+        {QStringLiteral("Two\u2028Lines\u2029"), QStringLiteral("Two Lines")},
         {QStringLiteral("Files\u202Elevros."), QStringLiteral("Fileslevros.")},
         {QStringLiteral("\u2067Iso\u2069\u202Alated\u202C"), QStringLiteral("Isolated")},
         {QStringLiteral("Zero\u200Bwidth\u2060\uFEFF"), QStringLiteral("Zerowidth")},

@@ -213,6 +213,7 @@ void CompositionRoot::makeStores() {
                          m_platform.desktopApplicationDefaults);
     m_bootstrap.gesturesStoreBase = factory.makeGesturesStore();
     m_bootstrap.registeredAppsStoreBase = factory.makeRegisteredAppsStore(m_bootstrap.gesturesStoreBase);
+    m_bootstrap.registeredAppsStoreBase->refreshDesktopEntryNames(m_platform.writtenDesktopEntryName);
     m_bootstrap.registeredAppsStoreBase->ensureDefaultApps();
 }
 

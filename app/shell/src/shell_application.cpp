@@ -324,7 +324,11 @@ int runSorvel(int argc, char **argv) {
                     return readDesktopApplicationDefaults(
                         desktopentries::DefaultApplications::fromEnvironment(environment), catalog);
                 },
-                releaseModifiers, strokeOverlay},
+                releaseModifiers, strokeOverlay,
+                [&catalog](const QString &bundleIdentifier) -> std::optional<QString> {
+                    const auto entry = catalog.entry(bundleIdentifier);
+                    return entry ? std::optional(entry->writtenName) : std::nullopt;
+                }},
             environment);
     };
     steps.makeUpdaterController = [&] {

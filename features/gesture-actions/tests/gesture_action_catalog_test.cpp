@@ -165,9 +165,9 @@ TEST(GestureActionCatalogTest, ActionsOutsideTheCatalogueAreSummarisedByTheirKin
         QString expectedPart;
     } cases[] = {
         {GestureAction::custom(u"launchRockets"_s), u"custom (launchRockets)"_s, u"custom (launchRockets)"_s},
-        {GestureAction::custom(u"bell\u0007\nring"_s), u"custom (bellring)"_s, u"custom (bellring)"_s},
-        {GestureAction::custom(u"two\u2028lines\u202Edesrever\u200B"_s), u"custom (twolinesdesrever)"_s,
-         u"custom (twolinesdesrever)"_s},
+        {GestureAction::custom(u"bell\u0007\nring"_s), u"custom (bell ring)"_s, u"custom (bell ring)"_s},
+        {GestureAction::custom(u"two\u2028lines\u202Edesrever\u200B"_s), u"custom (two linesdesrever)"_s,
+         u"custom (two linesdesrever)"_s},
         {GestureAction::custom(longIdentifier), u"custom (xxx"_s, u"\u2026)"_s},
         {GestureAction::core(ordane::ActionRegistry::defaultAction(ActionKind::windowPlacement)),
          u"windowPlacement ("_s, u"windowPlacement ({"_s},

@@ -75,9 +75,9 @@ TEST(SidebarExportFileName, KeepsNoPathSeparatorsLineBreaksControlsOrDirectionOv
     } cases[] = {
         {QStringLiteral("Files"), QStringLiteral("Files")},
         {QStringLiteral("A/B: C"), QStringLiteral("A-B- C")},
-        {QStringLiteral("Two\nLines\r"), QStringLiteral("TwoLines")},
-        {QStringLiteral("Tab\tBell\aEscape\x1b[31mDel\x7f"), QStringLiteral("TabBellEscape[31mDel")},
-        {QStringLiteral(" Para\u2029graph\u2028 "), QStringLiteral("Paragraph")},
+        {QStringLiteral("Two\nLines\r"), QStringLiteral("Two Lines")},
+        {QStringLiteral("Tab\tBell\aEscape\x1b[31mDel\x7f"), QStringLiteral("Tab Bell Escape [31mDel")},
+        {QStringLiteral(" Para\u2029graph\u2028 "), QStringLiteral("Para graph")},
         {QStringLiteral("Caf\u00e9 \u00c9diteur"), QStringLiteral("Caf\u00e9 \u00c9diteur")},
         {QStringLiteral("Report\u202Egpj.exe"), QStringLiteral("Reportgpj.exe")},
         {QStringLiteral("\u2066Iso\u2069 Zero\u200Bwidth\uFEFF"), QStringLiteral("Iso Zerowidth")},

@@ -337,6 +337,39 @@ TEST_F(ApplicationSidebarViewTest, ARowShowsAStoredNameWithoutHiddenLayoutCharac
     EXPECT_EQ(row->accessibleName(), QStringLiteral("Evil Editor"));
 }
 
+// Names of every script show as they are spelled: the non-joiner of a Persian name, the joiner of a Malayalam
+// chillu and the joiners of an emoji sequence stay in the row's text and its accessible name.
+TEST_F(ApplicationSidebarViewTest, RowsShowNamesWithTheirJoinersAndMarks) {
+    const QHash<QString, QString> names{
+        {QStringLiteral("org.gnome.Nautilus"), QString::fromUtf16(u"مدیر پرونده\u200Cهای تونار")},
+        {QStringLiteral("org.example.Malayalam"), QString::fromUtf16(u"ഫയല്\u200D മാനേജര്\u200D")},
+        {QStringLiteral("org.example.Emoji"), QString::fromUtf16(u"\U0001F468\u200D\U0001F4BB Code \U0001F3F3\uFE0F\u200D\U0001F308")},
+        {QStringLiteral("org.example.Hebrew"), QString::fromUtf16(u"עורך \u200EPDF")},
+    };
+    for (const auto &id : {QStringLiteral("org.gnome.Nautilus"), QStringLiteral("org.example.Malayalam"),
+                           QStringLiteral("org.example.Emoji"), QStringLiteral("org.example.Hebrew")}) {
+        apps->add(makeApp(id, names.value(id)));
+    }
+    ApplicationSidebarView view(services, selection.binding());
+    view.resize(300, 420);
+    view.show();
+    QApplication::processEvents();
+
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        auto *row = view.list()->itemWidget(itemNamed(view, QStringLiteral("sidebar-app-row-") + it.key()));
+        ASSERT_NE(row, nullptr) << it.key().toStdString();
+        QStringList shown;
+        for (const auto *label : row->findChildren<QLabel *>()) {
+            shown.append(label->text());
+        }
+        EXPECT_TRUE(shown.contains(it.value())) << shown.join(u'|').toStdString();
+        EXPECT_EQ(row->accessibleName(), it.value());
+    }
+    const QString directory = QStringLiteral(SORVEL_TEST_ARTIFACTS_DIR);
+    QDir().mkpath(directory);
+    EXPECT_TRUE(view.grab().save(directory + QStringLiteral("/sidebar-names.png")));
+}
+
 TEST_F(ApplicationSidebarViewTest, WithoutApplicationsShowsTheCardInsteadOfASection) {
     ApplicationSidebarView view(services, selection.binding());
     view.resize(260, 520);

@@ -183,7 +183,8 @@ DesktopEntryResult parseDesktopEntry(const QByteArray &content, const QString &l
     result.type = entry.value(QStringLiteral("Type"));
     // The names and comments are shown in menus, lists and file names: what a package wrote there to break the line
     // or turn the text round is dropped.
-    result.name = foundation::cleanedOutsideText(entry.localized(QStringLiteral("Name"), candidates));
+    result.writtenName = entry.localized(QStringLiteral("Name"), candidates);
+    result.name = foundation::cleanedOutsideText(result.writtenName);
     // A hidden entry only deletes another one of the same id; it needs nothing else.
     if (!result.hidden) {
         if (result.type.isEmpty()) {

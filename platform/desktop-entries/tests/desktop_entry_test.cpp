@@ -59,8 +59,8 @@ TEST(DesktopEntryParsing, ReadsTheKeysOfTheEntryGroupOnly) {
 TEST(DesktopEntryParsing, UndoesStringEscapesButKeepsOthersForTheExecQuoting) {
     const auto entry = parsed("[Desktop Entry]\nType=Application\nName=A\\sB\\tC\\\\D\n"
                               "Exec=sh -c \"echo \\\\\"hi\\\\\"\"\n");
-    // The tab "\\t" stands for is a control character, which no name keeps.
-    EXPECT_EQ(entry.name, u"A BC\\D");
+    // The tab "\\t" stands for is a control character, which no name keeps: it leaves a space between the words.
+    EXPECT_EQ(entry.name, u"A B C\\D");
     EXPECT_EQ(entry.exec, u"sh -c \"echo \\\"hi\\\"\"");
 }
 
@@ -98,7 +98,7 @@ TEST(DesktopEntryParsing, NamesKeepNoCharactersThatChangeTheLayout) {
     const auto entry = parsed("[Desktop Entry]\nType=Application\nName=Files\u2028Two\u202Elevros.\n"
                               "GenericName=File\u200BManager\nComment=Browse\u2066 files\u2069\n"
                               "MimeType=inode/directory; x-directory/normal;;\n");
-    EXPECT_EQ(entry.name, QStringLiteral("FilesTwolevros."));
+    EXPECT_EQ(entry.name, QStringLiteral("Files Twolevros."));
     EXPECT_EQ(entry.genericName, QStringLiteral("FileManager"));
     EXPECT_EQ(entry.comment, QStringLiteral("Browse files"));
     EXPECT_EQ(entry.mimeTypes, (QStringList{QStringLiteral("inode/directory"), QStringLiteral("x-directory/normal")}));

@@ -75,6 +75,9 @@ struct ShellPlatform {
     // The stroke's overlay, which the action executor also takes off the screen before a capture. Null: the pipeline
     // makes its own.
     std::shared_ptr<GestureOverlayCoordinator> strokeOverlay = {};
+    // The Name each application's desktop entry writes now, for the names stored from it in earlier versions. Null:
+    // stored names are taken as they are.
+    WrittenDesktopEntryName writtenDesktopEntryName = {};
 };
 
 // Everything the screens and menus share, made once. Copies share the same objects.

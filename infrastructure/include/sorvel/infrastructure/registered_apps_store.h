@@ -7,6 +7,7 @@
 #include "sorvel/core/string_lookup.h"
 #include "sorvel/core/user_defaults.h"
 #include "sorvel/infrastructure/default_gestures.h"
+#include "sorvel/infrastructure/desktop_entry_names.h"
 #include "sorvel/infrastructure/registered_apps_persistence.h"
 #include "sorvel/infrastructure/save_scheduler.h"
 
@@ -42,6 +43,9 @@ public:
     qsizetype addAll(const QList<AppInfo> &apps) override;
     void remove(const AppInfo &app) override;
     void ensureDefaultApps() override;
+    // Right after the load: reads again from their desktop entries the names that earlier versions stored damaged
+    // (see refreshedDesktopEntryNames()), and saves the set when any changed. The stored form stays as it is.
+    void refreshDesktopEntryNames(const WrittenDesktopEntryName &writtenName);
     bool setEnabled(bool enabled, const AppInfo &app) override;
     void setModifierKeys(RequiredModifierKeys keys, const AppInfo &app) override;
     bool contains(const QString &bundleIdentifier) const override {

@@ -16,7 +16,11 @@ struct DesktopEntry {
     // Where the entry was read from (absolute path); empty for entries parsed from memory.
     QString filePath;
     QString type;
+    // The Name in the chosen language, cleaned of hidden layout characters as every outside text is.
     QString name;
+    // The same Name as the file writes it, not cleaned: only for recognising a name the program stored from it
+    // earlier, never for showing.
+    QString writtenName;
     QString genericName;
     QString comment;
     QString exec;
