@@ -1,12 +1,9 @@
 #include "sorvel/infrastructure/application_launch_reason.h"
 
 #include "foundation/outside_text.h"
+#include "foundation/shortened_text.h"
 
 namespace sorvel {
-
-namespace {
-const QString gesturesTable = QStringLiteral("Gestures");
-} // namespace
 
 bool applicationLaunchReasonNamesApplication(const ordane::ActionError &error) {
     // The executor finds no installed entry for the id: the application was removed since the gesture was made.
@@ -15,14 +12,13 @@ bool applicationLaunchReasonNamesApplication(const ordane::ActionError &error) {
 
 std::optional<QString> applicationLaunchReason(const ordane::ActionError &error, const QString &applicationName,
                                                const StringLookup &strings) {
-    const auto text = [&](const char *key) { return strings.string(QString::fromLatin1(key), gesturesTable); };
+    const auto text = [&](const char *key) {
+        return strings.string(QString::fromLatin1(key), QStringLiteral("Gestures"));
+    };
     if (applicationLaunchReasonNamesApplication(error)) {
         // A registered name may have come with an import: shown as every outside text is, and not without end.
         constexpr qsizetype longest = 200;
-        QString name = foundation::cleanedOutsideText(applicationName);
-        if (name.size() > longest) {
-            name = name.left(longest - 1) + QChar(0x2026);
-        }
+        const QString name = foundation::shortenedText(foundation::cleanedOutsideText(applicationName), longest);
         return text("gestures.run.failed.reason.application.gone").arg(name);
     }
     const auto problem = error.launchProblem();
