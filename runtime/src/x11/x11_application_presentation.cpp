@@ -1,6 +1,6 @@
 #include "runtime/x11/x11_application_presentation.h"
 
-#include "x11_server_time.h"
+#include "x11_focus_request.h"
 
 #include "x11support/qt_display.h"
 
@@ -99,7 +99,16 @@ void requestActiveWindow(Display *display, ::Window window, long source, unsigne
 } // namespace
 
 X11ApplicationPresentation::X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar, QObject *parent)
-    : QObject(parent), m_mayLeaveTaskbar(std::move(mayLeaveTaskbar)), m_serverTime(std::make_unique<X11ServerTime>()) {
+    : QObject(parent), m_mayLeaveTaskbar(std::move(mayLeaveTaskbar)),
+      m_focusRequest(std::make_unique<X11FocusRequest>([](QWindow &window, unsigned long serverTime) {
+          Display *display = x11support::qtDisplay();
+          if (!display) {
+              return;
+          }
+          const QWindow *focused = QGuiApplication::focusWindow();
+          requestActiveWindow(display, static_cast<::Window>(window.winId()), fromApplication, serverTime,
+                              focused ? static_cast<::Window>(focused->winId()) : None);
+      })) {
     if (auto *application = QCoreApplication::instance()) {
         application->installEventFilter(this);
     }
@@ -178,17 +187,9 @@ void X11ApplicationPresentation::returnFocus(QWindow &window) {
     // xfwm4 pass over windows out of the taskbar, and pick another application's), and it does so at the server's
     // time of that moment, later than the key or click that closed the window. A request carrying the time of that
     // input is older than the window manager's own change and loses: the server ignores a focus change older than
-    // the last one. The request carries the server's time of now instead, learnt from a property change.
-    const QPointer<QWindow> target = &window;
-    m_serverTime->request(window.winId(), [target](unsigned long now) {
-        Display *display = x11support::qtDisplay();
-        if (!target || !display || !target->isExposed()) {
-            return;
-        }
-        const QWindow *focused = QGuiApplication::focusWindow();
-        requestActiveWindow(display, static_cast<::Window>(target->winId()), fromApplication, now,
-                            focused ? static_cast<::Window>(focused->winId()) : None);
-    });
+    // the last one. The request carries the server's time of now instead, learnt from a property change, and asks for
+    // the keyboard anew when the window manager's own choice overtook the request.
+    m_focusRequest->request(window);
 }
 
 bool X11ApplicationPresentation::eventFilter(QObject *watched, QEvent *event) {

@@ -11,7 +11,7 @@
 
 namespace sorvel::runtime {
 
-class X11ServerTime;
+class X11FocusRequest;
 
 // The program's taskbar presence on X11. `accessory` (and `prohibited`) put _NET_WM_STATE_SKIP_TASKBAR and
 // _NET_WM_STATE_SKIP_PAGER on every top-level window of the program, including windows created later;
@@ -33,8 +33,8 @@ public:
     void activateAllWindows() override;
     void bringToFront(QWindow &window) override;
     // Asked as the program's own request (_NET_ACTIVE_WINDOW from an application), stamped with the server's time
-    // of the moment the request leaves, which the window manager's own choice of focus after the close is not later
-    // than.
+    // of the moment the request leaves; asked once more when the window manager's own choice of focus after a close
+    // came later than that and took the keyboard.
     void returnFocus(QWindow &window) override;
 
 protected:
@@ -48,7 +48,7 @@ private:
     ApplicationActivationPolicy m_policy = ApplicationActivationPolicy::regular;
     // Waiting to be exposed before the window manager can be asked to focus it.
     QPointer<QWindow> m_pendingFront;
-    std::unique_ptr<X11ServerTime> m_serverTime;
+    std::unique_ptr<X11FocusRequest> m_focusRequest;
 };
 
 } // namespace sorvel::runtime
