@@ -1,6 +1,7 @@
 #include "runtime/x11/x11_application_presentation.h"
 #include "sorvel/ui/cramped_scroll_area.h"
 #include "sorvel/ui/focus_return.h"
+#include "sorvel/ui/window_fitting.h"
 
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
@@ -178,8 +179,8 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     QPointer<QWidget> overlay;
     QAbstractButton *button = nullptr;
     QMenu menu(&window);
-    // As the program's window registry makes its settings window: a window of its own, closed by Escape, brought to
-    // the front when it opens.
+    // As the program's window registry makes its settings window: a window of its own, fitted to its screen, closed by
+    // Escape, brought to the front when it opens.
     QWidget settings;
     const auto open = [&] {
         switch (kind) {
@@ -195,6 +196,8 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
             QObject::connect(close, &QAction::triggered, &settings, &QWidget::close);
             settings.addAction(close);
             settings.setGeometry(300, 450, 300, 160);
+            // At 200 % that place would put the window's lower half, its button among it, below the screen.
+            ui::fitWindowToScreen(settings);
             settings.show();
             presentation.bringToFront(*settings.windowHandle());
             overlay = &settings;
