@@ -12,7 +12,7 @@ packages=(
     libgl-dev libxkbcommon-dev
     libx11-dev libxi-dev libxtst-dev libxrandr-dev libxext-dev libxfixes-dev libxdamage-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox i3-wm xfwm4 fluxbox mutter xdotool x11-utils x11-xserver-utils xauth
+    xvfb openbox i3-wm xfwm4 fluxbox mutter trayer xdotool x11-utils x11-xserver-utils xauth
     desktop-file-utils xdg-utils dbus-x11 dbus-daemon
     fonts-dejavu-core
 )

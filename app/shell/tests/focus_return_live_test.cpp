@@ -1,6 +1,7 @@
 #include "runtime/x11/x11_application_presentation.h"
 #include "sorvel/ui/cramped_scroll_area.h"
 #include "sorvel/ui/focus_return.h"
+#include "sorvel/ui/window_fitting.h"
 
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
@@ -8,7 +9,9 @@
 
 #include "testing/test_artifacts.h"
 #include "testing/x11_test_window.h"
+#include "testing/x11_user_desktop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -30,8 +34,9 @@ namespace {
 
 using namespace sorvel;
 
-// The kinds of transient windows the program opens, each as the screens make them.
-enum class Kind { confirmation, sheet, alert, menu };
+// The kinds of windows the program opens for a while, each as the screens make them: a window of its own (as
+// settings), and transient ones.
+enum class Kind { window, confirmation, sheet, alert, menu };
 // How the user puts one away.
 enum class Closing { button, escape, enter, windowClose };
 // How the program opens it: by itself (a notification, a shortcut), or on a click of a toolbar's button, which takes
@@ -40,6 +45,8 @@ enum class Opening { program, click };
 
 const char *name(Kind kind) {
     switch (kind) {
+    case Kind::window:
+        return "window";
     case Kind::confirmation:
         return "confirmation";
     case Kind::sheet:
@@ -79,7 +86,11 @@ bool xdotool(const QStringList &arguments) {
 }
 
 // The program's window with two fields, the keyboard on the second, with the program's focus keeper over the live
-// desktop presentation; a transient window is opened from it and put away as a user would, through the X server.
+// desktop presentation; a window of the program's own or a transient one is opened from it and put away as a user
+// would, through the X server. The desktop is a user's: a system tray (trayer) holds the program's icon, and another
+// application had the keyboard before the program's window came to the front. Openbox and xfwm4 pass the keyboard on
+// to that application when one of the program's windows goes away, since the program's windows stay out of the
+// taskbar while it lives in the tray.
 class FocusReturnLiveTest : public ::testing::TestWithParam<std::tuple<Kind, Closing, Opening>> {
 protected:
     void SetUp() override {
@@ -91,6 +102,14 @@ protected:
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         // The program as it lives in a tray: out of the taskbar, where openbox passes the focus by.
         runtime::setDockIconVisible(presentation, false);
+
+        ASSERT_TRUE(desktop.startTray()) << qPrintable(desktop.problem());
+        ASSERT_TRUE(spinUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+        QPixmap iconPixmap(22, 22);
+        iconPixmap.fill(Qt::darkCyan);
+        trayIcon.setIcon(QIcon(iconPixmap));
+        trayIcon.show();
+        ASSERT_TRUE(desktop.focusAnotherApplication(QRect(900, 650, 300, 200))) << qPrintable(desktop.problem());
     }
 
     std::optional<unsigned long> activeWindow() {
@@ -117,6 +136,8 @@ protected:
     std::unique_ptr<x11support::WindowProperties> properties;
     runtime::X11ApplicationPresentation presentation;
     ui::FocusReturn focusReturn{[this](QWindow &window) { presentation.returnFocus(window); }};
+    testing_support::X11UserDesktop desktop;
+    QSystemTrayIcon trayIcon;
 };
 
 TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) {
@@ -126,6 +147,9 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     const Opening opening = std::get<2>(GetParam());
     if (kind == Kind::menu && closing == Closing::windowClose) {
         GTEST_SKIP() << "a menu has no window of its own to close";
+    }
+    if (kind == Kind::window && closing == Closing::enter) {
+        GTEST_SKIP() << "a window of the program's own has no default button";
     }
     // As the main window holds its columns: in a scroll area, with a toolbar's button that Tab reaches and a click
     // does not focus.
@@ -155,8 +179,30 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     QPointer<QWidget> overlay;
     QAbstractButton *button = nullptr;
     QMenu menu(&window);
+    // As the program's window registry makes its settings window: a window of its own, fitted to its screen, closed by
+    // Escape, brought to the front when it opens.
+    QWidget settings;
     const auto open = [&] {
         switch (kind) {
+        case Kind::window: {
+            settings.setWindowTitle(QStringLiteral("Settings"));
+            auto *settingsLayout = new QVBoxLayout(&settings);
+            settingsLayout->addWidget(new QLineEdit(&settings));
+            button = new QPushButton(QStringLiteral("Close"), &settings);
+            QObject::connect(button, &QAbstractButton::clicked, &settings, &QWidget::close);
+            settingsLayout->addWidget(button);
+            auto *close = new QAction(&settings);
+            close->setShortcut(QKeySequence(Qt::Key_Escape));
+            QObject::connect(close, &QAction::triggered, &settings, &QWidget::close);
+            settings.addAction(close);
+            settings.setGeometry(300, 450, 300, 160);
+            // At 200 % that place would put the window's lower half, its button among it, below the screen.
+            ui::fitWindowToScreen(settings);
+            settings.show();
+            presentation.bringToFront(*settings.windowHandle());
+            overlay = &settings;
+            break;
+        }
         case Kind::confirmation: {
             auto *box = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Delete “Back”?"),
                                         QMessageBox::Cancel, &window);
@@ -251,17 +297,17 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     EXPECT_TRUE(spinUntil([&] { return second->text().endsWith(QStringLiteral("ok")); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKindAndEveryWayOfOpeningAndClosing, FocusReturnLiveTest,
-                         ::testing::Combine(::testing::Values(Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu),
-                                            ::testing::Values(Closing::button, Closing::escape, Closing::enter,
-                                                              Closing::windowClose),
-                                            ::testing::Values(Opening::program, Opening::click)),
-                         [](const ::testing::TestParamInfo<std::tuple<Kind, Closing, Opening>> &info) {
-                             QString text = QString::fromLatin1(name(std::get<0>(info.param))) + QStringLiteral("_") +
-                                            QString::fromLatin1(name(std::get<1>(info.param))) + QStringLiteral("_") +
-                                            QString::fromLatin1(name(std::get<2>(info.param)));
-                             text.replace(u' ', u'_');
-                             return text.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindAndEveryWayOfOpeningAndClosing, FocusReturnLiveTest,
+    ::testing::Combine(::testing::Values(Kind::window, Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu),
+                       ::testing::Values(Closing::button, Closing::escape, Closing::enter, Closing::windowClose),
+                       ::testing::Values(Opening::program, Opening::click)),
+    [](const ::testing::TestParamInfo<std::tuple<Kind, Closing, Opening>> &info) {
+        QString text = QString::fromLatin1(name(std::get<0>(info.param))) + QStringLiteral("_") +
+                       QString::fromLatin1(name(std::get<1>(info.param))) + QStringLiteral("_") +
+                       QString::fromLatin1(name(std::get<2>(info.param)));
+        text.replace(u' ', u'_');
+        return text.toStdString();
+    });
 
 } // namespace

@@ -1,17 +1,16 @@
 #include "runtime/x11/x11_application_presentation.h"
 
+#include "x11_focus_request.h"
+
 #include "x11support/qt_display.h"
 
 #include <QGuiApplication>
-#include <QInputEvent>
 #include <QPlatformSurfaceEvent>
 #include <QWindow>
 
-// Named before Xlib's headers, which define Expose, KeyPress and KeyRelease as macros.
+// Named before Xlib's headers, which define Expose as a macro.
 namespace {
 constexpr QEvent::Type exposeEvent = QEvent::Expose;
-constexpr QEvent::Type keyPressEvent = QEvent::KeyPress;
-constexpr QEvent::Type keyReleaseEvent = QEvent::KeyRelease;
 } // namespace
 
 #include <X11/Xatom.h>
@@ -76,17 +75,23 @@ void setSkipStates(Display *display, ::Window window, bool skip) {
     XFlush(display);
 }
 
-// What a pager or taskbar sends when the user picks a window: the window manager raises it, shows it (from another
-// desktop or minimized) and focuses it.
-void requestActiveWindow(Display *display, ::Window window, unsigned long userTime = CurrentTime) {
+// Source indications of a _NET_ACTIVE_WINDOW request.
+constexpr long fromApplication = 1;
+constexpr long fromPager = 2;
+
+// What a pager or taskbar sends when the user picks a window (`fromPager`): the window manager raises it, shows it
+// (from another desktop or minimized) and focuses it. An application asking for its own window (`fromApplication`)
+// names the window that has the focus now, and the window manager weighs the time against the user's latest input.
+void requestActiveWindow(Display *display, ::Window window, long source, unsigned long time = CurrentTime,
+                         ::Window focused = None) {
     XEvent message{};
     message.xclient.type = ClientMessage;
     message.xclient.window = window;
     message.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     message.xclient.format = 32;
-    message.xclient.data.l[0] = 2; // source indication: a pager, on the user's behalf
-    message.xclient.data.l[1] = static_cast<long>(userTime);
-    message.xclient.data.l[2] = 0;
+    message.xclient.data.l[0] = source;
+    message.xclient.data.l[1] = static_cast<long>(time);
+    message.xclient.data.l[2] = static_cast<long>(focused);
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
     XFlush(display);
 }
@@ -94,7 +99,16 @@ void requestActiveWindow(Display *display, ::Window window, unsigned long userTi
 } // namespace
 
 X11ApplicationPresentation::X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar, QObject *parent)
-    : QObject(parent), m_mayLeaveTaskbar(std::move(mayLeaveTaskbar)) {
+    : QObject(parent), m_mayLeaveTaskbar(std::move(mayLeaveTaskbar)),
+      m_focusRequest(std::make_unique<X11FocusRequest>([](QWindow &window, unsigned long serverTime) {
+          Display *display = x11support::qtDisplay();
+          if (!display) {
+              return;
+          }
+          const QWindow *focused = QGuiApplication::focusWindow();
+          requestActiveWindow(display, static_cast<::Window>(window.winId()), fromApplication, serverTime,
+                              focused ? static_cast<::Window>(focused->winId()) : None);
+      })) {
     if (auto *application = QCoreApplication::instance()) {
         application->installEventFilter(this);
     }
@@ -160,7 +174,7 @@ void X11ApplicationPresentation::bringToFront(QWindow &window) {
         return;
     }
     m_pendingFront = nullptr;
-    requestActiveWindow(display, static_cast<::Window>(window.winId()));
+    requestActiveWindow(display, static_cast<::Window>(window.winId()), fromPager);
 }
 
 void X11ApplicationPresentation::returnFocus(QWindow &window) {
@@ -169,29 +183,22 @@ void X11ApplicationPresentation::returnFocus(QWindow &window) {
         window.requestActivate();
         return;
     }
-    requestActiveWindow(display, static_cast<::Window>(window.winId()), m_userTime);
+    // When the closed window goes, the window manager gives the focus to a window of its own choice (openbox and
+    // xfwm4 pass over windows out of the taskbar, and pick another application's), and it does so at the server's
+    // time of that moment, later than the key or click that closed the window. A request carrying the time of that
+    // input is older than the window manager's own change and loses: the server ignores a focus change older than
+    // the last one. The request carries the server's time of now instead, learnt from a property change, and asks for
+    // the keyboard anew when the window manager's own choice overtook the request.
+    m_focusRequest->request(window);
 }
 
 bool X11ApplicationPresentation::eventFilter(QObject *watched, QEvent *event) {
-    switch (event->type()) {
-    case keyPressEvent:
-    case keyReleaseEvent:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        // On X11 an input event's time stamp is the server's time of the event.
-        if (event->spontaneous()) {
-            m_userTime = static_cast<const QInputEvent *>(event)->timestamp();
-        }
-        break;
-    default:
-        break;
-    }
     if (event->type() == exposeEvent && m_pendingFront && watched == m_pendingFront.data()) {
         QWindow *window = m_pendingFront.data();
         if (window->isExposed()) {
             m_pendingFront = nullptr;
             if (Display *display = x11support::qtDisplay()) {
-                requestActiveWindow(display, static_cast<::Window>(window->winId()));
+                requestActiveWindow(display, static_cast<::Window>(window->winId()), fromPager);
             }
         }
     }

@@ -9,6 +9,18 @@
 
 namespace sorvel::ui {
 
+namespace {
+
+// A window of the program's own (settings) that takes the focus when it is shown; the stroke's overlay and other
+// windows that never take it are not.
+bool isFocusTakingWindow(const QWidget &window) {
+    return window.isWindow() && window.windowType() == Qt::Window &&
+           !window.testAttribute(Qt::WA_ShowWithoutActivating) &&
+           !window.windowFlags().testAnyFlags(Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
+}
+
+} // namespace
+
 FocusReturn::FocusReturn(WindowActivator activator, QObject *parent)
     : QObject(parent),
       m_activate(activator ? std::move(activator) : [](QWindow &window) { window.requestActivate(); }) {
@@ -45,7 +57,9 @@ bool FocusReturn::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
     if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (takesFocusForAWhile(*widget)) {
+        // A window of the program's own counts when the program shows or closes it; one the window manager
+        // minimises or restores is left to it.
+        if (takesFocusForAWhile(*widget) || (!event->spontaneous() && isFocusTakingWindow(*widget))) {
             if (type == QEvent::Show) {
                 opened(*widget);
             } else {
@@ -59,9 +73,10 @@ bool FocusReturn::eventFilter(QObject *watched, QEvent *event) {
 void FocusReturn::opened(QWidget &overlay) {
     std::erase_if(m_opened, [&](const Opened &entry) { return !entry.overlay || entry.overlay == &overlay; });
     // The window the user worked in: the active one, or, when the overlay opened while none of ours was active (a
-    // menu of the tray, a dialog raised from elsewhere), the window the overlay belongs to.
+    // menu of the tray, a dialog raised from elsewhere), the window the overlay belongs to. A window of its own
+    // opened while another application had the keyboard (from the tray) owes nothing to any of ours.
     QWidget *window = QApplication::activeWindow();
-    if (!window || window == &overlay) {
+    if (takesFocusForAWhile(overlay) && (!window || window == &overlay)) {
         window = overlay.parentWidget() ? overlay.parentWidget()->window() : nullptr;
     }
     if (!window || window == &overlay) {
@@ -78,6 +93,11 @@ void FocusReturn::closed(QWidget &overlay) {
     }
     const Opened entry = *found;
     m_opened.erase(found);
+    // A window of its own closed while the user works in another of the program's windows leaves the keyboard there.
+    // (Qt has let go of the closing window's activation by now.)
+    if (QWidget *active = QApplication::activeWindow(); !takesFocusForAWhile(overlay) && active && active != &overlay) {
+        return;
+    }
     QWidget *window = entry.window;
     if (!window || !window->isVisible() || window->isMinimized()) {
         return;

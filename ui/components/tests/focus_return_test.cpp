@@ -80,6 +80,35 @@ TEST_F(FocusReturnTest, ADialogClosingWhileItsWindowIsGoneAsksForNothing) {
     EXPECT_TRUE(activated.isEmpty());
 }
 
+TEST_F(FocusReturnTest, AWindowOfItsOwnOpenedFromTheWindowGivesTheKeyboardBackWhenTheUserClosesIt) {
+    QWidget settings;
+    settings.show();
+    settings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    settings.close();
+    EXPECT_EQ(activated, QList<QWindow *>{window.windowHandle()});
+    EXPECT_EQ(window.focusWidget(), second);
+}
+
+TEST_F(FocusReturnTest, AWindowClosedWhileTheUserWorksElsewhereOrThatNeverTakesTheKeyboardAsksForNothing) {
+    QWidget settings;
+    settings.show();
+    settings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settings.close();
+    EXPECT_TRUE(activated.isEmpty()) << "closed behind the window the user went back to";
+
+    // The stroke's overlay shows over the active window and goes when the stroke ends.
+    QWidget overlay(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    overlay.setAttribute(Qt::WA_ShowWithoutActivating);
+    overlay.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    overlay.hide();
+    EXPECT_TRUE(activated.isEmpty()) << "the overlay never had the keyboard";
+}
+
 TEST(KeyboardContextMenuTest, ShiftF10AndTheMenuKeyAskForTheMenuOfTheCurrentRowAtThatRow) {
     QListWidget list;
     for (int row = 0; row < 5; ++row) {

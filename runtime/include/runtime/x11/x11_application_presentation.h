@@ -7,8 +7,11 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace sorvel::runtime {
+
+class X11FocusRequest;
 
 // The program's taskbar presence on X11. `accessory` (and `prohibited`) put _NET_WM_STATE_SKIP_TASKBAR and
 // _NET_WM_STATE_SKIP_PAGER on every top-level window of the program, including windows created later;
@@ -22,13 +25,16 @@ public:
     // answers false, no policy takes the program's windows out of the taskbar and the window switcher.
     explicit X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar = {}, QObject *parent = nullptr);
     ~X11ApplicationPresentation() override;
+    X11ApplicationPresentation(const X11ApplicationPresentation &) = delete;
+    X11ApplicationPresentation &operator=(const X11ApplicationPresentation &) = delete;
 
     void setActivationPolicy(ApplicationActivationPolicy policy) override;
     ApplicationActivationPolicy activationPolicy() const override { return m_policy; }
     void activateAllWindows() override;
     void bringToFront(QWindow &window) override;
-    // Asked as a pager asks too, with the X server time of the user's last key or button press in the program: the
-    // input that closed the dialog.
+    // Asked as the program's own request (_NET_ACTIVE_WINDOW from an application), stamped with the server's time
+    // of the moment the request leaves; asked once more when the window manager's own choice of focus after a close
+    // came later than that and took the keyboard.
     void returnFocus(QWindow &window) override;
 
 protected:
@@ -42,8 +48,7 @@ private:
     ApplicationActivationPolicy m_policy = ApplicationActivationPolicy::regular;
     // Waiting to be exposed before the window manager can be asked to focus it.
     QPointer<QWindow> m_pendingFront;
-    // X server time of the latest key or button event the program received; 0 before the first.
-    unsigned long m_userTime = 0;
+    std::unique_ptr<X11FocusRequest> m_focusRequest;
 };
 
 } // namespace sorvel::runtime

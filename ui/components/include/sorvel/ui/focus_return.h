@@ -13,10 +13,11 @@ namespace sorvel::ui {
 
 // Gives the keyboard back where it was whenever one of the program's dialogs, sheets, menus or popups closes, by a
 // button, Return, Escape or the window's close button: the window that was active when it opened is activated again
-// and the widget that had the focus there gets it back. Window managers pass the focus on by their own rules when a
-// transient window goes away (openbox hands it to another program or to nobody), so the program asks for it itself.
-// It watches every widget of the application: no dialog has to ask for it. One exists per program, made by the
-// composition root; GUI thread.
+// and the widget that had the focus there gets it back. A window of the program's own (settings) opened from another
+// of its windows gives the keyboard back to that one when the user closes it. Window managers pass the focus on by
+// their own rules when a window goes away (openbox and xfwm4 hand it to another program, passing over windows out of
+// the taskbar, or to nobody), so the program asks for it itself. It watches every widget of the application: no
+// dialog has to ask for it. One exists per program, made by the composition root; GUI thread.
 class FocusReturn final : public QObject {
 public:
     // Asks the desktop to activate one of the program's windows on the user's behalf. By default Qt's own request.
