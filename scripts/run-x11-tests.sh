@@ -79,7 +79,10 @@ start_window_manager() {
         cp "$desktops/fluxbox-init" "$work/fluxbox-init"
         printf 'background: none\n' >"$work/fluxbox-overlay"
         echo "session.styleOverlay: $work/fluxbox-overlay" >>"$work/fluxbox-init"
-        HOME="$work/fluxbox-home" fluxbox -rc "$work/fluxbox-init" >"$work/$name.log" 2>&1 &
+        # Whatever the style, fluxbox starts with `fbsetbg -z`, which looks for a wallpaper setter and, on a machine
+        # with none of those it knows installed, says so in a window that joins the client list: it is told to use
+        # `true`, which sets nothing.
+        HOME="$work/fluxbox-home" wpsetters=true fluxbox -rc "$work/fluxbox-init" >"$work/$name.log" 2>&1 &
         ;;
     # xfwm4 keeps its settings in xfconf, which it reaches over the session bus: a private bus and settings folder
     # keep the user's own desktop out of the run.

@@ -24,7 +24,7 @@ constexpr std::uint8_t propertyNotify = 28;
 
 // The window manager's successor to a closed window is focused as it handles the close, at once; an activation
 // later than this after the request is the user's own choice and is left alone. Server milliseconds.
-constexpr std::uint32_t successorSpan = 2000;
+constexpr std::uint32_t successorSpan = 1000;
 
 std::uint32_t fieldAt(const unsigned char *bytes, std::size_t offset) {
     std::uint32_t value = 0;
