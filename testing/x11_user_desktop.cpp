@@ -1,34 +1,24 @@
 #include "testing/x11_user_desktop.h"
 
+#include "x11support/atoms.h"
+#include "x11support/ewmh.h"
+#include "x11support/window_properties.h"
+
 #include <QByteArray>
 #include <QStandardPaths>
 
 #include <optional>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace testing_support {
 
 namespace {
 
-std::optional<Window> activeWindow(Display *display) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1,
-                           False, XA_WINDOW, &type, &format, &count, &remaining, &data) != Success ||
-        !data) {
-        return std::nullopt;
-    }
-    std::optional<Window> window;
-    if (format == 32 && count == 1) {
-        window = *reinterpret_cast<const Window *>(data);
-    }
-    XFree(data);
-    return window;
+std::optional<x11support::WindowId> activeWindow(Display *display) {
+    x11support::Atoms atoms(display);
+    x11support::WindowProperties properties(display, atoms);
+    return x11support::Ewmh(display, DefaultRootWindow(display), properties).activeWindow();
 }
 
 } // namespace

@@ -1,31 +1,15 @@
 #include "x11_server_time.h"
 
+#include "x11_wire_event.h"
 #include "x11support/qt_display.h"
 
 #include <QCoreApplication>
-
-#include <cstdint>
-#include <cstring>
 
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace sorvel::runtime {
-
-namespace {
-
-// A core PropertyNotify on the wire, read field by field so that no header of xcb is needed: type, a pad byte, the
-// sequence number, then the window, the atom and the time, 32 bits each.
-constexpr std::uint8_t propertyNotify = 28;
-
-std::uint32_t fieldAt(const unsigned char *bytes, std::size_t offset) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
-} // namespace
 
 X11ServerTime::X11ServerTime() {
     if (QCoreApplication *application = QCoreApplication::instance()) {
@@ -60,13 +44,14 @@ bool X11ServerTime::nativeEventFilter(const QByteArray &eventType, void *message
         return false;
     }
     const auto *bytes = static_cast<const unsigned char *>(message);
-    if ((bytes[0] & 0x7f) != propertyNotify || fieldAt(bytes, 4) != m_window || fieldAt(bytes, 8) != m_property) {
+    if (wire::eventType(bytes) != wire::propertyNotify || wire::fieldAt(bytes, 4) != m_window ||
+        wire::fieldAt(bytes, 8) != m_property) {
         return false;
     }
     const auto then = std::move(m_then);
     m_then = nullptr;
     m_window = 0;
-    then(fieldAt(bytes, 12));
+    then(wire::fieldAt(bytes, 12));
     return false;
 }
 
