@@ -245,8 +245,10 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
         // it has been read (the server sends the watchdog its events in order). The selection made on the watchdog's
         // connection may reach the server after a click: another follows then.
         watchdog.watchKey(true);
-        // The middle click is one of these while a kept press was held all along.
-        const std::uint64_t middleClickChecks = GetParam().keptPress == OtherInput::KeptPress::held ? 1 : 0;
+        // The middle click is one of these while a kept press was held all along. After one that ended, its release
+        // may still be on its way to the watchdog (the selection is dropped at the thread's next wake-up, which the
+        // middle click's own press may be): read after the key is watched again, it is checked as well.
+        const std::uint64_t middleClickChecks = GetParam().keptPress == OtherInput::KeptPress::none ? 0 : 1;
         int lastClicks = 0;
         while (watchdog.checkCount() <= middleClickChecks && lastClicks < 50) {
             const int released = recorder.count(ButtonRelease, Button1);
