@@ -3,7 +3,9 @@
 #include "testing/x11_test_window.h"
 #include "x11_event_recorder.h"
 #include "x11support/qt_display.h"
+#include "x11support/root_property_monitor.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,7 +51,9 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     testing_support::X11TestWindow client{QRect(100, 100, 300, 200), "sorvel-watched-client", "SorvelWatchedClient",
                                           QStringLiteral("Watched client"), getpid()};
     testing::X11EventRecorder recorder{client};
-    X11WindowChangeWatcher watcher;
+    const auto rootProperties = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(rootProperties);
+    X11WindowChangeWatcher watcher({}, rootProperties);
     int reports = 0;
     bool stillWatching = true;
     ASSERT_TRUE(watcher.start([&](bool watching) {
@@ -61,9 +65,9 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     ASSERT_TRUE(pumpUntil(recorder, [&] { return reports > 0; }));
     EXPECT_TRUE(stillWatching);
 
-    // Makes the watcher read everything the server has sent it for Qt's requests so far. The watcher only notes a
-    // change of the active window, without a report: one made on Qt's connection after those requests, and seen by
-    // the watcher, comes after all of them.
+    // Makes the watcher read everything the server has sent it for Qt's requests so far: a window that bypasses the
+    // manager, made and destroyed on Qt's connection after those requests, is read after all of them, without a
+    // report; and the monitor reports any change of the root's lists up to then. The active window, which the monitor follows, is asked for too, after a change of the watcher's own.
     Display *qt = x11support::qtDisplay();
     ASSERT_NE(qt, nullptr);
     const Atom activeAtom = XInternAtom(qt, "_NET_ACTIVE_WINDOW", False);
@@ -75,8 +79,19 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
         const long value = static_cast<long>(marker);
         XChangeProperty(qt, DefaultRootWindow(qt), activeAtom, XA_WINDOW, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(&value), 1);
-        XFlush(qt);
-        return pumpUntil(recorder, [&] { return watcher.activeWindow() == marker; });
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        const Window probe = XCreateWindow(qt, DefaultRootWindow(qt), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                           CopyFromParent, CWOverrideRedirect, &attributes);
+        const std::uint64_t before = watcher.eventsRead();
+        XDestroyWindow(qt, probe);
+        // Once the server has answered, it has sent the watcher the probe's events too, and the monitor whatever
+        // changed on the root before; what the monitor has posted is taken in.
+        XSync(qt, False);
+        watcher.catchUp();
+        rootProperties->settle();
+        QCoreApplication::processEvents();
+        return watcher.eventsRead() >= before + 2 && watcher.activeWindow() == marker;
     };
 
     QWidget overlay(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
@@ -150,6 +165,58 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwn
     ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
     // The move itself is a few events (the frame's and the window's).
     EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << 3 * changes << " property changes";
+}
+
+// A window manager may write its lists again unchanged, many times: openbox writes the stacking list at every click
+// anywhere, as it raises the window clicked. None of it reaches the watcher's connection, nor is it reported.
+TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsListsAgainUnchanged) {
+    testing_support::X11TestWindow client{QRect(100, 100, 300, 200), "sorvel-watched-client", "SorvelWatchedClient",
+                                          QStringLiteral("Watched client"), getpid()};
+    testing::X11EventRecorder recorder{client};
+    ASSERT_TRUE(client.showAndWaitUntilManaged());
+    Display *display = client.display();
+    const auto rootProperties = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(rootProperties);
+    X11WindowChangeWatcher watcher({}, rootProperties);
+    int reports = 0;
+    ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
+    // The monitor has read the lists and posted its first report, which the move's pumping delivers.
+    rootProperties->settle();
+    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+
+    reports = 0;
+    const std::uint64_t before = watcher.eventsRead();
+    constexpr int writes = 100;
+    int listsWritten = 0;
+    for (const char *name : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"}) {
+        const Atom list = XInternAtom(display, name, False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        ASSERT_EQ(XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type,
+                                     &format, &count, &remaining, &data),
+                  Success);
+        if (type != XA_WINDOW) {
+            // Not every window manager publishes both lists (xfwm4 has no stacking list with one window).
+            if (data) {
+                XFree(data);
+            }
+            continue;
+        }
+        for (int write = 0; write < writes; ++write) {
+            XChangeProperty(display, DefaultRootWindow(display), list, XA_WINDOW, 32, PropModeReplace, data,
+                            static_cast<int>(count));
+        }
+        XFree(data);
+        ++listsWritten;
+    }
+    ASSERT_GT(listsWritten, 0);
+    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    EXPECT_EQ(reports, 1);
+    // The move itself is a few events (the frame's and the window's).
+    EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << 2 * writes << " writes";
 }
 
 // What a window list shows still changes with what the window manager does to a window, and each such change is

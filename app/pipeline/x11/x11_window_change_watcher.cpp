@@ -3,28 +3,36 @@
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
+#include "x11support/root_property_monitor.h"
 #include "x11support/window_properties.h"
 
 // Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
 #include <QSocketNotifier>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <array>
+#include <cstring>
 
 namespace sorvel {
 
-X11WindowChangeWatcher::X11WindowChangeWatcher(QByteArray displayName) : m_displayName(std::move(displayName)) {}
+X11WindowChangeWatcher::X11WindowChangeWatcher(QByteArray displayName,
+                                               std::shared_ptr<x11support::RootPropertyMonitor> rootProperties)
+    : m_displayName(std::move(displayName)), m_rootProperties(std::move(rootProperties)) {}
 
 X11WindowChangeWatcher::~X11WindowChangeWatcher() = default;
 
 bool X11WindowChangeWatcher::start(Handler handler) {
+    m_rootSubscription.reset();
     m_notifier.reset();
     m_properties.reset();
     m_atoms.reset();
-    m_activeWindow.reset();
     m_connection = x11support::DisplayConnection::open(m_displayName);
-    if (!m_connection) {
+    if (!m_rootProperties) {
+        m_rootProperties = x11support::RootPropertyMonitor::start(m_displayName);
+    }
+    if (!m_connection || !m_rootProperties || m_rootProperties->isBroken()) {
         return false;
     }
     Display *display = m_connection->display();
@@ -37,25 +45,45 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     std::array<Atom, names.size()> atoms{};
     // One round trip for all of them.
     XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
-    m_listProperties.insert(atoms.begin(), atoms.end() - 1);
     m_activeWindowAtom = atoms.back();
     m_watched.clear();
-    m_listPropertyValues.clear();
     m_listedWindowsChanged = true;
+    m_listsChanged = false;
     m_handler = std::move(handler);
-    // Our own event mask on the root: other clients' masks are not affected.
-    XSelectInput(display, m_connection->rootWindow(),
-                 SubstructureNotifyMask | StructureNotifyMask | PropertyChangeMask);
+    // Our own event mask on the root: other clients' masks are not affected. The root's properties come through
+    // the monitor, which compares their values on a thread of its own.
+    XSelectInput(display, m_connection->rootWindow(), SubstructureNotifyMask | StructureNotifyMask);
     m_connection->flush();
     m_notifier = std::make_unique<QSocketNotifier>(m_connection->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
+    m_rootSubscription = m_rootProperties->subscribe(
+        m_notifier.get(), QList<unsigned long>(atoms.begin(), atoms.end() - 1),
+        [this](const x11support::RootPropertyMonitor::Report &report) { rootListsChanged(report.lost); });
     drain();
     return true;
 }
 
+void X11WindowChangeWatcher::rootListsChanged(bool lost) {
+    if (lost) {
+        stopBroken();
+        return;
+    }
+    m_listsChanged = true;
+    m_listedWindowsChanged = true;
+    drain();
+}
+
+void X11WindowChangeWatcher::stopBroken() {
+    m_notifier->setEnabled(false);
+    m_rootSubscription.reset();
+    if (const Handler handler = std::exchange(m_handler, {})) {
+        handler(false);
+    }
+}
+
 void X11WindowChangeWatcher::drain() {
     Display *display = m_connection->display();
-    bool changed = false;
+    bool changed = std::exchange(m_listsChanged, false);
     // Watching the windows newly listed reads from the server, which may queue further events: look again until
     // nothing is left.
     while (!m_connection->isBroken() && (XPending(display) > 0 || m_listedWindowsChanged)) {
@@ -101,45 +129,17 @@ void X11WindowChangeWatcher::drain() {
         case CirculateNotify:
             changed = true;
             break;
-        case PropertyNotify: {
-            // Only the root's properties are watched.
-            const bool listed =
-                m_listProperties.contains(event.xproperty.atom) && rootPropertyChanged(event.xproperty.atom);
-            changed = listed || changed;
-            m_listedWindowsChanged = m_listedWindowsChanged || listed;
-            if (event.xproperty.atom == m_activeWindowAtom) {
-                m_activeWindow.reset();
-            }
-            break;
-        }
         default:
             break;
         }
     }
     if (m_connection->isBroken()) {
-        m_notifier->setEnabled(false);
-        if (const Handler handler = std::exchange(m_handler, {})) {
-            handler(false);
-        }
+        stopBroken();
         return;
     }
     if (changed && m_handler) {
         m_handler(true);
     }
-}
-
-bool X11WindowChangeWatcher::rootPropertyChanged(unsigned long property) {
-    // A property that is gone reads as empty.
-    QByteArray value = m_properties->contents(m_connection->rootWindow(), property).value_or(QByteArray());
-    const auto [known, first] = m_listPropertyValues.try_emplace(property, value);
-    if (first) {
-        return true;
-    }
-    if (known->second == value) {
-        return false;
-    }
-    known->second = std::move(value);
-    return true;
 }
 
 void X11WindowChangeWatcher::watchListedWindows() {
@@ -205,22 +205,23 @@ void X11WindowChangeWatcher::catchUp() {
 }
 
 std::optional<quint32> X11WindowChangeWatcher::activeWindow() {
-    if (!m_notifier || m_connection->isBroken()) {
+    if (!m_notifier || m_connection->isBroken() || m_rootProperties->isBroken()) {
         return std::nullopt;
     }
-    // A change the server has announced but the event loop has not yet read must count: the answer decides
-    // whether a window is brought forward. Reading what the socket holds does not wait for the server.
-    drain();
-    if (m_connection->isBroken()) {
-        return std::nullopt;
-    }
-    std::optional<unsigned long> active = m_activeWindow;
-    if (!active) {
+    // A change the server has announced but no thread has yet read must count: the answer decides whether a window
+    // is brought forward. The monitor reads it without waiting for the server, before its report reaches this
+    // thread. Until it has first read the property, ask the server.
+    m_rootProperties->settle();
+    std::optional<unsigned long> active;
+    if (const auto value = m_rootProperties->latest(m_activeWindowAtom)) {
+        if (value->type == XA_WINDOW && value->format == 32 &&
+            value->data.size() >= static_cast<qsizetype>(sizeof(unsigned long))) {
+            unsigned long window = 0;
+            std::memcpy(&window, value->data.constData(), sizeof window);
+            active = window;
+        }
+    } else {
         active = m_properties->window(m_connection->rootWindow(), "_NET_ACTIVE_WINDOW");
-        m_activeWindow = active;
-        // The read may have queued events that the socket will not announce again; a change among them makes
-        // the next question read again.
-        drain();
     }
     return active && *active != 0 ? std::optional(static_cast<quint32>(*active)) : std::nullopt;
 }

@@ -24,6 +24,7 @@
 #include "shell/x11/x11_global_shortcuts.h"
 #include "sorvel/core/log_channel.h"
 #include "x11support/qt_display.h"
+#include "x11support/root_property_monitor.h"
 
 #include "desktopentries/desktop_entry_catalog.h"
 #include "desktopentries/desktop_entry_catalog_refresher.h"
@@ -63,6 +64,7 @@
 #include "runtime/system_tray_presence.h"
 #include "runtime/user_runtime_folder.h"
 #include "runtime/workspace_application_opener.h"
+#include "runtime/x11/qt_root_property_relay.h"
 #include "runtime/x11/x11_application_presentation.h"
 #include "runtime/x11/x11_system_tray_watcher.h"
 #include "runtime/x11/x11_workspace.h"
@@ -262,9 +264,15 @@ int runSorvel(int argc, char **argv) {
     // Applications installed or removed while the program runs are seen without a restart.
     desktopentries::DesktopEntryCatalogRefresher catalogRefresher(
         catalog, scheduler, desktopentries::makeFileSystemFolderWatching(), desktopentries::threadPoolBackgroundRun());
+    // The root window's properties, followed on a thread of their own and reported only when their values change:
+    // a window manager may write some of them again at every click anywhere.
+    std::shared_ptr<x11support::RootPropertyMonitor> rootProperties;
+    std::unique_ptr<runtime::QtRootPropertyRelay> qtRootProperties;
     std::unique_ptr<runtime::Workspace> workspace;
     if (QGuiApplication::platformName() == u"xcb") {
-        workspace = runtime::X11Workspace::open(catalog);
+        rootProperties = x11support::RootPropertyMonitor::start();
+        qtRootProperties = runtime::QtRootPropertyRelay::start(rootProperties);
+        workspace = runtime::X11Workspace::open(catalog, {}, rootProperties);
     }
     if (!workspace) {
         workspace = std::make_unique<EmptyWorkspace>();
@@ -314,7 +322,7 @@ int runSorvel(int argc, char **argv) {
                     return source;
                 },
                 [] { return std::make_shared<tavlo::SystemWindowListProvider>(); },
-                [] { return std::make_shared<X11WindowChangeWatcher>(); },
+                [&rootProperties] { return std::make_shared<X11WindowChangeWatcher>(QByteArray(), rootProperties); },
                 runtime::makeFreedesktopNotifier(QStringLiteral("Sorvel"), bundleIdentifier,
                                                  [&noticeBoard](const runtime::DesktopNotification &notification) {
                                                      noticeBoard.post({notification.summary, notification.body});

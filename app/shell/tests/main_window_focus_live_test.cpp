@@ -3,12 +3,14 @@
 
 #include "shell/testing/program_main_window.h"
 
+#include "runtime/x11/qt_root_property_relay.h"
 #include "runtime/x11/x11_application_presentation.h"
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/ui/focus_return.h"
 
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
+#include "x11support/root_property_monitor.h"
 #include "x11support/window_properties.h"
 
 #include "testing/test_artifacts.h"
@@ -213,6 +215,10 @@ protected:
     std::unique_ptr<x11support::DisplayConnection> connection;
     std::unique_ptr<x11support::Atoms> atoms;
     std::unique_ptr<x11support::WindowProperties> properties;
+    // Qt follows the root's properties as the program has it: through the monitor, only their changes of value.
+    std::shared_ptr<x11support::RootPropertyMonitor> rootProperties = x11support::RootPropertyMonitor::start();
+    std::unique_ptr<runtime::QtRootPropertyRelay> qtRootProperties =
+        runtime::QtRootPropertyRelay::start(rootProperties);
     runtime::X11ApplicationPresentation presentation;
     ui::FocusReturn focusReturn{[this](QWindow &shown) { presentation.returnFocus(shown); }};
     GestureScope scope = GestureScope::global();

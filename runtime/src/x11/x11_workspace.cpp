@@ -4,9 +4,10 @@
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
+#include "x11support/root_property_monitor.h"
 #include "x11support/window_properties.h"
 
-#include <QSocketNotifier>
+#include <QObject>
 
 #include <algorithm>
 
@@ -15,33 +16,39 @@
 namespace sorvel::runtime {
 
 std::unique_ptr<X11Workspace> X11Workspace::open(desktopentries::DesktopEntryCatalog &catalog,
-                                                 const QByteArray &displayName) {
+                                                 const QByteArray &displayName,
+                                                 std::shared_ptr<x11support::RootPropertyMonitor> rootProperties) {
     auto connection = x11support::DisplayConnection::open(displayName);
-    if (!connection) {
+    if (!rootProperties) {
+        rootProperties = x11support::RootPropertyMonitor::start(displayName);
+    }
+    if (!connection || !rootProperties) {
         return nullptr;
     }
-    return std::unique_ptr<X11Workspace>(new X11Workspace(std::move(connection), catalog));
+    return std::unique_ptr<X11Workspace>(new X11Workspace(std::move(connection), std::move(rootProperties), catalog));
 }
 
 X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connection,
+                           std::shared_ptr<x11support::RootPropertyMonitor> rootProperties,
                            desktopentries::DesktopEntryCatalog &catalog)
     : m_connection(std::move(connection)), m_atoms(std::make_unique<x11support::Atoms>(m_connection->display())),
       m_properties(std::make_unique<x11support::WindowProperties>(m_connection->display(), *m_atoms)),
-      m_catalog(catalog), m_resolver(catalog) {
-    Display *display = m_connection->display();
+      m_catalog(catalog), m_resolver(catalog), m_rootProperties(std::move(rootProperties)),
+      m_reportContext(std::make_unique<QObject>()) {
     m_clientListAtom = m_atoms->get("_NET_CLIENT_LIST");
     m_activeWindowAtom = m_atoms->get("_NET_ACTIVE_WINDOW");
-    // Our own event mask on the root: other clients' masks are not affected.
-    XSelectInput(display, m_connection->rootWindow(), PropertyChangeMask);
     m_applications = readApplications();
     m_frontmost = readFrontmost();
-    m_connection->flush();
-
-    m_notifier = std::make_unique<QSocketNotifier>(m_connection->fileDescriptor(), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
-                     [this] { processPendingEvents(); });
-    // Reading the properties above may already have queued events that the socket will not announce again.
-    processPendingEvents();
+    // The monitor's first report covers a change between these reads and its own.
+    m_rootSubscription = m_rootProperties->subscribe(
+        m_reportContext.get(), {m_clientListAtom, m_activeWindowAtom},
+        [this](const x11support::RootPropertyMonitor::Report &report) {
+            const auto named = [&report](unsigned long property) {
+                return std::any_of(report.changes.cbegin(), report.changes.cend(),
+                                   [property](const auto &change) { return change.property == property; });
+            };
+            rootPropertiesChanged(named(m_clientListAtom), named(m_activeWindowAtom));
+        });
 }
 
 X11Workspace::~X11Workspace() = default;
@@ -84,35 +91,17 @@ std::optional<ApplicationInfo> X11Workspace::applicationOfWindow(quint64 window)
     return std::nullopt;
 }
 
-void X11Workspace::processPendingEvents() {
-    Display *display = m_connection->display();
-    bool clientList = false;
-    bool activeWindow = false;
-    while (!m_connection->isBroken()) {
-        // Handling an event reads properties, which may queue further events; keep going until none are left.
-        while (!m_connection->isBroken() && XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != PropertyNotify || event.xproperty.window != m_connection->rootWindow()) {
-                continue;
-            }
-            clientList = clientList || event.xproperty.atom == m_clientListAtom;
-            activeWindow = activeWindow || event.xproperty.atom == m_activeWindowAtom;
-        }
-        if (!clientList && !activeWindow) {
-            break;
-        }
-        // The client list first, so an application that appears and takes the focus at once is launched before
-        // it is activated.
-        if (std::exchange(clientList, false)) {
-            clientListChanged();
-        }
-        if (std::exchange(activeWindow, false)) {
-            activeWindowChanged();
-        }
-    }
+void X11Workspace::rootPropertiesChanged(bool clientList, bool activeWindow) {
     if (m_connection->isBroken()) {
-        m_notifier->setEnabled(false);
+        return;
+    }
+    // The client list first, so an application that appears and takes the focus at once is launched before it is
+    // activated.
+    if (clientList) {
+        clientListChanged();
+    }
+    if (activeWindow) {
+        activeWindowChanged();
     }
 }
 

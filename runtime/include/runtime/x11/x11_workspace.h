@@ -11,36 +11,37 @@
 
 #include <memory>
 
-class QSocketNotifier;
+class QObject;
 
 namespace x11support {
 class DisplayConnection;
 class Atoms;
 class WindowProperties;
+class RootPropertyMonitor;
+class RootPropertySubscription;
 } // namespace x11support
 
 namespace sorvel::runtime {
 
 // The running applications of an X11 desktop: the window manager's client list (_NET_CLIENT_LIST) grouped by
 // process (_NET_WM_PID) and desktop-entry id (from WM_CLASS and the desktop entries), the front one from
-// _NET_ACTIVE_WINDOW. Changes of both root properties are watched on the GUI thread through the connection's
-// socket; launches, terminations and activations are told to observers as they are seen.
+// _NET_ACTIVE_WINDOW. Changes of the values of both root properties come from the root property monitor;
+// launches, terminations and activations are told to observers as they are seen.
 class X11Workspace final : public Workspace {
 public:
-    // Opens its own connection to `displayName` ($DISPLAY when empty); null when no server answers.
+    // Opens its own connection to `displayName` ($DISPLAY when empty), and a monitor of its own unless given one;
+    // null when no server answers.
     // The catalogue is read again whenever a window names an application it does not know and an applications
     // folder changed meanwhile.
     static std::unique_ptr<X11Workspace> open(desktopentries::DesktopEntryCatalog &catalog,
-                                              const QByteArray &displayName = {});
+                                              const QByteArray &displayName = {},
+                                              std::shared_ptr<x11support::RootPropertyMonitor> rootProperties = {});
     ~X11Workspace() override;
 
     QList<ApplicationInfo> runningApplications() const override;
     std::optional<ApplicationInfo> frontmostApplication() const override;
     std::optional<QUrl> applicationURL(const QString &bundleIdentifier) const override;
     std::optional<ApplicationInfo> applicationOfWindow(quint64 window) const override;
-
-    // Handles whatever the server has sent; the socket watch calls this by itself.
-    void processPendingEvents();
 
 private:
     struct Window {
@@ -61,7 +62,9 @@ private:
     };
 
     X11Workspace(std::unique_ptr<x11support::DisplayConnection> connection,
+                 std::shared_ptr<x11support::RootPropertyMonitor> rootProperties,
                  desktopentries::DesktopEntryCatalog &catalog);
+    void rootPropertiesChanged(bool clientList, bool activeWindow);
     Window describe(unsigned long window);
     QList<Application> readApplications();
     ApplicationActivationPolicy presence(unsigned long window);
@@ -74,7 +77,10 @@ private:
     std::unique_ptr<x11support::WindowProperties> m_properties;
     desktopentries::DesktopEntryCatalog &m_catalog;
     desktopentries::DesktopEntryResolver m_resolver;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::shared_ptr<x11support::RootPropertyMonitor> m_rootProperties;
+    // The thread the monitor reports to; the subscription goes first.
+    std::unique_ptr<QObject> m_reportContext;
+    std::unique_ptr<x11support::RootPropertySubscription> m_rootSubscription;
     QHash<unsigned long, Window> m_windows;
     QList<Application> m_applications;
     std::optional<Application> m_frontmost;

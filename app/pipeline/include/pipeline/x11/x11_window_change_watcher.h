@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 class QSocketNotifier;
@@ -15,23 +14,27 @@ class QSocketNotifier;
 namespace x11support {
 class Atoms;
 class DisplayConnection;
+class RootPropertyMonitor;
+class RootPropertySubscription;
 class WindowProperties;
 } // namespace x11support
 
 namespace sorvel {
 
 // Watches the root window on a connection of its own: the structure of its children (the managed windows' frames,
-// or the windows themselves under a manager that does not reparent), the root's own size, and the window manager's
-// stacking, client list and workspace properties. The structure of every window the manager lists is watched too,
+// or the windows themselves under a manager that does not reparent) and the root's own size; and, through the root
+// property monitor, the window manager's stacking, client list and workspace properties, reported only when their
+// values change. The structure of every window the manager lists is watched too,
 // with each frame the manager put around it: a manager may move or resize a client inside a frame that stays put, or
 // reparent it. The listed windows' own properties are not watched: other programs change them all the time (titles),
 // and each change would wake the program for nothing it shows. Windows that bypass the manager (menus, tooltips, our
 // own stroke overlay) are never in a window list, so their comings and goings are not reported. The active window is
-// read once after each change the window manager announces, not at every question.
+// the monitor's, read as each change is announced.
 class X11WindowChangeWatcher final : public WindowChangeWatching {
 public:
-    // Empty: $DISPLAY.
-    explicit X11WindowChangeWatcher(QByteArray displayName = {});
+    // Empty: $DISPLAY. Without a monitor, it starts one of its own.
+    explicit X11WindowChangeWatcher(QByteArray displayName = {},
+                                    std::shared_ptr<x11support::RootPropertyMonitor> rootProperties = {});
     ~X11WindowChangeWatcher() override;
     X11WindowChangeWatcher(const X11WindowChangeWatcher &) = delete;
     X11WindowChangeWatcher &operator=(const X11WindowChangeWatcher &) = delete;
@@ -45,26 +48,27 @@ public:
 
 private:
     void drain();
+    void rootListsChanged(bool lost);
+    // Stops watching a server that is gone and tells the handler.
+    void stopBroken();
     // Starts watching the listed windows not yet watched (and the frames of those reparented since).
     void watchListedWindows();
     void watch(unsigned long window);
-    // Whether a root property the list is read from holds something else than when it was last read. A window
-    // manager may write a list again with the same windows in it (mutter does whenever a window that bypasses it
-    // maps, our stroke overlay among them): that changes nothing.
-    bool rootPropertyChanged(unsigned long property);
 
     QByteArray m_displayName;
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     std::unique_ptr<x11support::Atoms> m_atoms;
     std::unique_ptr<x11support::WindowProperties> m_properties;
+    std::shared_ptr<x11support::RootPropertyMonitor> m_rootProperties;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    // After the notifier, its context: it goes first.
+    std::unique_ptr<x11support::RootPropertySubscription> m_rootSubscription;
     Handler m_handler;
-    // Root properties whose change means the list changed, and what each held when last read.
-    std::unordered_set<unsigned long> m_listProperties;
-    std::unordered_map<unsigned long, QByteArray> m_listPropertyValues;
     unsigned long m_activeWindowAtom = 0;
-    // The active window as read after the last announced change; none until read, and again after a change.
-    std::optional<unsigned long> m_activeWindow;
+    // A root list property changed value since the last drain. A window manager may write a list again with the
+    // same windows in it (mutter does whenever a window that bypasses it maps, our stroke overlay among them): the
+    // monitor does not report that.
+    bool m_listsChanged = false;
     // Windows seen with override-redirect set.
     std::unordered_set<unsigned long> m_unmanaged;
     // The listed windows watched (with their frames).

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+class QObject;
+
+namespace x11support {
+
+class DisplayConnection;
+class RootPropertySubscription;
+
+// Follows properties of the root window on a thread and a connection of its own, and tells each subscriber, on its
+// own thread, of those whose value changed. A window manager may write a root property again with the same value
+// many times: openbox writes the stacking list at every click, as it raises the window clicked. Only this thread
+// wakes for those; the program's other threads sleep on.
+class RootPropertyMonitor : public std::enable_shared_from_this<RootPropertyMonitor> {
+public:
+    struct Change {
+        unsigned long property = 0;
+        // The server time of the change; that of the reading for a subscription's first report.
+        unsigned long time = 0;
+        // The property is gone.
+        bool deleted = false;
+        friend bool operator==(const Change &, const Change &) = default;
+    };
+    struct Report {
+        QList<Change> changes;
+        // The subscription's first report: every property it names, as first read. Nothing may have changed.
+        bool first = false;
+        // The connection was lost: no report follows.
+        bool lost = false;
+    };
+    using Handler = std::function<void(const Report &)>;
+    struct Value {
+        unsigned long type = 0;
+        int format = 0;
+        // As Xlib hands it back: 32-bit items as longs.
+        QByteArray data;
+        friend bool operator==(const Value &, const Value &) = default;
+    };
+
+    // Connects to `displayName` ($DISPLAY when empty) and starts the thread; null when no server answers.
+    static std::shared_ptr<RootPropertyMonitor> start(const QByteArray &displayName = {});
+    ~RootPropertyMonitor();
+    RootPropertyMonitor(const RootPropertyMonitor &) = delete;
+    RootPropertyMonitor &operator=(const RootPropertyMonitor &) = delete;
+
+    // Calls `handler` in `context`'s thread: first once the properties (atoms) have been read, then with each batch
+    // of changes of their values. Calls stop when the subscription or the context is gone.
+    [[nodiscard]] std::unique_ptr<RootPropertySubscription> subscribe(QObject *context, QList<unsigned long> properties,
+                                                                      Handler handler);
+
+    // The value of a subscribed property as last read, nullopt while it is unread or gone. The thread reads a change
+    // as soon as it arrives, before its report reaches any subscriber.
+    std::optional<Value> latest(unsigned long property) const;
+    // Waits until the thread has read what the server sent before this call, and the values it changed; from any
+    // thread. It waits on no reply of its own: at most on the thread's reads of the changed values.
+    void settle();
+    bool isBroken() const { return m_broken; }
+
+    // The events read from the server so far.
+    std::uint64_t eventsRead() const { return m_eventsRead; }
+
+private:
+    friend class RootPropertySubscription;
+    struct SubscriptionState;
+    RootPropertyMonitor(std::unique_ptr<DisplayConnection> connection, int wakeDescriptor);
+    void run();
+    void wake();
+    void unsubscribe(const std::shared_ptr<SubscriptionState> &state);
+    // Reads the property and keeps its value; answers whether the value differs from the one kept before.
+    bool read(unsigned long property);
+    void post(const std::shared_ptr<SubscriptionState> &state, Report report);
+
+    std::unique_ptr<DisplayConnection> m_connection;
+    int m_wakeDescriptor = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_broken{false};
+    std::atomic<std::uint64_t> m_eventsRead{0};
+
+    mutable std::mutex m_mutex;
+    std::vector<std::shared_ptr<SubscriptionState>> m_subscriptions;
+    // Subscriptions the thread has not yet read the properties of.
+    std::vector<std::shared_ptr<SubscriptionState>> m_newSubscriptions;
+    // Calls of settle() so far, and how many of them the thread has answered; it has ended once it answers no more.
+    std::uint64_t m_settleRequests = 0;
+    std::uint64_t m_settled = 0;
+    bool m_ended = false;
+    std::condition_variable m_settledChanged;
+    // Values as last read; a property that is gone has no entry.
+    std::unordered_map<unsigned long, Value> m_values;
+};
+
+// Ends a subscription to the monitor: no handler call begins after it is gone. Dropped in the subscriber's thread,
+// before the subscription's context.
+class RootPropertySubscription {
+public:
+    ~RootPropertySubscription();
+    RootPropertySubscription(const RootPropertySubscription &) = delete;
+    RootPropertySubscription &operator=(const RootPropertySubscription &) = delete;
+
+private:
+    friend class RootPropertyMonitor;
+    RootPropertySubscription(std::weak_ptr<RootPropertyMonitor> monitor,
+                             std::shared_ptr<RootPropertyMonitor::SubscriptionState> state);
+    std::weak_ptr<RootPropertyMonitor> m_monitor;
+    std::shared_ptr<RootPropertyMonitor::SubscriptionState> m_state;
+};
+
+} // namespace x11support

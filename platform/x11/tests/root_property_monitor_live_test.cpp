@@ -1,0 +1,176 @@
+#include "live_display_test.h"
+#include "x11support/root_property_monitor.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+
+using namespace x11support;
+
+namespace {
+
+using Report = RootPropertyMonitor::Report;
+using Change = RootPropertyMonitor::Change;
+
+bool spinUntil(const std::function<bool()> &condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && std::chrono::steady_clock::now() < giveUp) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return condition();
+}
+
+// Properties of the test's own on the root: the window manager writes none of them.
+class RootPropertyMonitorLive : public x11support_test::LiveDisplayTest {
+protected:
+    void SetUp() override {
+        LiveDisplayTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        followed = XInternAtom(display, "_SORVEL_TEST_FOLLOWED", False);
+        other = XInternAtom(display, "_SORVEL_TEST_OTHER", False);
+        write(followed, {1, 2, 3});
+        XDeleteProperty(display, DefaultRootWindow(display), other);
+        XSync(display, False);
+        monitor = RootPropertyMonitor::start();
+        ASSERT_TRUE(monitor);
+    }
+    void TearDown() override {
+        if (display) {
+            XDeleteProperty(display, DefaultRootWindow(display), followed);
+            XDeleteProperty(display, DefaultRootWindow(display), other);
+            XSync(display, False);
+        }
+    }
+
+    void write(Atom property, const std::vector<long> &values, Atom type = XA_CARDINAL) {
+        XChangeProperty(display, DefaultRootWindow(display), property, type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(values.data()), static_cast<int>(values.size()));
+        XSync(display, False);
+    }
+
+    std::unique_ptr<RootPropertySubscription> subscribe(QList<Report> &reports) {
+        auto subscription =
+            monitor->subscribe(&context, {followed}, [&reports](const Report &report) { reports.append(report); });
+        EXPECT_TRUE(spinUntil([&] { return !reports.isEmpty(); }));
+        return subscription;
+    }
+
+    Atom followed = 0;
+    Atom other = 0;
+    QObject context;
+    std::shared_ptr<RootPropertyMonitor> monitor;
+};
+
+// A subscriber hears of the values its properties take, never of a property written again with the value it has,
+// nor of properties it does not follow; the monitor alone reads those.
+TEST_F(RootPropertyMonitorLive, ReportsOnlyChangesOfValue) {
+    QList<Report> reports;
+    const auto subscription = subscribe(reports);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].first);
+    EXPECT_EQ(reports[0].changes, (QList<Change>{{followed, CurrentTime, false}}));
+    const auto latest = monitor->latest(followed);
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->type, XA_CARDINAL);
+    EXPECT_EQ(latest->format, 32);
+    EXPECT_EQ(latest->data.size(), static_cast<qsizetype>(3 * sizeof(long)));
+
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        // Whether the followed property's value changes: reported, and only then.
+        bool changes;
+        bool deleted;
+    };
+    const std::vector<Step> steps{
+        {"written again as it is, many times",
+         [&] {
+             for (int again = 0; again < 100; ++again) {
+                 write(followed, {1, 2, 3});
+             }
+         },
+         false, false},
+        {"another property written", [&] { write(other, {7}); }, false, false},
+        {"a zero-length append",
+         [&] {
+             XChangeProperty(display, DefaultRootWindow(display), followed, XA_CARDINAL, 32, PropModeAppend, nullptr,
+                             0);
+         },
+         false, false},
+        {"a new value",
+         [&] {
+             write(followed, {1, 2, 4});
+         },
+         true, false},
+        {"the same items with another type",
+         [&] {
+             write(followed, {1, 2, 4}, XA_WINDOW);
+         },
+         true, false},
+        {"deleted", [&] { XDeleteProperty(display, DefaultRootWindow(display), followed); }, true, true},
+        {"back", [&] { write(followed, {5}); }, true, false},
+    };
+    for (const auto &step : steps) {
+        reports.clear();
+        const std::uint64_t eventsBefore = monitor->eventsRead();
+        step.act();
+        XSync(display, False);
+        monitor->settle();
+        QCoreApplication::processEvents();
+        EXPECT_GT(monitor->eventsRead(), eventsBefore) << step.name;
+        if (step.changes) {
+            ASSERT_EQ(reports.size(), 1) << step.name;
+            ASSERT_EQ(reports[0].changes.size(), 1) << step.name;
+            EXPECT_EQ(reports[0].changes[0].property, followed) << step.name;
+            EXPECT_EQ(reports[0].changes[0].deleted, step.deleted) << step.name;
+            EXPECT_NE(reports[0].changes[0].time, static_cast<unsigned long>(CurrentTime)) << step.name;
+            EXPECT_EQ(monitor->latest(followed).has_value(), !step.deleted) << step.name;
+        } else {
+            EXPECT_TRUE(reports.isEmpty()) << step.name;
+        }
+    }
+}
+
+// settle() answers once what the server sent before it has been read: the value is the new one without the event
+// loop having run.
+TEST_F(RootPropertyMonitorLive, SettleSeesAChangeTheServerHasAnnounced) {
+    QList<Report> reports;
+    const auto subscription = subscribe(reports);
+    for (long value = 10; value < 30; ++value) {
+        write(followed, {value});
+        monitor->settle();
+        const auto latest = monitor->latest(followed);
+        ASSERT_TRUE(latest);
+        ASSERT_EQ(latest->data.size(), static_cast<qsizetype>(sizeof(long)));
+        EXPECT_EQ(*reinterpret_cast<const long *>(latest->data.constData()), value);
+    }
+}
+
+// A subscription dropped hears nothing more, not even a report already on its way; another one still does.
+TEST_F(RootPropertyMonitorLive, ADroppedSubscriptionHearsNothingMore) {
+    QList<Report> dropped;
+    auto subscription = subscribe(dropped);
+    QList<Report> kept;
+    const auto keptSubscription = subscribe(kept);
+    dropped.clear();
+    kept.clear();
+    write(followed, {42});
+    monitor->settle();
+    // Posted to this thread by now, and dropped with the subscription.
+    subscription.reset();
+    ASSERT_TRUE(spinUntil([&] { return !kept.isEmpty(); }));
+    write(followed, {43});
+    ASSERT_TRUE(spinUntil([&] { return kept.size() == 2; }));
+    EXPECT_TRUE(dropped.isEmpty());
+}
+
+} // namespace
