@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace x11support {
@@ -99,6 +100,12 @@ std::optional<RootPropertyMonitor::Value> RootPropertyMonitor::latest(unsigned l
 }
 
 void RootPropertyMonitor::settle() {
+    // A thread asleep on a socket that holds nothing has read all there is: it is not woken for nothing. It marks
+    // itself asleep only once its queue is empty, and the server's bytes arrive in the socket before it wakes.
+    int unread = 0;
+    if (m_asleep && ioctl(m_connection->fileDescriptor(), FIONREAD, &unread) == 0 && unread == 0) {
+        return;
+    }
     std::unique_lock lock(m_mutex);
     const std::uint64_t request = ++m_settleRequests;
     wake();
@@ -253,7 +260,10 @@ void RootPropertyMonitor::run() {
             continue;
         }
         std::array<pollfd, 2> descriptors{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}}};
-        if (poll(descriptors.data(), descriptors.size(), -1) < 0) {
+        m_asleep = true;
+        const int ready = poll(descriptors.data(), descriptors.size(), -1);
+        m_asleep = false;
+        if (ready < 0) {
             continue;
         }
         if (descriptors[1].revents & POLLIN) {

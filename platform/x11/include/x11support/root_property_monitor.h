@@ -88,6 +88,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_broken{false};
+    // The thread waits in poll with nothing left to read.
+    std::atomic<bool> m_asleep{false};
     std::atomic<std::uint64_t> m_eventsRead{0};
 
     mutable std::mutex m_mutex;
