@@ -938,6 +938,12 @@ TEST_F(LiveDesktopTest, nextScreenMovesToTheOtherMonitorAndBack) {
     ASSERT_LT(frameOf(client->id()).center().x(), 1280);
     EXPECT_EQ(execute(Action(K::windowMoveToNextScreen)).result, ActionResult::success());
     EXPECT_TRUE(waitFor([&] { return frameOf(client->id()).x() >= 1280; }));
+    // i3 may leave the focus on the workspace the window left, depending on what earlier windows left on the other
+    // monitor; with no focused window the next move is rightly skipped. The user picks the window again first.
+    Display *display = m_connection->display();
+    x11support::Ewmh ewmh(display, m_connection->rootWindow(), *m_properties);
+    EXPECT_TRUE(ewmh.requestActivation(client->id(), ewmh.serverTime()));
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == client->id(); }));
     EXPECT_EQ(execute(Action(K::windowMoveToPreviousScreen)).result, ActionResult::success());
     EXPECT_TRUE(waitFor([&] { return frameOf(client->id()).right() < 1280; }));
 }
