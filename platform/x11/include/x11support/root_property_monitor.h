@@ -28,7 +28,7 @@ class RootPropertyMonitor : public std::enable_shared_from_this<RootPropertyMoni
 public:
     struct Change {
         unsigned long property = 0;
-        // The server time of the change; that of the reading for a subscription's first report.
+        // The server time of the change; CurrentTime in a subscription's first report.
         unsigned long time = 0;
         // The property is gone.
         bool deleted = false;
@@ -57,7 +57,7 @@ public:
     RootPropertyMonitor &operator=(const RootPropertyMonitor &) = delete;
 
     // Calls `handler` in `context`'s thread: first once the properties (atoms) have been read, then with each batch
-    // of changes of their values. Calls stop when the subscription or the context is gone.
+    // of changes of their values. Calls stop when the subscription is gone; it must go before the context.
     [[nodiscard]] std::unique_ptr<RootPropertySubscription> subscribe(QObject *context, QList<unsigned long> properties,
                                                                       Handler handler);
 
