@@ -1,8 +1,10 @@
 #include "runtime/x11/qt_root_property_relay.h"
 
+#include "x11support/atoms.h"
 #include "x11support/display_connection.h"
 #include "x11support/qt_display.h"
 #include "x11support/root_property_monitor.h"
+#include "x11support/window_properties.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -18,7 +20,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 namespace sorvel::runtime {
 namespace {
@@ -60,28 +61,9 @@ private:
     std::uint32_t m_root;
 };
 
-std::vector<long> cardinals(Display *display, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1024, False, XA_CARDINAL, &type, &format,
-                           &count, &remaining, &data) == Success &&
-        data && format == 32) {
-        const auto *items = reinterpret_cast<const long *>(data);
-        values.assign(items, items + count);
-    }
-    if (data) {
-        XFree(data);
-    }
-    return values;
-}
-
-void writeCardinals(Display *display, Atom property, const std::vector<long> &values) {
+void writeCardinals(Display *display, Atom property, const QList<unsigned long> &values) {
     XChangeProperty(display, DefaultRootWindow(display), property, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(values.data()), static_cast<int>(values.size()));
+                    reinterpret_cast<const unsigned char *>(values.constData()), static_cast<int>(values.size()));
     XSync(display, False);
 }
 
@@ -101,7 +83,10 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheWorkAreaButNotOfUnchangedWrites) {
     Display *display = other->display();
     const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
     const Atom rewritten = XInternAtom(display, "_SORVEL_TEST_REWRITTEN", False);
-    const std::vector<long> original = cardinals(display, workArea);
+    x11support::Atoms atoms(display);
+    const QList<unsigned long> original = x11support::WindowProperties(display, atoms)
+                                              .cardinals(DefaultRootWindow(display), "_NET_WORKAREA")
+                                              .value_or(QList<unsigned long>());
     if (original.size() < 4) {
         GTEST_SKIP() << "the window manager publishes no work area";
     }
@@ -123,7 +108,7 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheWorkAreaButNotOfUnchangedWrites) {
 
         // A property written again as it is, as openbox writes the stacking list at every click; one of the test's
         // own, which no earlier change left on its way to Qt.
-        const std::vector<long> list{0x400001, 0x400002};
+        const QList<unsigned long> list{0x400001, 0x400002};
         for (int click = 0; click < 100; ++click) {
             writeCardinals(display, rewritten, list);
         }
@@ -131,12 +116,12 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheWorkAreaButNotOfUnchangedWrites) {
         XSync(display, False);
 
         // Every desktop's work area 40 device pixels shorter, then as it was.
-        std::vector<long> shorter = original;
-        for (std::size_t height = 3; height < shorter.size(); height += 4) {
+        QList<unsigned long> shorter = original;
+        for (qsizetype height = 3; height < shorter.size(); height += 4) {
             shorter[height] -= 40;
         }
         writeCardinals(display, workArea, shorter);
-        const int shorterHeight = static_cast<int>(original[3] - 40) / static_cast<int>(screen->devicePixelRatio());
+        const int shorterHeight = static_cast<int>(original[3]) - 40 / static_cast<int>(screen->devicePixelRatio());
         EXPECT_TRUE(spinUntil([&] { return screen->availableGeometry().height() <= shorterHeight; }))
             << screen->availableGeometry().height();
         writeCardinals(display, workArea, original);

@@ -2,8 +2,10 @@
 
 #include "testing/x11_test_window.h"
 #include "x11_event_recorder.h"
+#include "x11support/atoms.h"
 #include "x11support/qt_display.h"
 #include "x11support/root_property_monitor.h"
+#include "x11support/window_properties.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -67,7 +69,8 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
 
     // Makes the watcher read everything the server has sent it for Qt's requests so far: a window that bypasses the
     // manager, made and destroyed on Qt's connection after those requests, is read after all of them, without a
-    // report; and the monitor reports any change of the root's lists up to then. The active window, which the monitor follows, is asked for too, after a change of the watcher's own.
+    // report; and the monitor reports any change of the root's lists up to then. The active window, which the monitor
+    // follows, is asked for too, after a change of the watcher's own.
     Display *qt = x11support::qtDisplay();
     ASSERT_NE(qt, nullptr);
     const Atom activeAtom = XInternAtom(qt, "_NET_ACTIVE_WINDOW", False);
@@ -188,35 +191,26 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
     const std::uint64_t before = watcher.eventsRead();
     constexpr int writes = 100;
     int listsWritten = 0;
+    x11support::Atoms atoms(display);
+    x11support::WindowProperties properties(display, atoms);
     for (const char *name : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"}) {
-        const Atom list = XInternAtom(display, name, False);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char *data = nullptr;
-        ASSERT_EQ(XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type,
-                                     &format, &count, &remaining, &data),
-                  Success);
-        if (type != XA_WINDOW) {
-            // Not every window manager publishes both lists (xfwm4 has no stacking list with one window).
-            if (data) {
-                XFree(data);
-            }
+        // Not every window manager publishes both lists (xfwm4 has no stacking list with one window).
+        const auto listed = properties.windows(DefaultRootWindow(display), name);
+        if (!listed) {
             continue;
         }
         for (int write = 0; write < writes; ++write) {
-            XChangeProperty(display, DefaultRootWindow(display), list, XA_WINDOW, 32, PropModeReplace, data,
-                            static_cast<int>(count));
+            XChangeProperty(display, DefaultRootWindow(display), atoms[name], XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(listed->constData()),
+                            static_cast<int>(listed->size()));
         }
-        XFree(data);
         ++listsWritten;
     }
     ASSERT_GT(listsWritten, 0);
     ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
     EXPECT_EQ(reports, 1);
     // The move itself is a few events (the frame's and the window's).
-    EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << 2 * writes << " writes";
+    EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << listsWritten * writes << " writes";
 }
 
 // What a window list shows still changes with what the window manager does to a window, and each such change is

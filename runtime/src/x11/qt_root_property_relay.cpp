@@ -16,7 +16,7 @@ namespace sorvel::runtime {
 namespace {
 
 // The root properties whose changes reach Qt's connection: its screens' work areas, the window manager's features,
-// the active window (the focus request's), and the resources (Xft.dpi among them).
+// the active window (the focus request's), and the resources, where a Qt that follows them reads Xft.dpi again.
 constexpr std::array relayedProperties{"_NET_WORKAREA", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "RESOURCE_MANAGER"};
 
 } // namespace
