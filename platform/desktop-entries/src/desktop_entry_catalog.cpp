@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace desktopentries {
 
@@ -33,6 +34,21 @@ QHash<QString, qint64> stampsOfFolders(const QStringList &roots) {
     return stamps;
 }
 
+// File systems keep modification times in steps (a clock tick, whole seconds on some), so a folder changed just
+// before a reading may change again under the same time. Such a folder's stamp is kept as one that no later
+// reading equals, and the folder is read again next time.
+constexpr qint64 untrustedStampAgeMs = 2000;
+constexpr qint64 untrustedStamp = std::numeric_limits<qint64>::min();
+
+QHash<QString, qint64> trustedStamps(QHash<QString, qint64> stamps, qint64 readAtMs) {
+    for (auto it = stamps.begin(); it != stamps.end(); ++it) {
+        if (it.value() >= readAtMs - untrustedStampAgeMs) {
+            it.value() = untrustedStamp;
+        }
+    }
+    return stamps;
+}
+
 } // namespace
 
 DesktopEntryCatalog::DesktopEntryCatalog(XdgDataDirectories directories, QString locale, QStringList programSearchPath)
@@ -47,7 +63,8 @@ void DesktopEntryCatalog::reload() {
     m_idsByLowerTail.clear();
     m_idByPath.clear();
     m_problems.clear();
-    m_folderStamps = readFolderStamps(m_directories);
+    const qint64 readAtMs = QDateTime::currentMSecsSinceEpoch();
+    m_folderStamps = trustedStamps(readFolderStamps(m_directories), readAtMs);
 
     QSet<QString> seen;
     for (const QString &root : m_directories.applicationDirectories()) {
@@ -104,8 +121,14 @@ bool DesktopEntryCatalog::reloadIfChanged() {
     if (readFolderStamps(m_directories) == m_folderStamps) {
         return false;
     }
+    const QHash<QString, DesktopEntry> before = m_byId;
+    const QList<Problem> problemsBefore = m_problems;
     reload();
-    return true;
+    return m_byId != before || m_problems != problemsBefore;
+}
+
+bool DesktopEntryCatalog::holdsTheSameAs(const DesktopEntryCatalog &other) const {
+    return m_byId == other.m_byId && m_problems == other.m_problems;
 }
 
 std::optional<DesktopEntry> DesktopEntryCatalog::entry(const QString &id) const {

@@ -96,22 +96,22 @@ void DesktopEntryCatalogRefresher::startReading() {
     m_reading = true;
     m_readAgain = false;
     struct Reading {
-        XdgDataDirectories directories;
-        QString locale;
-        QStringList programSearchPath;
-        DesktopEntryCatalog::FolderStamps known;
+        // A copy of the catalogue in use: its tables are shared, not copied, and only read here.
+        DesktopEntryCatalog known;
         // Results, written away from the GUI thread and read on it once the work is done.
         QStringList folders;
         std::optional<DesktopEntryCatalog> fresh;
+        bool changed = false;
     };
-    auto reading = std::make_shared<Reading>(Reading{
-        m_catalog.directories(), m_catalog.locale(), m_catalog.programSearchPath(), m_catalog.folderStamps(), {}, {}});
+    auto reading = std::make_shared<Reading>(Reading{m_catalog, {}, {}, false});
     const std::weak_ptr<int> alive = m_lifetime;
     m_background(
         [reading] {
-            reading->folders = watchedFolders(reading->directories);
-            if (DesktopEntryCatalog::readFolderStamps(reading->directories) != reading->known) {
-                reading->fresh.emplace(reading->directories, reading->locale, reading->programSearchPath);
+            const DesktopEntryCatalog &known = reading->known;
+            reading->folders = watchedFolders(known.directories());
+            if (DesktopEntryCatalog::readFolderStamps(known.directories()) != known.folderStamps()) {
+                reading->fresh.emplace(known.directories(), known.locale(), known.programSearchPath());
+                reading->changed = !reading->fresh->holdsTheSameAs(known);
             }
         },
         [this, alive, reading] {
@@ -122,7 +122,9 @@ void DesktopEntryCatalogRefresher::startReading() {
             m_watching->watch(reading->folders, [this] { m_quiet.trigger(); });
             if (reading->fresh) {
                 m_catalog = std::move(*reading->fresh);
-                m_observers.notify();
+                if (reading->changed) {
+                    m_observers.notify();
+                }
             }
             if (m_readAgain) {
                 startReading();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace desktopentries;
 using namespace std::chrono_literals;
 
@@ -112,7 +114,11 @@ TEST_F(CatalogRefresherTest, RefreshIfChangedReadsOnlyAfterAChangeAndOnceMoreFor
     background.finishAll();
     EXPECT_EQ(changes, 0) << "the folders did not change";
 
+    // Installed within the folder time's step of the first reading: the folder's time stays as it was.
+    const std::filesystem::path folder = root.filePath(QStringLiteral("system/applications")).toStdString();
+    const auto folderTime = std::filesystem::last_write_time(folder);
     install(QStringLiteral("system/applications/first.desktop"), "First");
+    std::filesystem::last_write_time(folder, folderTime);
     refresher->refreshIfChanged();
     EXPECT_TRUE(refresher->isReading());
     ASSERT_EQ(background.held.size(), 1);

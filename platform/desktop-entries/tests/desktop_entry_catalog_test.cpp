@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using namespace desktopentries;
@@ -108,6 +111,32 @@ TEST_F(CatalogFixture, ReloadsWhenAFolderChanged) {
     EXPECT_TRUE(catalog.reloadIfChanged());
     EXPECT_TRUE(catalog.entry(QStringLiteral("late")));
     EXPECT_FALSE(catalog.reloadIfChanged());
+}
+
+// A folder's time moves in steps, so an entry added within the step of the last reading leaves it as it was. A
+// folder changed that shortly before the reading is read again; one changed long before is trusted.
+TEST_F(CatalogFixture, AnEntryAddedUnderTheSameFolderTimeIsSeenWhenTheFolderHadJustChanged) {
+    struct Case {
+        const char *folderChanged;
+        std::chrono::seconds before;
+        bool readAgain;
+    };
+    const Case cases[] = {{"just before the reading", std::chrono::seconds(0), true},
+                          {"an hour before the reading", std::chrono::hours(1), false}};
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.folderChanged);
+        const QString home = QStringLiteral("%1/home").arg(QString::number(row.before.count()));
+        write(home + QStringLiteral("/applications/early.desktop"), app("Early"));
+        const std::filesystem::path applications = m_root.filePath(home + QStringLiteral("/applications")).toStdString();
+        const auto folderTime = std::filesystem::last_write_time(applications) - row.before;
+        std::filesystem::last_write_time(applications, folderTime);
+        DesktopEntryCatalog catalog(XdgDataDirectories{m_root.filePath(home), {}}, QStringLiteral("C"));
+
+        write(home + QStringLiteral("/applications/late.desktop"), app("Late"));
+        std::filesystem::last_write_time(applications, folderTime);
+        EXPECT_EQ(catalog.reloadIfChanged(), row.readAgain);
+        EXPECT_EQ(catalog.entry(QStringLiteral("late")).has_value(), row.readAgain);
+    }
 }
 
 TEST(XdgDataDirectories, FollowsTheEnvironmentAndItsDefaults) {

@@ -32,9 +32,12 @@ public:
 
     // Reads the folders again (applications installed or removed meanwhile).
     void reload();
-    // Reads them again only when a folder changed since the last reading (an entry was added, removed or renamed);
-    // cheap enough to call whenever a window names an application the catalogue does not know.
+    // Reads them again only when a folder changed since the last reading (an entry was added, removed or renamed),
+    // or changed so shortly before it that its time cannot tell a later change; cheap enough to call whenever a
+    // window names an application the catalogue does not know. True when the entries or problems read differ.
     bool reloadIfChanged();
+    // The same entries and problems, whatever the folders' times.
+    bool holdsTheSameAs(const DesktopEntryCatalog &other) const;
 
     std::optional<DesktopEntry> entry(const QString &id) const;
     // The entry of `id` as the folders hold it now, without reading them all again: the catalogue's while its file
@@ -56,7 +59,8 @@ public:
     const XdgDataDirectories &directories() const { return m_directories; }
     const QString &locale() const { return m_locale; }
     const QStringList &programSearchPath() const { return m_programSearchPath; }
-    // The modification times of the applications folders and their sub-folders when they were last read.
+    // The modification times of the applications folders and their sub-folders when they were last read; a folder
+    // changed just before has a stamp that no reading equals.
     const FolderStamps &folderStamps() const { return m_folderStamps; }
     // The same times read now: they differ from folderStamps() once an entry was added, removed or renamed.
     static FolderStamps readFolderStamps(const XdgDataDirectories &directories);

@@ -36,8 +36,8 @@ BackgroundRun threadPoolBackgroundRun();
 // quiet for `quietTime`, and at once where a fresh list matters (refreshIfChanged(): the picker opens, an import is
 // previewed). The folders' modification times are compared and, only when they changed, every entry is read again
 // away from the GUI thread (a desktop holds hundreds); the new catalogue then replaces the old one on the GUI thread,
-// in place, so whoever holds the catalogue sees it, and observers are told. GUI thread only; the catalogue must
-// outlive the refresher.
+// in place, so whoever holds the catalogue sees it, and observers are told when its entries differ. GUI thread only;
+// the catalogue must outlive the refresher.
 class DesktopEntryCatalogRefresher {
 public:
     static constexpr foundation::Duration defaultQuietTime = std::chrono::milliseconds(500);
@@ -52,7 +52,7 @@ public:
     // Reads the folders again, away from the GUI thread, when one changed since the last reading. A call while a
     // reading runs asks for one more after it.
     void refreshIfChanged();
-    // Called on the GUI thread each time the catalogue was replaced.
+    // Called on the GUI thread each time the catalogue was replaced by one with other entries.
     foundation::ObservationToken observeChanges(std::function<void()> changed);
     bool isReading() const { return m_reading; }
 
