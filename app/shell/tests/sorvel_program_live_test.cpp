@@ -739,17 +739,45 @@ TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
     ASSERT_NE(main, Window(0));
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
 
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // The program's requests to the window manager reach every client that watches the root's substructure.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const Atom activeWindowRequest = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    // Ctrl+, opens it from the main window, brings it forward from there again, and keeps it in front when pressed
+    // in the settings window itself. Each time the program asks for the settings window, and the keyboard ends there.
+    const bool fromMain[] = {true, true, false};
+    Window settingsWindow = 0;
+    for (const bool pressedInMain : fromMain) {
+        SCOPED_TRACE(pressedInMain ? "pressed in the main window" : "pressed in the settings window");
+        if (pressedInMain) {
+            ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
+        }
+        XEvent event;
+        while (XCheckTypedEvent(display, ClientMessage, &event)) {
+        }
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+comma")}));
+        // Until the program has asked for it, it is drawn and it has the keyboard. The window manager may focus a new
+        // window as it maps it, and the program asks for the focus once the window is first shown on screen: picking
+        // the main window again before that request would lose to it.
+        QList<Window> requested;
         EXPECT_TRUE(testing_support::waitForDesktop(
-            display, [&] { return windowsOf(first.processId()).size() == 2; }, 10000ms))
-            << "the settings window opens";
-        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
+            display,
+            [&] {
+                while (XCheckTypedEvent(display, ClientMessage, &event)) {
+                    if (event.xclient.message_type == activeWindowRequest) {
+                        requested.append(event.xclient.window);
+                    }
+                }
+                const auto windows = windowsOf(first.processId());
+                settingsWindow = windows.size() == 2 ? (windows.first() == main ? windows.last() : windows.first()) : 0;
+                return settingsWindow != 0 && requested.contains(settingsWindow) &&
+                       activeWindow() == settingsWindow && paintedSomewhere(settingsWindow);
+            },
+            10000ms))
+            << "the settings window is in front, with the keyboard; the active window is " << activeWindow();
+        EXPECT_EQ(requested, QList<Window>{settingsWindow}) << "one request, for the settings window";
     }
-    const auto windows = windowsOf(first.processId());
-    ASSERT_EQ(windows.size(), 2) << "asking again brings the same window forward";
-    const Window settingsWindow = windows.first() == main ? windows.last() : windows.first();
-    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(settingsWindow)}));
+    ASSERT_EQ(windowsOf(first.processId()).size(), 2) << "asking again brings the same window forward";
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, settingsWindow, &attributes));
     EXPECT_TRUE(testing_support::waitForDesktop(

@@ -146,16 +146,14 @@ void X11ApplicationPresentation::activateAllWindows() {
     QWindow *front = nullptr;
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (isTopLevelAppWindow(window) && window->isVisible()) {
-            window->raise();
             if (!front || window == QGuiApplication::focusWindow()) {
                 front = window;
             }
         }
     }
     if (front) {
-        // One request, through the same path as bringToFront: Qt's own activation of a window not mapped yet is
-        // sent once the window is mapped, and a second request beside it could take the focus back from a window
-        // the user chose in between.
+        // Only the front window is raised, through the same path as bringToFront: xfwm4 hands the keyboard to a
+        // window its program raises, so raising the others too would move the keyboard to whichever came last.
         bringToFront(*front);
     }
 }
@@ -167,14 +165,32 @@ void X11ApplicationPresentation::bringToFront(QWindow &window) {
         window.requestActivate();
         return;
     }
+    // One command may ask for several windows in turn (the program's windows, then the one it opens). Only the last
+    // is asked of the window manager, once the command is done: given two requests in a row, xfwm4 may focus the
+    // first when the second names the window that has the focus already.
+    m_front = &window;
+    if (!m_frontScheduled) {
+        m_frontScheduled = true;
+        QMetaObject::invokeMethod(this, &X11ApplicationPresentation::askForFront, Qt::QueuedConnection);
+    }
+}
+
+void X11ApplicationPresentation::askForFront() {
+    m_frontScheduled = false;
+    QWindow *window = m_front.data();
+    m_front = nullptr;
+    Display *display = x11support::qtDisplay();
+    if (!window || !display) {
+        return;
+    }
     // The window manager ignores a window it does not manage yet: one that is still being mapped is asked once it
     // is exposed.
-    if (!window.isExposed()) {
-        m_pendingFront = &window;
+    if (!window->isExposed()) {
+        m_pendingFront = window;
         return;
     }
     m_pendingFront = nullptr;
-    requestActiveWindow(display, static_cast<::Window>(window.winId()), fromPager);
+    requestActiveWindow(display, static_cast<::Window>(window->winId()), fromPager);
 }
 
 void X11ApplicationPresentation::returnFocus(QWindow &window) {
