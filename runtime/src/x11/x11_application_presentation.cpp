@@ -2,7 +2,10 @@
 
 #include "x11_focus_request.h"
 
+#include "x11support/atoms.h"
+#include "x11support/ewmh.h"
 #include "x11support/qt_display.h"
+#include "x11support/window_properties.h"
 
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
@@ -73,6 +76,19 @@ void setSkipStates(Display *display, ::Window window, bool skip) {
     message.xclient.data.l[3] = 1; // a normal application asks
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
     XFlush(display);
+}
+
+// Whether the window manager names the window active (asked of the server, not Qt's idea of the focus, which
+// follows only once Qt has read the focus change).
+bool isActiveWindow(const QWindow &window) {
+    Display *display = x11support::qtDisplay();
+    if (!display || !isTopLevelAppWindow(&window)) {
+        return false;
+    }
+    x11support::Atoms atoms(display);
+    x11support::WindowProperties properties(display, atoms);
+    const auto active = x11support::Ewmh(display, DefaultRootWindow(display), properties).activeWindow();
+    return active && *active == static_cast<x11support::WindowId>(window.winId());
 }
 
 // Source indications of a _NET_ACTIVE_WINDOW request.
@@ -151,11 +167,22 @@ void X11ApplicationPresentation::activateAllWindows() {
             }
         }
     }
-    if (front) {
-        // Only the front window is raised, through the same path as bringToFront: xfwm4 hands the keyboard to a
-        // window its program raises, so raising the others too would move the keyboard to whichever came last.
-        bringToFront(*front);
+    if (!front) {
+        return;
     }
+    // Only the front window is raised: xfwm4 hands the keyboard to a window its program raises, so raising the
+    // others too would move the keyboard to whichever came last.
+    if (isActiveWindow(*front)) {
+        // The window manager has it active already. A request would only stand beside the one for the window a
+        // command shows next, and xfwm4 may grant the first of two requests in a row when the second names the
+        // window that has the keyboard.
+        front->raise();
+        return;
+    }
+    // One request, through the same path as bringToFront: Qt's own activation of a window not mapped yet is sent
+    // once the window is mapped, and a second request beside it could take the focus back from a window the user
+    // chose in between.
+    bringToFront(*front);
 }
 
 void X11ApplicationPresentation::bringToFront(QWindow &window) {
@@ -165,32 +192,14 @@ void X11ApplicationPresentation::bringToFront(QWindow &window) {
         window.requestActivate();
         return;
     }
-    // One command may ask for several windows in turn (the program's windows, then the one it opens). Only the last
-    // is asked of the window manager, once the command is done: given two requests in a row, xfwm4 may focus the
-    // first when the second names the window that has the focus already.
-    m_front = &window;
-    if (!m_frontScheduled) {
-        m_frontScheduled = true;
-        QMetaObject::invokeMethod(this, &X11ApplicationPresentation::askForFront, Qt::QueuedConnection);
-    }
-}
-
-void X11ApplicationPresentation::askForFront() {
-    m_frontScheduled = false;
-    QWindow *window = m_front.data();
-    m_front = nullptr;
-    Display *display = x11support::qtDisplay();
-    if (!window || !display) {
-        return;
-    }
     // The window manager ignores a window it does not manage yet: one that is still being mapped is asked once it
     // is exposed.
-    if (!window->isExposed()) {
-        m_pendingFront = window;
+    if (!window.isExposed()) {
+        m_pendingFront = &window;
         return;
     }
     m_pendingFront = nullptr;
-    requestActiveWindow(display, static_cast<::Window>(window->winId()), fromPager);
+    requestActiveWindow(display, static_cast<::Window>(window.winId()), fromPager);
 }
 
 void X11ApplicationPresentation::returnFocus(QWindow &window) {

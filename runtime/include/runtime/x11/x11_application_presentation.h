@@ -43,13 +43,9 @@ protected:
 private:
     bool hidesFromTaskbar() const;
     void apply(QWindow *window) const;
-    void askForFront();
 
     std::function<bool()> m_mayLeaveTaskbar;
     ApplicationActivationPolicy m_policy = ApplicationActivationPolicy::regular;
-    // The last window brought to the front during the current command; asked for once the command is done.
-    QPointer<QWindow> m_front;
-    bool m_frontScheduled = false;
     // Waiting to be exposed before the window manager can be asked to focus it.
     QPointer<QWindow> m_pendingFront;
     std::unique_ptr<X11FocusRequest> m_focusRequest;
