@@ -13,9 +13,9 @@ public:
     virtual ~ApplicationPresenting() = default;
     virtual void setActivationPolicy(ApplicationActivationPolicy policy) = 0;
     virtual ApplicationActivationPolicy activationPolicy() const = 0;
-    // Brings the program forward: its front window (the one with the focus, else the first shown) is raised and the
-    // window manager asked to focus it. Its other windows stay where they are, and other applications are not asked
-    // to step aside.
+    // Brings the program forward: its front window (the one with the focus, else the first shown) is raised and, if
+    // it is not active yet, the window manager asked to focus it. Its other windows stay where they are, and other
+    // applications are not asked to step aside.
     virtual void activateAllWindows() = 0;
     // Brings one window of the program to the front with the keyboard focus, because the user asked for it (a
     // gesture, the tray, a second start) while working in another program. A window not yet on screen comes
