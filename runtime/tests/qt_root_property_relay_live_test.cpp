@@ -121,7 +121,7 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheWorkAreaButNotOfUnchangedWrites) {
             shorter[height] -= 40;
         }
         writeCardinals(display, workArea, shorter);
-        const int shorterHeight = static_cast<int>(original[3]) - 40 / static_cast<int>(screen->devicePixelRatio());
+        const int shorterHeight = (static_cast<int>(original[3]) - 40) / static_cast<int>(screen->devicePixelRatio());
         EXPECT_TRUE(spinUntil([&] { return screen->availableGeometry().height() <= shorterHeight; }))
             << screen->availableGeometry().height();
         writeCardinals(display, workArea, original);

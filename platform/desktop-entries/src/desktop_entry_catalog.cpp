@@ -121,10 +121,10 @@ bool DesktopEntryCatalog::reloadIfChanged() {
     if (readFolderStamps(m_directories) == m_folderStamps) {
         return false;
     }
-    const QHash<QString, DesktopEntry> before = m_byId;
-    const QList<Problem> problemsBefore = m_problems;
+    // A copy shares the tables it was made from: they are copied only as reload() changes them.
+    const DesktopEntryCatalog before = *this;
     reload();
-    return m_byId != before || m_problems != problemsBefore;
+    return !holdsTheSameAs(before);
 }
 
 bool DesktopEntryCatalog::holdsTheSameAs(const DesktopEntryCatalog &other) const {
