@@ -46,7 +46,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A session bus of the run's own for a window manager that needs one, started here rather than through
+# A session bus of the run's own for each desktop, started here rather than through
 # dbus-run-session: that one, stopped, leaves both its bus and its command running. Sets session_bus to its address.
 start_session_bus() {
     local address_file=$work/bus-address
@@ -84,22 +84,20 @@ start_window_manager() {
         # `true`, which sets nothing.
         HOME="$work/fluxbox-home" wpsetters=true fluxbox -rc "$work/fluxbox-init" >"$work/$name.log" 2>&1 &
         ;;
-    # xfwm4 keeps its settings in xfconf, which it reaches over the session bus: a private bus and settings folder
-    # keep the user's own desktop out of the run.
+    # xfwm4 keeps its settings in xfconf, which it reaches over the desktop's session bus: the run's own bus and
+    # settings folder keep the user's own desktop out of the run.
     xfwm4)
-        start_session_bus
-        DBUS_SESSION_BUS_ADDRESS="$session_bus" XDG_CONFIG_HOME="$work/config" \
+        XDG_CONFIG_HOME="$work/config" \
             xfwm4 --compositor=on --sm-client-disable >"$work/$name.log" 2>&1 &
         ;;
     # mutter, GNOME's window manager and compositor, on the X server as it runs on an X11 session of GNOME. It too
-    # wants a session bus; its settings (GSettings) come from a key file of the run's own, which leaves out the "not
+    # talks over the session bus; its settings (GSettings) come from a key file of the run's own, which leaves out the "not
     # responding" dialog. Its window animations heed only the variable: a window that fades and grows into place for
     # a quarter of a second shows on the screen, and in a capture of it, as something else until it is done.
     mutter)
-        start_session_bus
         mkdir -p "$work/config/glib-2.0/settings"
         cp "$desktops/mutter-settings" "$work/config/glib-2.0/settings/keyfile"
-        DBUS_SESSION_BUS_ADDRESS="$session_bus" XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile \
+        XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile \
             MUTTER_DEBUG_DISABLE_ANIMATIONS=1 mutter --x11 --replace --sm-disable >"$work/$name.log" 2>&1 &
         ;;
     *)
@@ -132,6 +130,11 @@ start_desktop() {
     xrandr --setmonitor sorvel-left 1280/338x1024/270+0+0 screen >/dev/null 2>&1 || true
     xrandr --setmonitor sorvel-right 1280/338x1024/270+1280+0 none >/dev/null 2>&1 || true
 
+    # A desktop session has a session bus, which the window manager and every program of the session share.
+    # Without one, each program that wants the bus runs dbus-launch to find or start one, from a child forked
+    # off its threads; a child of the sanitizer build can hang there on the allocator's lock before it runs anything.
+    start_session_bus
+    export DBUS_SESSION_BUS_ADDRESS="$session_bus"
     start_window_manager "$window_manager"
     # Wait until the window manager owns the screen.
     for _ in $(seq 1 100); do
