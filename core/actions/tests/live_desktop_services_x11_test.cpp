@@ -1060,6 +1060,9 @@ protected:
 
     void SetUp() override {
         LiveDesktopTest::SetUp();
+        // An earlier test's window of the same colour in the same place can still be on the screen while a
+        // compositor has not yet drawn the desktop without it: the new window's colour is looked for only after.
+        ASSERT_TRUE(waitFor([&] { return rootPixel(QPoint(400, 300)) != paint; }));
         m_client = focusedClient(QRect(100, 100, 600, 400));
         Display *display = m_connection->display();
         XSetWindowBackground(display, m_client->id(), 0x3366cc);
