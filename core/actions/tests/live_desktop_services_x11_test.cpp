@@ -1066,13 +1066,17 @@ protected:
         m_client = focusedClient(QRect(100, 100, 600, 400));
         Display *display = m_connection->display();
         XSetWindowBackground(display, m_client->id(), 0x3366cc);
-        XClearWindow(display, m_client->id());
-        XSync(display, False);
-        Window child = 0;
-        XTranslateCoordinates(display, m_client->id(), m_connection->rootWindow(), 0, 0, &m_clientOrigin.rx(),
-                              &m_clientOrigin.ry(), &child);
-        // The client shows its colour before anything is captured.
-        ASSERT_TRUE(waitFor([&] { return rootPixel(m_clientOrigin + QPoint(10, 10)) == paint; }));
+        // The client shows its colour before anything is captured. A compositor that missed the first drawing
+        // shows the colour only once the window is drawn again, and a window manager may still move a window it
+        // has just mapped: until the colour shows, the window is drawn again and looked for where it is now.
+        ASSERT_TRUE(waitFor([&] {
+            XClearWindow(display, m_client->id());
+            XSync(display, False);
+            Window child = 0;
+            XTranslateCoordinates(display, m_client->id(), m_connection->rootWindow(), 0, 0, &m_clientOrigin.rx(),
+                                  &m_clientOrigin.ry(), &child);
+            return rootPixel(m_clientOrigin + QPoint(10, 10)) == paint;
+        }));
     }
 
     QRgb rootPixel(const QPoint &point) {
