@@ -46,8 +46,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A session bus of the run's own for each desktop, started here rather than through
-# dbus-run-session: that one, stopped, leaves both its bus and its command running. Sets session_bus to its address.
+# A session bus of the run's own for each desktop, started here rather than through dbus-run-session: that one,
+# stopped, leaves both its bus and its command running. Sets session_bus to its address.
 start_session_bus() {
     local address_file=$work/bus-address
     : >"$address_file"
@@ -91,9 +91,9 @@ start_window_manager() {
             xfwm4 --compositor=on --sm-client-disable >"$work/$name.log" 2>&1 &
         ;;
     # mutter, GNOME's window manager and compositor, on the X server as it runs on an X11 session of GNOME. It too
-    # talks over the session bus; its settings (GSettings) come from a key file of the run's own, which leaves out the "not
-    # responding" dialog. Its window animations heed only the variable: a window that fades and grows into place for
-    # a quarter of a second shows on the screen, and in a capture of it, as something else until it is done.
+    # talks over the session bus; its settings (GSettings) come from a key file of the run's own, which leaves out
+    # the "not responding" dialog. Its window animations heed only the variable: a window that fades and grows into
+    # place for a quarter of a second shows on the screen, and in a capture of it, as something else until it is done.
     mutter)
         mkdir -p "$work/config/glib-2.0/settings"
         cp "$desktops/mutter-settings" "$work/config/glib-2.0/settings/keyfile"

@@ -1062,8 +1062,9 @@ protected:
         LiveDesktopTest::SetUp();
         // An earlier test's window of the same colour in the same place can still be on the screen while a
         // compositor has not yet drawn the desktop without it: the new window's colour is looked for only after.
-        ASSERT_TRUE(waitFor([&] { return rootPixel(QPoint(400, 300)) != paint; }));
-        m_client = focusedClient(QRect(100, 100, 600, 400));
+        const QRect placed(100, 100, 600, 400);
+        ASSERT_TRUE(waitFor([&] { return rootPixel(placed.center()) != paint; }));
+        m_client = focusedClient(placed);
         Display *display = m_connection->display();
         XSetWindowBackground(display, m_client->id(), 0x3366cc);
         // The client shows its colour before anything is captured. A compositor that missed the first drawing
