@@ -119,8 +119,7 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     std::shared_ptr<UnderCursorActivator> activator;
     std::function<std::optional<quint32>()> activeWindow;
     if (const auto desktop = m_services.windowActivation) {
-        // The watcher follows the window manager's announcements, so the answer costs no round trip while
-        // nothing changed; whenever it cannot tell, the desktop is asked.
+        // The watcher follows the window manager's announcements; whenever it cannot tell, the desktop is asked.
         activeWindow = [desktop, watcher = m_services.windowChanges]() -> std::optional<quint32> {
             if (watcher) {
                 if (const auto known = watcher->activeWindow()) {

@@ -208,9 +208,9 @@ std::optional<quint32> X11WindowChangeWatcher::activeWindow() {
     if (!m_notifier || m_connection->isBroken() || m_rootProperties->isBroken()) {
         return std::nullopt;
     }
-    // A change the server has announced but no thread has yet read must count: the answer decides whether a window
-    // is brought forward. The monitor reads it without waiting for the server, before its report reaches this
-    // thread. Until it has first read the property, ask the server.
+    // A change the server has made but no thread has yet read must count: the answer decides whether a window is
+    // brought forward. The monitor reads it before its report reaches this thread. Until it has first read the
+    // property, ask the server.
     m_rootProperties->settle();
     std::optional<unsigned long> active;
     if (const auto value = m_rootProperties->latest(m_activeWindowAtom)) {

@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace x11support {
@@ -100,12 +99,6 @@ std::optional<RootPropertyMonitor::Value> RootPropertyMonitor::latest(unsigned l
 }
 
 void RootPropertyMonitor::settle() {
-    // A thread asleep on a socket that holds nothing has read all there is: it is not woken for nothing. It marks
-    // itself asleep only once its queue is empty, and the server's bytes arrive in the socket before it wakes.
-    int unread = 0;
-    if (m_asleep && ioctl(m_connection->fileDescriptor(), FIONREAD, &unread) == 0 && unread == 0) {
-        return;
-    }
     std::unique_lock lock(m_mutex);
     const std::uint64_t request = ++m_settleRequests;
     wake();
@@ -176,12 +169,20 @@ void RootPropertyMonitor::run() {
     const unsigned long root = m_connection->rootWindow();
     while (!m_stopping && !m_connection->isBroken()) {
         std::vector<std::shared_ptr<SubscriptionState>> fresh;
-        // The socket is read after this: whatever the server sent before a settle() counted here is read below.
         std::uint64_t settleRequests = 0;
+        bool settling = false;
         {
             const std::lock_guard lock(m_mutex);
             fresh.swap(m_newSubscriptions);
             settleRequests = m_settleRequests;
+            settling = m_settled < settleRequests;
+        }
+        if (settling) {
+            // The server does not write to its clients in the order it made their events: a caller may have heard
+            // of a change before this connection's event of it has even been sent. The server answers this
+            // round trip only after everything it did before, and this connection's events come before the
+            // answer, so the calls counted above see all of it below.
+            XSync(display, False);
         }
         for (const auto &state : fresh) {
             for (const unsigned long property : state->properties) {
@@ -260,9 +261,7 @@ void RootPropertyMonitor::run() {
             continue;
         }
         std::array<pollfd, 2> descriptors{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}}};
-        m_asleep = true;
         const int ready = poll(descriptors.data(), descriptors.size(), -1);
-        m_asleep = false;
         if (ready < 0) {
             continue;
         }

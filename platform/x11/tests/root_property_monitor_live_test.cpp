@@ -140,9 +140,10 @@ TEST_F(RootPropertyMonitorLive, ReportsOnlyChangesOfValue) {
     }
 }
 
-// settle() answers once what the server sent before it has been read: the value is the new one without the event
-// loop having run.
-TEST_F(RootPropertyMonitorLive, SettleSeesAChangeTheServerHasAnnounced) {
+// settle() answers once every change the server made before it has been read: the value is the new one without the
+// event loop having run, although the server may not yet have sent the monitor its event when the writer's round
+// trip ends.
+TEST_F(RootPropertyMonitorLive, SettleSeesAChangeTheServerHasMade) {
     QList<Report> reports;
     const auto subscription = subscribe(reports);
     for (long value = 10; value < 30; ++value) {

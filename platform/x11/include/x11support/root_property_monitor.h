@@ -64,8 +64,8 @@ public:
     // The value of a subscribed property as last read, nullopt while it is unread or gone. The thread reads a change
     // as soon as it arrives, before its report reaches any subscriber.
     std::optional<Value> latest(unsigned long property) const;
-    // Waits until the thread has read what the server sent before this call, and the values it changed; from any
-    // thread. It waits on no reply of its own: at most on the thread's reads of the changed values.
+    // Waits until the thread has read every change the server made before this call, and the values it changed;
+    // from any thread. The thread makes one round trip for all the calls waiting.
     void settle();
     bool isBroken() const { return m_broken; }
 
@@ -88,8 +88,6 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_broken{false};
-    // The thread waits in poll with nothing left to read.
-    std::atomic<bool> m_asleep{false};
     std::atomic<std::uint64_t> m_eventsRead{0};
 
     mutable std::mutex m_mutex;
