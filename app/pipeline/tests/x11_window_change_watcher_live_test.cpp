@@ -78,23 +78,26 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     // Values no client's window has, each once: the watcher cannot have seen them before.
     unsigned long marker = 0x100;
     const auto readUpToNow = [&] {
-        ++marker;
-        const long value = static_cast<long>(marker);
-        XChangeProperty(qt, DefaultRootWindow(qt), activeAtom, XA_WINDOW, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(&value), 1);
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        const Window probe = XCreateWindow(qt, DefaultRootWindow(qt), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
-                                           CopyFromParent, CWOverrideRedirect, &attributes);
-        const std::uint64_t before = watcher.eventsRead();
-        XDestroyWindow(qt, probe);
-        // Once the server has answered, it has sent the watcher the probe's events too, and the monitor whatever
-        // changed on the root before; what the monitor has posted is taken in.
-        XSync(qt, False);
-        watcher.catchUp();
-        rootProperties->settle();
-        QCoreApplication::processEvents();
-        return watcher.eventsRead() >= before + 2 && watcher.activeWindow() == marker;
+        // Tried again with a new probe and marker until both are seen. The server may answer Qt's round trip before
+        // it has sent the watcher's connection the probe's events (the watcher does not wait for the server), and
+        // the window manager may write the active window over the marker as it focuses the new client.
+        return pumpUntil(recorder, [&] {
+            ++marker;
+            const long value = static_cast<long>(marker);
+            XChangeProperty(qt, DefaultRootWindow(qt), activeAtom, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(&value), 1);
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            const Window probe = XCreateWindow(qt, DefaultRootWindow(qt), -10, -10, 1, 1, 0, CopyFromParent,
+                                               InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+            const std::uint64_t before = watcher.eventsRead();
+            XDestroyWindow(qt, probe);
+            XSync(qt, False);
+            watcher.catchUp();
+            rootProperties->settle();
+            QCoreApplication::processEvents();
+            return watcher.eventsRead() >= before + 2 && watcher.activeWindow() == marker;
+        });
     };
 
     QWidget overlay(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
