@@ -278,7 +278,9 @@ TEST_P(RecognitionPipelineStormLiveTest, LeavesThePointerAndKeyboardToTheDesktop
     EXPECT_TRUE(pumpUntil(recorder, [&] {
         return recorder.count(ButtonRelease, Button3) > rightReleases &&
                recorder.count(ButtonRelease, Button1) > leftReleases;
-    })) << "a plain click did not reach the window";
+    })) << "a plain click did not reach the window: right releases " << rightReleases << " -> "
+        << recorder.count(ButtonRelease, Button3) << ", left releases " << leftReleases << " -> "
+        << recorder.count(ButtonRelease, Button1) << "; " << heldState();
     EXPECT_TRUE(pumpUntil(recorder, [&] { return !live.eventSource->isEscapeGrabbed(); }));
 }
 
