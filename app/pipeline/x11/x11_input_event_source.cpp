@@ -547,16 +547,24 @@ void X11InputEventSource::handleButtonPress(XEvent &event) {
         // Another button while a kept press holds the pointer: the grab is ours, there is no window to give it to.
         return;
     }
-    m_lastPointerX = event.xbutton.x_root;
-    m_lastPointerY = event.xbutton.y_root;
     Display *display = m_connection->display();
     // Every right press that reaches us activated the passive grab and froze the pointer, and with it ended any grab
     // an earlier press of ours held: a passive grab is only activated while the pointer is not grabbed.
     const unsigned long time = event.xbutton.time;
     if (m_holdingPointer) {
+        // That press's release never reached us. Its stroke ends here, where the pointer was last seen, as when the
+        // watchdog finds such a grab: left open, the new press's release would end the old stroke instead of its own.
         m_holdingPointer = false;
         ungrabEscape();
+        qWarning("sorvel: the right button was pressed again without the last release reaching the program; the "
+                 "stroke ended there");
+        deliverReleaseOfKeptPress();
+        if (!connectionsUsable() || m_connection->display() != display) {
+            return;
+        }
     }
+    m_lastPointerX = event.xbutton.x_root;
+    m_lastPointerY = event.xbutton.y_root;
     if (!m_ledger->claimForHandler(FreezeLedger::Device::pointer, time)) {
         qWarning("sorvel: a right-button press waited too long for an answer and was given back to its window");
         // The ledger knows presses by their millisecond, and a quick click's next press may share it: this one may be
@@ -757,12 +765,15 @@ void X11InputEventSource::letGoOfStaleGrabs(unsigned long time, bool pointer, bo
 void X11InputEventSource::endStrokeWithoutItsRelease() {
     qWarning("sorvel: the right button was let go without the release reaching the program; it let go of the "
              "pointer and ended the stroke");
-    const unsigned long time = m_keptPressTime;
     endKeptPress();
+    deliverReleaseOfKeptPress();
+}
+
+void X11InputEventSource::deliverReleaseOfKeptPress() {
     XEvent release{};
     release.xbutton.type = ButtonRelease;
     release.xbutton.button = rightButton;
-    release.xbutton.time = time;
+    release.xbutton.time = m_keptPressTime;
     release.xbutton.x_root = m_lastPointerX;
     release.xbutton.y_root = m_lastPointerY;
     release.xbutton.state = Button3Mask;

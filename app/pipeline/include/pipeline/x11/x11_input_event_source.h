@@ -136,6 +136,8 @@ private:
     // The kept press's release never came: lets go of the pointer and ends the stroke as if it had, where the pointer
     // was last seen.
     void endStrokeWithoutItsRelease();
+    // Hands the handler a release of the kept press, where the pointer was last seen.
+    void deliverReleaseOfKeptPress();
     bool connectionsUsable() const;
     void loseCapture();
     // Lets go of everything on each connection that still works, and closes both.
