@@ -18,9 +18,9 @@ public:
     virtual ~WindowChangeWatching() = default;
     // Starts reporting; false when the desktop cannot be watched.
     virtual bool start(Handler handler) = 0;
-    // The window that has the focus, as the desktop last announced it, known without asking the X server again
-    // while nothing changed. None when the watcher cannot tell (not started, the display went away, no window has
-    // the focus): the caller then asks the desktop itself.
+    // The window that has the focus, as the desktop last announced it, counting every announcement the server has
+    // made so far. None when the watcher cannot tell (not started, the display went away, no window has the focus):
+    // the caller then asks the desktop itself.
     virtual std::optional<quint32> activeWindow() = 0;
     // Reports at once (through the handler, before returning) the changes the desktop has announced but the event
     // loop has not read yet, without waiting for the X server: for a caller about to trust what was reported.
