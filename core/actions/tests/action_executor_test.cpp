@@ -303,22 +303,27 @@ TEST_F(ActionExecutorTest, mediaKeysPostTheDesktopsOwnKeys) {
 }
 
 // A capture never shows the program's own overlay, and shows the screen once what changed it has been drawn: the
-// overlay is cleared before the screen is read, after the keys before it were taken, and the screen is awaited when
-// the overlay showed something or a key or window action handed over with the capture ran before it.
+// overlay is cleared before the screen is read, after the keys before it were taken, and the capture waits for one
+// change for the overlay's going and one for a key, window or application action handed over with it. The changes
+// are noted from before the first such action ran (a window may redraw itself before the capture begins) and no
+// longer than the hand-over.
 struct CaptureCase {
     const char *name;
     QList<Action> before;
     bool overlayShown;
-    bool waitsForTheScreen;
+    // None: the screen is read at once.
+    int changesAwaited;
 };
 
 class CaptureAfterActionsTest : public ::testing::TestWithParam<CaptureCase> {};
 
-TEST_P(CaptureAfterActionsTest, readsTheScreenOnceTheOverlayIsGoneAndTheScreenIsStill) {
+TEST_P(CaptureAfterActionsTest, readsTheScreenOnceTheOverlayIsGoneAndWhatChangedItIsDrawn) {
     const auto &param = GetParam();
     foundation::ManualScheduler scheduler;
     RecordingDesktopServices services;
     RecordingExecutorHooks hooks;
+    services.workspace->applicationByIdentifier.insert(QStringLiteral("org.example.Editor"),
+                                                       QUrl::fromLocalFile(QStringLiteral("/apps/editor.desktop")));
     services.overlay->shown = param.overlayShown;
     qsizetype strokesTakenAtClear = -1;
     services.overlay->onClear = [&] {
@@ -335,15 +340,18 @@ TEST_P(CaptureAfterActionsTest, readsTheScreenOnceTheOverlayIsGoneAndTheScreenIs
 
     EXPECT_EQ(services.overlay->clears, 1);
     EXPECT_EQ(strokesTakenAtClear, services.keys->strokes.size());
-    if (param.waitsForTheScreen) {
-        ASSERT_EQ(services.settling->waits, 1);
+    // Once, before anything of the hand-over ran.
+    EXPECT_EQ(services.settling->notedFromKeys, QList<qsizetype>{0});
+    if (param.changesAwaited > 0) {
+        ASSERT_EQ(services.settling->changesAwaited, QList<int>{param.changesAwaited});
         EXPECT_TRUE(services.capturer->captures.isEmpty());
         EXPECT_FALSE(captured);
         services.settling->pending.takeFirst()();
         scheduler.runPending();
     } else {
-        EXPECT_EQ(services.settling->waits, 0);
+        EXPECT_TRUE(services.settling->changesAwaited.isEmpty());
     }
+    EXPECT_FALSE(services.settling->noting);
     EXPECT_EQ(services.capturer->captures.size(), 1);
     ASSERT_TRUE(captured);
     EXPECT_EQ(captured->result, ActionResult::success());
@@ -351,14 +359,24 @@ TEST_P(CaptureAfterActionsTest, readsTheScreenOnceTheOverlayIsGoneAndTheScreenIs
 
 INSTANTIATE_TEST_SUITE_P(
     ActionExecutor, CaptureAfterActionsTest,
-    ::testing::Values(CaptureCase{"alone", {}, false, false}, CaptureCase{"overOverlay", {}, true, true},
-                      CaptureCase{"afterAKey", {Action::keyboardShortcut(QStringLiteral("Ctrl+W"))}, false, true},
-                      CaptureCase{"afterAWindowPlacement", {Action(K::windowRightHalf)}, false, true},
-                      CaptureCase{
-                          "afterAnUrl", {Action::openURL(QStringLiteral("https://example.org"))}, false, false}),
+    ::testing::Values(
+        CaptureCase{"alone", {}, false, 0}, CaptureCase{"overOverlay", {}, true, 1},
+        CaptureCase{"afterAKey", {Action::keyboardShortcut(QStringLiteral("Ctrl+W"))}, false, 1},
+        CaptureCase{"afterAKeyOverOverlay", {Action::keyboardShortcut(QStringLiteral("Ctrl+W"))}, true, 2},
+        CaptureCase{"afterTwoKeys", {Action::keyboardShortcut(QStringLiteral("Ctrl+W")), Action(K::copy)}, false, 1},
+        CaptureCase{"afterAWindowPlacement", {Action(K::windowRightHalf)}, false, 1},
+        CaptureCase{"afterHidingTheApplication", {Action(K::hideApplication)}, false, 1},
+        CaptureCase{"afterQuittingTheApplication", {Action(K::quitApplication)}, false, 1},
+        CaptureCase{
+            "afterOpeningAnApplication", {Action::launchApplication(QStringLiteral("org.example.Editor"))}, false, 1},
+        CaptureCase{"afterShowingTheDesktop", {Action(K::showDesktop)}, false, 1},
+        // A key that did not go out changes nothing to wait for.
+        CaptureCase{"afterAKeyThatFailed", {Action::keyboardShortcut(QStringLiteral("Ctrl+Nonsense"))}, false, 0},
+        CaptureCase{"afterAnUrl", {Action::openURL(QStringLiteral("https://example.org"))}, false, 0}),
     [](const ::testing::TestParamInfo<CaptureCase> &info) { return std::string(info.param.name); });
 
-// A capture handed over once the key before it has run belongs to another gesture: the screen is read at once.
+// A capture handed over once the key before it has run belongs to another gesture: the screen is read at once, and
+// the key alone noted nothing.
 TEST(ActionExecutorQueue, aCaptureHandedOverLaterDoesNotWaitForAnEarlierKey) {
     foundation::ManualScheduler scheduler;
     RecordingDesktopServices services;
@@ -367,10 +385,28 @@ TEST(ActionExecutorQueue, aCaptureHandedOverLaterDoesNotWaitForAnEarlierKey) {
     executor.execute(Action::keyboardShortcut(QStringLiteral("Ctrl+W")), {});
     scheduler.runPending();
     ASSERT_EQ(services.keys->strokes.size(), 1);
+    EXPECT_FALSE(services.settling->noting);
     executor.execute(Action(K::captureScreenFull), {});
     scheduler.runPending();
-    EXPECT_EQ(services.settling->waits, 0);
+    EXPECT_TRUE(services.settling->changesAwaited.isEmpty());
     EXPECT_EQ(services.capturer->captures.size(), 1);
+}
+
+// A capture that cannot read the screen never asks about the changes noted for it: they are forgotten with the
+// hand-over.
+TEST(ActionExecutorQueue, changesNotedForACaptureThatDoesNotRunAreForgotten) {
+    foundation::ManualScheduler scheduler;
+    RecordingDesktopServices services;
+    RecordingExecutorHooks hooks;
+    services.captureAccess->granted = false;
+    ActionExecutor executor(hooks.configuration(), services.dependencies(), scheduler);
+    executor.execute(Action::keyboardShortcut(QStringLiteral("Ctrl+W")), {});
+    executor.execute(Action(K::captureScreenFull), {});
+    scheduler.runPending();
+    EXPECT_EQ(services.settling->notedFromKeys, QList<qsizetype>{0});
+    EXPECT_FALSE(services.settling->noting);
+    EXPECT_EQ(services.settling->forgotten, 1);
+    EXPECT_TRUE(services.capturer->captures.isEmpty());
 }
 
 TEST(ActionExecutorQueue, runsActionsOneAtATimeInOrderAndNeverInsideExecute) {

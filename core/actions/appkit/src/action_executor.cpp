@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
 #include <exception>
 #include <type_traits>
 #include <utility>
@@ -50,8 +51,8 @@ struct ExecutorState : std::enable_shared_from_this<ExecutorState> {
     foundation::Scheduler &scheduler;
     QList<Job> queue;
     bool running = false;
-    // A key or window step changed the screen, and what was handed over with it has not all run yet: a capture among
-    // it waits until the changed windows have drawn themselves anew.
+    // A key, window or application step changed the screen, and what was handed over with it has not all run yet: a
+    // capture among it waits until the changed windows have drawn themselves anew.
     bool screenChanged = false;
     foundation::ScheduledTask kick;
 
@@ -75,6 +76,17 @@ struct ExecutorState : std::enable_shared_from_this<ExecutorState> {
     }
 
     void startNext();
+
+    // Whether a capture waits in what was handed over: actions handed over together are queued before the first
+    // of them runs.
+    bool captureFollows() const {
+        return std::any_of(queue.cbegin(), queue.cend(), [](const Job &job) {
+            const auto steps = ActionPreflight::plan(job.action).steps;
+            return std::any_of(steps.cbegin(), steps.cend(), [](const ActionStep &step) {
+                return step.method.kind() == ActionMethod::Kind::screenCapture;
+            });
+        });
+    }
 };
 } // namespace detail
 
@@ -123,6 +135,10 @@ private:
             return;
         }
         const ActionStep step = m_steps.at(m_index);
+        // From before the step, not from the capture: a window that redraws itself between the two is not missed.
+        if (changesTheScreen(step.method.kind()) && state->dependencies.screenSettling && state->captureFollows()) {
+            state->dependencies.screenSettling->noteChanges();
+        }
         const auto started = state->scheduler.now();
         runStep(*state, step, [self = shared_from_this(), step, started](const ActionResult &result) {
             auto state = self->m_state.lock();
@@ -186,6 +202,9 @@ private:
             // A capture handed over later, once all this has run, belongs to nothing that changed the screen.
             if (state->queue.isEmpty()) {
                 state->screenChanged = false;
+                if (const auto &settling = state->dependencies.screenSettling) {
+                    settling->forgetChanges();
+                }
             }
             state->scheduleNext();
         }
@@ -365,19 +384,29 @@ private:
     }
 
     // Before a capture reads the screen: the program's own overlay is taken off it (the stroke that ran this
-    // gesture must never be in the picture), then, when that overlay or an earlier key or window action of the
-    // same hand-over changed the screen, the changed windows are given time to draw themselves anew.
+    // gesture must never be in the picture), then the capture waits for what changed the screen to show: the
+    // overlay's going, and the change of an earlier key, window or application action of the same hand-over, which
+    // may come late (a window redraws itself when its program gets to it). Each is one change to wait for: the screen
+    // does not tell the two apart, and when they come together the wait lasts to its bound.
     void prepareScreen(ExecutorState &state, const std::function<void()> &then) {
         const bool changedBefore = std::exchange(state.screenChanged, false);
         const auto settle = guard<bool>([changedBefore, then](auto state, bool overlayShown) {
             const auto &settling = state->dependencies.screenSettling;
-            if (settling && (changedBefore || overlayShown)) {
-                settling->whenStill(then);
-                return;
+            const int changes = (changedBefore ? 1 : 0) + (overlayShown ? 1 : 0);
+            if (!settling) {
+                then();
+            } else if (changes > 0) {
+                settling->whenStill(changes, then);
+            } else {
+                settling->forgetChanges();
+                then();
             }
-            then();
         });
         if (const auto &overlay = state.dependencies.overlayClearing) {
+            // Noted from before the overlay goes: the server redraws what it covered as it takes it off.
+            if (const auto &settling = state.dependencies.screenSettling) {
+                settling->noteChanges();
+            }
             overlay->clearForCapture(settle);
             return;
         }
@@ -385,8 +414,19 @@ private:
     }
 
     static bool changesTheScreen(ActionMethod::Kind kind) {
-        return kind == ActionMethod::Kind::keyEvent || kind == ActionMethod::Kind::keyEventFromKeyboardShortcut ||
-               kind == ActionMethod::Kind::windowing;
+        switch (kind) {
+        case ActionMethod::Kind::keyEvent:
+        case ActionMethod::Kind::keyEventFromKeyboardShortcut:
+        case ActionMethod::Kind::windowing:
+        case ActionMethod::Kind::workspaceLaunchApplication:
+        case ActionMethod::Kind::applicationControlHideFrontmost:
+        case ActionMethod::Kind::applicationControlTerminateFrontmost:
+        // The desktop functions: show the desktop, switch workspaces.
+        case ActionMethod::Kind::appleScript:
+            return true;
+        default:
+            return false;
+        }
     }
 
     void openWithWorkspace(ExecutorState &state, const QUrl &url, const QString &failureMessage,

@@ -21,7 +21,8 @@ struct ActionExecutorDependencies {
     std::function<std::unique_ptr<WindowFocusedPlacing>()> makeWindowFocusedPlacer;
     // Cleared before a capture reads the screen. Null: the program draws nothing of its own over other windows.
     std::shared_ptr<ScreenOverlayClearing> overlayClearing = nullptr;
-    // Awaited before a capture that follows a change of the screen. Null: the screen is read at once.
+    // Notes the changes of the actions handed over with a capture, and of the overlay's going, and is awaited before
+    // the capture reads the screen. Null: the screen is read at once.
     std::shared_ptr<ScreenSettling> screenSettling = nullptr;
 };
 

@@ -125,9 +125,16 @@ public:
 class ScreenSettling {
 public:
     virtual ~ScreenSettling() = default;
-    // Answers once the screen, having changed since the call, has been still for a frame, or once a bound of about
-    // half a second has passed. Never fails.
-    virtual void whenStill(std::function<void()> reply) = 0;
+    // Starts noting the screen's changes, before something is done that changes it: a change drawn before the wait
+    // begins counts for it. What was on the screen before is no change.
+    virtual void noteChanges() = 0;
+    // Stops noting changes that no wait will ask about. Nothing while a wait runs.
+    virtual void forgetChanges() = 0;
+    // Answers once `changes` changes noted (from noteChanges() on, else from this call) have each been drawn and
+    // the screen has been still for a frame after them; with none, once it has been still for a frame. A change
+    // counts once however many frames it takes to draw. Answers at a bound of about half a second at the latest;
+    // never fails. Noting stops with the answer.
+    virtual void whenStill(int changes, std::function<void()> reply) = 0;
 };
 
 // Places or moves the focused window, and answers once the window manager has dealt with the request: nothing when

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace ordane::doubles {
 
@@ -120,14 +121,37 @@ struct RecordingOverlayClearing final : ScreenOverlayClearing {
     }
 };
 
-// Waits for the screen to be still until the test hands the answers out from `pending`.
+// Waits for the screen to be still until the test hands the answers out from `pending`. Records when changes began
+// to be noted, counted in the keys posted by then, and the changes each wait asked for.
 struct RecordingScreenSettling final : ScreenSettling {
+    explicit RecordingScreenSettling(std::shared_ptr<RecordingKeyEventPoster> keys) : m_keys(std::move(keys)) {}
     QList<std::function<void()>> pending;
-    int waits = 0;
-    void whenStill(std::function<void()> reply) override {
-        ++waits;
-        pending.append(std::move(reply));
+    QList<int> changesAwaited;
+    bool noting = false;
+    // Keys posted when noting began, once per noting.
+    QList<qsizetype> notedFromKeys;
+    int forgotten = 0;
+    void noteChanges() override {
+        if (!std::exchange(noting, true)) {
+            notedFromKeys.append(m_keys->strokes.size());
+        }
     }
+    void forgetChanges() override {
+        if (pending.isEmpty() && std::exchange(noting, false)) {
+            ++forgotten;
+        }
+    }
+    void whenStill(int changes, std::function<void()> reply) override {
+        noteChanges();
+        changesAwaited.append(changes);
+        pending.append([this, reply = std::move(reply)] {
+            noting = false;
+            reply();
+        });
+    }
+
+private:
+    std::shared_ptr<RecordingKeyEventPoster> m_keys;
 };
 
 struct FixedScreenCaptureAccess final : ScreenCaptureAccessChecking {
@@ -181,7 +205,7 @@ struct RecordingDesktopServices {
     std::shared_ptr<FixedScreenCaptureAccess> captureAccess = std::make_shared<FixedScreenCaptureAccess>();
     std::shared_ptr<WindowPlacerLog> placer = std::make_shared<WindowPlacerLog>();
     std::shared_ptr<RecordingOverlayClearing> overlay = std::make_shared<RecordingOverlayClearing>();
-    std::shared_ptr<RecordingScreenSettling> settling = std::make_shared<RecordingScreenSettling>();
+    std::shared_ptr<RecordingScreenSettling> settling = std::make_shared<RecordingScreenSettling>(keys);
 
     ActionExecutorDependencies dependencies() const {
         return {keys,
