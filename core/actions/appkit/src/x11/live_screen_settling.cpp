@@ -9,20 +9,34 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace ordane {
 
 namespace {
 
-// The damage of the root window and of every window in it, made for each wait and destroyed after it: while it exists
-// the server notes every drawing on the screen for it. The windows' own are needed where a compositing manager runs:
-// a window then draws into a picture of its own, and the root only sees the compositor's frames, which may come a
-// while later.
+// The damage of the root window and of every window in it, made when changes begin to be noted and destroyed after
+// the wait: while it exists the server notes every drawing on the screen for it. The windows' own are needed where a
+// compositing manager runs: a window then draws into a picture of its own, and the root only sees the compositor's
+// frames, which may come a while later. What a window drew counts as shown once the root has been drawn on since, by
+// the server itself or by the compositor: until then the screen is not still. A compositor also draws the root for
+// reasons of its own (xfwm4 redraws the whole screen now and then): where one runs, only what the windows draw is a
+// change.
 struct ScreenDamage {
     std::shared_ptr<x11support::DisplayConnection> connection;
     int eventBase = 0;
     std::vector<Damage> damages;
+    Damage rootDamage = 0;
+    bool compositing = false;
+    // Events of requests from this one on report real changes; before it, the damage made with each object, which
+    // covers its whole window.
+    unsigned long firstChangeSerial = 0;
+    // Server times of the last drawing in a window and on the root.
+    std::optional<Time> lastDrawn;
+    std::optional<Time> lastShown;
 
     // Drops what arrived for earlier waits.
     void drain() const {
@@ -38,8 +52,12 @@ struct ScreenDamage {
             return;
         }
         drain();
+        lastDrawn.reset();
+        lastShown.reset();
         Display *display = connection->display();
         const Window root = connection->rootWindow();
+        const std::string manager = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+        compositing = XGetSelectionOwner(display, XInternAtom(display, manager.c_str(), False)) != None;
         std::vector<Window> windows{root};
         Window rootReturn = 0;
         Window parent = 0;
@@ -55,32 +73,47 @@ struct ScreenDamage {
         for (const Window window : windows) {
             damages.push_back(XDamageCreate(display, window, XDamageReportNonEmpty));
         }
+        rootDamage = damages.front();
+        // The server reports a new object's whole window as damaged: the screen as it is now is no change. Emptied
+        // at once, the objects report again with the next drawing.
+        firstChangeSerial = NextRequest(display);
+        for (const Damage damage : damages) {
+            XDamageSubtract(display, damage, None, None);
+        }
         trap.sync();
     }
 
-    bool changedSinceLastAsked() const {
+    bool changedSinceLastAsked() {
         if (damages.empty() || connection->isBroken()) {
             return false;
         }
         Display *display = connection->display();
         std::vector<Damage> damaged;
+        bool windowDrawn = false;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == eventBase + XDamageNotify) {
-                damaged.push_back(reinterpret_cast<const XDamageNotifyEvent &>(event).damage);
+            if (event.type != eventBase + XDamageNotify || event.xany.serial < firstChangeSerial) {
+                continue;
             }
+            const auto &notify = reinterpret_cast<const XDamageNotifyEvent &>(event);
+            windowDrawn = windowDrawn || notify.damage != rootDamage;
+            auto &last = notify.damage == rootDamage ? lastShown : lastDrawn;
+            if (!last || later(notify.timestamp, *last)) {
+                last = notify.timestamp;
+            }
+            damaged.push_back(notify.damage);
         }
-        if (damaged.empty()) {
-            return false;
+        if (!damaged.empty()) {
+            // The window of a damage may have gone since (a key closed it), and its damage with it.
+            x11support::ErrorTrap trap(display);
+            for (const Damage damage : damaged) {
+                XDamageSubtract(display, damage, None, None);
+            }
+            trap.sync();
         }
-        // The window of a damage may have gone since (a key closed it), and its damage with it.
-        x11support::ErrorTrap trap(display);
-        for (const Damage damage : damaged) {
-            XDamageSubtract(display, damage, None, None);
-        }
-        trap.sync();
-        return true;
+        const bool drawnNotShown = lastDrawn && (!lastShown || later(*lastDrawn, *lastShown));
+        return (compositing ? windowDrawn : !damaged.empty()) || drawnNotShown;
     }
 
     void end() {
@@ -93,6 +126,12 @@ struct ScreenDamage {
             trap.sync();
         }
         damages.clear();
+        rootDamage = 0;
+    }
+
+    // Server times wrap after 49 days.
+    static bool later(Time time, Time than) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(time) - static_cast<std::uint32_t>(than)) > 0;
     }
 };
 
