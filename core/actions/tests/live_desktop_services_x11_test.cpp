@@ -23,7 +23,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include <poll.h>
+#include <unistd.h>
 
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "testing/x11_test_window.h"
@@ -1146,6 +1155,124 @@ TEST_F(CaptureTest, aDraggedAreaIsSavedAsTheScreenShowsIt) {
     // The client's colour, taken before the selection windows covered it.
     EXPECT_EQ(picture.pixel(m_clientOrigin + QPoint(200, 130) - QPoint(200, 150)), paint);
 }
+
+// A program that draws late: it paints its window another colour a while after it hears a key, or never, on a
+// connection and a thread of its own, timed by its own clock while the test goes on.
+class LateRepainter {
+public:
+    LateRepainter(unsigned long window, std::optional<std::chrono::milliseconds> delay, unsigned long pixel)
+        : m_window(window), m_delay(delay), m_pixel(pixel), m_display(XOpenDisplay(nullptr)) {
+        if (!m_display || pipe(m_stop) != 0) {
+            return;
+        }
+        // Listening before the key can go out.
+        XSelectInput(m_display, window, KeyPressMask);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LateRepainter() {
+        if (m_thread.joinable()) {
+            const char stop = 0;
+            [[maybe_unused]] const auto written = write(m_stop[1], &stop, 1);
+            m_thread.join();
+        }
+        if (m_stop[0] >= 0) {
+            close(m_stop[0]);
+            close(m_stop[1]);
+        }
+        if (m_display) {
+            XCloseDisplay(m_display);
+        }
+    }
+    LateRepainter(const LateRepainter &) = delete;
+    LateRepainter &operator=(const LateRepainter &) = delete;
+
+    bool listening() const { return m_thread.joinable(); }
+    bool heardKey() const { return m_heard; }
+
+private:
+    void run() {
+        using Clock = std::chrono::steady_clock;
+        std::optional<Clock::time_point> repaintAt;
+        for (;;) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == KeyPress && !m_heard) {
+                    m_heard = true;
+                    if (m_delay) {
+                        repaintAt = Clock::now() + *m_delay;
+                    }
+                }
+            }
+            if (repaintAt && Clock::now() >= *repaintAt) {
+                repaintAt.reset();
+                XSetWindowBackground(m_display, m_window, m_pixel);
+                XClearWindow(m_display, m_window);
+                XFlush(m_display);
+            }
+            pollfd fds[] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+            int timeout = -1;
+            if (repaintAt) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*repaintAt - Clock::now());
+                timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+            }
+            const int ready = poll(fds, 2, timeout);
+            if ((ready < 0 && errno != EINTR) || (ready > 0 && (fds[1].revents & POLLIN))) {
+                return;
+            }
+        }
+    }
+
+    unsigned long m_window;
+    std::optional<std::chrono::milliseconds> m_delay;
+    unsigned long m_pixel;
+    Display *m_display;
+    int m_stop[2] = {-1, -1};
+    std::atomic<bool> m_heard{false};
+    std::thread m_thread;
+};
+
+struct LateRepaint {
+    const char *name;
+    // None: the key changes nothing.
+    std::optional<std::chrono::milliseconds> delay;
+};
+
+void PrintTo(const LateRepaint &repaint, std::ostream *out) {
+    *out << repaint.name;
+}
+
+class CaptureAfterAKeyTest : public CaptureTest, public ::testing::WithParamInterface<LateRepaint> {};
+
+// A capture handed over with a key shows what the key changed, once the window has drawn it, however late within
+// the wait's half second; after a key that changes nothing it still comes, at the bound.
+TEST_P(CaptureAfterAKeyTest, theCaptureShowsTheWindowAsTheKeyLeftIt) {
+    constexpr QRgb repainted = qRgb(0x00, 0xc0, 0x00);
+    LateRepainter client(m_client->id(), GetParam().delay, 0x00c000);
+    ASSERT_TRUE(client.listening());
+    std::optional<ActionOutcome> keyed;
+    m_executor->execute(Action::keyboardShortcut(QStringLiteral("Ctrl+]")),
+                        [&](const ActionOutcome &result) { keyed = result; });
+    EXPECT_EQ(execute(Action(K::captureScreenFull)).result, ActionResult::success());
+    ASSERT_TRUE(keyed);
+    ASSERT_EQ(keyed->result, ActionResult::success());
+    EXPECT_TRUE(waitFor([&] { return client.heardKey(); }));
+
+    const QImage picture = savedPicture();
+    const QRgb expected = GetParam().delay ? repainted : paint;
+    EXPECT_EQ(picture.pixel(m_clientOrigin + QPoint(10, 10)), expected);
+    EXPECT_EQ(picture.pixel(m_clientOrigin + QPoint(590, 390)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repaints, CaptureAfterAKeyTest,
+                         ::testing::Values(LateRepaint{"atOnce", std::chrono::milliseconds(0)},
+                                           LateRepaint{"after150ms", std::chrono::milliseconds(150)},
+                                           LateRepaint{"after300ms", std::chrono::milliseconds(300)},
+                                           LateRepaint{"never", std::nullopt}),
+                         [](const ::testing::TestParamInfo<LateRepaint> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LiveDesktopTest, openingAnApplicationThatHasAWindowBringsThatWindowForward) {
     // An installed application whose program leaves a mark each time it is started.
