@@ -23,8 +23,10 @@ namespace {
 // compositing manager runs: a window then draws into a picture of its own, and the root only sees the compositor's
 // frames, which may come a while later. What a window drew counts as shown once the root has been drawn on since, by
 // the server itself or by the compositor: until then the screen is not still. A compositor also draws the root for
-// reasons of its own (xfwm4 redraws the whole screen now and then): where one runs, only what the windows draw is a
-// change.
+// reasons of its own (it shows late what was drawn before the noting began, xfwm4 redraws the whole screen now and
+// then): where one runs, the root's drawing is no change of its own; what the windows draw is, and so is a window
+// mapped, unmapped, moved or restacked, which the compositor then shows (the program's own overlay taken off, a
+// window placed).
 struct ScreenDamage {
     std::shared_ptr<x11support::DisplayConnection> connection;
     int eventBase = 0;
@@ -37,6 +39,8 @@ struct ScreenDamage {
     // Server times of the last drawing in a window and on the root.
     std::optional<Time> lastDrawn;
     std::optional<Time> lastShown;
+    // A window was mapped, unmapped, moved or restacked, and the root has not been drawn on since.
+    bool arrangedNotShown = false;
 
     // Drops what arrived for earlier waits.
     void drain() const {
@@ -54,6 +58,7 @@ struct ScreenDamage {
         drain();
         lastDrawn.reset();
         lastShown.reset();
+        arrangedNotShown = false;
         Display *display = connection->display();
         const Window root = connection->rootWindow();
         const std::string manager = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
@@ -80,6 +85,9 @@ struct ScreenDamage {
         for (const Damage damage : damages) {
             XDamageSubtract(display, damage, None, None);
         }
+        if (compositing) {
+            XSelectInput(display, root, SubstructureNotifyMask);
+        }
         trap.sync();
     }
 
@@ -93,11 +101,22 @@ struct ScreenDamage {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != eventBase + XDamageNotify || event.xany.serial < firstChangeSerial) {
+            if (event.xany.serial < firstChangeSerial) {
+                continue;
+            }
+            if (event.type == MapNotify || event.type == UnmapNotify || event.type == ConfigureNotify ||
+                event.type == DestroyNotify) {
+                windowDrawn = true;
+                arrangedNotShown = true;
+                continue;
+            }
+            if (event.type != eventBase + XDamageNotify) {
                 continue;
             }
             const auto &notify = reinterpret_cast<const XDamageNotifyEvent &>(event);
             windowDrawn = windowDrawn || notify.damage != rootDamage;
+            // Events come in the server's order: the compositor drew after it learnt of the change.
+            arrangedNotShown = arrangedNotShown && notify.damage != rootDamage;
             auto &last = notify.damage == rootDamage ? lastShown : lastDrawn;
             if (!last || later(notify.timestamp, *last)) {
                 last = notify.timestamp;
@@ -113,7 +132,7 @@ struct ScreenDamage {
             trap.sync();
         }
         const bool drawnNotShown = lastDrawn && (!lastShown || later(*lastDrawn, *lastShown));
-        return (compositing ? windowDrawn : !damaged.empty()) || drawnNotShown;
+        return (compositing ? windowDrawn : !damaged.empty()) || drawnNotShown || arrangedNotShown;
     }
 
     void end() {
@@ -122,6 +141,9 @@ struct ScreenDamage {
             x11support::ErrorTrap trap(connection->display());
             for (const Damage damage : damages) {
                 XDamageDestroy(connection->display(), damage);
+            }
+            if (compositing) {
+                XSelectInput(connection->display(), connection->rootWindow(), NoEventMask);
             }
             trap.sync();
         }
