@@ -37,6 +37,7 @@
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include "testing/x11_test_window.h"
 #include "x11/live_key_event_poster.h"
+#include "x11/live_screen_settling.h"
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
@@ -1251,6 +1252,13 @@ TEST_P(CaptureAfterAKeyTest, theCaptureShowsTheWindowAsTheKeyLeftIt) {
     constexpr QRgb repainted = qRgb(0x00, 0xc0, 0x00);
     LateRepainter client(m_client->id(), GetParam().delay, 0x00c000);
     ASSERT_TRUE(client.listening());
+    // The window manager redraws the frames after a change of focus in its own time, on a loaded machine after the
+    // set-up: that would be a change before the key's. The desktop is let settle first.
+    const auto settling = makeLiveScreenSettling(m_scheduler);
+    ASSERT_TRUE(settling);
+    bool quiet = false;
+    settling->whenStill(0, [&] { quiet = true; });
+    ASSERT_TRUE(waitFor([&] { return quiet; }));
     std::optional<ActionOutcome> keyed;
     m_executor->execute(Action::keyboardShortcut(QStringLiteral("Ctrl+]")),
                         [&](const ActionOutcome &result) { keyed = result; });
