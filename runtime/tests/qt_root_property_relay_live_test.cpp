@@ -7,8 +7,11 @@
 #include "x11support/window_properties.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -74,6 +77,15 @@ long qtRootEventMask() {
     return attributes.your_event_mask;
 }
 
+// Starts the relay and waits until Qt's connection has handed the root's property changes over to it.
+std::unique_ptr<QtRootPropertyRelay> startRelay(const std::shared_ptr<x11support::RootPropertyMonitor> &monitor) {
+    auto relay = QtRootPropertyRelay::start(monitor);
+    if (relay) {
+        spinUntil([&] { return relay->relaying(); });
+    }
+    return relay;
+}
+
 // A window manager writing a root property again at every click (openbox: the stacking list) no longer reaches Qt's
 // connection, and so does not wake the GUI thread; a change of the work area still reaches Qt, whose screens follow
 // it, and Qt gets its selection back when the relay goes.
@@ -98,8 +110,9 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheWorkAreaButNotOfUnchangedWrites) {
 
     RootPropertyEvents events(static_cast<std::uint32_t>(DefaultRootWindow(display)));
     {
-        auto relay = QtRootPropertyRelay::start(x11support::RootPropertyMonitor::start());
+        auto relay = startRelay(x11support::RootPropertyMonitor::start());
         ASSERT_TRUE(relay);
+        ASSERT_TRUE(relay->relaying());
         // A round trip on Qt's connection: changes made from here on reach Qt only through the relay. Those of
         // earlier windows are read and forgotten.
         EXPECT_EQ(qtRootEventMask(), qtMask & ~PropertyChangeMask);
@@ -126,13 +139,74 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheWorkAreaButNotOfUnchangedWrites) {
             << screen->availableGeometry().height();
         writeCardinals(display, workArea, original);
         EXPECT_TRUE(spinUntil([&] { return screen->availableGeometry().height() == originalHeight; }));
-        EXPECT_GE(relay->relayed(), 2u);
         QCoreApplication::processEvents();
         EXPECT_EQ(std::count(events.atoms.begin(), events.atoms.end(), static_cast<std::uint32_t>(rewritten)), 0);
-        EXPECT_EQ(std::count(events.atoms.begin(), events.atoms.end(), static_cast<std::uint32_t>(workArea)),
-                  static_cast<std::ptrdiff_t>(relay->relayed()));
+        EXPECT_GE(std::count(events.atoms.begin(), events.atoms.end(), static_cast<std::uint32_t>(workArea)), 2);
     }
     EXPECT_EQ(qtRootEventMask(), qtMask);
+}
+
+constexpr auto freshProcessVariable = "SORVEL_TEST_RELAY_FRESH_PROCESS";
+
+// The half of the next test that runs in a process of its own, started by it: Qt's first look at the server time
+// happens only once in a process.
+TEST(QtRootPropertyRelayFreshProcess, QtLearnsTheServerTime) {
+    if (qEnvironmentVariableIsEmpty(freshProcessVariable)) {
+        GTEST_SKIP() << "runs in the process QtLearnsTheServerTimeBeforeItHasSeenAnEvent starts";
+    }
+    // Another client's view of the root, to see that Qt asked for the time.
+    auto watcher = x11support::DisplayConnection::open();
+    ASSERT_TRUE(watcher);
+    Display *display = watcher->display();
+    const Atom timeProperty = XInternAtom(display, "CLIP_TEMPORARY", False);
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+    XSync(display, False);
+
+    auto monitor = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(monitor);
+    auto relay = QtRootPropertyRelay::start(monitor);
+    ASSERT_TRUE(relay);
+    // The relay's first report, delivered without letting the toolkit handle a single event of the server's: one
+    // carries a time, which Qt would keep and never ask for.
+    monitor->settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_TRUE(relay->relaying());
+
+    // Qt owns the clipboard as of the server's time, which it learns from the event of a write to the root.
+    QGuiApplication::clipboard()->setText(QStringLiteral("the server's time"));
+
+    XSync(display, False);
+    bool asked = false;
+    XEvent event;
+    while (XCheckTypedWindowEvent(display, DefaultRootWindow(display), PropertyNotify, &event)) {
+        asked = asked || event.xproperty.atom == timeProperty;
+    }
+    EXPECT_TRUE(asked) << "Qt knew the time before it was asked to own the clipboard: nothing was tried";
+}
+
+// Qt learns the server's time from the event of a zero-length append to a root property, and waits for it with the
+// GUI thread. It gets the event with its root selection given up to the relay: setting the clipboard before Qt has
+// seen an event returns.
+TEST(QtRootPropertyRelayLive, QtLearnsTheServerTimeBeforeItHasSeenAnEvent) {
+    QProcess fresh;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(freshProcessVariable), QStringLiteral("1"));
+    fresh.setProcessEnvironment(environment);
+    fresh.setProcessChannelMode(QProcess::MergedChannels);
+    fresh.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=QtRootPropertyRelayFreshProcess.QtLearnsTheServerTime")});
+    ASSERT_TRUE(fresh.waitForStarted());
+    // A bound for a process that hangs; it ends in a moment when nothing does.
+    const bool ended = fresh.waitForFinished(60000);
+    if (!ended) {
+        fresh.kill();
+        fresh.waitForFinished();
+    }
+    const QString output = QString::fromLocal8Bit(fresh.readAll());
+    ASSERT_TRUE(ended) << "the toolkit's wait for the server time never ended:\n" << qPrintable(output);
+    EXPECT_EQ(fresh.exitCode(), 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains(u"[       OK ] QtRootPropertyRelayFreshProcess.QtLearnsTheServerTime"))
+        << qPrintable(output);
 }
 
 } // namespace

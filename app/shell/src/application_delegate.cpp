@@ -166,7 +166,9 @@ void SorvelAppDelegate::showMainWindow() {
         m_mainWindow = m_ownedMainWindow.get();
         configureMainWindow(*m_mainWindow);
     }
-    const bool appearing = !m_mainWindow->isVisible();
+    // A minimised window is visible to Qt, but it comes back where it was, and a panel may have appeared over its
+    // title bar meanwhile: it is fitted as a hidden one is.
+    const bool appearing = !m_mainWindow->isVisible() || m_mainWindow->isMinimized();
     if (appearing) {
         ui::fitWindowToScreen(*m_mainWindow);
     }

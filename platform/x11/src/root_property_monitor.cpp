@@ -1,5 +1,6 @@
 #include "x11support/root_property_monitor.h"
 
+#include "x11support/deferred_error_check.h"
 #include "x11support/display_connection.h"
 
 #include <QMetaObject>
@@ -29,6 +30,13 @@ struct RootPropertyMonitor::SubscriptionState {
     Handler handler;
     // Cleared, in the context's thread, as the subscription goes: a report already posted is then dropped.
     std::shared_ptr<std::atomic<bool>> active = std::make_shared<std::atomic<bool>>(true);
+    // Where changes are sent instead of reported; none for a subscription.
+    unsigned long window = 0;
+    QList<unsigned long> writes;
+    // Set once its properties have been read for it and its first report made.
+    bool introduced = false;
+    // The version of each of `properties` as of the reading its last report was made from.
+    std::vector<std::uint64_t> versions;
 };
 
 RootPropertySubscription::RootPropertySubscription(std::weak_ptr<RootPropertyMonitor> monitor,
@@ -77,6 +85,21 @@ RootPropertyMonitor::subscribe(QObject *context, QList<unsigned long> properties
     state->context = context;
     state->properties = std::move(properties);
     state->handler = std::move(handler);
+    return add(std::move(state));
+}
+
+std::unique_ptr<RootPropertySubscription> RootPropertyMonitor::forward(QObject *context, Forwarding forwarding,
+                                                                       Handler handler) {
+    auto state = std::make_shared<SubscriptionState>();
+    state->context = context;
+    state->properties = std::move(forwarding.changes);
+    state->handler = std::move(handler);
+    state->window = forwarding.window;
+    state->writes = std::move(forwarding.writes);
+    return add(std::move(state));
+}
+
+std::unique_ptr<RootPropertySubscription> RootPropertyMonitor::add(std::shared_ptr<SubscriptionState> state) {
     {
         const std::lock_guard lock(m_mutex);
         m_subscriptions.push_back(state);
@@ -110,7 +133,7 @@ void RootPropertyMonitor::wake() {
     [[maybe_unused]] const auto written = write(m_wakeDescriptor, &one, sizeof one);
 }
 
-bool RootPropertyMonitor::read(unsigned long property) {
+void RootPropertyMonitor::read(unsigned long property) {
     Display *display = m_connection->display();
     Atom type = None;
     int format = 0;
@@ -138,16 +161,15 @@ bool RootPropertyMonitor::read(unsigned long property) {
     const auto known = m_values.find(property);
     if (!value) {
         if (known == m_values.end()) {
-            return false;
+            return;
         }
         m_values.erase(known);
-        return true;
+    } else if (known != m_values.end() && known->second == *value) {
+        return;
+    } else {
+        m_values[property] = std::move(*value);
     }
-    if (known != m_values.end() && known->second == *value) {
-        return false;
-    }
-    m_values[property] = std::move(*value);
-    return true;
+    ++m_versions[property];
 }
 
 void RootPropertyMonitor::post(const std::shared_ptr<SubscriptionState> &state, Report report) {
@@ -160,6 +182,56 @@ void RootPropertyMonitor::post(const std::shared_ptr<SubscriptionState> &state, 
             }
         },
         Qt::QueuedConnection);
+}
+
+void RootPropertyMonitor::send(const SubscriptionState &state, const Change &change) {
+    Display *display = m_connection->display();
+    XEvent event{};
+    event.xproperty.type = PropertyNotify;
+    event.xproperty.display = display;
+    // The client reads the root from the event, as in the server's own.
+    event.xproperty.window = m_connection->rootWindow();
+    event.xproperty.atom = change.property;
+    event.xproperty.time = change.time;
+    event.xproperty.state = change.deleted ? PropertyDelete : PropertyNewValue;
+    // The window goes with its client, at any moment: the error that then comes is no fault of ours. Nobody waits
+    // for it.
+    DeferredErrorCheck::send(display, [&] { XSendEvent(display, state.window, False, NoEventMask, &event); });
+    m_sent = true;
+}
+
+void RootPropertyMonitor::report() {
+    for (const auto &state : m_subscriptions) {
+        // One made since this turn began is read, and introduced, on the next.
+        if (std::find(m_newSubscriptions.begin(), m_newSubscriptions.end(), state) != m_newSubscriptions.end()) {
+            continue;
+        }
+        const bool first = !state->introduced;
+        state->introduced = true;
+        state->versions.resize(static_cast<std::size_t>(state->properties.size()));
+        Report report;
+        report.first = first;
+        for (qsizetype index = 0; index < state->properties.size(); ++index) {
+            const unsigned long property = state->properties[index];
+            const auto version = m_versions.find(property);
+            const std::uint64_t now = version == m_versions.end() ? 0 : version->second;
+            std::uint64_t &told = state->versions[static_cast<std::size_t>(index)];
+            if (!first && told == now) {
+                continue;
+            }
+            told = now;
+            const auto time = m_times.find(property);
+            const Change change{property, first || time == m_times.end() ? CurrentTime : time->second,
+                                !m_values.contains(property)};
+            report.changes.append(change);
+            if (state->window != 0 && !first) {
+                send(*state, change);
+            }
+        }
+        if (first || (state->window == 0 && !report.changes.isEmpty())) {
+            post(state, std::move(report));
+        }
+    }
 }
 
 void RootPropertyMonitor::run() {
@@ -184,28 +256,16 @@ void RootPropertyMonitor::run() {
             // answer, so the calls counted above see all of it below.
             XSync(display, False);
         }
+        // Read before the queued events: the events of changes the server made before these readings come before
+        // their answers, and are taken in below as changes whose value is already kept.
         for (const auto &state : fresh) {
             for (const unsigned long property : state->properties) {
                 read(property);
             }
         }
-        if (!fresh.empty()) {
-            const std::lock_guard lock(m_mutex);
-            for (const auto &state : fresh) {
-                if (std::find(m_subscriptions.begin(), m_subscriptions.end(), state) == m_subscriptions.end()) {
-                    continue;
-                }
-                Report report;
-                report.first = true;
-                for (const unsigned long property : state->properties) {
-                    report.changes.append({property, CurrentTime, !m_values.contains(property)});
-                }
-                post(state, std::move(report));
-            }
-        }
 
         // Several writes of one property since the last look are one read; the latest time is kept.
-        std::vector<Change> touched;
+        std::vector<unsigned long> touched;
         while (!m_connection->isBroken() && XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -213,39 +273,33 @@ void RootPropertyMonitor::run() {
             if (event.type != PropertyNotify || event.xproperty.window != root) {
                 continue;
             }
-            const auto same = std::find_if(touched.begin(), touched.end(), [&](const Change &change) {
-                return change.property == event.xproperty.atom;
-            });
-            if (same != touched.end()) {
-                same->time = event.xproperty.time;
-            } else {
-                touched.push_back({event.xproperty.atom, event.xproperty.time, false});
+            const unsigned long property = event.xproperty.atom;
+            const std::lock_guard lock(m_mutex);
+            for (const auto &state : m_subscriptions) {
+                if (event.xproperty.state == PropertyNewValue && state->writes.contains(property)) {
+                    send(*state, {property, event.xproperty.time, false});
+                }
             }
+            // Only the properties somebody follows are read.
+            if (std::none_of(m_subscriptions.begin(), m_subscriptions.end(),
+                             [&](const auto &state) { return state->properties.contains(property); })) {
+                continue;
+            }
+            m_times[property] = event.xproperty.time;
+            if (std::find(touched.begin(), touched.end(), property) == touched.end()) {
+                touched.push_back(property);
+            }
+        }
+        for (const unsigned long property : touched) {
+            read(property);
         }
         {
-            // Only the properties somebody follows are read.
             const std::lock_guard lock(m_mutex);
-            std::erase_if(touched, [this](const Change &change) {
-                return std::none_of(m_subscriptions.begin(), m_subscriptions.end(),
-                                    [&](const auto &state) { return state->properties.contains(change.property); });
-            });
-        }
-        std::erase_if(touched, [this](const Change &change) { return !read(change.property); });
-        if (!touched.empty()) {
-            const std::lock_guard lock(m_mutex);
-            for (auto &change : touched) {
-                change.deleted = !m_values.contains(change.property);
-            }
-            for (const auto &state : m_subscriptions) {
-                Report report;
-                for (const auto &change : touched) {
-                    if (state->properties.contains(change.property)) {
-                        report.changes.append(change);
-                    }
-                }
-                if (!report.changes.isEmpty()) {
-                    post(state, std::move(report));
-                }
+            report();
+            if (m_sent) {
+                // Out before a subscription that goes after this can take its window with it.
+                m_connection->flush();
+                m_sent = false;
             }
         }
         {

@@ -1,8 +1,10 @@
-#include "live_display_test.h"
 #include "x11support/root_property_monitor.h"
 
 #include <QCoreApplication>
 #include <QObject>
+
+// After Qt's headers: it brings in Xlib's.
+#include "live_display_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
+#include <list>
 
 using namespace x11support;
 
@@ -172,6 +176,64 @@ TEST_F(RootPropertyMonitorLive, ADroppedSubscriptionHearsNothingMore) {
     write(followed, {43});
     ASSERT_TRUE(spinUntil([&] { return kept.size() == 2; }));
     EXPECT_TRUE(dropped.isEmpty());
+}
+
+// A change the server makes while a new subscription's properties are being read reaches the subscriptions already
+// there, and the newcomer's first reading holds it. The server is grabbed by another connection while the newcomer
+// subscribes and the value changes, so that the change's event is queued on the monitor's connection before the
+// answer to the reading made for the newcomer.
+TEST_F(RootPropertyMonitorLive, ANewSubscriptionTakesNoChangeFromTheOthers) {
+    auto grabber = DisplayConnection::open();
+    ASSERT_TRUE(grabber);
+    Display *grabbing = grabber->display();
+    // Each subscriber's reports; the earlier newcomers stay on as subscribers already there.
+    std::list<QList<Report>> reports(1);
+    std::vector<std::unique_ptr<RootPropertySubscription>> subscriptions;
+    subscriptions.push_back(subscribe(reports.front()));
+    for (long round = 0; round < 10; ++round) {
+        for (auto &each : reports) {
+            each.clear();
+        }
+        QList<Report> &newcomer = reports.emplace_back();
+        XGrabServer(grabbing);
+        XSync(grabbing, False);
+        subscriptions.push_back(monitor->subscribe(&context, {other, followed},
+                                                   [&newcomer](const Report &report) { newcomer.append(report); }));
+        const long value = 100 + round;
+        XChangeProperty(grabbing, DefaultRootWindow(grabbing), followed, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&value), 1);
+        XUngrabServer(grabbing);
+        XSync(grabbing, False);
+        monitor->settle();
+        QCoreApplication::processEvents();
+
+        for (auto each = reports.begin(); each != std::prev(reports.end()); ++each) {
+            ASSERT_EQ(each->size(), 1) << "round " << round << ": a subscriber already there missed the change";
+            EXPECT_FALSE(each->at(0).first);
+            ASSERT_EQ(each->at(0).changes.size(), 1);
+            EXPECT_EQ(each->at(0).changes[0].property, followed);
+            EXPECT_FALSE(each->at(0).changes[0].deleted);
+        }
+        ASSERT_EQ(newcomer.size(), 1) << "round " << round;
+        EXPECT_TRUE(newcomer[0].first);
+        const auto latest = monitor->latest(followed);
+        ASSERT_TRUE(latest);
+        EXPECT_EQ(*reinterpret_cast<const long *>(latest->data.constData()), value);
+
+        // From its first reading on, the newcomer hears of changes as the others do, each once.
+        for (auto &each : reports) {
+            each.clear();
+        }
+        write(followed, {value, value});
+        monitor->settle();
+        QCoreApplication::processEvents();
+        for (const auto &each : reports) {
+            ASSERT_EQ(each.size(), 1) << "round " << round;
+            EXPECT_FALSE(each[0].first);
+            ASSERT_EQ(each[0].changes.size(), 1);
+            EXPECT_EQ(each[0].changes[0].property, followed);
+        }
+    }
 }
 
 } // namespace

@@ -17,7 +17,21 @@ namespace {
 
 // The root properties whose changes reach Qt's connection: its screens' work areas, the window manager's features,
 // the active window (the focus request's), and the resources, where a Qt that follows them reads Xft.dpi again.
-constexpr std::array relayedProperties{"_NET_WORKAREA", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "RESOURCE_MANAGER"};
+constexpr std::array changedProperties{"_NET_WORKAREA", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "RESOURCE_MANAGER"};
+// The property Qt appends nothing to when it needs the server's time (clipboard ownership before it has seen an
+// event, among others); it waits, with the GUI thread, for the event of that write.
+constexpr std::array writtenProperties{"CLIP_TEMPORARY"};
+
+template <std::size_t count>
+QList<unsigned long> internAtoms(Display *display, const std::array<const char *, count> &names) {
+    std::array<char *, count> writable{};
+    for (std::size_t index = 0; index < count; ++index) {
+        writable[index] = const_cast<char *>(names[index]);
+    }
+    std::array<Atom, count> atoms{};
+    XInternAtoms(display, writable.data(), static_cast<int>(count), False, atoms.data());
+    return QList<unsigned long>(atoms.begin(), atoms.end());
+}
 
 } // namespace
 
@@ -40,9 +54,8 @@ QtRootPropertyRelay::start(std::shared_ptr<x11support::RootPropertyMonitor> moni
     if (window == 0) {
         return nullptr;
     }
-    // Qt's own event mask on the root: other clients' masks are not affected.
-    XSelectInput(display, root, attributes.your_event_mask & ~PropertyChangeMask);
-    XFlush(display);
+    // Made before the monitor, on another connection, can send to it.
+    XSync(display, False);
     return std::unique_ptr<QtRootPropertyRelay>(
         new QtRootPropertyRelay(std::move(monitor), window, attributes.your_event_mask));
 }
@@ -52,45 +65,39 @@ QtRootPropertyRelay::QtRootPropertyRelay(std::shared_ptr<x11support::RootPropert
     : m_monitor(std::move(monitor)), m_window(window), m_qtRootMask(qtRootMask),
       m_reportContext(std::make_unique<QObject>()) {
     Display *display = x11support::qtDisplay();
-    std::array<char *, relayedProperties.size()> names{};
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        names[index] = const_cast<char *>(relayedProperties[index]);
-    }
-    std::array<Atom, relayedProperties.size()> atoms{};
-    XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
-    m_subscription = m_monitor->subscribe(m_reportContext.get(), QList<unsigned long>(atoms.begin(), atoms.end()),
-                                          [this](const x11support::RootPropertyMonitor::Report &report) {
-                                              if (report.first || report.lost) {
-                                                  return;
-                                              }
-                                              Display *qt = x11support::qtDisplay();
-                                              if (!qt) {
-                                                  return;
-                                              }
-                                              for (const auto &change : report.changes) {
-                                                  XEvent event{};
-                                                  event.xproperty.type = PropertyNotify;
-                                                  event.xproperty.display = qt;
-                                                  event.xproperty.window = DefaultRootWindow(qt);
-                                                  event.xproperty.atom = change.property;
-                                                  event.xproperty.time = change.time;
-                                                  event.xproperty.state =
-                                                      change.deleted ? PropertyDelete : PropertyNewValue;
-                                                  // With no event mask, the server hands the event to the client that
-                                                  // made the window: Qt's connection alone. Qt reads the root from the
-                                                  // event, as in the server's own.
-                                                  XSendEvent(qt, m_window, False, NoEventMask, &event);
-                                                  ++m_relayed;
-                                              }
-                                              XFlush(qt);
-                                          });
+    x11support::RootPropertyMonitor::Forwarding forwarding;
+    forwarding.window = m_window;
+    forwarding.changes = internAtoms(display, changedProperties);
+    forwarding.writes = internAtoms(display, writtenProperties);
+    m_subscription = m_monitor->forward(m_reportContext.get(), std::move(forwarding),
+                                        [this](const x11support::RootPropertyMonitor::Report &report) {
+                                            if (report.lost) {
+                                                m_relaying = false;
+                                                selectOnQtRoot(m_qtRootMask);
+                                            } else if (report.first) {
+                                                // Every change from the monitor's reading on is handed on; those
+                                                // before it Qt heard of itself.
+                                                m_relaying = true;
+                                                selectOnQtRoot(m_qtRootMask & ~PropertyChangeMask);
+                                            }
+                                        });
 }
 
 QtRootPropertyRelay::~QtRootPropertyRelay() {
     m_subscription.reset();
     if (Display *display = x11support::qtDisplay()) {
-        XSelectInput(display, DefaultRootWindow(display), m_qtRootMask);
+        if (m_relaying) {
+            selectOnQtRoot(m_qtRootMask);
+        }
         XDestroyWindow(display, m_window);
+        XFlush(display);
+    }
+}
+
+void QtRootPropertyRelay::selectOnQtRoot(long mask) const {
+    if (Display *display = x11support::qtDisplay()) {
+        // Qt's own event mask on the root: other clients' masks are not affected.
+        XSelectInput(display, DefaultRootWindow(display), mask);
         XFlush(display);
     }
 }

@@ -57,9 +57,27 @@ public:
     RootPropertyMonitor &operator=(const RootPropertyMonitor &) = delete;
 
     // Calls `handler` in `context`'s thread: first once the properties (atoms) have been read, then with each batch
-    // of changes of their values. Calls stop when the subscription is gone; it must go before the context.
+    // of changes of their values since the reading its last report was made from. Calls stop when the subscription
+    // is gone; it must go before the context.
     [[nodiscard]] std::unique_ptr<RootPropertySubscription> subscribe(QObject *context, QList<unsigned long> properties,
                                                                       Handler handler);
+
+    // Root property changes handed to another client of the server as the events it would have had with the root's
+    // property changes selected: sent from the monitor's thread and connection to `window`, a window that client
+    // made, with no event mask, so that the server gives them to that client alone. They reach it while its own
+    // thread is busy, or waits for one of them.
+    struct Forwarding {
+        unsigned long window = 0;
+        // Handed on when their values change, as subscribe() reports them.
+        QList<unsigned long> changes;
+        // Handed on at every write, changed or not (not when deleted), and never read: a client that learns the
+        // server's time from a zero-length append to a root property waits for exactly that event.
+        QList<unsigned long> writes;
+    };
+    // Forwards as `forwarding` says. `handler` is called in `context`'s thread with the first report, once the
+    // changes are followed from the reading it was made from, and when the connection is lost; never with changes.
+    [[nodiscard]] std::unique_ptr<RootPropertySubscription> forward(QObject *context, Forwarding forwarding,
+                                                                    Handler handler);
 
     // The value of a subscribed property as last read, nullopt while it is unread or gone. The thread reads a change
     // as soon as it arrives, before its report reaches any subscriber.
@@ -78,10 +96,15 @@ private:
     RootPropertyMonitor(std::unique_ptr<DisplayConnection> connection, int wakeDescriptor);
     void run();
     void wake();
+    std::unique_ptr<RootPropertySubscription> add(std::shared_ptr<SubscriptionState> state);
     void unsubscribe(const std::shared_ptr<SubscriptionState> &state);
-    // Reads the property and keeps its value; answers whether the value differs from the one kept before.
-    bool read(unsigned long property);
+    // Reads the property and keeps its value; a value that differs from the one kept before gets a new version.
+    void read(unsigned long property);
     void post(const std::shared_ptr<SubscriptionState> &state, Report report);
+    // Sends the event of a change to a forwarding's window. Holds m_mutex.
+    void send(const SubscriptionState &state, const Change &change);
+    // Tells each subscription what changed since its last report. Holds m_mutex.
+    void report();
 
     std::unique_ptr<DisplayConnection> m_connection;
     int m_wakeDescriptor = -1;
@@ -101,6 +124,15 @@ private:
     std::condition_variable m_settledChanged;
     // Values as last read; a property that is gone has no entry.
     std::unordered_map<unsigned long, Value> m_values;
+    // Counts the changes of each property's value read so far. A subscription is told of a property whose count has
+    // moved past the one of its last report, whoever's reading found the change: the reading made for a new
+    // subscription may take in a change whose event is still queued, and the event, read afterwards, then finds the
+    // value it brings already kept.
+    std::unordered_map<unsigned long, std::uint64_t> m_versions;
+    // The server time of each property's latest event.
+    std::unordered_map<unsigned long, unsigned long> m_times;
+    // Whether an event was sent to a forwarding's window since the last flush.
+    bool m_sent = false;
 };
 
 // Ends a subscription to the monitor: no handler call begins after it is gone. Dropped in the subscriber's thread,

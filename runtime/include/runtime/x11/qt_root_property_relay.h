@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 
 class QObject;
@@ -14,35 +12,39 @@ class RootPropertySubscription;
 namespace sorvel::runtime {
 
 // Qt's own connection selects every property change of the root window: it follows the work area of its screens and
-// the features the window manager supports, and the program's focus request follows the active window through Qt's
-// events. A window manager may write a root property again, unchanged, at every click anywhere (openbox writes the
-// stacking list as it raises the window clicked), and each write would wake the GUI thread. The relay takes those
-// changes off Qt's selection; when the monitor, which compares values on a thread of its own, sees one of the
-// properties Qt and the program follow change, it hands Qt the event it would have had, sent to a window of Qt's
-// own connection so that no other client sees it.
+// the features the window manager supports, the program's focus request follows the active window through Qt's
+// events, and Qt learns the server's time from a zero-length append to a root property, waiting for its event. A
+// window manager may write a root property again, unchanged, at every click anywhere (openbox writes the stacking list
+// as it raises the window clicked), and each write would wake the GUI thread. The relay takes those changes off Qt's
+// selection; the monitor, which compares values on a thread of its own, hands Qt the events of the properties Qt and
+// the program follow when their values change, and the event of Qt's time request at every write. It sends them from
+// its own thread, to a window of Qt's connection so that no other client sees them: they reach Qt while the GUI
+// thread waits for one of them.
 class QtRootPropertyRelay {
 public:
-    // Null when the program does not run on Qt's X11 platform.
+    // Null when the program does not run on Qt's X11 platform. Qt keeps its selection until the monitor has read the
+    // properties it hands on: no change falls between the two.
     static std::unique_ptr<QtRootPropertyRelay> start(std::shared_ptr<x11support::RootPropertyMonitor> monitor);
-    // Gives Qt its selection back.
+    // Gives Qt its selection back, as does a lost monitor.
     ~QtRootPropertyRelay();
     QtRootPropertyRelay(const QtRootPropertyRelay &) = delete;
     QtRootPropertyRelay &operator=(const QtRootPropertyRelay &) = delete;
 
-    // The changes handed to Qt so far.
-    std::uint64_t relayed() const { return m_relayed; }
+    // Whether Qt's connection has given up the root's property changes to the monitor.
+    bool relaying() const { return m_relaying; }
 
 private:
     QtRootPropertyRelay(std::shared_ptr<x11support::RootPropertyMonitor> monitor, unsigned long window,
                         long qtRootMask);
+    void selectOnQtRoot(long mask) const;
 
     std::shared_ptr<x11support::RootPropertyMonitor> m_monitor;
     // The window the changes are sent to, made on Qt's connection.
     unsigned long m_window = 0;
     long m_qtRootMask = 0;
+    bool m_relaying = false;
     std::unique_ptr<QObject> m_reportContext;
     std::unique_ptr<x11support::RootPropertySubscription> m_subscription;
-    std::atomic<std::uint64_t> m_relayed{0};
 };
 
 } // namespace sorvel::runtime
