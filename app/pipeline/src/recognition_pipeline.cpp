@@ -265,7 +265,8 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
             if (!manager) {
                 return;
             }
-            // Escape, the time-out or a cancel ended the stroke before its release: the grab it holds goes now.
+            // Escape, the time-out or a cancel may have ended the stroke before its release: the release to come is
+            // no click, and the source keeps it from the windows.
             manager->endKeptPress();
             if (!manager->postsRightMouseRelease()) {
                 return;

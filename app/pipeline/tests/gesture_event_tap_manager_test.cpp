@@ -243,6 +243,8 @@ struct GiveBackCase {
     double dragTo;
     GestureEventDisposition releaseAnswer;
     bool clickGivenBack;
+    // The recogniser ends the stroke before the release (Escape, the time-out, a cancel).
+    bool endedBeforeTheRelease = false;
 };
 
 class GiveBackTest : public GestureEventTapManagerTest, public ::testing::WithParamInterface<GiveBackCase> {};
@@ -255,6 +257,10 @@ TEST_P(GiveBackTest, GivesAPlainClickBackButNotADrawnStroke) {
     };
     source.send(event(Kind::rightMouseDown(), 100, 100));
     source.send(event(Kind::rightMouseDragged(), 100 + param.dragTo, 100));
+    if (param.endedBeforeTheRelease) {
+        manager.endKeptPress();
+        EXPECT_EQ(source.keptPressEnds, 1);
+    }
     source.send(event(Kind::rightMouseUp(), 100, 100));
     EXPECT_EQ(source.postedClicks.size(), param.clickGivenBack ? 1 : 0);
     if (param.clickGivenBack) {
@@ -268,7 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GiveBackTest,
     ::testing::Values(GiveBackCase{"ReleaseLetThroughAfterAClick", 3, GestureEventDisposition::passThrough, true},
                       GiveBackCase{"ReleaseLetThroughAfterAStroke", 80, GestureEventDisposition::passThrough, false},
-                      GiveBackCase{"ReleaseKept", 3, GestureEventDisposition::consume, false}),
+                      GiveBackCase{"ReleaseKept", 3, GestureEventDisposition::consume, false},
+                      // A stroke cancelled within the click's slop: its release is no click.
+                      GiveBackCase{"ReleaseLetThroughAfterACancel", 3, GestureEventDisposition::passThrough, false,
+                                   true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GestureEventTapManagerTest, APressLetThroughIsNeverGivenBackAgain) {

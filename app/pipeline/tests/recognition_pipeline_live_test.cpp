@@ -585,7 +585,10 @@ TEST_F(RecognitionPipelineLiveTest, EscapeDuringAStrokeCancelsIt) {
     ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);
     EXPECT_EQ(clientRecorder.count(KeyPress, escape), 0);
+    // The button was still held when Escape ended the stroke: its release, whose press the client never had, is
+    // the program's too.
     EXPECT_EQ(clientRecorder.count(ButtonPress, Button3), 0);
+    EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), 0);
     expectPlainClickWorks();
 }
 
@@ -602,12 +605,13 @@ TEST_F(RecognitionPipelineLiveTest, AStrokeLongerThanTheTimeOutIsCancelled) {
         return pipeline->recognizer()->lastFailure() == pellum::GestureRecognitionFailure::gestureTimedOut;
     }));
     EXPECT_FALSE(pipeline->recognizer()->snapshot().overlay.isOverlayVisible);
-    // The time-out let go of the pointer and the keyboard although the button is still held.
-    EXPECT_FALSE(live.eventSource->isEscapeGrabbed());
-    EXPECT_TRUE(
-        pumpUntil(clientRecorder, [&] { return testing::canGrabPointerAndKeyboard(other.display(), other.id()); }));
+    // The pointer stays the program's until the button comes up: its release, whose press the client never had,
+    // reaches no window. Then the pointer and the keyboard are the desktop's again.
     ASSERT_TRUE(release());
     ASSERT_TRUE(settle(clientRecorder));
+    EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), 0);
+    EXPECT_TRUE(
+        pumpUntil(clientRecorder, [&] { return testing::canGrabPointerAndKeyboard(other.display(), other.id()); }));
     EXPECT_EQ(live.actionExecutorsMade, 0);
     EXPECT_EQ(pipeline->recognizer()->lastFailure(), pellum::GestureRecognitionFailure::gestureTimedOut);
     expectPlainClickWorks();
@@ -623,6 +627,7 @@ TEST_F(RecognitionPipelineLiveTest, ChangingTheStoredGesturesDuringAStrokeCancel
     ASSERT_TRUE(release());
     ASSERT_TRUE(settle(clientRecorder));
     EXPECT_EQ(live.actionExecutorsMade, 0);
+    EXPECT_EQ(clientRecorder.count(ButtonRelease, Button3), 0);
     expectPlainClickWorks();
 }
 

@@ -10,14 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace sorvel {
@@ -33,8 +37,9 @@ QString number(int value) {
     return QString::number(value);
 }
 
-// Whether every press of the right button the window got was followed by its release before the next press: a
-// press left without one holds the button at the server and the window's implicit grab with it.
+// Whether the window got the right button in whole clicks only: every press followed by its release before the next
+// press (a press left without one holds the button at the server and the window's implicit grab with it), and no
+// release without its press (the window would take it for the end of a click it never saw begin).
 ::testing::AssertionResult everyPressReleased(const testing::X11EventRecorder &recorder) {
     bool down = false;
     int index = 0;
@@ -46,6 +51,9 @@ QString number(int value) {
         if (record.type == ButtonPress && down) {
             return ::testing::AssertionFailure() << "event " << index << ": a press came before the last one's release";
         }
+        if (record.type == ButtonRelease && !down) {
+            return ::testing::AssertionFailure() << "event " << index << ": a release came without its press";
+        }
         down = record.type == ButtonPress;
     }
     if (down) {
@@ -53,6 +61,66 @@ QString number(int value) {
     }
     return ::testing::AssertionSuccess();
 }
+
+// The server's times of the right button's releases and Escape's presses, read from raw input events on a
+// connection of the test's own: they come whoever holds the devices, so they tell the order of input that the
+// program's grabs keep from every window.
+class RawInputTimes {
+public:
+    explicit RawInputTimes(unsigned int escapeKeycode)
+        : m_display(XOpenDisplay(nullptr)), m_escapeKeycode(escapeKeycode) {
+        int event = 0;
+        int error = 0;
+        if (!m_display || !XQueryExtension(m_display, "XInputExtension", &m_opcode, &event, &error)) {
+            return;
+        }
+        std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask{};
+        XISetMask(mask.data(), XI_RawKeyPress);
+        XISetMask(mask.data(), XI_RawButtonRelease);
+        XIEventMask masks{XIAllMasterDevices, static_cast<int>(mask.size()), mask.data()};
+        XISelectEvents(m_display, DefaultRootWindow(m_display), &masks, 1);
+        XSync(m_display, False);
+    }
+    ~RawInputTimes() {
+        if (m_display) {
+            XCloseDisplay(m_display);
+        }
+    }
+    RawInputTimes(const RawInputTimes &) = delete;
+    RawInputTimes &operator=(const RawInputTimes &) = delete;
+
+    void collect() {
+        if (!m_display) {
+            return;
+        }
+        XSync(m_display, False);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type != GenericEvent || event.xcookie.extension != m_opcode ||
+                !XGetEventData(m_display, &event.xcookie)) {
+                continue;
+            }
+            const auto *raw = static_cast<const XIRawEvent *>(event.xcookie.data);
+            if (event.xcookie.evtype == XI_RawButtonRelease && raw->detail == Button3 && !release) {
+                release = raw->time;
+            } else if (event.xcookie.evtype == XI_RawKeyPress &&
+                       static_cast<unsigned int>(raw->detail) == m_escapeKeycode && !escape) {
+                escape = raw->time;
+            }
+            XFreeEventData(m_display, &event.xcookie);
+        }
+    }
+
+    // The first of each since the start.
+    std::optional<unsigned long> release;
+    std::optional<unsigned long> escape;
+
+private:
+    Display *m_display;
+    unsigned int m_escapeKeycode;
+    int m_opcode = 0;
+};
 
 // The live source under the tap manager, on a scheduler the test drives: a given-back press stays held until the
 // test lets its hold pass. A stand-in for the recogniser answers as the recogniser does: it keeps every press, gives
@@ -92,6 +160,7 @@ protected:
             }
             if (event.kind == Kind::rightMouseUp()) {
                 ++releasesSeen;
+                strokesRun += pressHeld && travelled ? 1 : 0;
                 if (pressHeld && !travelled) {
                     scheduler
                         .post([manager = std::weak_ptr<GestureEventTapManager>(manager), point = pressPoint] {
@@ -128,6 +197,18 @@ protected:
     void sendAtOnce(const std::function<void(Display *)> &input) {
         input(window.display());
         XFlush(window.display());
+    }
+
+    // Types a key the source never takes and waits until the window has it: whatever the source let through to the
+    // window before has reached it by then.
+    bool markerKeyReached() {
+        const auto marker = XKeysymToKeycode(window.display(), XK_space);
+        const int before = recorder.count(KeyPress, marker);
+        sendAtOnce([&](Display *display) {
+            XTestFakeKeyEvent(display, marker, True, CurrentTime);
+            XTestFakeKeyEvent(display, marker, False, CurrentTime);
+        });
+        return pumpUntilHolds([&] { return recorder.count(KeyPress, marker) > before; });
     }
 
     // The given-back clicks' holds pass; then the window must have every press's release, with no button left down
@@ -168,6 +249,8 @@ protected:
     bool pressHeld = false;
     bool travelled = false;
     int releasesSeen = 0;
+    // Drawn strokes that ended with their release: the recogniser would run their gesture.
+    int strokesRun = 0;
     int escapesSeen = 0;
     int centerX = 0;
     int centerY = 0;
@@ -192,6 +275,7 @@ class ReplayedClickEscapeTest : public ReplayedClickLiveTest,
 
 TEST_P(ReplayedClickEscapeTest, LeavesNoPressWithoutItsRelease) {
     const auto race = GetParam();
+    RawInputTimes times(escapeKeycode);
     ASSERT_TRUE(start());
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
     ASSERT_TRUE(pumpUntilHolds([&] { return source->isEscapeGrabbed(); }));
@@ -212,6 +296,22 @@ TEST_P(ReplayedClickEscapeTest, LeavesNoPressWithoutItsRelease) {
     // The source has both: whatever it gives back is on its way.
     ASSERT_TRUE(pumpUntilHolds([&] { return releasesSeen == 1 && escapesSeen == 1; }));
     expectEveryPressReleased(race.presses);
+    if (!race.drawn) {
+        return;
+    }
+    // A drawn stroke either ends with its release and runs its gesture, Escape then being the window's, or Escape
+    // cancels it and is nobody's; never both. An Escape of the release's own millisecond cancels: the server's
+    // times cannot tell which came first.
+    ASSERT_TRUE(pumpUntilHolds([&] {
+        times.collect();
+        return times.release && times.escape;
+    }));
+    ASSERT_TRUE(markerKeyReached());
+    const bool escapeLater = static_cast<std::int32_t>(static_cast<std::uint32_t>(*times.escape) -
+                                                       static_cast<std::uint32_t>(*times.release)) > 0;
+    EXPECT_EQ(strokesRun, escapeLater ? 1 : 0) << "release at " << *times.release << ", Escape at " << *times.escape;
+    EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), escapeLater ? 1 : 0)
+        << "release at " << *times.release << ", Escape at " << *times.escape;
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, ReplayedClickEscapeTest,
@@ -237,13 +337,86 @@ TEST_F(ReplayedClickLiveTest, ANewPressInTheSameMillisecondLeavesNoPressWithoutI
 
     ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
     ASSERT_TRUE(pumpUntilHolds([&] { return windowGot(ButtonPress) == 3; }));
-    // The given-back press is held: a click now meets it at the server.
+    // A click as soon as the given-back one has reached the window.
     sendAtOnce([&](Display *display) {
         XTestFakeButtonEvent(display, Button3, True, CurrentTime);
         XTestFakeButtonEvent(display, Button3, False, CurrentTime);
     });
     XSync(window.display(), False);
     expectEveryPressReleased();
+}
+
+// A quick double click: the second click comes as soon as the first has been given back to the window. The window
+// gets two whole clicks, in order; a given-back press held down meanwhile would take in the second press (the
+// button is already down at the server) and the second click would be lost.
+TEST_F(ReplayedClickLiveTest, AQuickSecondClickReachesTheWindowAsAClickOfItsOwn) {
+    ASSERT_TRUE(start());
+    sendAtOnce([&](Display *display) {
+        XTestFakeButtonEvent(display, Button3, True, CurrentTime);
+        XTestFakeButtonEvent(display, Button3, False, CurrentTime);
+    });
+    ASSERT_TRUE(pumpUntilHolds([&] { return windowGot(ButtonPress) == 1; }));
+    sendAtOnce([&](Display *display) {
+        XTestFakeButtonEvent(display, Button3, True, CurrentTime);
+        XTestFakeButtonEvent(display, Button3, False, CurrentTime);
+    });
+    expectEveryPressReleased(2);
+    EXPECT_EQ(windowGot(ButtonRelease), 2);
+}
+
+// A window comes up under the pointer as a click is given back, takes the press, and goes away again: the click,
+// press and release, is that window's alone, and the window beneath gets no release without its press.
+TEST_F(ReplayedClickLiveTest, AGivenBackClickReachesOneWindowWhole) {
+    Display *other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window popup = XCreateWindow(other, DefaultRootWindow(other), centerX - 50, centerY - 50, 100, 100, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    {
+        testing::X11EventRecorder popupGot(other, popup);
+        ASSERT_TRUE(start());
+        sendAtOnce([&](Display *display) {
+            XTestFakeButtonEvent(display, Button3, True, CurrentTime);
+            XTestFakeButtonEvent(display, Button3, False, CurrentTime);
+        });
+        // The click is read and its giving back asked for; it goes out only when the test's scheduler runs.
+        ASSERT_TRUE(pumpUntil(recorder, [&] { return releasesSeen == 1; }));
+        XMapRaised(other, popup);
+        XSync(other, False);
+        ASSERT_TRUE(pumpUntilHolds([&] {
+            popupGot.collect();
+            return popupGot.count(ButtonPress, Button3) == 1;
+        }));
+        XUnmapWindow(other, popup);
+        XSync(other, False);
+        expectEveryPressReleased(0);
+        popupGot.collect();
+        EXPECT_TRUE(everyPressReleased(popupGot));
+        EXPECT_EQ(popupGot.count(ButtonRelease, Button3), 1);
+    }
+    XDestroyWindow(other, popup);
+    XCloseDisplay(other);
+}
+
+// A stroke cancelled with Escape while the button is still held: the button's release ends nothing at any window,
+// which never had the press. A plain click afterwards is the window's, whole, and nothing came before it.
+TEST_F(ReplayedClickLiveTest, AStrokeCancelledWithEscapeLeavesTheWindowNoRelease) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+    ASSERT_TRUE(pumpUntilHolds([&] { return source->isEscapeGrabbed(); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 60), number(centerY)}));
+    ASSERT_TRUE(pumpUntilHolds([&] { return travelled; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(pumpUntilHolds([&] { return escapesSeen == 1; }));
+    ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+    sendAtOnce([&](Display *display) {
+        XTestFakeButtonEvent(display, Button3, True, CurrentTime);
+        XTestFakeButtonEvent(display, Button3, False, CurrentTime);
+    });
+    expectEveryPressReleased(1);
+    EXPECT_EQ(strokesRun, 0);
+    EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), 0);
 }
 
 // Capture ends while a given-back press is held, or before it has come back from the server: the pipeline stopping
@@ -292,8 +465,9 @@ TEST_P(ReplayedClickEndingTest, StillReleasesTheGivenBackPress) {
         });
         break;
     }
-    // A press that had not come back went to the source's grab, which ended with it: the window gets none.
-    expectEveryPressReleased(ending.beforeItComesBack ? 0 : 1);
+    // A press that had not come back waits in the source's grab with its release behind it: the source gives it back
+    // as it lets go, and the window gets the click whole.
+    expectEveryPressReleased(1);
     if (other) {
         XCloseDisplay(other);
     }

@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace sorvel {
@@ -398,27 +399,35 @@ TEST_F(X11InputEventSourceLiveTest, TheStrokesReleaseEndsTheGrabWhileAnotherButt
     EXPECT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button1) == 1; }));
 }
 
-// Escape, the time-out or a cancel ended the stroke while the button is still held: the source lets go of the
-// pointer and Escape then, and the rest of the press is the desktop's.
-TEST_F(X11InputEventSourceLiveTest, EndingAKeptPressLetsGoOfThePointerAndEscape) {
+// Escape, the time-out or a cancel ended the stroke while the button is still held: the pointer stays the source's
+// until the button comes up, and that release, whose press no window had, reaches none. Escape pressed meanwhile
+// still comes to the handler, which lets it through now that no stroke is drawn; the next press is caught as ever.
+TEST_F(X11InputEventSourceLiveTest, EndingAKeptPressKeepsItsReleaseFromTheWindows) {
+    keyAnswer = GestureEventDisposition::passThrough;
     ASSERT_TRUE(startStandIn());
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
     ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
+    // A drawn stroke: the stand-in gives no click back at its release.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 60), number(centerY)}));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return travelled; }));
     manager.endKeptPress();
-    EXPECT_FALSE(source.isEscapeGrabbed());
-    EXPECT_TRUE(pumpUntil(recorder, [&] { return testing::canGrabPointerAndKeyboard(window.display(), window.id()); }));
     ASSERT_TRUE(
         xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("mouseup"), QStringLiteral("3")}));
     ASSERT_TRUE(pumpUntil(recorder, [&] {
-        return recorder.count(KeyPress, escapeKeycode) == 1 && recorder.count(ButtonRelease, Button3) == 1;
+        return seenCount(Kind::rightMouseUp()) == 1 && recorder.count(KeyPress, escapeKeycode) == 1;
     }));
-    EXPECT_EQ(seenCount(Kind::keyDown(53)), 0);
-    EXPECT_EQ(seenCount(Kind::rightMouseUp()), 0);
+    EXPECT_EQ(seenCount(Kind::keyDown(53)), 1);
+    EXPECT_TRUE(pumpUntil(recorder, [&] { return testing::canGrabPointerAndKeyboard(window.display(), window.id()); }));
 
-    // The next press is caught as ever.
+    // The window gets the next click whole, and nothing of the stroke before it.
     ASSERT_TRUE(rightClick());
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) == 2; }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button3) >= 1; }));
     EXPECT_EQ(seenCount(Kind::rightMouseDown()), 2);
+    ASSERT_FALSE(recorder.events.isEmpty());
+    const auto first = std::find_if(recorder.events.begin(), recorder.events.end(),
+                                    [](const auto &record) { return record.detail == Button3; });
+    ASSERT_NE(first, recorder.events.end());
+    EXPECT_EQ(first->type, ButtonPress);
 }
 
 TEST_F(X11InputEventSourceLiveTest, EscapeHeldByAnotherProgramStaysItsAndStrokesStillWork) {

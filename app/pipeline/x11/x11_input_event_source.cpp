@@ -257,6 +257,10 @@ void X11InputEventSource::tearDown() {
                 // Never leave the posting device with the button held.
                 XTestFakeButtonEvent(display, rightButton, False, CurrentTime);
             }
+            // A press may still be frozen in our grab, unread (a given-back one with its release queued behind it,
+            // or the user's). Let go, the server would hand on the release alone, to a window that never had the
+            // press: the press is given back first, and the window gets both. A no-op when nothing is frozen for us.
+            XAllowEvents(display, ReplayPointer, CurrentTime);
             if (m_holdingPointer) {
                 XUngrabPointer(display, CurrentTime);
             }
@@ -293,6 +297,8 @@ void X11InputEventSource::tearDown() {
     m_escapeGrabbed = false;
     m_holdingPointer = false;
     m_holdingEscape = false;
+    m_keysReadAt.reset();
+    m_pointerReadAt.reset();
     m_syntheticButtonDown = false;
     m_drainPosted = false;
 }
@@ -412,6 +418,10 @@ void X11InputEventSource::drain() {
 bool X11InputEventSource::takeNextEvent(XEvent &event) {
     Display *pointer = m_connection->display();
     Display *keys = m_keyConnection->display();
+    readTheOtherConnectionUpToAStrokesEnd();
+    if (!connectionsUsable()) {
+        return false;
+    }
     const bool pointerQueued = XEventsQueued(pointer, QueuedAlready) > 0;
     const bool keysQueued = XEventsQueued(keys, QueuedAlready) > 0;
     if (!pointerQueued && !keysQueued) {
@@ -420,19 +430,49 @@ bool X11InputEventSource::takeNextEvent(XEvent &event) {
     Display *from = pointerQueued ? pointer : keys;
     if (pointerQueued && keysQueued) {
         // In the server's order, as one connection would have had them: an Escape pressed just before the release
-        // cancels the stroke, one pressed just after it is the application's.
+        // cancels the stroke, one pressed just after it is the application's. An Escape of the release's own
+        // millisecond cancels it too: the times cannot tell which came first, and running the gesture while the
+        // application also gets Escape would do both.
         XEvent pointerHead;
         XEvent keyHead;
         XPeekEvent(pointer, &pointerHead);
         XPeekEvent(keys, &keyHead);
         const auto pointerTime = eventTime(pointerHead);
         const auto keyTime = eventTime(keyHead);
-        if (!keyTime || (pointerTime && isLater(*pointerTime, *keyTime))) {
+        const bool strokeRelease = pointerHead.type == ButtonRelease && pointerHead.xbutton.button == rightButton;
+        if (!keyTime || (pointerTime && isLater(*pointerTime, *keyTime)) ||
+            (strokeRelease && pointerTime && *pointerTime == *keyTime)) {
             from = keys;
         }
     }
     XNextEvent(from, &event);
     return true;
+}
+
+void X11InputEventSource::readTheOtherConnectionUpToAStrokesEnd() {
+    // The server writes the two connections' events apart, and we may read one socket before the other has what the
+    // server sent it first. Where the order decides a stroke's fate, the other connection is read up to now (a round
+    // trip) before the event is weighed: at the release of a stroke that holds Escape, and at an Escape pressed
+    // during a stroke. Once per such event, so a few times per stroke at most.
+    Display *pointer = m_connection->display();
+    Display *keys = m_keyConnection->display();
+    if (m_escapeGrabbed && XEventsQueued(pointer, QueuedAlready) > 0) {
+        XEvent head;
+        XPeekEvent(pointer, &head);
+        if (head.type == ButtonRelease && head.xbutton.button == rightButton && m_keysReadAt != head.xbutton.time) {
+            m_keysReadAt = head.xbutton.time;
+            XSync(keys, False);
+        }
+    }
+    if (m_holdingPointer && m_translation && XEventsQueued(keys, QueuedAlready) > 0) {
+        XEvent head;
+        XPeekEvent(keys, &head);
+        if (head.type == KeyPress && head.xkey.keycode == m_translation->escapeKeycode &&
+            m_pointerReadAt != head.xkey.time) {
+            m_pointerReadAt = head.xkey.time;
+            XSync(pointer, False);
+        }
+    }
 }
 
 void X11InputEventSource::paceMove(XEvent &event) {
@@ -720,6 +760,13 @@ void X11InputEventSource::ungrabEscape() {
 }
 
 void X11InputEventSource::endKeptPress() {
+    // The pointer and Escape stay ours until the button comes up. Let go now, with the button still held, the
+    // release would reach the window under the pointer, which never had the press; kept, it ends the grab here and
+    // reaches nobody. Escape pressed meanwhile still comes here, and the recogniser, with no stroke left, lets it
+    // through; and the watchdog watches on, as for any kept press, should the release never come.
+}
+
+void X11InputEventSource::letGoOfKeptPress() {
     if (!m_holdingPointer || !connectionsUsable()) {
         return;
     }
@@ -765,7 +812,7 @@ void X11InputEventSource::letGoOfStaleGrabs(unsigned long time, bool pointer, bo
 void X11InputEventSource::endStrokeWithoutItsRelease() {
     qWarning("sorvel: the right button was let go without the release reaching the program; it let go of the "
              "pointer and ended the stroke");
-    endKeptPress();
+    letGoOfKeptPress();
     deliverReleaseOfKeptPress();
 }
 
@@ -795,13 +842,22 @@ void X11InputEventSource::postRightClick(pellum::GesturePoint location, foundati
     XTestFakeMotionEvent(display, -1, static_cast<int>(std::lround(location.x)),
                          static_cast<int>(std::lround(location.y)), CurrentTime);
     XTestFakeButtonEvent(display, rightButton, True, CurrentTime);
+    if (hold.count() <= 0) {
+        // The release goes in the same write. Our grab freezes the pointer at the press, so the server queues the
+        // release behind it and hands both on together when the press is given back: the window that takes the
+        // press takes the release in the same breath, before any window can come or go under the pointer, and a
+        // press of the user's made meanwhile waits behind them as a click of its own instead of merging into ours.
+        XTestFakeButtonEvent(display, rightButton, False, CurrentTime);
+    }
     // The server delivers the press (to our grab, when it takes it) while it handles the request above, before it
     // looks at this one: the mark's notice comes after the press on our connection, however late we read either.
     // Only a real press made meanwhile, still frozen waiting for our answer, holds ours back behind the mark; ours
     // then counts as one more real press, which errs towards the recogniser rather than towards a stale entry.
     placeMark(std::move(settled));
-    m_syntheticButtonDown = true;
-    m_syntheticRelease = m_scheduler.schedule(hold, [this] { releaseSyntheticButton(); });
+    if (hold.count() > 0) {
+        m_syntheticButtonDown = true;
+        m_syntheticRelease = m_scheduler.schedule(hold, [this] { releaseSyntheticButton(); });
+    }
 }
 
 void X11InputEventSource::placeMark(std::function<void()> settled) {

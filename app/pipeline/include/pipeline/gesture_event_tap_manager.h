@@ -34,8 +34,11 @@ public:
         friend bool operator==(const SyntheticEvent &, const SyntheticEvent &) = default;
     };
 
-    // Between the replayed press and its release, as a quick real click.
-    static constexpr std::chrono::milliseconds replayedClickHold{50};
+    // Between the replayed press and its release: none, both go out together. While a posted press is held down,
+    // a press of the user's at the server merges into it (the button is down already) and the second click of a
+    // quick double click is lost; and should the window that took the press go away meanwhile, the release would
+    // reach whichever window came under the pointer, without its press.
+    static constexpr std::chrono::milliseconds replayedClickHold{0};
     // The distance (largest of |dx|, |dy|) a drawn stroke must exceed before the recogniser starts a session,
     // with its default thresholds.
     static constexpr double defaultClickSlop = 25;
@@ -52,7 +55,7 @@ public:
     // Appends entries, in order, to the queue of synthetic events that pass unseen.
     void suppressSyntheticEvents(const QList<SyntheticEvent> &events);
 
-    // Gives a right click back to the window at `location`: a press and, `replayedClickHold` later, a release.
+    // Gives a right click back to the window at `location`: a press and its release, together.
     // Only the press comes back through a grabbing source (the window that takes the replayed press also takes the
     // release), so only the press is queued to pass.
     void replayRightClick(pellum::GesturePoint location);
@@ -61,9 +64,12 @@ public:
     void postRightMouseRelease(pellum::GesturePoint location);
     // Whether postRightMouseRelease does anything with this source.
     bool postsRightMouseRelease() const { return m_source->postsRightButtonRelease(); }
-    // The recogniser ended the stroke of the kept press before its release: the source lets go of what it holds
-    // for it at once, before a later press could be kept.
-    void endKeptPress() { m_source->endKeptPress(); }
+    // The recogniser ended the stroke of the kept press before its release (Escape, the time-out, a cancel). The
+    // release that follows is no click to give back, however little the pointer travelled.
+    void endKeptPress() {
+        m_keptPress.reset();
+        m_source->endKeptPress();
+    }
 
     // Called when capture ends on its own (the display went away, the grab was taken), after the manager has
     // returned to idle.

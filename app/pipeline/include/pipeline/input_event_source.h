@@ -32,7 +32,8 @@ public:
     // While paused no new press is caught: every event reaches its window untouched.
     virtual void setPaused(bool paused) = 0;
 
-    // Posts a right click at `location`: the press now, the release after `hold`. The press comes back through
+    // Posts a right click at `location`: the press now, the release after `hold` (zero: in the same breath, so that
+    // nothing can come between them at the server). The press comes back through
     // this source like a real one (the caller recognises it as its own); the release goes straight to the window
     // that took the press.
     //
@@ -44,9 +45,9 @@ public:
                                 std::function<void()> settled) = 0;
     // Posts a right-button release at `location` without a press.
     virtual void postRightButtonRelease(pellum::GesturePoint location) = 0;
-    // The stroke that a kept press began has ended before its release (Escape, the time-out, a cancel): the source
-    // lets go of whatever it holds for it, so that the rest of the press reaches the desktop as if nothing had
-    // caught it. Harmless when no kept press is held.
+    // The stroke that a kept press began has ended before its release (Escape, the time-out, a cancel). A source
+    // whose kept presses never reach a window keeps the press's release from every window: it has no press there.
+    // Harmless when no kept press is held.
     virtual void endKeptPress() {}
     // Whether postRightButtonRelease posts anything. A source whose kept presses never reach a window has no lone
     // release to post; callers then need not spend a turn of the event loop asking for one.

@@ -52,10 +52,11 @@ struct X11EventTranslation;
 // press that is let through goes to its window with everything after it.
 //
 // Every grab has one owner here, and ends on every way a stroke ends: the release ends the pointer's grab and the
-// source lets go of Escape; `endKeptPress` lets go of both when the stroke ends before its release (Escape, the
-// time-out, a cancel); a new press ends what an earlier one held; every press read is answered, also one that
-// shares its millisecond with a press the watchdog gave back; and when the watchdog reports a grab that outlives
-// every button, the source ends a kept press of its own whose release never came, as if it had.
+// source lets go of Escape, also when the stroke ended before its release (Escape, the time-out, a cancel), whose
+// release is swallowed so that no window gets a release without its press; a new press ends what an earlier one
+// held; every press read is answered, also one that shares its millisecond with a press the watchdog gave back; and
+// when the watchdog reports a grab that outlives every button, the source ends a kept press of its own whose release
+// never came, as if it had.
 class X11InputEventSource final : public InputEventSource {
 public:
     struct Options {
@@ -108,6 +109,8 @@ private:
     void drain();
     // Takes the next event of the two connections' queues, the earlier first; false when both are empty.
     bool takeNextEvent(XEvent &event);
+    // Reads the other connection up to now where the order of the two decides how a stroke ends.
+    void readTheOtherConnectionUpToAStrokesEnd();
     void flushAndDrainSoon();
     void handleButtonPress(XEvent &event);
     void handleButtonRelease(XEvent &event);
@@ -136,6 +139,8 @@ private:
     // The kept press's release never came: lets go of the pointer and ends the stroke as if it had, where the pointer
     // was last seen.
     void endStrokeWithoutItsRelease();
+    // Lets go of the pointer and Escape held for the kept press, stamped with its time.
+    void letGoOfKeptPress();
     // Hands the handler a release of the kept press, where the pointer was last seen.
     void deliverReleaseOfKeptPress();
     bool connectionsUsable() const;
@@ -176,6 +181,10 @@ private:
     bool m_holdingPointer = false;
     // The server time of the kept press that holds the pointer; an ungrab stamped with it ends no later grab.
     unsigned long m_keptPressTime = 0;
+    // The server times of the stroke's release and of the Escape press up to which the other connection has been
+    // read.
+    std::optional<unsigned long> m_keysReadAt;
+    std::optional<unsigned long> m_pointerReadAt;
     // A kept Escape press holds the keyboard (until its release), and its server time.
     bool m_holdingEscape = false;
     unsigned long m_keptEscapeTime = 0;
