@@ -350,7 +350,8 @@ TEST_F(WindowListCacheLiveTest, ThePressRightAfterAWindowChangesFindsTheWindowNo
     if (testing_support::windowManagerMinimizes()) {
         cases.push_back({"minimised", overPress, false, [](Changing &window) { return window->minimizeAndWait(); }});
     }
-    if (desktopCount(display) >= 2) {
+    // A tiling manager moves windows between its workspaces with commands of its own, not at a client's request.
+    if (desktopCount(display) >= 2 && qEnvironmentVariable("SORVEL_TEST_WM") != QLatin1String("i3")) {
         cases.push_back({"moved to another workspace", overPress, false, [&](Changing &window) {
                              sendToRoot(window->display(), window->id(), "_NET_WM_DESKTOP", {1, 2});
                              return testing_support::waitForDesktop(
