@@ -4,6 +4,9 @@
 # Busy desktop: another client is worked in while the program has nothing to do with any of it. The client (the
 # probe's target window, given the focus) gets left clicks, wheel notches and typed keys, 20 ms apart, and retitles
 # its window ten times a second for ten seconds (WM_NAME and _NET_WM_NAME, as a terminal or a browser does); then
+# other programs' windows come and go (20 windows mapped and closed, as short-lived dialogs), the focus moves 100
+# times between the client and a second one (a companion window of the probe's), and another program takes the
+# clipboard 100 times, each time from a new connection with a hidden window, as a command-line copy tool does; then
 # nothing happens for ten seconds. For each workload the table gives the voluntary context switches (wake-ups) of
 # the program's GUI thread and of all its threads, its CPU, and the X replies sent to its connections (each a request
 # it waited on), per 100 events (the quiet row per ten seconds, as long as the title changes), beside the same of the
@@ -21,6 +24,11 @@ busy_title_changes=100
 busy_title_interval_ms=100
 busy_quiet_seconds=10
 busy_gap_ms=20
+busy_windows=20
+busy_window_interval_ms=100
+busy_focus_changes=100
+busy_clipboard_changes=100
+busy_change_interval_ms=50
 busy_check_strokes=40
 quick_strokes=${SORVEL_BENCH_QUICK_STROKES:-1000}
 busy_text=
@@ -59,6 +67,9 @@ busy_run() {
     notches) xdotool click --repeat "$busy_notches" --delay "$busy_gap_ms" 5 ;;
     keys) xdotool type --delay "$busy_gap_ms" "$busy_text" ;;
     titles) "$probe" retitle "$target_window" "$busy_title_changes" "$busy_title_interval_ms" ;;
+    windows) "$probe" windows "$busy_windows" "$busy_window_interval_ms" ;;
+    focus) "$probe" focus "$target_window" "$companion_window" "$busy_focus_changes" "$busy_change_interval_ms" ;;
+    clipboard) "$probe" clipboard "$busy_clipboard_changes" "$busy_change_interval_ms" ;;
     quiet) sleep "$busy_quiet_seconds" ;;
     esac
 }
@@ -99,13 +110,18 @@ busy_case() {
     echo "notches $busy_notches $(busy_figures "$pid" notches)"
     echo "keys $busy_keys $(busy_figures "$pid" keys)"
     echo "titles $busy_title_changes $(busy_figures "$pid" titles)"
+    echo "windows $busy_windows $(busy_figures "$pid" windows)"
+    echo "focus $busy_focus_changes $(busy_figures "$pid" focus)"
+    # The focus ends on the client, with the pointer still over it.
+    echo "clipboard $busy_clipboard_changes $(busy_figures "$pid" clipboard)"
     echo "quiet 100 $(busy_figures "$pid" quiet)"
     stop_reply_counter
 }
 
 # Prints the table of busy_case's lines for the program ($2) beside the floor's ($3), titled $1.
 busy_table() {
-    awk -v title="$1" -v gap="$busy_gap_ms" -v interval="$busy_title_interval_ms" -v quiet="$busy_quiet_seconds" '
+    awk -v title="$1" -v gap="$busy_gap_ms" -v interval="$busy_title_interval_ms" -v quiet="$busy_quiet_seconds" \
+        -v window_interval="$busy_window_interval_ms" -v change_interval="$busy_change_interval_ms" '
     function per(value, events) { return value == "-" ? "-" : sprintf("%.1f", value * 100 / events) }
     NR == FNR { floor[$1] = $0; next }
     FNR == 1 {
@@ -119,6 +135,9 @@ busy_table() {
         else if ($1 == "notches") label = sprintf("%d wheel notches, %d ms apart", $2, gap)
         else if ($1 == "keys") label = sprintf("%d keys typed, %d ms apart", $2, gap)
         else if ($1 == "titles") label = sprintf("%d title changes, %d ms apart", $2, interval)
+        else if ($1 == "windows") label = sprintf("%d windows mapped and closed", $2)
+        else if ($1 == "focus") label = sprintf("%d focus changes, %d ms apart", $2, change_interval)
+        else if ($1 == "clipboard") label = sprintf("%d clipboard owners, %d ms apart", $2, change_interval)
         else label = sprintf("nothing for %d s", quiet)
         printf "%-36s %9s %9s %9.2f %9s | %9s %9.2f %9s\n", label, per($3, $2), per($4, $2), $5 * 100 / $2 / 1e6, per($6, $2), per(f[4], f[2]), f[5] * 100 / f[2] / 1e6, per(f[6], f[2])
     }' "$3" "$2"
@@ -146,6 +165,15 @@ target_keys() {
 }
 
 busy_desktop_cases() {
+    # The second client the focus moves to, for the program's cases and the floor's.
+    "$probe" companion >"$work/companion" 2>/dev/null &
+    pids+=($!)
+    for _ in $(seq 1 100); do
+        [[ -s $work/companion ]] && break
+        sleep 0.1
+    done
+    companion_window=$(head -n1 "$work/companion")
+    [[ -n $companion_window ]] || { echo "the companion window did not map" >&2; exit 1; }
     "$probe" wait-grab 30000 >/dev/null &
     local probe_pid=$!
     "$program" >"$work/busy.log" 2>&1 &

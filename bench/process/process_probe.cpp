@@ -10,6 +10,17 @@
 //                            sets the window's title (WM_NAME and _NET_WM_NAME) anew that many times, that far apart,
 //                            as a terminal or a browser does while its content changes
 //   count-replies <pid>      counts the X replies to that process's connections (see reply_counter.h)
+//   companion                maps a small window at the right of the screen, prints its id and keeps it until killed:
+//                            a second client for the focus to move to
+//   windows <count> <interval-ms>
+//                            maps that many windows one after the other, each closed (destroyed) once the window
+//                            manager has mapped it, that far apart, as short-lived dialogs come and go
+//   focus <first> <second> <changes> <interval-ms>
+//                            asks the window manager to activate the two windows in turn, the second first, that many
+//                            times, that far apart (an even count ends on the first)
+//   clipboard <changes> <interval-ms>
+//                            takes the clipboard that many times, each time from a new connection with a hidden
+//                            window, closing the previous one, as a command-line copy tool does on every copy
 #include "floor_grab.h"
 #include "reply_counter.h"
 
@@ -194,13 +205,108 @@ int retitle(Display *display, Window window, long changes, long intervalMs) {
     return 0;
 }
 
+Window makeClientWindow(Display *display, int x, int y, int width, int height, const char *name) {
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, width, height, 0,
+                                              BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, name);
+    XClassHint hint{const_cast<char *>(name), const_cast<char *>("SorvelBenchmarkClient")};
+    XSetClassHint(display, window, &hint);
+    const long pid = getpid();
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
+    return window;
+}
+
+// Maps the window and waits until the window manager has let it be mapped.
+void mapAndWait(Display *display, Window window) {
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    XEvent event;
+    do {
+        XWindowEvent(display, window, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+}
+
+int companion(Display *display) {
+    const Window window = makeClientWindow(display, 1500, 100, 380, 300, "sorvel-benchmark-companion");
+    mapAndWait(display, window);
+    std::printf("%lu\n", window);
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+
+int mapAndCloseWindows(Display *display, long count, long intervalMs) {
+    for (long index = 0; index < count; ++index) {
+        const std::string name = "sorvel-benchmark-window-" + std::to_string(index);
+        const Window window = makeClientWindow(display, 1500, 500, 300, 200, name.c_str());
+        mapAndWait(display, window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+    }
+    return 0;
+}
+
+int alternateFocus(Display *display, Window first, Window second, long changes, long intervalMs) {
+    const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    auto next = std::chrono::steady_clock::now();
+    for (long change = 0; change < changes; ++change) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = change % 2 == 0 ? second : first;
+        event.xclient.message_type = activeWindow;
+        event.xclient.format = 32;
+        // From a pager: a window manager obeys those without weighing the request against the user's activity.
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XFlush(display);
+        next += std::chrono::milliseconds(intervalMs);
+        std::this_thread::sleep_until(next);
+    }
+    XSync(display, False);
+    return 0;
+}
+
+int takeClipboard(long changes, long intervalMs) {
+    Display *previous = nullptr;
+    auto next = std::chrono::steady_clock::now();
+    for (long change = 0; change < changes; ++change) {
+        Display *owner = XOpenDisplay(nullptr);
+        if (!owner) {
+            std::fprintf(stderr, "cannot open the display\n");
+            return 1;
+        }
+        const Window window = XCreateSimpleWindow(owner, DefaultRootWindow(owner), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(owner, XInternAtom(owner, "CLIPBOARD", False), window, CurrentTime);
+        XSync(owner, False);
+        if (previous) {
+            XCloseDisplay(previous);
+        }
+        previous = owner;
+        next += std::chrono::milliseconds(intervalMs);
+        std::this_thread::sleep_until(next);
+    }
+    if (previous) {
+        XCloseDisplay(previous);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s wait-grab <timeout-ms> | target | close-windows <pid> | retitle <window> <changes> "
-                     "<interval-ms> | count-replies <pid>\n",
+                     "<interval-ms> | count-replies <pid> | companion | windows <count> <interval-ms> | focus <first> "
+                     "<second> <changes> <interval-ms> | clipboard <changes> <interval-ms>\n",
                      argv[0]);
         return 2;
     }
@@ -220,6 +326,15 @@ int main(int argc, char **argv) {
     } else if (command == "retitle" && argc == 5) {
         result = retitle(display, std::strtoul(argv[2], nullptr, 0), std::strtol(argv[3], nullptr, 10),
                          std::strtol(argv[4], nullptr, 10));
+    } else if (command == "companion") {
+        result = companion(display);
+    } else if (command == "windows" && argc == 4) {
+        result = mapAndCloseWindows(display, std::strtol(argv[2], nullptr, 10), std::strtol(argv[3], nullptr, 10));
+    } else if (command == "focus" && argc == 6) {
+        result = alternateFocus(display, std::strtoul(argv[2], nullptr, 0), std::strtoul(argv[3], nullptr, 0),
+                                std::strtol(argv[4], nullptr, 10), std::strtol(argv[5], nullptr, 10));
+    } else if (command == "clipboard" && argc == 4) {
+        result = takeClipboard(std::strtol(argv[2], nullptr, 10), std::strtol(argv[3], nullptr, 10));
     } else if (command == "count-replies" && argc == 3) {
         result = floorgesture::countReplies(display, static_cast<pid_t>(std::strtol(argv[2], nullptr, 10)));
     }

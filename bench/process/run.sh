@@ -29,8 +29,9 @@
 # (SORVEL_BENCH_FLICKS sets how many): how many the program recognised.
 #
 # Last, after that summary, a table per case: the busy desktop (clicks, wheel notches, keys and title changes in
-# another client, with the main window shown and closed: wake-ups, CPU and X replies per 100 events beside the
-# floor's) and 1,000 quick strokes under a CPU hog (SORVEL_BENCH_QUICK_STROKES); see busy_desktop.sh.
+# another client, other programs' windows mapped and closed, focus and clipboard changes, with the main window shown
+# and closed: wake-ups, CPU and X replies per 100 events beside the floor's) and 1,000 quick strokes under a CPU hog
+# (SORVEL_BENCH_QUICK_STROKES); see busy_desktop.sh.
 set -euo pipefail
 build=$(cd "${1:?release build directory}" && pwd)
 strokes=${2:-50}

@@ -75,12 +75,11 @@ RecognitionPipeline::RecognitionPipeline(Services services)
 
     m_applicationQuery = std::make_shared<runtime::WorkspaceApplicationQuery>(m_services.workspace);
     m_frontmostQuery = std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(m_services.workspace);
-    // The press waits for the hit test with the pointer frozen: the list comes from memory, kept current by the
-    // desktop's change reports.
+    // The list is read at the first press after the desktop reported a change, never for the change itself: other
+    // programs' windows come, go and are raised all day, and cost nothing until the user presses.
     constexpr tavlo::WindowListOptions hitTestOptions =
         tavlo::WindowListOption::onScreenOnly | tavlo::WindowListOption::excludeDesktopElements;
-    m_windowList = std::make_shared<WindowListCache>(m_services.windowListProvider, m_services.scheduler);
-    m_windowList->keep(hitTestOptions, 0);
+    m_windowList = std::make_shared<WindowListCache>(m_services.windowListProvider);
     const std::weak_ptr<WindowListCache> windowList = m_windowList;
     const bool windowsWatched =
         m_services.windowChanges && m_services.windowChanges->start([windowList](bool watching) {
@@ -165,11 +164,6 @@ RecognitionPipeline::RecognitionPipeline(Services services)
 
     if (m_accessibilityStatus->answered) {
         firstAccessibilityStatusArrived();
-    }
-    if (windowsWatched) {
-        // The first reading, on the loop's first turn, after the start asked for above: the grab needs no window
-        // list, and strokes are caught the sooner. A press read before it has the list read for it.
-        m_windowList->windowsChanged();
     }
 }
 

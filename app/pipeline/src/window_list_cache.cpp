@@ -11,9 +11,8 @@ namespace {
 constexpr std::size_t maximumKeys = 4;
 } // namespace
 
-WindowListCache::WindowListCache(std::shared_ptr<const tavlo::WindowListProvider> source,
-                                 foundation::Scheduler &scheduler)
-    : m_source(std::move(source)), m_scheduler(scheduler) {}
+WindowListCache::WindowListCache(std::shared_ptr<const tavlo::WindowListProvider> source)
+    : m_source(std::move(source)) {}
 
 std::optional<QList<tavlo::WindowListEntry>> WindowListCache::list(tavlo::WindowListOptions options, quint32 id) const {
     QMutexLocker lock(&m_mutex);
@@ -35,14 +34,6 @@ std::optional<QList<tavlo::WindowListEntry>> WindowListCache::list(tavlo::Window
     return list;
 }
 
-void WindowListCache::keep(tavlo::WindowListOptions options, quint32 id) {
-    QMutexLocker lock(&m_mutex);
-    if (std::none_of(m_entries.begin(), m_entries.end(),
-                     [&](const Entry &entry) { return entry.options == options && entry.id == id; })) {
-        m_entries.push_back({options, id, std::nullopt, false});
-    }
-}
-
 void WindowListCache::startTrusting() {
     QMutexLocker lock(&m_mutex);
     m_trusted = true;
@@ -52,31 +43,12 @@ void WindowListCache::stopTrusting() {
     QMutexLocker lock(&m_mutex);
     m_trusted = false;
     m_entries.clear();
-    m_refresh.cancel();
 }
 
 void WindowListCache::windowsChanged() {
-    {
-        QMutexLocker lock(&m_mutex);
-        for (auto &entry : m_entries) {
-            entry.fresh = false;
-        }
-    }
-    if (m_refresh.isPending()) {
-        return;
-    }
-    const auto now = m_scheduler.now();
-    const auto delay = m_lastRefresh && *m_lastRefresh + refreshInterval > now ? *m_lastRefresh + refreshInterval - now
-                                                                               : foundation::Duration::zero();
-    m_refresh = m_scheduler.schedule(delay, [this] { refresh(); });
-}
-
-void WindowListCache::refresh() {
-    m_lastRefresh = m_scheduler.now();
     QMutexLocker lock(&m_mutex);
     for (auto &entry : m_entries) {
-        entry.list = m_source->list(entry.options, entry.id);
-        entry.fresh = m_trusted;
+        entry.fresh = false;
     }
 }
 

@@ -331,27 +331,39 @@ TEST_F(RecognitionPipelineTest, AStrokeEndedBeforeItsReleaseLetsGoOfTheKeptPress
     }
 }
 
-TEST_F(RecognitionPipelineTest, PressesAreDecidedFromTheWindowListReadWhenWindowsLastChanged) {
+// Other programs change their windows all day: the list is read at the first press after a change, once however many
+// changes came, and never for a change itself.
+TEST_F(RecognitionPipelineTest, TheWindowListIsReadAtTheFirstPressAfterWindowsChangedAndNeverForTheChange) {
     windowChanges = std::make_shared<sorvel::testing::FakeWindowChangeWatcher>();
     build();
     scheduler.advance(1s);
-    const int readAhead = windowList->calls();
-    EXPECT_EQ(readAhead, 1);
-    for (int stroke = 0; stroke < 3; ++stroke) {
+    EXPECT_EQ(windowList->calls(), 0);
+    const auto stroke = [&] {
         beginStrokeLeft();
         send(Kind::rightMouseUp(), 20, 100);
         scheduler.runPending();
+    };
+    for (int round = 0; round < 3; ++round) {
+        stroke();
     }
-    EXPECT_EQ(windowList->calls(), readAhead);
+    EXPECT_EQ(windowList->calls(), 1);
     EXPECT_EQ(desktop.keys->strokes.size(), 3);
 
-    // A change is read ahead of the next press; once the watcher gives up, every press reads the list.
-    windowChanges->report();
-    scheduler.advance(1s);
-    EXPECT_EQ(windowList->calls(), readAhead + 1);
+    for (int change = 0; change < 100; ++change) {
+        windowChanges->report();
+        scheduler.advance(50ms);
+    }
+    EXPECT_EQ(windowList->calls(), 1);
+    stroke();
+    stroke();
+    EXPECT_EQ(windowList->calls(), 2);
+
+    // Once the watcher gives up, every press reads the list.
     windowChanges->report(false);
-    send(Kind::rightMouseDown(), 100, 100);
-    EXPECT_GT(windowList->calls(), readAhead + 1);
+    stroke();
+    stroke();
+    EXPECT_EQ(windowList->calls(), 4);
+    EXPECT_EQ(desktop.keys->strokes.size(), 7);
 }
 
 // Whether the window under the press is already in front is the watcher's answer while it can tell; only when it

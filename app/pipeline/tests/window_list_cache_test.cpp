@@ -1,6 +1,5 @@
 #include "pipeline/window_list_cache.h"
 
-#include "foundation/manual_scheduler.h"
 #include "tavlo/testing/window_list_doubles.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +20,8 @@ QList<tavlo::WindowListEntry> windows(quint32 number) {
 }
 
 struct WindowListCacheTest : ::testing::Test {
-    foundation::ManualScheduler scheduler;
     std::shared_ptr<FakeWindowListProvider> source = std::make_shared<FakeWindowListProvider>(windows(1));
-    WindowListCache cache{source, scheduler};
+    WindowListCache cache{source};
 };
 
 TEST_F(WindowListCacheTest, WithoutChangeReportsEveryCallReadsTheSource) {
@@ -33,46 +31,26 @@ TEST_F(WindowListCacheTest, WithoutChangeReportsEveryCallReadsTheSource) {
     EXPECT_EQ(source->calls(), 2);
 }
 
-TEST_F(WindowListCacheTest, ATrustedListIsReadAheadAndAnsweredFromMemoryUntilWindowsChange) {
-    cache.keep(onScreen, 0);
+TEST_F(WindowListCacheTest, ATrustedListIsReadWhenAskedForAfterAChangeAndAnsweredFromMemoryUntilTheNext) {
     cache.startTrusting();
-    cache.windowsChanged();
-    scheduler.runPending();
-    ASSERT_EQ(source->calls(), 1);
-
+    EXPECT_EQ(source->calls(), 0);
+    EXPECT_EQ(cache.list(onScreen, 0), windows(1));
     source->setEntries(windows(2));
     EXPECT_EQ(cache.list(onScreen, 0), windows(1));
     EXPECT_EQ(source->calls(), 1);
 
-    // A change reported: the list asked for before the refresh is read live, the refresh reads it again.
-    cache.windowsChanged();
+    // A window dragged across the screen, a hundred changes: nothing is read until someone asks, then once.
+    for (int change = 0; change < 100; ++change) {
+        cache.windowsChanged();
+    }
+    EXPECT_EQ(source->calls(), 1);
     EXPECT_EQ(cache.list(onScreen, 0), windows(2));
-    source->setEntries(windows(3));
-    scheduler.advance(WindowListCache::refreshInterval);
-    EXPECT_EQ(cache.list(onScreen, 0), windows(3));
-    EXPECT_EQ(source->calls(), 3);
+    EXPECT_EQ(cache.list(onScreen, 0), windows(2));
+    EXPECT_EQ(source->calls(), 2);
 
     // Other options are a list of their own.
-    EXPECT_EQ(cache.list(tavlo::WindowListOption::all, 0), windows(3));
-    EXPECT_EQ(source->calls(), 4);
-}
-
-TEST_F(WindowListCacheTest, ChangesThatKeepComingAreReadAtMostOncePerInterval) {
-    cache.keep(onScreen, 0);
-    cache.startTrusting();
-    // A window dragged across the screen: a change every 10 ms for a second.
-    for (int step = 0; step < 100; ++step) {
-        cache.windowsChanged();
-        scheduler.advance(std::chrono::milliseconds(10));
-    }
-    scheduler.advance(WindowListCache::refreshInterval);
-    EXPECT_GE(source->calls(), 9);
-    EXPECT_LE(source->calls(), 11);
-    // The last change was read.
-    source->setEntries(windows(2));
-    cache.windowsChanged();
-    scheduler.advance(WindowListCache::refreshInterval);
-    EXPECT_EQ(cache.list(onScreen, 0), windows(2));
+    EXPECT_EQ(cache.list(tavlo::WindowListOption::all, 0), windows(2));
+    EXPECT_EQ(source->calls(), 3);
 }
 
 TEST_F(WindowListCacheTest, AnUnavailableListIsKeptAsUnavailableUntilTheNextChange) {
@@ -88,10 +66,7 @@ TEST_F(WindowListCacheTest, AnUnavailableListIsKeptAsUnavailableUntilTheNextChan
 TEST_F(WindowListCacheTest, OnceChangesAreNoLongerReportedNothingIsAnsweredFromMemory) {
     cache.startTrusting();
     cache.list(onScreen, 0);
-    cache.windowsChanged();
     cache.stopTrusting();
-    scheduler.advance(WindowListCache::refreshInterval);
-    EXPECT_EQ(source->calls(), 1);
     source->setEntries(windows(2));
     EXPECT_EQ(cache.list(onScreen, 0), windows(2));
     EXPECT_EQ(cache.list(onScreen, 0), windows(2));

@@ -46,7 +46,9 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     // One round trip for all of them.
     XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
     m_activeWindowAtom = atoms.back();
+    m_clientListAtom = atoms[1];
     m_watched.clear();
+    m_neverMapped.clear();
     m_listedWindowsChanged = true;
     m_listsChanged = false;
     m_handler = std::move(handler);
@@ -56,20 +58,28 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     m_connection->flush();
     m_notifier = std::make_unique<QSocketNotifier>(m_connection->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
-    m_rootSubscription = m_rootProperties->subscribe(
-        m_notifier.get(), QList<unsigned long>(atoms.begin(), atoms.end() - 1),
-        [this](const x11support::RootPropertyMonitor::Report &report) { rootListsChanged(report.lost); });
+    m_rootSubscription =
+        m_rootProperties->subscribe(m_notifier.get(), QList<unsigned long>(atoms.begin(), atoms.end() - 1),
+                                    [this](const x11support::RootPropertyMonitor::Report &report) {
+                                        QList<unsigned long> properties;
+                                        for (const auto &change : report.changes) {
+                                            properties.append(change.property);
+                                        }
+                                        rootListsChanged(properties, report.first, report.lost);
+                                    });
     drain();
     return true;
 }
 
-void X11WindowChangeWatcher::rootListsChanged(bool lost) {
+void X11WindowChangeWatcher::rootListsChanged(const QList<unsigned long> &properties, bool first, bool lost) {
     if (lost) {
         stopBroken();
         return;
     }
     m_listsChanged = true;
-    m_listedWindowsChanged = true;
+    // Only a new client list brings windows to watch: the stacking list changes at every raise, as the focus moves
+    // between windows, and reading the client list for that would cost a round trip each time.
+    m_listedWindowsChanged = m_listedWindowsChanged || first || properties.contains(m_clientListAtom);
     drain();
 }
 
@@ -98,12 +108,19 @@ void X11WindowChangeWatcher::drain() {
         case CreateNotify:
             if (event.xcreatewindow.override_redirect) {
                 m_unmanaged.insert(event.xcreatewindow.window);
+            } else {
+                m_neverMapped.insert(event.xcreatewindow.window);
             }
             break;
-        case DestroyNotify:
-            changed = m_unmanaged.erase(event.xdestroywindow.window) == 0 || changed;
-            m_watched.erase(event.xdestroywindow.window);
+        case DestroyNotify: {
+            const unsigned long window = event.xdestroywindow.window;
+            const bool listed = m_watched.erase(window) > 0;
+            const bool bypassed = m_unmanaged.erase(window) > 0;
+            const bool neverShown = m_neverMapped.erase(window) > 0;
+            // A window that existed before the start may have been shown: only those known not to count for nothing.
+            changed = changed || listed || !(bypassed || neverShown);
             break;
+        }
         case UnmapNotify:
             changed = !m_unmanaged.contains(event.xunmap.window) || changed;
             break;
@@ -114,13 +131,19 @@ void X11WindowChangeWatcher::drain() {
             const unsigned long window = event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
             if (bypass) {
                 m_unmanaged.insert(window);
+            } else if (event.type == ConfigureNotify && m_neverMapped.contains(window)) {
+                // Moving a window that is not shown changes nothing on the screen.
+                m_unmanaged.erase(window);
             } else {
                 m_unmanaged.erase(window);
+                m_neverMapped.erase(window);
                 changed = true;
             }
             break;
         }
         case ReparentNotify:
+            // Taken into a frame by the manager: its comings and goings count from now on.
+            m_neverMapped.erase(event.xreparent.window);
             // A listed window put into another frame: that frame is watched from now on.
             m_listedWindowsChanged = m_listedWindowsChanged || m_watched.erase(event.xreparent.window) > 0;
             changed = true;

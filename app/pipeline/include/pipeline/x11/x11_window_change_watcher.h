@@ -3,6 +3,7 @@
 #include "pipeline/window_change_watching.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cstdint>
 #include <memory>
@@ -28,8 +29,9 @@ namespace sorvel {
 // with each frame the manager put around it: a manager may move or resize a client inside a frame that stays put, or
 // reparent it. The listed windows' own properties are not watched: other programs change them all the time (titles),
 // and each change would wake the program for nothing it shows. Windows that bypass the manager (menus, tooltips, our
-// own stroke overlay) are never in a window list, so their comings and goings are not reported. The active window is
-// the monitor's, read as each change is announced.
+// own stroke overlay) are never in a window list, so their comings and goings are not reported; nor are those of
+// windows made and destroyed without ever being shown (a clipboard owner's hidden window, made anew at each copy by
+// some tools). The active window is the monitor's, read as each change is announced.
 class X11WindowChangeWatcher final : public WindowChangeWatching {
 public:
     // Empty: $DISPLAY. Without a monitor, it starts one of its own.
@@ -48,7 +50,7 @@ public:
 
 private:
     void drain();
-    void rootListsChanged(bool lost);
+    void rootListsChanged(const QList<unsigned long> &properties, bool first, bool lost);
     // Stops watching a server that is gone and tells the handler.
     void stopBroken();
     // Starts watching the listed windows not yet watched (and the frames of those reparented since).
@@ -65,12 +67,15 @@ private:
     std::unique_ptr<x11support::RootPropertySubscription> m_rootSubscription;
     Handler m_handler;
     unsigned long m_activeWindowAtom = 0;
+    unsigned long m_clientListAtom = 0;
     // A root list property changed value since the last drain. A window manager may write a list again with the
     // same windows in it (mutter does whenever a window that bypasses it maps, our stroke overlay among them): the
     // monitor does not report that.
     bool m_listsChanged = false;
     // Windows seen with override-redirect set.
     std::unordered_set<unsigned long> m_unmanaged;
+    // The root's children made since the start and not mapped yet: their destruction changes no list.
+    std::unordered_set<unsigned long> m_neverMapped;
     // The listed windows watched (with their frames).
     std::unordered_set<unsigned long> m_watched;
     // The list or a watched window's parent changed since the last look at them.
