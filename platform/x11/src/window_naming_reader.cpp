@@ -1,5 +1,7 @@
 #include "x11support/window_naming_reader.h"
 
+#include <QList>
+
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
