@@ -230,7 +230,7 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
             auto window = hitTest->hitTest(tavlo::Point{point.x, point.y});
             // Some clients name their application only after the window is mapped, or rename it, and nothing
             // announces that short of following every window's properties (titles too). The one window pressed on is
-            // asked instead, in one round trip; the list is walked again only when its application changed.
+            // asked instead, in one round trip; the list is walked again only when what names it changed.
             const auto pressed = window.snapshot() ? window.snapshot()->id : std::nullopt;
             if (pressed && workspace.refreshApplicationOfWindow(*pressed)) {
                 window = hitTest->hitTest(tavlo::Point{point.x, point.y});
