@@ -15,6 +15,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace sorvel::runtime;
 
@@ -193,6 +194,71 @@ TEST(X11WorkspaceLive, WindowsAreMatchedToTheDesktopFileTheApplicationWasAddedFr
     EXPECT_TRUE(find(listed, QStringLiteral("org.sorvel.test.Editor")));
     // Neither shows up a second time under its class.
     EXPECT_FALSE(find(listed, QStringLiteral("Editor")));
+}
+
+// Some clients set their class only after the window is mapped, or change it. Nothing announces it; asked again for
+// the window, the workspace names it by what it says now, among the running applications too.
+TEST(X11WorkspaceLive, AWindowNamedAfterItWasMappedIsNamedByWhatItSaysWhenAskedAgain) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("org.sorvel.test.Late.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Late Probe\nExec=late\nStartupWMClass=SorvelLate\n");
+    writeEntry(data, QStringLiteral("org.sorvel.test.Later.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Later Probe\nExec=later\nStartupWMClass=SorvelLater\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    auto workspace = X11Workspace::open(catalog);
+    ASSERT_TRUE(workspace);
+    foundation::QtScheduler scheduler;
+    RunningApplicationCenter center(*workspace, scheduler);
+    Collected launches(center.launchEvents());
+    Collected terminations(center.terminationEvents());
+
+    testing_support::X11TestWindow window(QRect(100, 100, 200, 150), "", "", QStringLiteral("Late"), 61005);
+    ASSERT_TRUE(window.showAndWaitUntilManaged());
+    const auto named = [&]() -> std::optional<ApplicationInfo> {
+        QCoreApplication::processEvents();
+        return workspace->applicationOfWindow(window.id());
+    };
+    // Listed, as an application without a name.
+    ASSERT_TRUE(spinUntil([&] { return named().has_value(); }));
+    EXPECT_EQ(named()->bundleIdentifier, std::nullopt);
+    EXPECT_FALSE(workspace->refreshApplicationOfWindow(window.id()));
+    // In front, so that the front application is seen to follow as well.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                            QString::number(window.id())}),
+              0);
+    ASSERT_TRUE(spinUntil([&] {
+        const auto frontmost = workspace->frontmostApplication();
+        return frontmost && frontmost->processIdentifier == 61005;
+    }));
+
+    const auto setClass = [&](QByteArray instance, QByteArray className) {
+        XClassHint hint{instance.data(), className.data()};
+        XSetClassHint(window.display(), window.id(), &hint);
+        XSync(window.display(), False);
+    };
+    const QString lateId = QStringLiteral("org.sorvel.test.Late");
+    const QString laterId = QStringLiteral("org.sorvel.test.Later");
+    setClass("late", "SorvelLate");
+    EXPECT_TRUE(workspace->refreshApplicationOfWindow(window.id()));
+    EXPECT_EQ(named(), (ApplicationInfo{61005, lateId, QStringLiteral("Late Probe"), false,
+                                        ApplicationActivationPolicy::regular}));
+    EXPECT_TRUE(find(workspace->runningApplications(), lateId));
+    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, lateId);
+    // Unchanged since: nothing to do.
+    EXPECT_FALSE(workspace->refreshApplicationOfWindow(window.id()));
+    ASSERT_TRUE(spinUntil([&] { return launches.has(lateId); }));
+
+    // From one application to another: the first had no other window, so it ended.
+    setClass("later", "SorvelLater");
+    EXPECT_TRUE(workspace->refreshApplicationOfWindow(window.id()));
+    EXPECT_EQ(named()->bundleIdentifier, laterId);
+    EXPECT_FALSE(find(workspace->runningApplications(), lateId));
+    EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, laterId);
+    ASSERT_TRUE(spinUntil([&] { return launches.has(laterId) && terminations.has(lateId); }));
+    EXPECT_FALSE(terminations.has(laterId));
+
+    // A window the desktop does not list is not the workspace's to name.
+    EXPECT_FALSE(workspace->refreshApplicationOfWindow(0x3fffffe));
 }
 
 // The import sheet and the action editor ask whether an application is installed: one installed or removed while

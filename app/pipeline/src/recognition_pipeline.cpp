@@ -213,8 +213,8 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         return PipelinePolicy::frontmostBundleIdentifier(*query);
     };
     configuration.environment.bundleIdentifierForGestureStart =
-        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch,
-         watcher = m_services.windowChanges](const pellum::GesturePoint &point) {
+        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch, watcher = m_services.windowChanges,
+         &workspace = m_services.workspace](const pellum::GesturePoint &point) {
             // A change the desktop announced that the event loop has not read yet must count: the user pressed over
             // what the screen shows now.
             if (watcher) {
@@ -222,6 +222,13 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
             }
             // The stroke belongs to the window under this point: it comes forward before the gesture runs.
             auto window = hitTest->hitTest(tavlo::Point{point.x, point.y});
+            // Some clients name their application only after the window is mapped, or rename it, and nothing
+            // announces that short of following every window's properties (titles too). The one window pressed on is
+            // asked instead, in one round trip; the list is walked again only when what names it changed.
+            const auto pressed = window.snapshot() ? window.snapshot()->id : std::nullopt;
+            if (pressed && workspace.refreshApplicationOfWindow(*pressed)) {
+                window = hitTest->hitTest(tavlo::Point{point.x, point.y});
+            }
             auto application = PipelinePolicy::applicationOf(window);
             dispatch->pressedOver(std::move(window));
             return application;

@@ -334,6 +334,49 @@ TEST_F(RecognitionPipelineLiveTest, AWindowThatNamesNoApplicationComesForwardAnd
     EXPECT_EQ(clientRecorder.count(KeyPress, bracketRight) + unnamedRecorder.count(KeyPress, bracketRight), 0);
 }
 
+// Some clients set their class only after the window is mapped, or change it; nothing announces it. A stroke over
+// such a window is the application's it names at the press: first none (the global gestures), then the client's,
+// then the other client's.
+TEST_F(RecognitionPipelineLiveTest, AWindowThatNamesItsApplicationAfterItIsMappedGetsThatApplicationsGestures) {
+    ASSERT_NO_FATAL_FAILURE(giveEachClientItsOwnLeftStroke());
+    testing_support::X11TestWindow late{QRect(760, 100, 400, 300), "", "", QStringLiteral("Late"), getpid()};
+    ASSERT_TRUE(late.showAndWaitUntilManaged());
+    testing::X11EventRecorder lateRecorder{late};
+    // Described by the workspace while it has no class: otherwise a late description would name it anyway.
+    ASSERT_TRUE(pumpUntil(lateRecorder, [&] { return live.workspace->applicationOfWindow(late.id()).has_value(); }));
+    ASSERT_EQ(live.workspace->applicationOfWindow(late.id())->bundleIdentifier, std::nullopt);
+    const auto setClass = [&](QByteArray instance, QByteArray className) {
+        XClassHint hint{instance.data(), className.data()};
+        XSetClassHint(late.display(), late.id(), &hint);
+        XSync(late.display(), False);
+    };
+
+    focus(client);
+    centerX = lateRecorder.rootX() + 200;
+    centerY = lateRecorder.rootY() + 150;
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(lateRecorder, [&] { return keyPresses(lateRecorder, backKey, Mod1Mask) == 1; }));
+
+    setClass("sorvel-pipeline-client", "SorvelPipelineClient");
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(lateRecorder, [&] { return keyPresses(lateRecorder, bracketRight, ControlMask) == 1; }));
+
+    setClass("sorvel-other-client", "SorvelOtherClient");
+    ASSERT_TRUE(beginStrokeLeft());
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(pumpUntil(lateRecorder, [&] { return keyPresses(lateRecorder, bracketLeft, ControlMask) == 1; }));
+
+    ASSERT_TRUE(settle(clientRecorder));
+    lateRecorder.collect();
+    EXPECT_EQ(keyPresses(lateRecorder, backKey, Mod1Mask), 1);
+    EXPECT_EQ(keyPresses(lateRecorder, bracketRight, ControlMask), 1);
+    EXPECT_EQ(keyPresses(clientRecorder, backKey, Mod1Mask) + clientRecorder.count(KeyPress, bracketRight) +
+                  clientRecorder.count(KeyPress, bracketLeft),
+              0);
+}
+
 // A window kept above the one with the focus (a dialog, floating over tiled windows on a tiling desktop) is the one a
 // stroke drawn over it belongs to.
 TEST_F(RecognitionPipelineLiveTest, AWindowFloatingAboveTheFocusedOneGetsTheKeysOfAStrokeOverIt) {

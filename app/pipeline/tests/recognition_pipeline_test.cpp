@@ -403,6 +403,35 @@ TEST_F(RecognitionPipelineTest, TheWindowInFrontIsTheWatchersAnswerAndTheDesktop
     EXPECT_EQ(desktop.keys->strokes.size(), 3);
 }
 
+// A client may name its application only after its window is mapped. The press asks again about the one window it
+// lands on, and that window's application as it is now decides the stroke.
+TEST_F(RecognitionPipelineTest, TheWindowUnderThePressIsAskedForTheApplicationItNamesNow) {
+    const QString lateId = QStringLiteral("org.example.Late");
+    ASSERT_TRUE(apps->add(AppInfo{lateId, QStringLiteral("Late"), true, RequiredModifierKeys::none()}));
+    ASSERT_TRUE(gestures->add(GestureInfo::make(
+        QStringLiteral("Late's"), {pellum::GestureDirection::left},
+        {GestureAction::core(ordane::Action::keyboardShortcut(QStringLiteral("⌘]")))}, GestureScope::app(lateId))));
+    tavlo::testing::WindowEntrySpec under;
+    under.bounds = tavlo::Rect{0, 0, 400, 400};
+    under.number = 7;
+    under.ownerPID = 70;
+    windowList->setEntries(QList<tavlo::WindowListEntry>{under.entry()});
+    workspace.setWindowApplication(7, runtime::testing::makeApplication(70, std::nullopt));
+    build();
+    const auto strokeKey = [&] {
+        beginStrokeLeft();
+        send(Kind::rightMouseUp(), 20, 100);
+        scheduler.advance(100ms);
+        return desktop.keys->strokes.isEmpty() ? std::optional<quint16>() : desktop.keys->strokes.last().keyCode;
+    };
+
+    // Unnamed: the seeded Back gesture, Alt+Left.
+    EXPECT_EQ(strokeKey(), quint16(123));
+    workspace.renameWindow(7, runtime::testing::makeApplication(70, lateId));
+    EXPECT_EQ(strokeKey(), quint16(30));
+    EXPECT_EQ(workspace.refreshedWindows(), (QList<quint64>{7, 7}));
+}
+
 TEST_F(RecognitionPipelineTest, AMatchedGestureRunsItsActionsThroughTheExecutor) {
     ASSERT_TRUE(gestures->add(GestureInfo::make(QStringLiteral("Toggle"), {pellum::GestureDirection::down},
                                                 {GestureAction::custom(QStringLiteral("toggleGestureRecognition"))},

@@ -39,6 +39,15 @@ public:
         Q_UNUSED(window);
         return std::nullopt;
     }
+    // Reads again what a listed window names its application with, as its client has it now: some clients set
+    // their class only after the window is mapped, or change it later, and nothing else tells. True when it names
+    // itself otherwise than when it was described: it is described anew, and the answers above and the observers
+    // follow at once. It waits for the desktop's answer: made for the one window a press lands on, not for every
+    // window.
+    virtual bool refreshApplicationOfWindow(quint64 window) {
+        Q_UNUSED(window);
+        return false;
+    }
 
     foundation::ObservationToken observe(Event event, Observer observer);
 

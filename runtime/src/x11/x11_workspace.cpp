@@ -5,6 +5,7 @@
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
 #include "x11support/root_property_monitor.h"
+#include "x11support/window_naming_reader.h"
 #include "x11support/window_properties.h"
 
 #include <QObject>
@@ -25,16 +26,18 @@ std::unique_ptr<X11Workspace> X11Workspace::open(desktopentries::DesktopEntryCat
     if (!connection || !rootProperties) {
         return nullptr;
     }
-    return std::unique_ptr<X11Workspace>(new X11Workspace(std::move(connection), std::move(rootProperties), catalog));
+    return std::unique_ptr<X11Workspace>(new X11Workspace(std::move(connection), std::move(rootProperties), catalog,
+                                                          x11support::WindowNamingReader::open(displayName)));
 }
 
 X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connection,
                            std::shared_ptr<x11support::RootPropertyMonitor> rootProperties,
-                           desktopentries::DesktopEntryCatalog &catalog)
+                           desktopentries::DesktopEntryCatalog &catalog,
+                           std::unique_ptr<x11support::WindowNamingReader> namingReader)
     : m_connection(std::move(connection)), m_atoms(std::make_unique<x11support::Atoms>(m_connection->display())),
       m_properties(std::make_unique<x11support::WindowProperties>(m_connection->display(), *m_atoms)),
       m_catalog(catalog), m_resolver(catalog), m_rootProperties(std::move(rootProperties)),
-      m_reportContext(std::make_unique<QObject>()) {
+      m_reportContext(std::make_unique<QObject>()), m_namingReader(std::move(namingReader)) {
     m_clientListAtom = m_atoms->get("_NET_CLIENT_LIST");
     m_activeWindowAtom = m_atoms->get("_NET_ACTIVE_WINDOW");
     m_applications = readApplications();
@@ -91,6 +94,33 @@ std::optional<ApplicationInfo> X11Workspace::applicationOfWindow(quint64 window)
     return std::nullopt;
 }
 
+bool X11Workspace::refreshApplicationOfWindow(quint64 window) {
+    const auto described = m_windows.constFind(static_cast<unsigned long>(window));
+    if (described == m_windows.cend() || !m_namingReader || m_connection->isBroken()) {
+        return false;
+    }
+    // A gone window reads as none: the client list's change takes it away.
+    const auto naming = m_namingReader->read(described->id);
+    if (!naming) {
+        return false;
+    }
+    desktopentries::WindowIdentity identity;
+    identity.processId = naming->processId;
+    if (naming->windowClass) {
+        identity.instanceName = naming->windowClass->first;
+        identity.className = naming->windowClass->second;
+    }
+    identity.gtkApplicationId = naming->gtkApplicationId.value_or(QString());
+    if (identity == described->identity) {
+        return false;
+    }
+    // Described anew among the others: the window may leave an application that has no other, join one that runs,
+    // start one of its own, and be the one in front.
+    m_windows.erase(described);
+    rootPropertiesChanged(true, true);
+    return true;
+}
+
 void X11Workspace::rootPropertiesChanged(bool clientList, bool activeWindow) {
     if (m_connection->isBroken()) {
         return;
@@ -137,6 +167,7 @@ X11Workspace::Window X11Workspace::describe(unsigned long window) {
         !result.localizedName && !className.isEmpty()) {
         result.localizedName = className;
     }
+    result.identity = identity;
     return result;
 }
 

@@ -19,6 +19,7 @@ class Atoms;
 class WindowProperties;
 class RootPropertyMonitor;
 class RootPropertySubscription;
+class WindowNamingReader;
 } // namespace x11support
 
 namespace sorvel::runtime {
@@ -26,7 +27,10 @@ namespace sorvel::runtime {
 // The running applications of an X11 desktop: the window manager's client list (_NET_CLIENT_LIST) grouped by
 // process (_NET_WM_PID) and desktop-entry id (from WM_CLASS and the desktop entries), the front one from
 // _NET_ACTIVE_WINDOW. Changes of the values of both root properties come from the root property monitor;
-// launches, terminations and activations are told to observers as they are seen.
+// launches, terminations and activations are told to observers as they are seen. A window is described once, when it
+// is first listed; its properties are not followed (a client may write them many times a second), so a class set or
+// changed later is seen only when the window is asked about again (refreshApplicationOfWindow), on a connection of
+// its own that reads them in one round trip.
 class X11Workspace final : public Workspace {
 public:
     // Opens its own connection to `displayName` ($DISPLAY when empty), and a monitor of its own unless given one;
@@ -42,6 +46,7 @@ public:
     std::optional<ApplicationInfo> frontmostApplication() const override;
     std::optional<QUrl> applicationURL(const QString &bundleIdentifier) const override;
     std::optional<ApplicationInfo> applicationOfWindow(quint64 window) const override;
+    bool refreshApplicationOfWindow(quint64 window) override;
 
 private:
     struct Window {
@@ -49,6 +54,8 @@ private:
         qint64 processId = 0;
         std::optional<QString> bundleIdentifier;
         std::optional<QString> localizedName;
+        // What the window named itself with when it was described.
+        desktopentries::WindowIdentity identity;
     };
     // One running application: the windows of one process that map to one desktop entry.
     struct Key {
@@ -63,7 +70,8 @@ private:
 
     X11Workspace(std::unique_ptr<x11support::DisplayConnection> connection,
                  std::shared_ptr<x11support::RootPropertyMonitor> rootProperties,
-                 desktopentries::DesktopEntryCatalog &catalog);
+                 desktopentries::DesktopEntryCatalog &catalog,
+                 std::unique_ptr<x11support::WindowNamingReader> namingReader);
     void rootPropertiesChanged(bool clientList, bool activeWindow);
     Window describe(unsigned long window);
     QList<Application> readApplications();
@@ -81,6 +89,8 @@ private:
     // The thread the monitor reports to; the subscription goes first.
     std::unique_ptr<QObject> m_reportContext;
     std::unique_ptr<x11support::RootPropertySubscription> m_rootSubscription;
+    // Null when it could not connect: windows then keep the application they were first described with.
+    std::unique_ptr<x11support::WindowNamingReader> m_namingReader;
     QHash<unsigned long, Window> m_windows;
     QList<Application> m_applications;
     std::optional<Application> m_frontmost;

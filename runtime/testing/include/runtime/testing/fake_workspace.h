@@ -26,7 +26,23 @@ public:
         return std::nullopt;
     }
 
+    // Counts the calls; a window renamed since is named anew.
+    bool refreshApplicationOfWindow(quint64 window) override {
+        m_refreshed.append(window);
+        const auto renamed = m_renamed.constFind(window);
+        if (renamed == m_renamed.cend()) {
+            return false;
+        }
+        m_windows.insert(window, *renamed);
+        m_renamed.erase(renamed);
+        return true;
+    }
+
     void setRunningApplications(QList<ApplicationInfo> applications) { m_running = std::move(applications); }
+    // The window's client names another application from now on; the workspace learns it when asked again.
+    void renameWindow(quint64 window, const ApplicationInfo &application) { m_renamed.insert(window, application); }
+    // The windows asked about again, in order.
+    const QList<quint64> &refreshedWindows() const { return m_refreshed; }
     void setWindowApplication(quint64 window, const ApplicationInfo &application) {
         m_windows.insert(window, application);
     }
@@ -54,6 +70,8 @@ private:
     std::optional<ApplicationInfo> m_frontmost;
     QHash<QString, QUrl> m_urls;
     QHash<quint64, ApplicationInfo> m_windows;
+    QHash<quint64, ApplicationInfo> m_renamed;
+    QList<quint64> m_refreshed;
 };
 
 inline ApplicationInfo makeApplication(std::int32_t pid, std::optional<QString> bundleIdentifier,

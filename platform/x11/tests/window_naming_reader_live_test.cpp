@@ -1,0 +1,99 @@
+#include "testing/x11_test_window.h"
+#include "x11support/atoms.h"
+#include "x11support/display_connection.h"
+#include "x11support/window_naming_reader.h"
+#include "x11support/window_properties.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <string>
+
+using namespace x11support;
+
+namespace {
+
+// One property as a client may write it, well-formed or not.
+struct Written {
+    const char *property;
+    const char *type;
+    int format;
+    QByteArray items;
+};
+
+struct NamingCase {
+    std::string name;
+    QList<Written> written;
+    WindowNaming expected;
+};
+
+QByteArray cardinal(long value) {
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+class WindowNamingReaderLive : public ::testing::TestWithParam<NamingCase> {};
+
+// The press-time reader and the reads the window was first described with must agree on whatever a client wrote:
+// where they differ, every press over the window would take it for renamed.
+TEST_P(WindowNamingReaderLive, ReadsWhatTheTypedReadsRead) {
+    auto connection = DisplayConnection::open();
+    ASSERT_TRUE(connection);
+    auto reader = WindowNamingReader::open();
+    ASSERT_TRUE(reader);
+    // Never mapped: the properties are the client's own, no window manager needed.
+    testing_support::X11TestWindow window(QRect(10, 10, 50, 50), "", "", QStringLiteral("Naming"), 0);
+    Display *display = window.display();
+    for (const auto &written : GetParam().written) {
+        const int count = written.format == 32 ? int(written.items.size() / sizeof(long)) : int(written.items.size());
+        XChangeProperty(display, window.id(), XInternAtom(display, written.property, False),
+                        XInternAtom(display, written.type, False), written.format, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(written.items.constData()), count);
+    }
+    XSync(display, False);
+
+    Atoms atoms(connection->display());
+    WindowProperties properties(connection->display(), atoms);
+    const WindowNaming typed{properties.windowClass(window.id()), properties.processId(window.id()),
+                             properties.gtkApplicationId(window.id())};
+    EXPECT_EQ(typed, GetParam().expected);
+    EXPECT_EQ(reader->read(window.id()), GetParam().expected);
+}
+
+const QByteArray both("tool\0Tool\0", 10);
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, WindowNamingReaderLive,
+    ::testing::Values(
+        NamingCase{"Nothing", {}, {}},
+        NamingCase{
+            "ClassProcessAndApplicationId",
+            {{"WM_CLASS", "STRING", 8, both},
+             {"_NET_WM_PID", "CARDINAL", 32, cardinal(4242)},
+             {"_GTK_APPLICATION_ID", "UTF8_STRING", 8, QByteArray("org.example.Tool")}},
+            {std::pair{QStringLiteral("tool"), QStringLiteral("Tool")}, 4242, QStringLiteral("org.example.Tool")}},
+        NamingCase{"ClassWithoutItsSecondPart", {{"WM_CLASS", "STRING", 8, QByteArray("tool")}}, {}},
+        NamingCase{"ClassOfAnotherType", {{"WM_CLASS", "UTF8_STRING", 8, both}}, {}},
+        NamingCase{"ClassInLatin1",
+                   {{"WM_CLASS", "STRING", 8, QByteArray("caf\xe9\0Caf\xe9\0", 10)}},
+                   {std::pair{QStringLiteral("café"), QStringLiteral("Café")}, {}, {}}},
+        NamingCase{"ProcessZero", {{"_NET_WM_PID", "CARDINAL", 32, cardinal(0)}}, {}},
+        NamingCase{"ProcessWithTheTopBitSet", {{"_NET_WM_PID", "CARDINAL", 32, cardinal(0xffffffffL)}}, {{}, -1, {}}},
+        NamingCase{"ProcessOfAnotherFormat", {{"_NET_WM_PID", "CARDINAL", 8, QByteArray("\x01\x02\x03\x04")}}, {}},
+        NamingCase{"EmptyApplicationId", {{"_GTK_APPLICATION_ID", "UTF8_STRING", 8, QByteArray()}}, {}},
+        NamingCase{"ApplicationIdAsPlainString", {{"_GTK_APPLICATION_ID", "STRING", 8, QByteArray("org.x")}}, {}}),
+    [](const ::testing::TestParamInfo<NamingCase> &info) { return info.param.name; });
+
+TEST(WindowNamingReaderLiveGone, AVanishedWindowReadsAsNoneAndTheReaderGoesOn) {
+    auto reader = WindowNamingReader::open();
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->read(0x3fffffe));
+    testing_support::X11TestWindow window(QRect(10, 10, 50, 50), "tool", "Tool", QStringLiteral("After"), 0);
+    XSync(window.display(), False);
+    const auto naming = reader->read(window.id());
+    ASSERT_TRUE(naming);
+    EXPECT_EQ(naming->windowClass, std::pair(QStringLiteral("tool"), QStringLiteral("Tool")));
+}
+
+} // namespace
