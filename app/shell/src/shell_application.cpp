@@ -313,7 +313,7 @@ int runSorvel(int argc, char **argv) {
                 scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker, strings,
                 grantel::makeMessageBoxGuidancePresenter(),
                 [&](ordane::ActionExecutorConfig configuration) {
-                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock,
+                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock, catalog,
                                                           releaseModifiers, strokeOverlay);
                 },
                 [&] {
