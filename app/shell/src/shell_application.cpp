@@ -269,10 +269,16 @@ int runSorvel(int argc, char **argv) {
     std::shared_ptr<x11support::RootPropertyMonitor> rootProperties;
     std::unique_ptr<runtime::QtRootPropertyRelay> qtRootProperties;
     std::unique_ptr<runtime::Workspace> workspace;
+    foundation::ObservationToken workspaceFollowsCatalogue;
     if (QGuiApplication::platformName() == u"xcb") {
         rootProperties = x11support::RootPropertyMonitor::start();
         qtRootProperties = runtime::QtRootPropertyRelay::start(rootProperties);
-        workspace = runtime::X11Workspace::open(catalog, {}, rootProperties);
+        if (auto x11Workspace = runtime::X11Workspace::open(catalog, {}, rootProperties)) {
+            // Open windows are named from the catalogue: an entry that names one may appear or go while it is open.
+            workspaceFollowsCatalogue =
+                catalogRefresher.observeChanges([named = x11Workspace.get()] { named->catalogueChanged(); });
+            workspace = std::move(x11Workspace);
+        }
     }
     if (!workspace) {
         workspace = std::make_unique<EmptyWorkspace>();
