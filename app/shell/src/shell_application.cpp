@@ -481,7 +481,7 @@ int runSorvel(int argc, char **argv) {
         desktopentries::IconThemeResolver::Folders::fromDataDirectories(
             desktopentries::XdgDataDirectories::fromEnvironment(environment), QDir::homePath()),
         desktopIconTheme);
-    ui::DesktopEntryIconLookup iconLookup(iconTheme, environment);
+    ui::DesktopEntryIconLookup iconLookup(iconTheme, catalog);
     ui::AppIconProvider appIcons(iconLookup, &iconTheme);
     // Choosing an application lists the installed ones by name and icon instead of a folder of desktop files.
     features::ApplicationListOpenPanelProvider applicationPanel(
