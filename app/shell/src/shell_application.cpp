@@ -92,6 +92,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 #include <QVBoxLayout>
