@@ -1,6 +1,8 @@
 #include "runtime/running_application_center.h"
 #include "runtime/x11/x11_workspace.h"
 
+#include "desktopentries/desktop_entry_catalog_refresher.h"
+#include "foundation/manual_scheduler.h"
 #include "foundation/qt_scheduler.h"
 #include "testing/x11_test_window.h"
 
@@ -279,4 +281,51 @@ TEST(X11WorkspaceLive, AnApplicationInstalledOrRemovedMeanwhileIsSeen) {
 
     ASSERT_TRUE(QFile::remove(data.filePath(QStringLiteral("applications/kept.desktop"))));
     EXPECT_FALSE(workspace->applicationURL(QStringLiteral("kept")));
+}
+
+// A window opened before its application's entry was installed is named by its class; once the refresher has read
+// the entry that names it, the window is its application's, and it goes back to its class when the entry goes.
+TEST(X11WorkspaceLive, AnOpenWindowIsNamedAgainWhenAnEntryThatNamesItAppearsOrGoes) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("kept.desktop"), "[Desktop Entry]\nType=Application\nName=Kept\nExec=kept\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    foundation::ManualScheduler scheduler;
+    // Read at once, on this thread: the test drives each reading itself.
+    desktopentries::DesktopEntryCatalogRefresher refresher(catalog, scheduler,
+                                                           desktopentries::makeFileSystemFolderWatching(),
+                                                           [](std::function<void()> work, std::function<void()> done) {
+                                                               work();
+                                                               done();
+                                                           });
+    auto workspace = X11Workspace::open(catalog);
+    ASSERT_TRUE(workspace);
+    const auto following = refresher.observeChanges([&workspace] { workspace->catalogueChanged(); });
+    RunningApplicationCenter center(*workspace, scheduler);
+    Collected launches(center.launchEvents());
+
+    testing_support::X11TestWindow window(QRect(100, 100, 200, 150), "epsilon", "SorvelEpsilon",
+                                          QStringLiteral("Epsilon"), 61005);
+    ASSERT_TRUE(window.showAndWaitUntilManaged());
+    const auto named = [&]() -> std::optional<QString> {
+        QCoreApplication::processEvents();
+        const auto application = workspace->applicationOfWindow(window.id());
+        return application ? application->bundleIdentifier : std::nullopt;
+    };
+    ASSERT_TRUE(spinUntil([&] { return named() == u"SorvelEpsilon"; }));
+
+    const QString id = QStringLiteral("org.sorvel.test.Epsilon");
+    writeEntry(data, id + QStringLiteral(".desktop"),
+               "[Desktop Entry]\nType=Application\nName=Epsilon Probe\nExec=epsilon\nStartupWMClass=SorvelEpsilon\n");
+    refresher.refreshIfChanged();
+    EXPECT_EQ(named(), id);
+    const auto application = find(workspace->runningApplications(), id);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->localizedName, QStringLiteral("Epsilon Probe"));
+    EXPECT_FALSE(find(workspace->runningApplications(), QStringLiteral("SorvelEpsilon")));
+    scheduler.runPending();
+    EXPECT_TRUE(launches.has(id)) << "the running applications hear of it under its new name";
+
+    ASSERT_TRUE(QFile::remove(data.filePath(QStringLiteral("applications/") + id + QStringLiteral(".desktop"))));
+    refresher.refreshIfChanged();
+    EXPECT_EQ(named(), u"SorvelEpsilon");
 }

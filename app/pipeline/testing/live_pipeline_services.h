@@ -133,7 +133,7 @@ public:
         coordinator, checker,
         [this](ordane::ActionExecutorConfig configuration) {
             ++actionExecutorsMade;
-            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock, releaseModifiers,
+            return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, clock, catalog, releaseModifiers,
                                                   strokeOverlay, picturesFolder.path());
         },
         LogChannel::disabled(), notifier, strings}};

@@ -92,6 +92,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcessEnvironment>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -269,10 +270,16 @@ int runSorvel(int argc, char **argv) {
     std::shared_ptr<x11support::RootPropertyMonitor> rootProperties;
     std::unique_ptr<runtime::QtRootPropertyRelay> qtRootProperties;
     std::unique_ptr<runtime::Workspace> workspace;
+    foundation::ObservationToken workspaceFollowsCatalogue;
     if (QGuiApplication::platformName() == u"xcb") {
         rootProperties = x11support::RootPropertyMonitor::start();
         qtRootProperties = runtime::QtRootPropertyRelay::start(rootProperties);
-        workspace = runtime::X11Workspace::open(catalog, {}, rootProperties);
+        if (auto x11Workspace = runtime::X11Workspace::open(catalog, {}, rootProperties)) {
+            // Open windows are named from the catalogue: an entry that names one may appear or go while it is open.
+            workspaceFollowsCatalogue =
+                catalogRefresher.observeChanges([named = x11Workspace.get()] { named->catalogueChanged(); });
+            workspace = std::move(x11Workspace);
+        }
     }
     if (!workspace) {
         workspace = std::make_unique<EmptyWorkspace>();
@@ -313,7 +320,7 @@ int runSorvel(int argc, char **argv) {
                 scheduler, notifications, *defaults, *workspace, presentation, wallClock, permissionChecker, strings,
                 grantel::makeMessageBoxGuidancePresenter(),
                 [&](ordane::ActionExecutorConfig configuration) {
-                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock,
+                    return ordane::makeLiveActionExecutor(std::move(configuration), scheduler, wallClock, catalog,
                                                           releaseModifiers, strokeOverlay);
                 },
                 [&] {
@@ -475,7 +482,7 @@ int runSorvel(int argc, char **argv) {
         desktopentries::IconThemeResolver::Folders::fromDataDirectories(
             desktopentries::XdgDataDirectories::fromEnvironment(environment), QDir::homePath()),
         desktopIconTheme);
-    ui::DesktopEntryIconLookup iconLookup(iconTheme, environment);
+    ui::DesktopEntryIconLookup iconLookup(iconTheme, catalog);
     ui::AppIconProvider appIcons(iconLookup, &iconTheme);
     // Choosing an application lists the installed ones by name and icon instead of a folder of desktop files.
     features::ApplicationListOpenPanelProvider applicationPanel(

@@ -2,6 +2,7 @@
 #include "ordane/live_desktop_services.h"
 #include "ordane/shortcut_text_parser.h"
 
+#include "desktopentries/desktop_entry_catalog.h"
 #include "foundation/manual_scheduler.h"
 #include "foundation/observed_modifier_keys.h"
 #include "foundation/qt_scheduler.h"
@@ -130,8 +131,8 @@ protected:
             m_split.emplace(m_connection->display(), m_connection->rootWindow());
         }
         m_executor = std::make_unique<ActionExecutor>(
-            grantingEverything(), makeLiveActionExecutorDependencies(m_scheduler, m_clock, m_pictures.path()),
-            m_scheduler);
+            grantingEverything(),
+            makeLiveActionExecutorDependencies(m_scheduler, m_clock, m_catalog, m_pictures.path()), m_scheduler);
     }
 
     static ActionExecutorConfig grantingEverything() {
@@ -219,9 +220,21 @@ protected:
         return waitFor([&] { return near(frameOf(window), expected); });
     }
 
+    // Writes an application's entry into the installed applications the executor opens from.
+    void install(const QString &id, const QByteArray &exec) {
+        QDir().mkpath(m_data.filePath(QStringLiteral("applications")));
+        QFile entry(m_data.filePath(QStringLiteral("applications/") + id + QStringLiteral(".desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write("[Desktop Entry]\nType=Application\nName=Launch Probe\nExec=" + exec + "\n");
+    }
+
     foundation::QtScheduler m_scheduler;
     foundation::SystemWallClock m_clock;
     QTemporaryDir m_pictures;
+    // The data folder of the installed applications, read as the program reads the desktop's.
+    QTemporaryDir m_data;
+    desktopentries::DesktopEntryCatalog m_catalog{desktopentries::XdgDataDirectories{m_data.path(), {}},
+                                                  QStringLiteral("C")};
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     std::unique_ptr<x11support::Atoms> m_atoms;
     std::unique_ptr<x11support::WindowProperties> m_properties;
@@ -1013,7 +1026,7 @@ TEST_F(LiveDesktopTest, showDesktopTogglesTheWindowManagersState) {
 // where F11 would put the focused program into full screen.
 TEST_F(LiveDesktopTest, aStrokeThatNeedsTheFnKeyIsRefusedAndNothingArrives) {
     auto client = focusedClient(QRect(100, 100, 300, 200));
-    const auto dependencies = makeLiveActionExecutorDependencies(m_scheduler, m_clock, m_pictures.path());
+    const auto dependencies = makeLiveActionExecutorDependencies(m_scheduler, m_clock, m_catalog, m_pictures.path());
     EXPECT_FALSE(dependencies.keyEventPoster->postKeyStroke(103, ActionModifiers::secondaryFn()));
     // A stroke posted after it is the first key the client sees.
     ASSERT_TRUE(dependencies.keyEventPoster->postKeyStroke(0, {}));
@@ -1292,15 +1305,9 @@ INSTANTIATE_TEST_SUITE_P(Repaints, CaptureAfterAKeyTest,
 
 TEST_F(LiveDesktopTest, openingAnApplicationThatHasAWindowBringsThatWindowForward) {
     // An installed application whose program leaves a mark each time it is started.
-    QTemporaryDir data;
-    const QString mark = data.filePath(QStringLiteral("started"));
-    QDir().mkpath(data.filePath(QStringLiteral("applications")));
-    QFile entry(data.filePath(QStringLiteral("applications/sorvel-launch-probe.desktop")));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Launch Probe\nExec=touch " + mark.toUtf8() + "\n");
-    entry.close();
-    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    const QString mark = m_data.filePath(QStringLiteral("started"));
+    install(QStringLiteral("sorvel-launch-probe"), "touch " + mark.toUtf8());
+    m_catalog.reload();
 
     auto running = std::make_unique<testing_support::X11TestWindow>(QRect(700, 100, 300, 200), "sorvel-launch-probe",
                                                                     "SorvelLaunchProbe", QStringLiteral("Probe"), 0);
@@ -1324,7 +1331,29 @@ TEST_F(LiveDesktopTest, openingAnApplicationThatHasAWindowBringsThatWindowForwar
     EXPECT_EQ(execute(Action::launchApplication(QStringLiteral("sorvel-launch-probe"))).result,
               ActionResult::success());
     EXPECT_TRUE(waitFor([&] { return QFile::exists(mark); }));
-    qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
+// The catalogue was read before the entry changed, as the program's is between two readings: the gesture starts
+// the command the entry holds now, and one whose entry was removed says that the application is gone.
+TEST_F(LiveDesktopTest, anApplicationIsStartedAsItsEntryIsNow) {
+    const QString first = m_data.filePath(QStringLiteral("first"));
+    const QString edited = m_data.filePath(QStringLiteral("edited"));
+    const QString id = QStringLiteral("sorvel-edited-probe");
+    install(id, "touch " + first.toUtf8());
+    m_catalog.reload();
+    EXPECT_EQ(execute(Action::launchApplication(id)).result, ActionResult::success());
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(first); }));
+
+    install(id, "touch " + edited.toUtf8());
+    ASSERT_TRUE(QFile::remove(first));
+    EXPECT_EQ(execute(Action::launchApplication(id)).result, ActionResult::success());
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(edited); }));
+    EXPECT_FALSE(QFile::exists(first));
+
+    ASSERT_TRUE(QFile::remove(m_data.filePath(QStringLiteral("applications/") + id + QStringLiteral(".desktop"))));
+    const auto removed = execute(Action::launchApplication(id)).result;
+    ASSERT_TRUE(removed.error());
+    EXPECT_EQ(removed.error()->code(), ActionErrorCode::notFound);
 }
 
 TEST_F(LiveDesktopTest, urlsAndFoldersReachTheOpenerAsOneArgument) {

@@ -5,10 +5,13 @@
 #include "ordane/action_preflight.h"
 #include "ordane/testing/recording_desktop_services.h"
 
+#include "desktopentries/desktop_entry_catalog.h"
 #include "foundation/manual_scheduler.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -152,8 +155,33 @@ TEST(LiveCommandRunner, endsACommandThatHangsOnceItsTimeIsUp) {
     EXPECT_EQ(answers, 1);
 }
 
+// Installed applications in folders of the test's own, a user's and the system's, in the catalogue the whole
+// program shares.
+struct InstalledApplications {
+    QTemporaryDir root;
+    desktopentries::DesktopEntryCatalog catalog{
+        desktopentries::XdgDataDirectories{root.filePath(QStringLiteral("home")),
+                                           {root.filePath(QStringLiteral("system"))}},
+        QStringLiteral("C"), QStringList{}};
+
+    void write(const QString &relativePath, const QByteArray &content) const {
+        const QString path = root.filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    std::optional<ApplicationLaunchFailure> launch(LiveWorkspace &workspace, const QUrl &url) const {
+        std::optional<std::optional<ApplicationLaunchFailure>> answer;
+        workspace.openApplication(url, true, [&](auto failure) { answer = failure; });
+        EXPECT_TRUE(answer);
+        return answer.value_or(std::nullopt);
+    }
+};
+
 TEST(LiveWorkspace, hasNoShortcutsApp) {
-    LiveWorkspace workspace(nullptr, QStringLiteral("/nonexistent/opener"));
+    const InstalledApplications installed;
+    LiveWorkspace workspace(nullptr, installed.catalog, QStringLiteral("/nonexistent/opener"));
     std::optional<bool> opened;
     workspace.open(QUrl(QStringLiteral("shortcuts://run-shortcut?name=Morning")), [&](bool ok) { opened = ok; });
     EXPECT_EQ(opened, false);
@@ -175,7 +203,8 @@ TEST(LiveWorkspace, saysWhyAnApplicationDidNotStart) {
         {plain.toUtf8(), ApplicationLaunchProblem::programNotExecutable},
         {QByteArray(), ApplicationLaunchProblem::noProgram},
     };
-    LiveWorkspace workspace(nullptr, QStringLiteral("/nonexistent/opener"));
+    const InstalledApplications installed;
+    LiveWorkspace workspace(nullptr, installed.catalog, QStringLiteral("/nonexistent/opener"));
     for (const auto &c : cases) {
         const QString entry = folder.filePath(QStringLiteral("left-behind.desktop"));
         QFile file(entry);
@@ -189,6 +218,46 @@ TEST(LiveWorkspace, saysWhyAnApplicationDidNotStart) {
         EXPECT_EQ((*answer)->problem, c.problem) << c.exec.constData();
         EXPECT_FALSE((*answer)->description.contains(folder.path())) << "the reason names no file";
     }
+}
+
+// The catalogue was read before the entries changed, and its refresher has not followed yet: the launcher still
+// goes by the entries as they are.
+TEST(LiveWorkspace, anApplicationIsOpenedAsItsEntryIsNow) {
+    InstalledApplications installed;
+    const QString missing = installed.root.filePath(QStringLiteral("missing/program"));
+    installed.write(QStringLiteral("system/applications/editor.desktop"),
+                    "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n");
+    installed.write(QStringLiteral("system/applications/player.desktop"),
+                    "[Desktop Entry]\nType=Application\nName=Player\nExec=true\nStartupWMClass=Player\n");
+    installed.write(QStringLiteral("system/applications/viewer.desktop"),
+                    "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true\nNoDisplay=true\n");
+    installed.catalog.reload();
+    LiveWorkspace workspace(nullptr, installed.catalog, QStringLiteral("/nonexistent/opener"));
+
+    // Edited: the edited command is the one started (here a program that is not there, so that nothing runs).
+    installed.write(QStringLiteral("system/applications/editor.desktop"),
+                    "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + missing.toUtf8() + "\n");
+    const auto editor = workspace.applicationURL(QStringLiteral("editor"));
+    ASSERT_TRUE(editor);
+    const auto failure = installed.launch(workspace, *editor);
+    ASSERT_TRUE(failure) << "the command read with the catalogue would have started";
+    EXPECT_EQ(failure->problem, ApplicationLaunchProblem::programMissing);
+
+    // Hidden by the user's own copy, the freedesktop way to remove an application: not installed, by id or by class.
+    installed.write(QStringLiteral("home/applications/player.desktop"), "[Desktop Entry]\nHidden=true\n");
+    EXPECT_FALSE(workspace.applicationURL(QStringLiteral("player")));
+    EXPECT_TRUE(workspace.applicationURLs(QStringLiteral("Player")).isEmpty());
+    const auto hiddenFailure = installed.launch(
+        workspace, QUrl::fromLocalFile(installed.root.filePath(QStringLiteral("home/applications/player.desktop"))));
+    ASSERT_TRUE(hiddenFailure) << "a hidden entry starts nothing";
+    EXPECT_EQ(hiddenFailure->problem, ApplicationLaunchProblem::noProgram);
+
+    // Removed: not installed.
+    ASSERT_TRUE(QFile::remove(installed.root.filePath(QStringLiteral("system/applications/editor.desktop"))));
+    EXPECT_FALSE(workspace.applicationURL(QStringLiteral("editor")));
+
+    // Kept out of the lists is not removed: it still opens.
+    EXPECT_TRUE(workspace.applicationURL(QStringLiteral("viewer")));
 }
 
 } // namespace

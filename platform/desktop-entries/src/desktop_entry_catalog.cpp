@@ -139,28 +139,35 @@ std::optional<DesktopEntry> DesktopEntryCatalog::entry(const QString &id) const 
 }
 
 std::optional<DesktopEntry> DesktopEntryCatalog::installedEntry(const QString &id) const {
-    if (auto known = entry(id); known && QFileInfo(known->filePath).isFile()) {
-        return known;
-    }
     // Ids come from files and the clipboard too: one that could leave the applications folders names nothing.
     if (id.isEmpty() || id.startsWith(u'.') || id.contains(u'/') || id.contains(QChar(0))) {
         return std::nullopt;
     }
+    // The file the catalogue read the id from may sit in a sub-folder ("kde/viewer.desktop" for "kde-viewer"),
+    // where the id alone does not lead.
+    const auto known = m_byId.constFind(id);
+    const QString knownFile = known != m_byId.cend() ? known->filePath : QString();
     for (const QString &root : m_directories.applicationDirectories()) {
-        const QString file = root + QLatin1Char('/') + id + QStringLiteral(".desktop");
-        if (!QFileInfo(file).isFile()) {
-            continue;
+        QStringList files{root + QLatin1Char('/') + id + QStringLiteral(".desktop")};
+        if (!knownFile.isEmpty() && knownFile.startsWith(root + QLatin1Char('/')) && knownFile != files.first()) {
+            files.append(knownFile);
         }
-        auto result = readDesktopEntryFile(file, m_locale);
-        auto *read = std::get_if<DesktopEntry>(&result);
-        if (!read || (!read->hidden && !isTryExecProgramInstalled(read->tryExec, m_programSearchPath))) {
-            continue;
+        for (const QString &file : files) {
+            if (!QFileInfo(file).isFile()) {
+                continue;
+            }
+            // Read again, however recently the catalogue was: the entry may have been edited since.
+            auto result = readDesktopEntryFile(file, m_locale);
+            auto *read = std::get_if<DesktopEntry>(&result);
+            if (!read || (!read->hidden && !isTryExecProgramInstalled(read->tryExec, m_programSearchPath))) {
+                continue;
+            }
+            if (read->hidden) {
+                return std::nullopt;
+            }
+            read->id = id;
+            return std::move(*read);
         }
-        if (read->hidden) {
-            return std::nullopt;
-        }
-        read->id = id;
-        return std::move(*read);
     }
     return std::nullopt;
 }

@@ -47,7 +47,7 @@ DesktopEntryCatalogRefresher::DesktopEntryCatalogRefresher(DesktopEntryCatalog &
                                                            foundation::Scheduler &scheduler,
                                                            std::unique_ptr<FolderWatching> watching,
                                                            BackgroundRun background, foundation::Duration quietTime)
-    : m_catalog(catalog), m_watching(std::move(watching)), m_background(std::move(background)),
+    : m_catalog(catalog), m_told(catalog), m_watching(std::move(watching)), m_background(std::move(background)),
       m_quiet(scheduler, quietTime, [this] { refreshIfChanged(); }) {
     // The first pass finds the folders to watch; it reads the entries again only if they changed meanwhile.
     startReading();
@@ -98,12 +98,14 @@ void DesktopEntryCatalogRefresher::startReading() {
     struct Reading {
         // A copy of the catalogue in use: its tables are shared, not copied, and only read here.
         DesktopEntryCatalog known;
+        // What observers were last told of, compared with the fresh reading away from the GUI thread too.
+        DesktopEntryCatalog told;
         // Results, written away from the GUI thread and read on it once the work is done.
         QStringList folders;
         std::optional<DesktopEntryCatalog> fresh;
         bool changed = false;
     };
-    auto reading = std::make_shared<Reading>(Reading{m_catalog, {}, {}, false});
+    auto reading = std::make_shared<Reading>(Reading{m_catalog, m_told, {}, {}, false});
     const std::weak_ptr<int> alive = m_lifetime;
     m_background(
         [reading] {
@@ -111,7 +113,7 @@ void DesktopEntryCatalogRefresher::startReading() {
             reading->folders = watchedFolders(known.directories());
             if (DesktopEntryCatalog::readFolderStamps(known.directories()) != known.folderStamps()) {
                 reading->fresh.emplace(known.directories(), known.locale(), known.programSearchPath());
-                reading->changed = !reading->fresh->holdsTheSameAs(known);
+                reading->changed = !reading->fresh->holdsTheSameAs(reading->told);
             }
         },
         [this, alive, reading] {
@@ -120,11 +122,18 @@ void DesktopEntryCatalogRefresher::startReading() {
             }
             m_reading = false;
             m_watching->watch(reading->folders, [this] { m_quiet.trigger(); });
+            bool changed = reading->changed;
             if (reading->fresh) {
                 m_catalog = std::move(*reading->fresh);
-                if (reading->changed) {
-                    m_observers.notify();
-                }
+            } else {
+                // Whoever holds the catalogue may have read it again meanwhile (the workspace does for a window
+                // it cannot name); its observers learn of that change here. Cheap while nothing changed: the
+                // copies then share their tables.
+                changed = !m_catalog.holdsTheSameAs(m_told);
+            }
+            if (changed) {
+                m_told = m_catalog;
+                m_observers.notify();
             }
             if (m_readAgain) {
                 startReading();

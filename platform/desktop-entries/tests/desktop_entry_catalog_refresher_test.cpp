@@ -145,3 +145,21 @@ TEST_F(CatalogRefresherTest, AReadingThatEndsAfterTheRefresherIsGoneTouchesNothi
     background.finishAll();
     EXPECT_FALSE(catalog->entry(QStringLiteral("late")));
 }
+
+// The workspace reads the catalogue again itself when a window names an application it does not know; whoever
+// follows the catalogue must hear of that too, at the refresher's next reading.
+TEST_F(CatalogRefresherTest, AReadingByTheHolderItselfIsToldAtTheNextReading) {
+    install(QStringLiteral("system/applications/fresh.desktop"), "Fresh");
+    ASSERT_TRUE(catalog->reloadIfChanged());
+    ASSERT_TRUE(catalog->entry(QStringLiteral("fresh")));
+    EXPECT_EQ(changes, 0);
+
+    watched->changed();
+    scheduler.advance(500ms);
+    background.finishAll();
+    EXPECT_EQ(changes, 1);
+
+    refresher->refreshIfChanged();
+    background.finishAll();
+    EXPECT_EQ(changes, 1) << "told once";
+}

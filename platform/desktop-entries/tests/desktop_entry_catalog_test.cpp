@@ -127,7 +127,8 @@ TEST_F(CatalogFixture, AnEntryAddedUnderTheSameFolderTimeIsSeenWhenTheFolderHadJ
         SCOPED_TRACE(row.folderChanged);
         const QString home = QStringLiteral("%1/home").arg(QString::number(row.before.count()));
         write(home + QStringLiteral("/applications/early.desktop"), app("Early"));
-        const std::filesystem::path applications = m_root.filePath(home + QStringLiteral("/applications")).toStdString();
+        const std::filesystem::path applications =
+            m_root.filePath(home + QStringLiteral("/applications")).toStdString();
         const auto folderTime = std::filesystem::last_write_time(applications) - row.before;
         std::filesystem::last_write_time(applications, folderTime);
         DesktopEntryCatalog catalog(XdgDataDirectories{m_root.filePath(home), {}}, QStringLiteral("C"));
@@ -213,4 +214,35 @@ TEST_F(CatalogFixture, InstalledEntryFollowsTheFoldersAsTheyAreNow) {
     ASSERT_TRUE(QFile::remove(m_root.filePath(QStringLiteral("sys1/applications/kept.desktop"))));
     EXPECT_TRUE(catalog.entry(QStringLiteral("kept"))) << "the catalogue itself is as it was read";
     EXPECT_FALSE(catalog.installedEntry(QStringLiteral("kept")));
+}
+
+// An application is launched as its entry is at that moment, not as the catalogue read it: an edit counts at once,
+// and a user's Hidden copy of a system entry removes the application even before the catalogue is read again.
+TEST_F(CatalogFixture, InstalledEntryIsReadAgainWhenEditedOrHiddenByANewerCopy) {
+    write(QStringLiteral("sys1/applications/editor.desktop"), app("Editor"));
+    write(QStringLiteral("sys1/applications/player.desktop"), app("Player"));
+    write(QStringLiteral("sys2/applications/kde/viewer.desktop"), app("Viewer"));
+    const DesktopEntryCatalog catalog(directories(), QStringLiteral("C"), {});
+    ASSERT_TRUE(catalog.entry(QStringLiteral("kde-viewer")));
+
+    write(QStringLiteral("sys1/applications/editor.desktop"), app("Editor", "StartupWMClass=Edited\n"));
+    write(QStringLiteral("sys2/applications/kde/viewer.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer --edited\n");
+    write(QStringLiteral("home/applications/player.desktop"), "[Desktop Entry]\nHidden=true\n");
+
+    const auto editor = catalog.installedEntry(QStringLiteral("editor"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->startupWMClass, u"Edited");
+    const auto viewer = catalog.installedEntry(QStringLiteral("kde-viewer"));
+    ASSERT_TRUE(viewer) << "found where the catalogue read it, below a sub-folder";
+    EXPECT_EQ(viewer->id, u"kde-viewer");
+    EXPECT_EQ(viewer->exec, u"viewer --edited");
+    EXPECT_FALSE(catalog.installedEntry(QStringLiteral("player")));
+    EXPECT_TRUE(catalog.entry(QStringLiteral("player"))) << "the catalogue itself is as it was read";
+
+    // A broken newer copy hides nothing: the entry below still stands.
+    write(QStringLiteral("home/applications/editor.desktop"), "not an entry");
+    ASSERT_TRUE(catalog.installedEntry(QStringLiteral("editor")));
+    EXPECT_EQ(catalog.installedEntry(QStringLiteral("editor"))->filePath,
+              m_root.filePath(QStringLiteral("sys1/applications/editor.desktop")));
 }

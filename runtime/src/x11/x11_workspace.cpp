@@ -257,6 +257,16 @@ void X11Workspace::clientListChanged() {
     }
 }
 
+void X11Workspace::catalogueChanged() {
+    // Each window was described against the catalogue of its first sighting.
+    m_windows.clear();
+    if (m_connection->isBroken()) {
+        return;
+    }
+    clientListChanged();
+    activeWindowChanged();
+}
+
 void X11Workspace::activeWindowChanged() {
     const auto previous = m_frontmost;
     m_frontmost = readFrontmost();

@@ -6,20 +6,14 @@
 namespace sorvel::ui {
 
 DesktopEntryIconLookup::DesktopEntryIconLookup(desktopentries::IconThemeResolver &theme,
-                                               QProcessEnvironment environment)
-    : m_theme(theme), m_environment(std::move(environment)) {}
-
-DesktopEntryIconLookup::~DesktopEntryIconLookup() = default;
+                                               const desktopentries::DesktopEntryCatalog &catalog)
+    : m_theme(theme), m_catalog(catalog) {}
 
 QIcon DesktopEntryIconLookup::iconForApplication(const QString &bundleIdentifier) {
     if (bundleIdentifier.isEmpty()) {
         return {};
     }
-    if (!m_catalog) {
-        m_catalog = std::make_unique<desktopentries::DesktopEntryCatalog>(
-            desktopentries::XdgDataDirectories::fromEnvironment(m_environment));
-    }
-    const std::optional<desktopentries::DesktopEntry> entry = m_catalog->entry(bundleIdentifier);
+    const std::optional<desktopentries::DesktopEntry> entry = m_catalog.entry(bundleIdentifier);
     return entry ? desktopentries::iconForEntry(*entry, m_theme) : QIcon();
 }
 

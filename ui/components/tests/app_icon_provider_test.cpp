@@ -3,11 +3,13 @@
 #include "sorvel/ui/symbol_icons.h"
 #include "sorvel/ui/testing/in_memory_application_icon_lookup.h"
 
+#include <desktopentries/desktop_entry_catalog.h>
 #include <desktopentries/icon_theme_resolver.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,7 +160,9 @@ TEST_F(DesktopEntryIconLookupTest, ReadsTheIconThatTheApplicationsEntryNames) {
     writeEntry(QStringLiteral("org.example.App"), iconPath);
     writeEntry(QStringLiteral("org.example.Broken"), home.path() + QStringLiteral("/missing.png"));
 
-    DesktopEntryIconLookup lookup(theme, environment);
+    const desktopentries::DesktopEntryCatalog catalog(desktopentries::XdgDataDirectories::fromEnvironment(environment),
+                                                      QStringLiteral("C"));
+    DesktopEntryIconLookup lookup(theme, catalog);
     const QIcon icon = lookup.iconForApplication(QStringLiteral("org.example.App"));
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));

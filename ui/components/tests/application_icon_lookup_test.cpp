@@ -2,11 +2,13 @@
 
 #include "testing/named_pipe.h"
 
+#include <desktopentries/desktop_entry_catalog.h>
 #include <desktopentries/icon_theme_resolver.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,7 +58,9 @@ TEST_F(ApplicationIconLookupTest, ShowsPictureFilesAndNothingForPipes) {
     addApplication(QStringLiteral("pipe"), QStringLiteral("pipe.png"));
     addApplication(QStringLiteral("linked"), QStringLiteral("link.png"));
     addApplication(QStringLiteral("missing"), QStringLiteral("absent.png"));
-    DesktopEntryIconLookup icons(m_theme, environment());
+    const desktopentries::DesktopEntryCatalog catalog(
+        desktopentries::XdgDataDirectories::fromEnvironment(environment()), QStringLiteral("C"));
+    DesktopEntryIconLookup icons(m_theme, catalog);
 
     const QIcon picture = icons.iconForApplication(QStringLiteral("picture"));
     ASSERT_FALSE(picture.isNull());
@@ -87,7 +91,9 @@ TEST_F(ApplicationIconLookupTest, ThemeIconsThatArePipesAreNeverOpened) {
                                                 desktopentries::XdgDataDirectories::fromEnvironment(environment()),
                                                 m_root.filePath(QStringLiteral("home"))),
                                             QString());
-    DesktopEntryIconLookup icons(theme, environment());
+    const desktopentries::DesktopEntryCatalog catalog(
+        desktopentries::XdgDataDirectories::fromEnvironment(environment()), QStringLiteral("C"));
+    DesktopEntryIconLookup icons(theme, catalog);
 
     EXPECT_TRUE(icons.iconForApplication(QStringLiteral("piped")).isNull());
     const QIcon drawn = icons.iconForApplication(QStringLiteral("drawn"));

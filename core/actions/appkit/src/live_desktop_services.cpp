@@ -14,14 +14,14 @@ namespace ordane {
 
 ActionExecutorDependencies
 makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler, const foundation::WallClock &clock,
-                                   const QString &picturesFolder,
+                                   const desktopentries::DesktopEntryCatalog &catalog, const QString &picturesFolder,
                                    std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers,
                                    std::shared_ptr<ScreenOverlayClearing> overlayClearing) {
     std::shared_ptr<x11support::DisplayConnection> connection = x11support::DisplayConnection::open();
     auto commandRunner = std::make_shared<LiveCommandRunner>(scheduler);
     return {
         std::make_shared<LiveKeyEventPoster>(connection, std::move(observedModifiers)),
-        std::make_shared<LiveWorkspace>(connection),
+        std::make_shared<LiveWorkspace>(connection, catalog),
         std::make_shared<LiveDesktopBridge>(connection, commandRunner, makeLiveActionAvailability()),
         std::make_shared<LiveSystemEventsLauncher>(),
         commandRunner,
@@ -37,14 +37,14 @@ makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler, const found
 
 std::unique_ptr<ActionExecutor>
 makeLiveActionExecutor(ActionExecutorConfig configuration, foundation::Scheduler &scheduler,
-                       const foundation::WallClock &clock,
+                       const foundation::WallClock &clock, const desktopentries::DesktopEntryCatalog &catalog,
                        std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers,
                        std::shared_ptr<ScreenOverlayClearing> overlayClearing, const QString &picturesFolder) {
-    return std::make_unique<ActionExecutor>(std::move(configuration),
-                                            makeLiveActionExecutorDependencies(scheduler, clock, picturesFolder,
-                                                                               std::move(observedModifiers),
-                                                                               std::move(overlayClearing)),
-                                            scheduler);
+    return std::make_unique<ActionExecutor>(
+        std::move(configuration),
+        makeLiveActionExecutorDependencies(scheduler, clock, catalog, picturesFolder, std::move(observedModifiers),
+                                           std::move(overlayClearing)),
+        scheduler);
 }
 
 } // namespace ordane

@@ -8,23 +8,15 @@
 #include "foundation/detached_process.h"
 
 #include <QFileInfo>
-#include <QProcessEnvironment>
 
 namespace ordane {
 
-LiveWorkspace::LiveWorkspace(std::shared_ptr<x11support::DisplayConnection> connection, QString opener)
+LiveWorkspace::LiveWorkspace(std::shared_ptr<x11support::DisplayConnection> connection,
+                             const desktopentries::DesktopEntryCatalog &catalog, QString opener)
     : m_connection(connection), m_opener(opener.isEmpty() ? QStringLiteral("xdg-open") : std::move(opener)),
-      m_frontmost(std::move(connection)) {}
+      m_catalog(catalog), m_frontmost(std::move(connection)) {}
 
 LiveWorkspace::~LiveWorkspace() = default;
-
-desktopentries::DesktopEntryCatalog &LiveWorkspace::catalog() {
-    if (!m_catalog) {
-        m_catalog = std::make_unique<desktopentries::DesktopEntryCatalog>(
-            desktopentries::XdgDataDirectories::fromEnvironment(QProcessEnvironment::systemEnvironment()));
-    }
-    return *m_catalog;
-}
 
 void LiveWorkspace::open(const QUrl &url, std::function<void(bool)> reply) {
     if (!url.isValid() || url.scheme() == u"shortcuts") {
@@ -37,12 +29,8 @@ void LiveWorkspace::open(const QUrl &url, std::function<void(bool)> reply) {
 }
 
 std::optional<QUrl> LiveWorkspace::applicationURL(const QString &bundleIdentifier) {
-    auto entry = catalog().entry(bundleIdentifier);
-    if (!entry) {
-        // Installed since the folders were read? They are read again only when one of them changed.
-        catalog().reloadIfChanged();
-        entry = catalog().entry(bundleIdentifier);
-    }
+    // As the folders hold it now: removed, hidden by a newer copy or edited since the catalogue was last read.
+    const auto entry = m_catalog.installedEntry(bundleIdentifier);
     if (!entry || !entry->isApplication() || entry->filePath.isEmpty()) {
         return std::nullopt;
     }
@@ -51,17 +39,13 @@ std::optional<QUrl> LiveWorkspace::applicationURL(const QString &bundleIdentifie
 
 QList<QUrl> LiveWorkspace::applicationURLs(const QString &bundleIdentifier) {
     QList<QUrl> urls;
-    QStringList ids = catalog().idsWithStartupWMClass(bundleIdentifier);
-    if (const auto id = catalog().idMatchingCaseInsensitively(bundleIdentifier)) {
+    QStringList ids = m_catalog.idsWithStartupWMClass(bundleIdentifier);
+    if (const auto id = m_catalog.idMatchingCaseInsensitively(bundleIdentifier)) {
         ids.prepend(*id);
     }
     for (const auto &id : ids) {
-        const auto entry = catalog().entry(id);
-        if (entry && entry->isApplication() && !entry->filePath.isEmpty()) {
-            const QUrl url = QUrl::fromLocalFile(entry->filePath);
-            if (!urls.contains(url)) {
-                urls.append(url);
-            }
+        if (const auto url = applicationURL(id); url && !urls.contains(*url)) {
+            urls.append(*url);
         }
     }
     return urls;
@@ -89,19 +73,18 @@ void LiveWorkspace::openApplication(const QUrl &url, bool activates,
                                     std::function<void(std::optional<ApplicationLaunchFailure>)> reply) {
     const QString path = url.toLocalFile();
     if (path.endsWith(u".desktop")) {
-        auto entry = catalog().entryForFile(path);
-        if (!entry) {
-            const auto read = desktopentries::readDesktopEntryFile(path, catalog().locale());
-            if (const auto *parsed = std::get_if<desktopentries::DesktopEntry>(&read)) {
-                entry = *parsed;
-            }
+        // Read now, not taken from the catalogue: its copy may be older than the file.
+        std::optional<desktopentries::DesktopEntry> entry;
+        auto read = desktopentries::readDesktopEntryFile(path, m_catalog.locale());
+        if (auto *parsed = std::get_if<desktopentries::DesktopEntry>(&read)) {
+            entry = std::move(*parsed);
         }
-        if (!entry || !entry->isApplication() || entry->exec.isEmpty()) {
+        if (!entry || entry->hidden || !entry->isApplication() || entry->exec.isEmpty()) {
             reply(ApplicationLaunchFailure{ApplicationLaunchProblem::noProgram,
                                            QStringLiteral("The desktop entry names no program")});
             return;
         }
-        X11RunningApplicationWindow running(m_connection, catalog());
+        X11RunningApplicationWindow running(m_connection, m_catalog);
         if (const auto window = running.topmostWindow(entryIdOf(path))) {
             if (!activates || running.activate(*window)) {
                 reply(std::nullopt);
@@ -139,7 +122,7 @@ void LiveWorkspace::openApplication(const QUrl &url, bool activates,
 }
 
 QString LiveWorkspace::entryIdOf(const QString &path) {
-    if (const auto entry = catalog().entryForFile(path)) {
+    if (const auto entry = m_catalog.entryForFile(path)) {
         return entry->id;
     }
     return desktopentries::desktopFileIdFromFileName(path);

@@ -15,9 +15,13 @@ namespace ordane {
 // through a shell; applications are desktop entries, started from their Exec line as an argument list. There is no
 // Shortcuts app here, so "shortcuts" URLs cannot be opened. An application that already has a window is not
 // started again: its topmost window is brought forward, as opening a running application does on every desktop.
+// Applications are looked up in the program's one catalogue, kept in step with the folders by its refresher; the
+// entry launched is read again as the folders hold it at that moment, so an edit or a removal counts at once.
+// The catalogue must outlive the workspace.
 class LiveWorkspace final : public WorkspaceOpening {
 public:
-    explicit LiveWorkspace(std::shared_ptr<x11support::DisplayConnection> connection, QString opener = {});
+    LiveWorkspace(std::shared_ptr<x11support::DisplayConnection> connection,
+                  const desktopentries::DesktopEntryCatalog &catalog, QString opener = {});
     ~LiveWorkspace() override;
 
     void open(const QUrl &url, std::function<void(bool)> reply) override;
@@ -29,14 +33,12 @@ public:
     bool terminateFrontmostApplication() override;
 
 private:
-    desktopentries::DesktopEntryCatalog &catalog();
-
     // The desktop-entry id of an application's desktop file, as its windows are matched to it.
     QString entryIdOf(const QString &path);
 
     std::shared_ptr<x11support::DisplayConnection> m_connection;
     QString m_opener;
-    std::unique_ptr<desktopentries::DesktopEntryCatalog> m_catalog;
+    const desktopentries::DesktopEntryCatalog &m_catalog;
     X11FrontmostApplication m_frontmost;
 };
 

@@ -40,9 +40,10 @@ public:
     bool holdsTheSameAs(const DesktopEntryCatalog &other) const;
 
     std::optional<DesktopEntry> entry(const QString &id) const;
-    // The entry of `id` as the folders hold it now, without reading them all again: the catalogue's while its file
-    // is still there, else the file "<id>.desktop" of the first applications folder that holds an installed one
-    // (an application installed or removed since the last reading). An id that could name a path finds nothing.
+    // The entry of `id` as the folders hold it now, without reading them all again: the first installed copy of
+    // the id in precedence order (the file "<id>.desktop" of each applications folder, or the file the catalogue
+    // read the id from), read afresh, so that an entry edited, removed or hidden by a newer copy since the last
+    // reading is seen at once. None when that first copy is hidden. An id that could name a path finds nothing.
     std::optional<DesktopEntry> installedEntry(const QString &id) const;
     // The entry read from `filePath`, when the catalogue holds that file under its id.
     std::optional<DesktopEntry> entryForFile(const QString &filePath) const;

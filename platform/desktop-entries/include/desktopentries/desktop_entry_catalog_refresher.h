@@ -36,8 +36,9 @@ BackgroundRun threadPoolBackgroundRun();
 // quiet for `quietTime`, and at once where a fresh list matters (refreshIfChanged(): the picker opens, an import is
 // previewed). The folders' modification times are compared and, only when they changed, every entry is read again
 // away from the GUI thread (a desktop holds hundreds); the new catalogue then replaces the old one on the GUI thread,
-// in place, so whoever holds the catalogue sees it, and observers are told when its entries differ. GUI thread only;
-// the catalogue must outlive the refresher.
+// in place, so whoever holds the catalogue sees it, and observers are told when its entries differ from those they
+// were last told of, whoever read them (a holder may read the catalogue again itself). GUI thread only; the
+// catalogue must outlive the refresher.
 class DesktopEntryCatalogRefresher {
 public:
     static constexpr foundation::Duration defaultQuietTime = std::chrono::milliseconds(500);
@@ -64,6 +65,8 @@ private:
     void startReading();
 
     DesktopEntryCatalog &m_catalog;
+    // The catalogue as observers were last told of it.
+    DesktopEntryCatalog m_told;
     std::unique_ptr<FolderWatching> m_watching;
     BackgroundRun m_background;
     foundation::Debouncer m_quiet;

@@ -48,6 +48,11 @@ public:
     std::optional<ApplicationInfo> applicationOfWindow(quint64 window) const override;
     bool refreshApplicationOfWindow(quint64 window) override;
 
+    // Names every open window's application again from the catalogue as it is now, after its refresher replaced it:
+    // an entry that names a window may have appeared or gone. Applications whose identity changed are told as
+    // ended under the old one and launched under the new.
+    void catalogueChanged();
+
 private:
     struct Window {
         unsigned long id = 0;

@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace desktopentries {
+class DesktopEntryCatalog;
+}
+
 namespace ordane {
 
 // The live desktop services of this X11 desktop, for the composition root:
@@ -26,19 +30,23 @@ namespace ordane {
 // `picturesFolder` empty means the user's pictures folder. `observedModifiers`, when given, holds the modifier keys
 // the latest pointer event said were held: a key stroke posted right after one that said none asks the server
 // nothing. `overlayClearing`, when given, takes the program's own overlay off the screen before a capture.
-// The scheduler and the clock must outlive the services.
+// `catalog` is the program's one reading of the installed applications, which applications are opened from.
+// The scheduler, the clock and the catalogue must outlive the services.
 ActionExecutorDependencies
 makeLiveActionExecutorDependencies(foundation::Scheduler &scheduler, const foundation::WallClock &clock,
+                                   const desktopentries::DesktopEntryCatalog &catalog,
                                    const QString &picturesFolder = {},
                                    std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr,
                                    std::shared_ptr<ScreenOverlayClearing> overlayClearing = nullptr);
 
-// The executor the program runs actions on: the given hooks over the live desktop services. The scheduler and the
-// clock must outlive it.
-std::unique_ptr<ActionExecutor> makeLiveActionExecutor(
-    ActionExecutorConfig configuration, foundation::Scheduler &scheduler, const foundation::WallClock &clock,
-    std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr,
-    std::shared_ptr<ScreenOverlayClearing> overlayClearing = nullptr, const QString &picturesFolder = {});
+// The executor the program runs actions on: the given hooks over the live desktop services. The scheduler, the
+// clock and the catalogue must outlive it.
+std::unique_ptr<ActionExecutor>
+makeLiveActionExecutor(ActionExecutorConfig configuration, foundation::Scheduler &scheduler,
+                       const foundation::WallClock &clock, const desktopentries::DesktopEntryCatalog &catalog,
+                       std::shared_ptr<const foundation::ObservedModifierKeys> observedModifiers = nullptr,
+                       std::shared_ptr<ScreenOverlayClearing> overlayClearing = nullptr,
+                       const QString &picturesFolder = {});
 
 // Which kinds this desktop can run, asked of the PATH, systemd and the window manager's announced hints at every
 // question (see DesktopMethodAvailability). Without a display the window manager's functions count as missing.

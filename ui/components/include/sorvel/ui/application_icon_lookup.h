@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QIcon>
-#include <QProcessEnvironment>
 #include <QString>
-
-#include <memory>
 
 namespace desktopentries {
 class DesktopEntryCatalog;
@@ -21,21 +18,19 @@ public:
     virtual QIcon iconForApplication(const QString &bundleIdentifier) = 0;
 };
 
-// The live lookup: the Icon of the application's desktop entry in the XDG data folders, found by `theme` or read
-// from the file it names, decoded at list size. The entries are read once, on the first question. `theme` must
+// The live lookup: the Icon of the application's desktop entry in the program's one catalogue of installed
+// applications, found by `theme` or read from the file it names, decoded at list size. `theme` and `catalog` must
 // outlive the lookup.
 class DesktopEntryIconLookup final : public ApplicationIconLookup {
 public:
     DesktopEntryIconLookup(desktopentries::IconThemeResolver &theme,
-                           QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
-    ~DesktopEntryIconLookup() override;
+                           const desktopentries::DesktopEntryCatalog &catalog);
 
     QIcon iconForApplication(const QString &bundleIdentifier) override;
 
 private:
     desktopentries::IconThemeResolver &m_theme;
-    QProcessEnvironment m_environment;
-    std::unique_ptr<desktopentries::DesktopEntryCatalog> m_catalog;
+    const desktopentries::DesktopEntryCatalog &m_catalog;
 };
 
 } // namespace sorvel::ui
