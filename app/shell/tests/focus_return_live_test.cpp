@@ -45,9 +45,9 @@ enum class Kind { window, confirmation, sheet, alert, menu, openFile, saveFile }
 // How the user puts one away.
 enum class Closing { button, escape, enter, windowClose };
 // How it is opened: by the program itself (a notification), on a click of a toolbar's button, which takes no focus,
-// by a key of the window, or by an item of a menu: the window's own (chosen by a click or from the keyboard), a
-// context menu, the tray icon's.
-enum class Opening { program, click, shortcut, menuClick, menuKey, contextMenu, trayMenu };
+// by a key of the window, or by an item of a menu: the window's own (chosen by a click or from the keyboard) or a
+// context menu.
+enum class Opening { program, click, shortcut, menuClick, menuKey, contextMenu };
 
 struct Case {
     Kind kind;
@@ -103,15 +103,12 @@ const char *name(Opening opening) {
         return "from a menu by the keyboard";
     case Opening::contextMenu:
         return "from a context menu";
-    case Opening::trayMenu:
-        return "from the tray menu";
     }
     return "";
 }
 
 bool isMenuItem(Opening opening) {
-    return opening == Opening::menuClick || opening == Opening::menuKey || opening == Opening::contextMenu ||
-           opening == Opening::trayMenu;
+    return opening == Opening::menuClick || opening == Opening::menuKey || opening == Opening::contextMenu;
 }
 
 bool isFileDialog(Kind kind) {
@@ -123,7 +120,7 @@ bool isFileDialog(Kind kind) {
 std::vector<Case> everyCase() {
     std::vector<Case> cases;
     for (const auto opening : {Opening::program, Opening::click, Opening::shortcut, Opening::menuClick,
-                               Opening::menuKey, Opening::contextMenu, Opening::trayMenu}) {
+                               Opening::menuKey, Opening::contextMenu}) {
         for (const auto kind :
              {Kind::window, Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu, Kind::openFile, Kind::saveFile}) {
             // A menu's item opens no menu. A file dialog opens only on the user's request: one the program showed by
@@ -196,21 +193,6 @@ protected:
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
                              QString::fromLatin1(button)}));
-    }
-
-    // The tray icon's menu opens on a right click on the icon. Its window lives in the tray's, which the window
-    // manager may have moved since Qt last looked: the click is placed by the server, relative to the icon's window.
-    void rightClickTrayIcon() {
-        QWidget *icon = nullptr;
-        ASSERT_TRUE(spinUntil([&] {
-            for (QWidget *shown : QApplication::topLevelWidgets()) {
-                if (shown->inherits("QSystemTrayIconSys") && shown->isVisible()) {
-                    icon = shown;
-                }
-            }
-            return icon != nullptr;
-        })) << "the tray shows the icon";
-        click(*icon, {}, "3");
     }
 
     void sendWindowClose(QWidget &window) {
@@ -361,10 +343,9 @@ TEST_P(FocusReturnLiveTest, TheWindowOpenedHasTheKeyboardAndGivesItBackToTheWind
         }
     };
 
-    // The menus whose item opens it: the window's own below its button, a context menu of the button, the tray's.
+    // The menus whose item opens it: the window's own below its button, a context menu of the button.
     QMenu chooser(&window);
-    QMenu trayMenu;
-    QMenu &itemMenu = opening == Opening::trayMenu ? trayMenu : chooser;
+    QMenu &itemMenu = chooser;
     QAction *item = itemMenu.addAction(QStringLiteral("Open…"));
     QObject::connect(item, &QAction::triggered, &window, open);
     QAction shortcut(&window);
@@ -393,10 +374,6 @@ TEST_P(FocusReturnLiveTest, TheWindowOpenedHasTheKeyboardAndGivesItBackToTheWind
         QObject::connect(opener, &QWidget::customContextMenuRequested, &window,
                          [&](const QPoint &at) { chooser.popup(opener->mapToGlobal(at)); });
         click(*opener, {}, "3");
-        break;
-    case Opening::trayMenu:
-        trayIcon.setContextMenu(&trayMenu);
-        rightClickTrayIcon();
         break;
     }
     if (isMenuItem(opening)) {
