@@ -1,3 +1,5 @@
+#include "features/services/content_type.h"
+#include "features/services/open_panel_provider.h"
 #include "runtime/x11/qt_root_property_relay.h"
 #include "runtime/x11/x11_application_presentation.h"
 #include "sorvel/ui/cramped_scroll_area.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,13 +40,20 @@ namespace {
 using namespace sorvel;
 
 // The kinds of windows the program opens for a while, each as the screens make them: a window of its own (as
-// settings), and transient ones.
-enum class Kind { window, confirmation, sheet, alert, menu };
+// settings), transient ones, and the file dialogs of imports and exports.
+enum class Kind { window, confirmation, sheet, alert, menu, openFile, saveFile };
 // How the user puts one away.
 enum class Closing { button, escape, enter, windowClose };
-// How the program opens it: by itself (a notification, a shortcut), or on a click of a toolbar's button, which takes
-// no focus.
-enum class Opening { program, click };
+// How it is opened: by the program itself (a notification), on a click of a toolbar's button, which takes no focus,
+// by a key of the window, or by an item of a menu: the window's own (chosen by a click or from the keyboard) or a
+// context menu.
+enum class Opening { program, click, shortcut, menuClick, menuKey, contextMenu };
+
+struct Case {
+    Kind kind;
+    Closing closing;
+    Opening opening;
+};
 
 const char *name(Kind kind) {
     switch (kind) {
@@ -57,6 +67,10 @@ const char *name(Kind kind) {
         return "alert";
     case Kind::menu:
         return "menu";
+    case Kind::openFile:
+        return "open file dialog";
+    case Kind::saveFile:
+        return "save file dialog";
     }
     return "";
 }
@@ -76,7 +90,59 @@ const char *name(Closing closing) {
 }
 
 const char *name(Opening opening) {
-    return opening == Opening::program ? "by the program" : "by a click";
+    switch (opening) {
+    case Opening::program:
+        return "by the program";
+    case Opening::click:
+        return "by a click";
+    case Opening::shortcut:
+        return "by a shortcut";
+    case Opening::menuClick:
+        return "from a menu by a click";
+    case Opening::menuKey:
+        return "from a menu by the keyboard";
+    case Opening::contextMenu:
+        return "from a context menu";
+    }
+    return "";
+}
+
+bool isMenuItem(Opening opening) {
+    return opening == Opening::menuClick || opening == Opening::menuKey || opening == Opening::contextMenu;
+}
+
+bool isFileDialog(Kind kind) {
+    return kind == Kind::openFile || kind == Kind::saveFile;
+}
+
+// Every kind opened every way. Each way of closing is tried on what the program or a click opens; what a key or a
+// menu's item opens is put away with Escape, which only reaches it when it has the keyboard.
+std::vector<Case> everyCase() {
+    std::vector<Case> cases;
+    for (const auto opening : {Opening::program, Opening::click, Opening::shortcut, Opening::menuClick,
+                               Opening::menuKey, Opening::contextMenu}) {
+        for (const auto kind :
+             {Kind::window, Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu, Kind::openFile, Kind::saveFile}) {
+            // A menu's item opens no menu. A file dialog opens only on the user's request: one the program showed by
+            // itself would be a window no input asked for, which mutter rightly keeps from the keyboard.
+            if ((kind == Kind::menu && isMenuItem(opening)) || (isFileDialog(kind) && opening == Opening::program)) {
+                continue;
+            }
+            for (const auto closing : {Closing::button, Closing::escape, Closing::enter, Closing::windowClose}) {
+                const bool everyClosing = opening == Opening::program || opening == Opening::click;
+                // A menu has no window of its own to close; a window of the program's own has no default button;
+                // Return in a file dialog chooses a file.
+                if ((!everyClosing && closing != Closing::escape) ||
+                    (kind == Kind::menu && closing == Closing::windowClose) ||
+                    (kind == Kind::window && closing == Closing::enter) ||
+                    (isFileDialog(kind) && closing == Closing::enter)) {
+                    continue;
+                }
+                cases.push_back({kind, closing, opening});
+            }
+        }
+    }
+    return cases;
 }
 
 bool spinUntil(const std::function<bool()> &condition) {
@@ -93,7 +159,7 @@ bool xdotool(const QStringList &arguments) {
 // application had the keyboard before the program's window came to the front. Openbox and xfwm4 pass the keyboard on
 // to that application when one of the program's windows goes away, since the program's windows stay out of the
 // taskbar while it lives in the tray.
-class FocusReturnLiveTest : public ::testing::TestWithParam<std::tuple<Kind, Closing, Opening>> {
+class FocusReturnLiveTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         connection = x11support::DisplayConnection::open();
@@ -120,13 +186,13 @@ protected:
 
     // Relative to the widget's own X window, which the window manager may still be placing; the X window counts
     // device pixels.
-    void click(QWidget &widget, QPoint inside = {}) {
+    void click(QWidget &widget, QPoint inside = {}, const char *button = "1") {
         QWidget *window = widget.window();
         const QPointF logical = widget.mapTo(window, inside.isNull() ? widget.rect().center() : inside);
         const QPoint at = (logical * window->devicePixelRatio()).toPoint();
-        ASSERT_TRUE(
-            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
-                     QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                             QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                             QString::fromLatin1(button)}));
     }
 
     void sendWindowClose(QWidget &window) {
@@ -142,21 +208,18 @@ protected:
         runtime::QtRootPropertyRelay::start(rootProperties);
     runtime::X11ApplicationPresentation presentation;
     ui::FocusReturn focusReturn{[this](QWindow &window) { presentation.returnFocus(window); }};
+    // As the program makes them: without a window of their own, they belong to the active one.
+    features::FileDialogOpenPanelProvider openPanel;
+    features::FileDialogSavePanelProvider savePanel;
     testing_support::X11UserDesktop desktop;
     QSystemTrayIcon trayIcon;
 };
 
-TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) {
+TEST_P(FocusReturnLiveTest, TheWindowOpenedHasTheKeyboardAndGivesItBackToTheWindowAndWidgetThatHadIt) {
     // Named copies rather than a structured binding: the lambdas below capture them.
-    const Kind kind = std::get<0>(GetParam());
-    const Closing closing = std::get<1>(GetParam());
-    const Opening opening = std::get<2>(GetParam());
-    if (kind == Kind::menu && closing == Closing::windowClose) {
-        GTEST_SKIP() << "a menu has no window of its own to close";
-    }
-    if (kind == Kind::window && closing == Closing::enter) {
-        GTEST_SKIP() << "a window of the program's own has no default button";
-    }
+    const Kind kind = GetParam().kind;
+    const Closing closing = GetParam().closing;
+    const Opening opening = GetParam().opening;
     // As the main window holds its columns: in a scroll area, with a toolbar's button that Tab reaches and a click
     // does not focus.
     QWidget window;
@@ -183,20 +246,35 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == second; }));
 
     QPointer<QWidget> overlay;
-    QAbstractButton *button = nullptr;
+    QPointer<QAbstractButton> button;
+    // The field of the opened window that the keyboard reaches first, where it has one.
+    QPointer<QLineEdit> field;
     QMenu menu(&window);
     // As the program's window registry makes its settings window: a window of its own, fitted to its screen, closed by
     // Escape, brought to the front when it opens.
     QWidget settings;
+    const auto filePanel = [&] {
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            if (auto *panel = qobject_cast<QFileDialog *>(shown); panel && panel->isVisible()) {
+                overlay = panel;
+                field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (auto *buttons = panel->findChild<QDialogButtonBox *>()) {
+                    button = buttons->button(QDialogButtonBox::Cancel);
+                }
+            }
+        }
+    };
     const auto open = [&] {
         switch (kind) {
         case Kind::window: {
             settings.setWindowTitle(QStringLiteral("Settings"));
             auto *settingsLayout = new QVBoxLayout(&settings);
-            settingsLayout->addWidget(new QLineEdit(&settings));
-            button = new QPushButton(QStringLiteral("Close"), &settings);
-            QObject::connect(button, &QAbstractButton::clicked, &settings, &QWidget::close);
-            settingsLayout->addWidget(button);
+            field = new QLineEdit(&settings);
+            settingsLayout->addWidget(field);
+            auto *closeButton = new QPushButton(QStringLiteral("Close"), &settings);
+            QObject::connect(closeButton, &QAbstractButton::clicked, &settings, &QWidget::close);
+            settingsLayout->addWidget(closeButton);
+            button = closeButton;
             auto *close = new QAction(&settings);
             close->setShortcut(QKeySequence(Qt::Key_Escape));
             QObject::connect(close, &QAction::triggered, &settings, &QWidget::close);
@@ -224,7 +302,8 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
             auto *sheet = new QDialog(&window);
             sheet->setWindowTitle(QStringLiteral("URL"));
             auto *sheetLayout = new QVBoxLayout(sheet);
-            sheetLayout->addWidget(new QLineEdit(sheet));
+            field = new QLineEdit(sheet);
+            sheetLayout->addWidget(field);
             auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
             QObject::connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
             QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
@@ -250,18 +329,79 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
             menu.popup(opener->mapToGlobal(QPoint(10, 10)));
             overlay = &menu;
             break;
+        case Kind::openFile:
+            openPanel.present({features::ContentType::gestureImportFiles()}, QStringLiteral("Import"), std::nullopt,
+                              std::nullopt, std::nullopt, false, true, [](const std::optional<QUrl> &) {});
+            filePanel();
+            break;
+        case Kind::saveFile:
+            savePanel.present(QStringLiteral("Sorvel-Global.sorvel"), QStringLiteral("Export Gestures"),
+                              {features::ContentType::gestureImportFiles()}, std::nullopt,
+                              [](const std::optional<QUrl> &) {});
+            filePanel();
+            break;
         }
     };
-    if (opening == Opening::program) {
+
+    // The menus whose item opens it: the window's own below its button, a context menu of the button.
+    QMenu chooser(&window);
+    QMenu &itemMenu = chooser;
+    QAction *item = itemMenu.addAction(QStringLiteral("Open…"));
+    QObject::connect(item, &QAction::triggered, &window, open);
+    QAction shortcut(&window);
+    shortcut.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    QObject::connect(&shortcut, &QAction::triggered, &window, open);
+    window.addAction(&shortcut);
+    switch (opening) {
+    case Opening::program:
         open();
-    } else {
+        break;
+    case Opening::click:
         QObject::connect(opener, &QToolButton::clicked, &window, open);
         click(*opener);
-        ASSERT_TRUE(spinUntil([&] { return bool(overlay); })) << "the click opens the " << name(kind);
+        break;
+    case Opening::shortcut:
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+i")}));
+        break;
+    case Opening::menuClick:
+    case Opening::menuKey:
+        QObject::connect(opener, &QToolButton::clicked, &window,
+                         [&] { chooser.popup(opener->mapToGlobal(QPoint(0, opener->height()))); });
+        click(*opener);
+        break;
+    case Opening::contextMenu:
+        opener->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(opener, &QWidget::customContextMenuRequested, &window,
+                         [&](const QPoint &at) { chooser.popup(opener->mapToGlobal(at)); });
+        click(*opener, {}, "3");
+        break;
+    }
+    if (isMenuItem(opening)) {
+        ASSERT_TRUE(spinUntil([&] { return itemMenu.isVisible() && itemMenu.windowHandle()->isExposed(); }))
+            << "the menu opens";
+        if (opening == Opening::menuClick) {
+            click(itemMenu, itemMenu.actionGeometry(item).center());
+        } else {
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+            ASSERT_TRUE(spinUntil([&] { return itemMenu.activeAction() == item; })) << "Down marks the item";
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        }
+    }
+    if (opening != Opening::program) {
+        ASSERT_TRUE(spinUntil([&] { return bool(overlay); })) << name(opening) << " opens the " << name(kind);
     }
     ASSERT_TRUE(spinUntil([&] { return overlay && overlay->windowHandle() && overlay->windowHandle()->isExposed(); }));
     if (kind != Kind::menu) {
         ASSERT_TRUE(spinUntil([&] { return activeWindow() == overlay->winId(); })) << "the dialog has the focus";
+    }
+    // Typing reaches it: the window manager's focus stays there, and nothing of the program's takes it away.
+    if (field) {
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("zq")}));
+        EXPECT_TRUE(spinUntil([&] { return field && field->text().contains(QStringLiteral("zq")); }))
+            << "typing reaches the " << name(kind) << "; the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+            << ", _NET_ACTIVE_WINDOW " << activeWindow().value_or(0) << ", the " << name(kind) << " "
+            << (overlay ? overlay->winId() : 0);
     }
 
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -275,6 +415,7 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
         if (kind == Kind::menu) {
             click(menu, menu.actionGeometry(menu.actions().first()).center());
         } else {
+            ASSERT_TRUE(button);
             click(*button);
         }
         break;
@@ -303,17 +444,13 @@ TEST_P(FocusReturnLiveTest, TheWindowAndTheWidgetThatHadTheKeyboardHaveItAgain) 
     EXPECT_TRUE(spinUntil([&] { return second->text().endsWith(QStringLiteral("ok")); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKindAndEveryWayOfOpeningAndClosing, FocusReturnLiveTest,
-    ::testing::Combine(::testing::Values(Kind::window, Kind::confirmation, Kind::sheet, Kind::alert, Kind::menu),
-                       ::testing::Values(Closing::button, Closing::escape, Closing::enter, Closing::windowClose),
-                       ::testing::Values(Opening::program, Opening::click)),
-    [](const ::testing::TestParamInfo<std::tuple<Kind, Closing, Opening>> &info) {
-        QString text = QString::fromLatin1(name(std::get<0>(info.param))) + QStringLiteral("_") +
-                       QString::fromLatin1(name(std::get<1>(info.param))) + QStringLiteral("_") +
-                       QString::fromLatin1(name(std::get<2>(info.param)));
-        text.replace(u' ', u'_');
-        return text.toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKindAndEveryWayOfOpeningAndClosing, FocusReturnLiveTest, ::testing::ValuesIn(everyCase()),
+                         [](const ::testing::TestParamInfo<Case> &info) {
+                             QString text = QString::fromLatin1(name(info.param.kind)) + QStringLiteral("_") +
+                                            QString::fromLatin1(name(info.param.closing)) + QStringLiteral("_") +
+                                            QString::fromLatin1(name(info.param.opening));
+                             text.replace(u' ', u'_');
+                             return text.toStdString();
+                         });
 
 } // namespace

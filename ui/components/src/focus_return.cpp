@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace sorvel::ui {
 
@@ -22,8 +23,8 @@ bool isFocusTakingWindow(const QWidget &window) {
 } // namespace
 
 FocusReturn::FocusReturn(WindowActivator activator, QObject *parent)
-    : QObject(parent),
-      m_activate(activator ? std::move(activator) : [](QWindow &window) { window.requestActivate(); }) {
+    : QObject(parent), m_activate(activator ? std::move(activator) : [](QWindow &window) { window.requestActivate(); }),
+      m_giveBackEvent(QEvent::registerEventType()) {
     if (auto *application = QCoreApplication::instance()) {
         application->installEventFilter(this);
     }
@@ -79,10 +80,22 @@ void FocusReturn::opened(QWidget &overlay) {
     if (takesFocusForAWhile(overlay) && (!window || window == &overlay)) {
         window = overlay.parentWidget() ? overlay.parentWidget()->window() : nullptr;
     }
+    QWidget *focus = window && window != &overlay ? window->focusWidget() : nullptr;
+    // Opened by the work of what just closed (a menu's item, a dialog's button): it has the keyboard now, and the
+    // closed one gives nothing back. Where the closed one was over a window that is gone too, or over none, this one
+    // gives the keyboard back where the closed one would have.
+    if (m_returning) {
+        const Returning returning = *std::exchange(m_returning, std::nullopt);
+        if (returning.window && returning.window != &overlay &&
+            (!window || window == &overlay || !window->isVisible())) {
+            window = returning.window;
+            focus = returning.focus;
+        }
+    }
     if (!window || window == &overlay) {
         return;
     }
-    m_opened.push_back(Opened{&overlay, window, window->focusWidget()});
+    m_opened.push_back(Opened{&overlay, window, focus});
 }
 
 void FocusReturn::closed(QWidget &overlay) {
@@ -98,17 +111,45 @@ void FocusReturn::closed(QWidget &overlay) {
     if (QWidget *active = QApplication::activeWindow(); !takesFocusForAWhile(overlay) && active && active != &overlay) {
         return;
     }
+    if (!entry.window) {
+        return;
+    }
+    m_returning = Returning{entry.window, entry.focus, overlay.windowType() == Qt::Popup};
+    // A menu hides before its item runs, and a dialog before its finished signal: the keyboard goes back after that
+    // work, and after what it posted for the next turn, since a low priority event waits behind those of normal
+    // priority posted after it. A request for the window sent before the work opened a file dialog would land after
+    // the window manager focused the dialog, and take its keyboard.
+    ++m_giveBacksPosted;
+    QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(m_giveBackEvent)), Qt::LowEventPriority);
+}
+
+bool FocusReturn::event(QEvent *event) {
+    if (event->type() != static_cast<QEvent::Type>(m_giveBackEvent)) {
+        return QObject::event(event);
+    }
+    // Only the latest closing's turn decides: the work of each has run by then.
+    if (--m_giveBacksPosted == 0) {
+        giveBack();
+    }
+    return true;
+}
+
+void FocusReturn::giveBack() {
+    if (!m_returning) {
+        return;
+    }
+    const Returning entry = *std::exchange(m_returning, std::nullopt);
     QWidget *window = entry.window;
     if (!window || !window->isVisible() || window->isMinimized()) {
         return;
     }
-    // Another popup of ours still holds the keyboard (a submenu closing inside its menu): it hands the focus on
-    // itself when it closes.
+    // Another popup of ours holds the keyboard (a submenu closed inside its menu, or the work opened one): it hands
+    // the focus on itself when it closes.
     if (QApplication::activePopupWidget()) {
         return;
     }
     // A modal dialog still open elsewhere keeps the keyboard; only the window it belongs to can take it back.
-    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window && modal != &overlay) {
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window) {
         return;
     }
     if (entry.focus && entry.focus->window() == window && entry.focus->isVisible() && entry.focus->isEnabled()) {
@@ -117,9 +158,8 @@ void FocusReturn::closed(QWidget &overlay) {
     }
     // A menu or popup never took the window's activation away; a dialog did, and the window manager decides who
     // has it after the dialog is gone.
-    const bool wasPopup = overlay.windowType() == Qt::Popup;
     QWindow *handle = window->windowHandle();
-    if (handle && (!wasPopup || QGuiApplication::focusWindow() != handle)) {
+    if (handle && (!entry.fromPopup || QGuiApplication::focusWindow() != handle)) {
         m_activate(*handle);
     }
 }

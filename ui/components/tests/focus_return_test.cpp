@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,6 +55,7 @@ TEST_F(FocusReturnTest, EveryWayOfClosingADialogGivesTheKeyboardBackToTheWidgetT
         box.open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box)) << round;
         close(box);
+        QCoreApplication::processEvents();
         EXPECT_FALSE(box.isVisible()) << round;
         EXPECT_EQ(activated, QList<QWindow *>{window.windowHandle()}) << "the window is asked for, round " << round;
         EXPECT_EQ(window.focusWidget(), second) << round;
@@ -67,8 +69,65 @@ TEST_F(FocusReturnTest, AMenuThatNeverTookTheWindowsActivationAsksForNothing) {
     menu.popup(window.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(menu.isVisible());
     menu.close();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(activated.isEmpty());
     EXPECT_EQ(window.focusWidget(), second);
+}
+
+// A menu hides before its item runs, and a dialog before its buttons' work: whatever that work opens, at once or on a
+// later turn, keeps the keyboard, and gives it back to the window when it closes.
+TEST_F(FocusReturnTest, WhatAMenusItemOrADialogsButtonOpensKeepsTheKeyboardAndGivesItBackToTheWindow) {
+    enum class Opener { menuItem, dialogButton };
+    enum class Later { now, queued };
+    for (const auto opener : {Opener::menuItem, Opener::dialogButton}) {
+        for (const auto later : {Later::now, Later::queued}) {
+            const auto round = QStringLiteral("%1 %2")
+                                   .arg(opener == Opener::menuItem ? u"menu item" : u"dialog button")
+                                   .arg(later == Later::now ? u"at once" : u"on the next turn")
+                                   .toStdString();
+            activated.clear();
+            second->setFocus();
+            QPointer<QDialog> panel;
+            // As the file dialogs are made: free-standing, not modal.
+            const auto openPanel = [&] {
+                panel = new QDialog(&window);
+                panel->setAttribute(Qt::WA_DeleteOnClose);
+                panel->setWindowModality(Qt::NonModal);
+                panel->show();
+            };
+            const auto run = [&] {
+                if (later == Later::now) {
+                    openPanel();
+                } else {
+                    QMetaObject::invokeMethod(&window, openPanel, Qt::QueuedConnection);
+                }
+            };
+            QMenu menu(&window);
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Export"), QStringLiteral("Export?"),
+                            QMessageBox::Ok | QMessageBox::Cancel, &window);
+            if (opener == Opener::menuItem) {
+                QObject::connect(menu.addAction(QStringLiteral("Export…")), &QAction::triggered, &window, run);
+                menu.popup(window.mapToGlobal(QPoint(10, 10)));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu)) << round;
+                menu.setActiveAction(menu.actions().first());
+                QTest::keyClick(&menu, Qt::Key_Return);
+            } else {
+                box.setWindowModality(Qt::WindowModal);
+                QObject::connect(&box, &QDialog::accepted, &window, run);
+                box.open();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&box)) << round;
+                box.button(QMessageBox::Ok)->click();
+            }
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(panel && panel->isVisible()) << round;
+            EXPECT_TRUE(activated.isEmpty()) << "nothing takes the opened panel's keyboard away, " << round;
+
+            panel->close();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(activated, QList<QWindow *>{window.windowHandle()}) << round;
+            EXPECT_EQ(window.focusWidget(), second) << round;
+        }
+    }
 }
 
 TEST_F(FocusReturnTest, ADialogClosingWhileItsWindowIsGoneAsksForNothing) {
@@ -77,6 +136,7 @@ TEST_F(FocusReturnTest, ADialogClosingWhileItsWindowIsGoneAsksForNothing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     window.hide();
     box.close();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(activated.isEmpty());
 }
 
@@ -86,6 +146,7 @@ TEST_F(FocusReturnTest, AWindowOfItsOwnOpenedFromTheWindowGivesTheKeyboardBackWh
     settings.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
     settings.close();
+    QCoreApplication::processEvents();
     EXPECT_EQ(activated, QList<QWindow *>{window.windowHandle()});
     EXPECT_EQ(window.focusWidget(), second);
 }
@@ -98,6 +159,7 @@ TEST_F(FocusReturnTest, AWindowClosedWhileTheUserWorksElsewhereOrThatNeverTakesT
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     settings.close();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(activated.isEmpty()) << "closed behind the window the user went back to";
 
     // The stroke's overlay shows over the active window and goes when the stroke ends.
@@ -106,6 +168,7 @@ TEST_F(FocusReturnTest, AWindowClosedWhileTheUserWorksElsewhereOrThatNeverTakesT
     overlay.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
     overlay.hide();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(activated.isEmpty()) << "the overlay never had the keyboard";
 }
 

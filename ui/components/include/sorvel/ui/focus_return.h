@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWindow;
@@ -17,7 +18,10 @@ namespace sorvel::ui {
 // of its windows gives the keyboard back to that one when the user closes it. Window managers pass the focus on by
 // their own rules when a window goes away (openbox and xfwm4 hand it to another program, passing over windows out of
 // the taskbar, or to nobody), so the program asks for it itself. It watches every widget of the application: no
-// dialog has to ask for it. One exists per program, made by the composition root; GUI thread.
+// dialog has to ask for it. What closes often starts the next thing the user wanted (a menu's item, a sheet's button
+// opening a file dialog), so the keyboard is given back only once that work has run, and not at all when it opened
+// another window of the program: the new one has the keyboard and gives it back where the closed one would have. One
+// exists per program, made by the composition root; GUI thread.
 class FocusReturn final : public QObject {
 public:
     // Asks the desktop to activate one of the program's windows on the user's behalf. By default Qt's own request.
@@ -33,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     struct Opened {
@@ -41,11 +46,22 @@ private:
         QPointer<QWidget> focus;
     };
 
+    // A window or widget to give the keyboard back to, once the work the closing started has run.
+    struct Returning {
+        QPointer<QWidget> window;
+        QPointer<QWidget> focus;
+        bool fromPopup = false;
+    };
+
     void opened(QWidget &overlay);
     void closed(QWidget &overlay);
+    void giveBack();
 
     WindowActivator m_activate;
     std::vector<Opened> m_opened;
+    std::optional<Returning> m_returning;
+    int m_giveBackEvent;
+    int m_giveBacksPosted = 0;
 };
 
 } // namespace sorvel::ui
