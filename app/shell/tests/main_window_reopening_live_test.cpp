@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<SorvelAppDelegate> makeDelegate() {
         auto delegate = std::make_unique<SorvelAppDelegate>(SorvelAppDelegate::Dependencies{
             doubles.presentation, doubles.defaults, doubles.notifications, doubles.scheduler, doubles.checker,
-            ShellTestPlatform::liveEnvironment(), [this] { return GetParam().tray; }, [] {}});
+            ShellTestPlatform::liveEnvironment(), [] { return GetParam().tray; }, [] {}});
         delegate->makeMainWindow = [] {
             auto window = std::make_unique<QLabel>(QStringLiteral("Sorvel main window reopening test"));
             window->resize(400, 300);
