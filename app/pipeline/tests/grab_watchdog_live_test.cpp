@@ -239,7 +239,17 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
     click(Button2);
     ASSERT_TRUE(testing::pumpUntil(recorder, [&] { return recorder.count(ButtonRelease, Button2) > 0; }));
     if (GetParam().checked) {
-        EXPECT_TRUE(waitFor([&] { return watchdog.checkCount() > 0; }));
+        // The selection of releases made on the watchdog's connection may reach the server after every click posted
+        // on another: clicks follow until one is checked.
+        int lastClicks = 0;
+        while (watchdog.checkCount() == 0 && lastClicks < 50) {
+            const int released = recorder.count(ButtonRelease, Button1);
+            click(Button1);
+            ++lastClicks;
+            ASSERT_TRUE(testing::pumpUntil(
+                recorder, [&] { return recorder.count(ButtonRelease, Button1) > released && idleInItsOwnPoll(*tid); }));
+        }
+        EXPECT_GT(watchdog.checkCount(), 0u);
     } else {
         // Clicks while a kept press is held are checked, each once at most: once one has been, every click before
         // it has been read (the server sends the watchdog its events in order). The selection made on the watchdog's
