@@ -8,6 +8,8 @@
 #include "tavlo/x11/system_window_list_provider.h"
 #include "testing/held_input.h"
 #include "x11_event_recorder.h"
+#include "x11support/atoms.h"
+#include "x11support/window_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -92,40 +94,17 @@ void sendToRoot(Display *display, unsigned long window, const char *message, std
 }
 
 bool listed(Display *display, unsigned long window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
-                           4096, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto *windows = reinterpret_cast<const unsigned long *>(data);
-        found = std::find(windows, windows + count, window) != windows + count;
-    }
-    if (data) {
-        XFree(data);
-    }
-    return found;
+    x11support::Atoms atoms(display);
+    const auto windows =
+        x11support::WindowProperties(display, atoms).windows(DefaultRootWindow(display), "_NET_CLIENT_LIST");
+    return windows && windows->contains(window);
 }
 
 long desktopCount(Display *display) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    long desktops = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_NUMBER_OF_DESKTOPS", False),
-                           0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data && count == 1 && format == 32) {
-        desktops = *reinterpret_cast<long *>(data);
-    }
-    if (data) {
-        XFree(data);
-    }
-    return desktops;
+    x11support::Atoms atoms(display);
+    const auto desktops =
+        x11support::WindowProperties(display, atoms).cardinal(DefaultRootWindow(display), "_NET_NUMBER_OF_DESKTOPS");
+    return desktops ? static_cast<long>(*desktops) : 0;
 }
 
 // The whole pipeline on the live desktop, with the window list it reads counted: two registered clients, each with a
