@@ -16,8 +16,10 @@ QString canonical(const QString &filePath) {
     const QString resolved = QFileInfo(filePath).canonicalFilePath();
     return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(filePath).absoluteFilePath()) : resolved;
 }
-// Modification times of every applications folder and sub-folder: they change when an entry is added or removed.
-QHash<QString, qint64> stampsOfFolders(const QStringList &roots) {
+// Modification times of every applications folder and sub-folder, which change when an entry is added or removed,
+// and of every entry, which change when one is written over in place (an editor saving, a package manager
+// updating): the folder's own time stays as it was then.
+QHash<QString, qint64> stampsOfFolders(const QStringList &roots, bool withEntries) {
     QHash<QString, qint64> stamps;
     for (const QString &root : roots) {
         const QFileInfo info(root);
@@ -25,10 +27,15 @@ QHash<QString, qint64> stampsOfFolders(const QStringList &roots) {
         if (!info.isDir()) {
             continue;
         }
-        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(root, {QStringLiteral("*.desktop")},
+                        withEntries ? QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot
+                                    : QDir::AllDirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const QString dir = it.next();
-            stamps.insert(dir, it.fileInfo().lastModified().toMSecsSinceEpoch());
+            const QString path = it.next();
+            if (it.fileInfo().isDir() || path.endsWith(QLatin1String(".desktop"))) {
+                stamps.insert(path, it.fileInfo().lastModified().toMSecsSinceEpoch());
+            }
         }
     }
     return stamps;
@@ -114,11 +121,18 @@ void DesktopEntryCatalog::reload() {
 }
 
 DesktopEntryCatalog::FolderStamps DesktopEntryCatalog::readFolderStamps(const XdgDataDirectories &directories) {
-    return stampsOfFolders(directories.applicationDirectories());
+    return stampsOfFolders(directories.applicationDirectories(), true);
 }
 
 bool DesktopEntryCatalog::reloadIfChanged() {
-    if (readFolderStamps(m_directories) == m_folderStamps) {
+    // Asked on the GUI thread for a window no entry names: an entry installed since shows in its folder's time, and
+    // the folders are far fewer than the entries. One written over in place is the refresher's to find.
+    const auto folders = stampsOfFolders(m_directories.applicationDirectories(), false);
+    const bool foldersAsRead = std::all_of(folders.keyValueBegin(), folders.keyValueEnd(), [this](const auto &stamp) {
+        const auto known = m_folderStamps.constFind(stamp.first);
+        return known != m_folderStamps.constEnd() && *known == stamp.second;
+    });
+    if (foldersAsRead) {
         return false;
     }
     // A copy shares the tables it was made from: they are copied only as reload() changes them.

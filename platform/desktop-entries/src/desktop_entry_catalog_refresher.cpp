@@ -17,11 +17,21 @@ class FileSystemFolderWatching final : public FolderWatching {
 public:
     void watch(const QStringList &folders, std::function<void()> changed) override {
         m_watcher = std::make_unique<QFileSystemWatcher>();
-        if (!folders.isEmpty()) {
-            m_watcher->addPaths(folders);
+        // A folder tells of entries added, removed or renamed; an entry written over in place tells only itself.
+        QStringList paths = folders;
+        for (const QString &folder : folders) {
+            const QDir dir(folder);
+            for (const QString &entry : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
+                paths.append(dir.filePath(entry));
+            }
         }
+        if (!paths.isEmpty()) {
+            m_watcher->addPaths(paths);
+        }
+        const auto shared = std::make_shared<std::function<void()>>(std::move(changed));
         QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_watcher.get(),
-                         [changed = std::move(changed)] { changed(); });
+                         [shared] { (*shared)(); });
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_watcher.get(), [shared] { (*shared)(); });
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "foundation/manual_scheduler.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -162,4 +164,50 @@ TEST_F(CatalogRefresherTest, AReadingByTheHolderItselfIsToldAtTheNextReading) {
     refresher->refreshIfChanged();
     background.finishAll();
     EXPECT_EQ(changes, 1) << "told once";
+}
+
+// An editor saving an entry, or a package manager updating one, may write over the file where it is: the folder's
+// time does not move, the entry's does.
+TEST_F(CatalogRefresherTest, AnEntryWrittenOverInPlaceIsReadAgain) {
+    const std::filesystem::path folder = root.filePath(QStringLiteral("system/applications")).toStdString();
+    const std::filesystem::path entry = folder / "editor.desktop";
+    // Written long ago, so that the times read are trusted.
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - 1h;
+    std::filesystem::last_write_time(entry, longAgo);
+    std::filesystem::last_write_time(folder, longAgo);
+    refresher->refreshIfChanged();
+    background.finishAll();
+    ASSERT_EQ(changes, 0);
+
+    install(QStringLiteral("system/applications/editor.desktop"), "Renamed Editor");
+    std::filesystem::last_write_time(entry, longAgo + 30min);
+    std::filesystem::last_write_time(folder, longAgo);
+    refresher->refreshIfChanged();
+    background.finishAll();
+    ASSERT_TRUE(catalog->entry(QStringLiteral("editor")));
+    EXPECT_EQ(catalog->entry(QStringLiteral("editor"))->name, u"Renamed Editor");
+    EXPECT_EQ(changes, 1);
+}
+
+// The live watch tells of an entry written over in place, as it does of one added.
+TEST(FileSystemFolderWatching, TellsOfAnEntryWrittenOverInPlace) {
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("editor.desktop"));
+    const auto write = [&path](const char *name) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=run\n");
+    };
+    write("Editor");
+    auto watching = makeFileSystemFolderWatching();
+    int told = 0;
+    watching->watch({root.path()}, [&told] { ++told; });
+
+    write("Renamed Editor");
+    // inotify reports through the event loop; the deadline only ends a test whose event never comes.
+    QDeadlineTimer deadline(10s);
+    while (told == 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    EXPECT_GT(told, 0);
 }

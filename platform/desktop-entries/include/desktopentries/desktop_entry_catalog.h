@@ -60,10 +60,10 @@ public:
     const XdgDataDirectories &directories() const { return m_directories; }
     const QString &locale() const { return m_locale; }
     const QStringList &programSearchPath() const { return m_programSearchPath; }
-    // The modification times of the applications folders and their sub-folders when they were last read; a folder
-    // changed just before has a stamp that no reading equals.
+    // The modification times of the applications folders, their sub-folders and their entries when they were last
+    // read; one changed just before has a stamp that no reading equals.
     const FolderStamps &folderStamps() const { return m_folderStamps; }
-    // The same times read now: they differ from folderStamps() once an entry was added, removed or renamed.
+    // The same times read now: they differ from folderStamps() once an entry was added, removed, renamed or written.
     static FolderStamps readFolderStamps(const XdgDataDirectories &directories);
 
 private:

@@ -14,8 +14,8 @@
 
 namespace desktopentries {
 
-// Tells when something in one of a set of folders changed (an entry added, removed or renamed). The live one is a
-// QFileSystemWatcher; tests drive their own.
+// Tells when something in one of a set of folders changed (an entry added, removed, renamed or written over in
+// place). The live one is a QFileSystemWatcher; tests drive their own.
 class FolderWatching {
 public:
     virtual ~FolderWatching() = default;
