@@ -121,6 +121,12 @@ std::optional<RootPropertyMonitor::Value> RootPropertyMonitor::latest(unsigned l
     return found == m_values.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::uint64_t RootPropertyMonitor::writeCount(unsigned long property) const {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_writeCounts.find(property);
+    return found == m_writeCounts.end() ? 0 : found->second;
+}
+
 void RootPropertyMonitor::settle() {
     std::unique_lock lock(m_mutex);
     const std::uint64_t request = ++m_settleRequests;
@@ -275,6 +281,7 @@ void RootPropertyMonitor::run() {
             }
             const unsigned long property = event.xproperty.atom;
             const std::lock_guard lock(m_mutex);
+            ++m_writeCounts[property];
             for (const auto &state : m_subscriptions) {
                 if (event.xproperty.state == PropertyNewValue && state->writes.contains(property)) {
                     send(*state, {property, event.xproperty.time, false});

@@ -160,6 +160,21 @@ TEST_F(RootPropertyMonitorLive, SettleSeesAChangeTheServerHasMade) {
     }
 }
 
+// Every write of a root property is counted, followed or not, the same value again included, and none is read: the
+// monitor makes no round trip for a property nobody follows.
+TEST_F(RootPropertyMonitorLive, CountsEveryWriteOfAPropertyWithoutReadingIt) {
+    monitor->settle();
+    const std::uint64_t before = monitor->writeCount(other);
+    for (int round = 0; round < 3; ++round) {
+        write(other, {7});
+    }
+    XDeleteProperty(display, DefaultRootWindow(display), other);
+    XSync(display, False);
+    monitor->settle();
+    EXPECT_EQ(monitor->writeCount(other) - before, 4u);
+    EXPECT_FALSE(monitor->latest(other)) << "a property nobody follows is never read";
+}
+
 // A subscription dropped hears nothing more, not even a report already on its way; another one still does.
 TEST_F(RootPropertyMonitorLive, ADroppedSubscriptionHearsNothingMore) {
     QList<Report> dropped;

@@ -82,6 +82,10 @@ public:
     // The value of a subscribed property as last read, nullopt while it is unread or gone. The thread reads a change
     // as soon as it arrives, before its report reaches any subscriber.
     std::optional<Value> latest(unsigned long property) const;
+    // How many times the thread has seen `property` written (or deleted) so far, followed or not, without reading
+    // it: a caller that reads the property itself only when this moved since its last reading pays no round trip
+    // for the writes of others in between. A write whose event the thread has not read yet is not counted.
+    std::uint64_t writeCount(unsigned long property) const;
     // Waits until the thread has read every change the server made before this call, and the values it changed;
     // from any thread. The thread makes one round trip for all the calls waiting.
     void settle();
@@ -129,6 +133,8 @@ private:
     // subscription may take in a change whose event is still queued, and the event, read afterwards, then finds the
     // value it brings already kept.
     std::unordered_map<unsigned long, std::uint64_t> m_versions;
+    // Every root property's writes seen so far.
+    std::unordered_map<unsigned long, std::uint64_t> m_writeCounts;
     // The server time of each property's latest event.
     std::unordered_map<unsigned long, unsigned long> m_times;
     // Whether an event was sent to a forwarding's window since the last flush.
