@@ -1,8 +1,8 @@
 #include "runtime/application_presentation.h"
 #include "runtime/x11/x11_application_presentation.h"
 
+#include "testing/server_properties.h"
 #include "testing/x11_test_window.h"
-#include "x11support/atoms.h"
 #include "x11support/display_connection.h"
 #include "x11support/window_properties.h"
 
@@ -29,14 +29,9 @@ bool spinUntil(const std::function<bool()> &condition, int limitMs = 20000) {
     return true;
 }
 
-class PresentationFixture : public ::testing::Test {
+class PresentationFixture : public ::testing::Test, protected testing_support::ServerProperties {
 protected:
-    void SetUp() override {
-        connection = x11support::DisplayConnection::open();
-        ASSERT_TRUE(connection);
-        atoms = std::make_unique<x11support::Atoms>(connection->display());
-        properties = std::make_unique<x11support::WindowProperties>(connection->display(), *atoms);
-    }
+    void SetUp() override { ASSERT_TRUE(connection); }
     bool skipsTaskbar(const QWindow &window) {
         return properties->hasState(window.winId(), "_NET_WM_STATE_SKIP_TASKBAR") &&
                properties->hasState(window.winId(), "_NET_WM_STATE_SKIP_PAGER");
@@ -48,10 +43,6 @@ protected:
     std::optional<unsigned long> activeWindow() {
         return properties->window(connection->rootWindow(), "_NET_ACTIVE_WINDOW");
     }
-
-    std::unique_ptr<x11support::DisplayConnection> connection;
-    std::unique_ptr<x11support::Atoms> atoms;
-    std::unique_ptr<x11support::WindowProperties> properties;
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "sorvel/ui/focus_return.h"
 #include "sorvel/ui/window_fitting.h"
 
-#include "x11support/atoms.h"
+#include "testing/server_properties.h"
 #include "x11support/display_connection.h"
 #include "x11support/root_property_monitor.h"
 #include "x11support/window_properties.h"
@@ -159,13 +159,10 @@ bool xdotool(const QStringList &arguments) {
 // application had the keyboard before the program's window came to the front. Openbox and xfwm4 pass the keyboard on
 // to that application when one of the program's windows goes away, since the program's windows stay out of the
 // taskbar while it lives in the tray.
-class FocusReturnLiveTest : public ::testing::TestWithParam<Case> {
+class FocusReturnLiveTest : public ::testing::TestWithParam<Case>, protected testing_support::ServerProperties {
 protected:
     void SetUp() override {
-        connection = x11support::DisplayConnection::open();
         ASSERT_TRUE(connection);
-        atoms = std::make_unique<x11support::Atoms>(connection->display());
-        properties = std::make_unique<x11support::WindowProperties>(connection->display(), *atoms);
         // A menu of the window manager left open by an earlier right click on the desktop would take the clicks.
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         // The program as it lives in a tray: out of the taskbar, where openbox passes the focus by.
@@ -199,9 +196,6 @@ protected:
         testing_support::requestWindowClose(connection->display(), window.winId());
     }
 
-    std::unique_ptr<x11support::DisplayConnection> connection;
-    std::unique_ptr<x11support::Atoms> atoms;
-    std::unique_ptr<x11support::WindowProperties> properties;
     // Qt follows the root's properties as the program has it: through the monitor, only their changes of value.
     std::shared_ptr<x11support::RootPropertyMonitor> rootProperties = x11support::RootPropertyMonitor::start();
     std::unique_ptr<runtime::QtRootPropertyRelay> qtRootProperties =

@@ -8,7 +8,7 @@
 #include "sorvel/core/defaults_keys.h"
 #include "sorvel/ui/focus_return.h"
 
-#include "x11support/atoms.h"
+#include "testing/server_properties.h"
 #include "x11support/display_connection.h"
 #include "x11support/root_property_monitor.h"
 #include "x11support/window_properties.h"
@@ -112,13 +112,12 @@ private:
 
 // The main window with Firefox registered and three of its gestures, the first selected, on the live desktop with the
 // program's focus keeper.
-class MainWindowFocusLiveTest : public ::testing::TestWithParam<Opener>, public testing::ProgramMainWindow {
+class MainWindowFocusLiveTest : public ::testing::TestWithParam<Opener>,
+                                public testing::ProgramMainWindow,
+                                protected testing_support::ServerProperties {
 protected:
     void SetUp() override {
-        connection = x11support::DisplayConnection::open();
         ASSERT_TRUE(connection);
-        atoms = std::make_unique<x11support::Atoms>(connection->display());
-        properties = std::make_unique<x11support::WindowProperties>(connection->display(), *atoms);
         // A menu of the window manager left open by an earlier click would take the clicks.
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         runtime::setDockIconVisible(presentation, false);
@@ -212,9 +211,6 @@ protected:
         }
     }
 
-    std::unique_ptr<x11support::DisplayConnection> connection;
-    std::unique_ptr<x11support::Atoms> atoms;
-    std::unique_ptr<x11support::WindowProperties> properties;
     // Qt follows the root's properties as the program has it: through the monitor, only their changes of value.
     std::shared_ptr<x11support::RootPropertyMonitor> rootProperties = x11support::RootPropertyMonitor::start();
     std::unique_ptr<runtime::QtRootPropertyRelay> qtRootProperties =

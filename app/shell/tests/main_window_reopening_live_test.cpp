@@ -5,7 +5,7 @@
 #include "shell/testing/shell_test_platform.h"
 
 #include "runtime/x11/qt_root_property_relay.h"
-#include "x11support/atoms.h"
+#include "testing/server_properties.h"
 #include "x11support/display_connection.h"
 #include "x11support/root_property_monitor.h"
 #include "x11support/window_properties.h"
@@ -75,14 +75,10 @@ void PrintTo(const PutAway &putAway, std::ostream *out) {
     *out << putAway.name;
 }
 
-class MainWindowReopeningLiveTest : public ::testing::TestWithParam<PutAway> {
+class MainWindowReopeningLiveTest : public ::testing::TestWithParam<PutAway>,
+                                    protected testing_support::ServerProperties {
 protected:
-    void SetUp() override {
-        connection = x11support::DisplayConnection::open();
-        ASSERT_TRUE(connection);
-        atoms = std::make_unique<x11support::Atoms>(connection->display());
-        properties = std::make_unique<x11support::WindowProperties>(connection->display(), *atoms);
-    }
+    void SetUp() override { ASSERT_TRUE(connection); }
 
     // Where the window manager has put the top of the window's frame, in root pixels, as the server has it: Qt's own
     // idea of a window's place runs ahead of the window manager's answer.
@@ -111,9 +107,6 @@ protected:
         return delegate;
     }
 
-    std::unique_ptr<x11support::DisplayConnection> connection;
-    std::unique_ptr<x11support::Atoms> atoms;
-    std::unique_ptr<x11support::WindowProperties> properties;
     ShellTestPlatform doubles;
     // Qt follows the root's properties as the program has it: through the monitor.
     std::shared_ptr<x11support::RootPropertyMonitor> rootProperties = x11support::RootPropertyMonitor::start();
