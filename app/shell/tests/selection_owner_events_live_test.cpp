@@ -179,6 +179,13 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return m_events->markers >= expected; }));
     }
 
+    // Refreshes Qt's formats and waits until Qt has taken the refresh: one notice for each selection.
+    void refreshAndWait() {
+        const int expected = m_events->selectionNotices + 2;
+        ASSERT_TRUE(refreshSelectionFormats(m_qtWindow));
+        ASSERT_TRUE(processEventsUntil([&] { return m_events->selectionNotices >= expected; }));
+    }
+
     Display *m_other = nullptr;
     int m_fixesEventBase = 0;
     Atom m_marker = 0;
@@ -201,15 +208,12 @@ TEST_F(SelectionOwnerEventsTest, QtPastesTheFormatsOfTheOwnerOfTheMomentAfterARe
     auto *clipboard = QGuiApplication::clipboard();
     {
         const OtherProgramsClipboard picture("image/png", QByteArrayLiteral("\x89PNG"));
-        ASSERT_TRUE(refreshSelectionFormats(m_qtWindow));
-        waitForMarker();
+        refreshAndWait();
         // Qt reads the list of formats once per owner it is told about.
         EXPECT_FALSE(clipboard->mimeData()->hasText());
     }
     const OtherProgramsClipboard text("UTF8_STRING", QByteArrayLiteral("copied in another program"));
-    ASSERT_TRUE(refreshSelectionFormats(m_qtWindow));
-    // The refresh reaches Qt before the marker does.
-    waitForMarker();
+    refreshAndWait();
     EXPECT_EQ(clipboard->text(), QStringLiteral("copied in another program"));
 }
 
