@@ -1,18 +1,19 @@
 # The busy-desktop cases of the whole-process benchmark, sourced by run.sh, whose desktop, client window, helpers and
 # variables they use; run.sh calls busy_desktop_cases last.
 #
-# Busy desktop: another client is worked in while the program has nothing to do with any of it. The client (the
-# probe's target window, given the focus) gets left clicks, wheel notches and typed keys, 20 ms apart, and retitles
-# its window ten times a second for ten seconds (WM_NAME and _NET_WM_NAME, as a terminal or a browser does); then
-# other programs' windows come and go (20 windows mapped and closed, as short-lived dialogs), the focus moves 100
-# times between the client and a second one (a companion window of the probe's), and another program takes the
-# clipboard 100 times, each time from a new connection with a hidden window, as a command-line copy tool does; then
-# nothing happens for ten seconds. For each workload the table gives the voluntary context switches (wake-ups) of
-# the program's GUI thread and of all its threads, its CPU, and the X replies sent to its connections (each a request
-# it waited on), per 100 events (the quiet row per ten seconds, as long as the title changes), beside the same of the
-# floor program, which only grabs the right button. Half a second after each workload is counted with it. The program
-# is measured with its main window shown (it opens at start) and again with it closed. Afterwards the preset Back
-# stroke is drawn 40 times: every one should still reach the client.
+# Busy desktop: another client is worked in while the program has nothing to do with any of it. The client (the probe's
+# target window, given the focus) gets left clicks (each takes PRIMARY, as a terminal's click does), wheel notches and
+# typed keys, 20 ms apart, and retitles its window ten times a second for ten seconds (WM_NAME and _NET_WM_NAME, as a
+# terminal or a browser does); then other programs' windows come and go (20 windows mapped and closed, as short-lived
+# dialogs), the focus moves 100 times between the client and a second one (a companion window of the probe's), and
+# another program takes the clipboard 100 times, each time from a new connection with a hidden window, as a command-line
+# copy tool does; then nothing happens for ten seconds. For each workload the table gives the voluntary context switches
+# (wake-ups) of the program's GUI thread and of all its threads, its CPU, and the X replies sent to its connections
+# (each a request it waited on), per 100 events (the quiet row per ten seconds, as long as the title changes), beside
+# the same of the floor program, which only grabs the right button. Half a second after each workload is counted with
+# it. The program is measured with its main window shown (it opens at start) and again with it closed; with it closed,
+# the wake-ups are also given per thread, by the threads' names. Afterwards the preset Back stroke is drawn 40 times:
+# every one should still reach the client.
 #
 # Quick strokes under a CPU hog: 1,000 Back strokes (SORVEL_BENCH_QUICK_STROKES), each a press, the moves at once and
 # a release, 50 ms apart, while every core is kept busy; the keys that reached the client.
