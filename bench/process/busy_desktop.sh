@@ -1,18 +1,19 @@
 # The busy-desktop cases of the whole-process benchmark, sourced by run.sh, whose desktop, client window, helpers and
 # variables they use; run.sh calls busy_desktop_cases last.
 #
-# Busy desktop: another client is worked in while the program has nothing to do with any of it. The client (the
-# probe's target window, given the focus) gets left clicks, wheel notches and typed keys, 20 ms apart, and retitles
-# its window ten times a second for ten seconds (WM_NAME and _NET_WM_NAME, as a terminal or a browser does); then
-# other programs' windows come and go (20 windows mapped and closed, as short-lived dialogs), the focus moves 100
-# times between the client and a second one (a companion window of the probe's), and another program takes the
-# clipboard 100 times, each time from a new connection with a hidden window, as a command-line copy tool does; then
-# nothing happens for ten seconds. For each workload the table gives the voluntary context switches (wake-ups) of
-# the program's GUI thread and of all its threads, its CPU, and the X replies sent to its connections (each a request
-# it waited on), per 100 events (the quiet row per ten seconds, as long as the title changes), beside the same of the
-# floor program, which only grabs the right button. Half a second after each workload is counted with it. The program
-# is measured with its main window shown (it opens at start) and again with it closed. Afterwards the preset Back
-# stroke is drawn 40 times: every one should still reach the client.
+# Busy desktop: another client is worked in while the program has nothing to do with any of it. The client (the probe's
+# target window, given the focus) gets left clicks (each takes PRIMARY, as a terminal's click does), wheel notches and
+# typed keys, 20 ms apart, and retitles its window ten times a second for ten seconds (WM_NAME and _NET_WM_NAME, as a
+# terminal or a browser does); then other programs' windows come and go (20 windows mapped and closed, as short-lived
+# dialogs), the focus moves 100 times between the client and a second one (a companion window of the probe's), and
+# another program takes the clipboard 100 times, each time from a new connection with a hidden window, as a command-line
+# copy tool does; then nothing happens for ten seconds. For each workload the table gives the voluntary context switches
+# (wake-ups) of the program's GUI thread and of all its threads, its CPU, and the X replies sent to its connections
+# (each a request it waited on), per 100 events (the quiet row per ten seconds, as long as the title changes), beside
+# the same of the floor program, which only grabs the right button. Half a second after each workload is counted with
+# it. The program is measured with its main window shown (it opens at start) and again with it closed; with it closed,
+# the wake-ups are also given per thread, by the threads' names. Afterwards the preset Back stroke is drawn 40 times:
+# every one should still reach the client.
 #
 # Quick strokes under a CPU hog: 1,000 Back strokes (SORVEL_BENCH_QUICK_STROKES), each a press, the moves at once and
 # a release, 50 ms apart, while every core is kept busy; the keys that reached the client.
@@ -74,9 +75,19 @@ busy_run() {
     esac
 }
 
+# Per thread, "tid name" (spaces in a name become underscores).
+thread_names() {
+    local task name
+    for task in /proc/"$1"/task/*; do
+        name=$(cat "$task/comm" 2>/dev/null) || continue
+        echo "${task##*/} ${name// /_}"
+    done
+}
+
 # "GUI-thread-wake-ups wake-ups CPU-nanoseconds replies" of process $1 over one workload and the half second after.
+# The wake-ups of each thread, by name, go to the file named by busy_threads ("workload events name=count ...").
 busy_figures() {
-    local pid=$1 workload=$2 gui0 gui1
+    local pid=$1 workload=$2 events=$3 gui0 gui1
     thread_cpu "$pid" >"$work/busycpu0"
     thread_switches "$pid" >"$work/busysw0"
     reply_reading >/dev/null
@@ -84,6 +95,16 @@ busy_figures() {
     sleep 0.5
     thread_cpu "$pid" >"$work/busycpu1"
     thread_switches "$pid" >"$work/busysw1"
+    thread_names "$pid" >"$work/busynames"
+    awk -v workload="$workload" -v events="$events" '
+        FILENAME == ARGV[1] { name[$1] = $2; next }
+        FILENAME == ARGV[2] { before[$1] = $2; next }
+        { by[name[$1] == "" ? "?" : name[$1]] += $2 - ($1 in before ? before[$1] : 0) }
+        END {
+            line = workload " " events
+            for (n in by) if (by[n] > 0) line = line " " n "=" by[n]
+            print line
+        }' "$work/busynames" "$work/busysw0" "$work/busysw1" >>"${busy_threads:-/dev/null}"
     local replies
     replies=$(reply_reading)
     gui0=$(awk -v tid="$pid" '$1 == tid { print $2 }' "$work/busysw0")
@@ -106,15 +127,15 @@ busy_case() {
     [[ $under == "$target_window" ]] || xwininfo -tree -id "$under" | grep "$(printf '0x%x ' "$target_window")" >/dev/null ||
         echo "the clicks land on window $under, not on the client $target_window" >&2
     start_reply_counter "$pid"
-    echo "clicks $busy_clicks $(busy_figures "$pid" clicks)"
-    echo "notches $busy_notches $(busy_figures "$pid" notches)"
-    echo "keys $busy_keys $(busy_figures "$pid" keys)"
-    echo "titles $busy_title_changes $(busy_figures "$pid" titles)"
-    echo "windows $busy_windows $(busy_figures "$pid" windows)"
-    echo "focus $busy_focus_changes $(busy_figures "$pid" focus)"
+    echo "clicks $busy_clicks $(busy_figures "$pid" clicks "$busy_clicks")"
+    echo "notches $busy_notches $(busy_figures "$pid" notches "$busy_notches")"
+    echo "keys $busy_keys $(busy_figures "$pid" keys "$busy_keys")"
+    echo "titles $busy_title_changes $(busy_figures "$pid" titles "$busy_title_changes")"
+    echo "windows $busy_windows $(busy_figures "$pid" windows "$busy_windows")"
+    echo "focus $busy_focus_changes $(busy_figures "$pid" focus "$busy_focus_changes")"
     # The focus ends on the client, with the pointer still over it.
-    echo "clipboard $busy_clipboard_changes $(busy_figures "$pid" clipboard)"
-    echo "quiet 100 $(busy_figures "$pid" quiet)"
+    echo "clipboard $busy_clipboard_changes $(busy_figures "$pid" clipboard "$busy_clipboard_changes")"
+    echo "quiet 100 $(busy_figures "$pid" quiet 100)"
     stop_reply_counter
 }
 
@@ -188,7 +209,7 @@ busy_desktop_cases() {
     sleep 2
     "$probe" close-windows "$busy_sorvel"
     sleep 1
-    busy_case "$busy_sorvel" >"$work/busy-closed"
+    busy_threads=$work/busy-threads-closed busy_case "$busy_sorvel" >"$work/busy-closed"
 
     local check_arguments=() quick_arguments=() keys0 checked
     back_strokes "$busy_check_strokes" 0.1 check_arguments
@@ -223,6 +244,9 @@ busy_desktop_cases() {
     busy_table "busy desktop, main window shown" "$work/busy-shown" "$work/busy-floor"
     echo
     busy_table "busy desktop, main window closed" "$work/busy-closed" "$work/busy-floor"
+    echo "wake-ups by thread, main window closed (per 100 events; threads that slept throughout left out)"
+    awk '{ line = sprintf("  %-10s", $1); for (i = 3; i <= NF; i++) { split($i, p, "="); line = line sprintf(" %s %.1f", p[1], p[2] * 100 / $2) } print line }' \
+        "$work/busy-threads-closed"
     printf "Back strokes afterwards          %d of %d reached the client\n" "$checked" "$busy_check_strokes"
     echo
     echo "quick strokes under a CPU hog ($(nproc) busy processes)"

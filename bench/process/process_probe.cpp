@@ -1,10 +1,10 @@
 // A small X client for the whole-process benchmark (bench/process/run.sh). It does what xdotool cannot:
 //   wait-grab <timeout-ms>   prints the wall-clock time (ns) at which another client holds the right button on the root
 //   target                   maps a large window, prints its id, and counts the Alt+Left presses (the preset Back) it
-//                            receives; on every line read from standard input it prints the count, then the median
-//                            and the 99th percentile of the time in microseconds from a right-button release anywhere
-//                            on the desktop to the next such press, over the presses since the last line (0 without
-//                            one)
+//                            receives; takes PRIMARY at every left click in it, as a terminal does; on every line
+//                            read from standard input it prints the count, then the median and the 99th percentile of
+//                            the time in microseconds from a right-button release anywhere on the desktop to the next
+//                            such press, over the presses since the last line (0 without one)
 //   close-windows <pid>      asks the window manager to close every client window of that process
 //   retitle <window> <changes> <interval-ms>
 //                            sets the window's title (WM_NAME and _NET_WM_NAME) anew that many times, that far apart,
@@ -99,7 +99,8 @@ int target(Display *display) {
     XStoreName(display, window, "sorvel-benchmark-target");
     XClassHint hint{const_cast<char *>("sorvel-benchmark-target"), const_cast<char *>("SorvelBenchmarkTarget")};
     XSetClassHint(display, window, &hint);
-    XSelectInput(display, window, KeyPressMask);
+    // Left clicks take PRIMARY as a terminal's do: other programs' clicks are judged with their selection changes.
+    XSelectInput(display, window, KeyPressMask | ButtonPressMask);
     if (!selectRawReleases(display)) {
         std::fprintf(stderr, "the X server has no XInput 2.2: release times are not measured\n");
     }
@@ -127,6 +128,20 @@ int target(Display *display) {
                     released = now;
                 }
                 XFreeEventData(display, &event.xcookie);
+            } else if (event.type == ButtonPress && event.xbutton.button == Button1) {
+                XSetSelectionOwner(display, XA_PRIMARY, window, event.xbutton.time);
+                XFlush(display);
+            } else if (event.type == SelectionRequest) {
+                // Nothing to give: a reader is told so at once instead of waiting for its time-out.
+                XEvent refusal{};
+                refusal.xselection.type = SelectionNotify;
+                refusal.xselection.requestor = event.xselectionrequest.requestor;
+                refusal.xselection.selection = event.xselectionrequest.selection;
+                refusal.xselection.target = event.xselectionrequest.target;
+                refusal.xselection.property = None;
+                refusal.xselection.time = event.xselectionrequest.time;
+                XSendEvent(display, event.xselectionrequest.requestor, False, NoEventMask, &refusal);
+                XFlush(display);
             } else if (event.type == KeyPress && event.xkey.keycode == back && (event.xkey.state & Mod1Mask)) {
                 ++count;
                 if (released) {

@@ -20,6 +20,7 @@
 #include "shell/x11/font_search_path.h"
 #include "shell/x11/pointer_button_state_events.h"
 #include "shell/x11/resource_defaults.h"
+#include "shell/x11/selection_owner_events.h"
 #include "shell/x11/session_bus_autolaunch.h"
 #include "shell/x11/x11_global_shortcuts.h"
 #include "sorvel/core/log_channel.h"
@@ -186,8 +187,14 @@ int runSorvel(int argc, char **argv) {
     QApplication::setWindowIcon(menuBarIcon(1.0));
     // Closing the main window hides it; only the quit commands end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    std::unique_ptr<SelectionFormatRefresh> selectionFormatRefresh;
     if (QGuiApplication::platformName() == u"xcb") {
         stopPointerButtonStateEvents();
+        if (const auto qtSelectionWindow = stopSelectionOwnerEvents()) {
+            selectionFormatRefresh = std::make_unique<SelectionFormatRefresh>(
+                [window = *qtSelectionWindow] { refreshSelectionFormats(window); });
+            application.installEventFilter(selectionFormatRefresh.get());
+        }
         // Before the first window shows a cursor, which has the cursor library read the resource defaults.
         keepBlockingFilesFromResourceDefaults(x11support::qtDisplay(),
                                               LogChannel(QStringLiteral("startup"), std::make_shared<QtLogSink>()));
