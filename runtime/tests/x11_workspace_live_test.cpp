@@ -165,7 +165,25 @@ TEST(X11WorkspaceLive, AnApplicationKeptOffTheTaskbarIsAnAccessoryUntilOneOfItsW
     XChangeProperty(display, hidden.id(), XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&skipTaskbar), 1);
     XSync(display, False);
+    const auto skipsTaskbar = [&](unsigned long window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &remaining, &data);
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        const bool found = data && std::find(atoms, atoms + count, skipTaskbar) != atoms + count;
+        if (data) {
+            XFree(data);
+        }
+        return found;
+    };
     ASSERT_TRUE(hidden.showAndWaitUntilManaged());
+    if (!skipsTaskbar(hidden.id())) {
+        GTEST_SKIP() << "the window manager dropped the taskbar state the window set before it was mapped";
+    }
     EXPECT_TRUE(spinUntil([&] { return policy() == ApplicationActivationPolicy::accessory; }));
 
     testing_support::X11TestWindow shown(QRect(400, 400, 200, 150), "sorveldelta", "SorvelDelta",
@@ -178,21 +196,6 @@ TEST(X11WorkspaceLive, AnApplicationKeptOffTheTaskbarIsAnAccessoryUntilOneOfItsW
     if (testing_support::testWindowManager() == u"i3") {
         GTEST_SKIP() << "i3 keeps no taskbar state for a window that asks for one";
     }
-    const auto skipsTaskbar = [&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(display, shown.id(), XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                           &type, &format, &count, &remaining, &data);
-        const auto *atoms = reinterpret_cast<const Atom *>(data);
-        const bool found = data && std::find(atoms, atoms + count, skipTaskbar) != atoms + count;
-        if (data) {
-            XFree(data);
-        }
-        return found;
-    };
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = shown.id();
@@ -204,7 +207,7 @@ TEST(X11WorkspaceLive, AnApplicationKeptOffTheTaskbarIsAnAccessoryUntilOneOfItsW
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);
     XFlush(display);
-    ASSERT_TRUE(testing_support::waitForDesktop(display, skipsTaskbar));
+    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return skipsTaskbar(shown.id()); }));
     EXPECT_FALSE(workspace->refreshApplicationOfWindow(shown.id())) << "it still names the same application";
     EXPECT_EQ(policy(), ApplicationActivationPolicy::accessory);
 }
