@@ -114,6 +114,13 @@ TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
     EXPECT_EQ(find(listed, betaId), (ApplicationInfo{61002, betaId, QStringLiteral("Beta Probe"), false,
                                                      ApplicationActivationPolicy::regular}));
 
+    // A window manager under load may leave the focus where it was when a window maps: beta is put in front first,
+    // so that each activation below is a change.
+    activate(beta.id());
+    ASSERT_TRUE(spinUntil([&] {
+        const auto front = workspace->frontmostApplication();
+        return front && front->bundleIdentifier == betaId;
+    }));
     for (const auto &target : {std::pair{alpha->id(), alphaId}, std::pair{beta.id(), betaId}}) {
         const unsigned long window = target.first;
         const QString id = target.second;
@@ -235,7 +242,10 @@ TEST(X11WorkspaceLive, TheFocusMovingBetweenOtherProgramsCostsNothingUntilTheFro
         return front ? front->processIdentifier : 0;
     };
 
-    // Observed: each activation is told.
+    // Observed: each activation is told. The second window is put in front first (a window manager under load may
+    // leave the focus where it was when a window maps), so that each activation below is a change.
+    activate(second.id());
+    ASSERT_TRUE(spinUntil([&] { return frontProcess() == 61012; }));
     {
         foundation::QtScheduler scheduler;
         RunningApplicationCenter center(*workspace, scheduler);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -98,6 +99,18 @@ QList<ApplicationInfo> X11Workspace::runningApplications() const {
 
 std::optional<ApplicationInfo> X11Workspace::frontmostApplication() const {
     updateFrontmost();
+    if (!m_unannounced.isEmpty() && !m_announcementPosted) {
+        // Observers are told on a later turn: not from inside a caller's question.
+        m_announcementPosted = true;
+        auto *self = const_cast<X11Workspace *>(this);
+        QMetaObject::invokeMethod(
+            m_reportContext.get(),
+            [self] {
+                self->m_announcementPosted = false;
+                self->announceActivations();
+            },
+            Qt::QueuedConnection);
+    }
     if (!m_frontmost) {
         return std::nullopt;
     }
@@ -350,13 +363,18 @@ void X11Workspace::updateFrontmost() const {
     }
     if (const auto listed = m_windows.constFind(m_activeWindow); listed != m_windows.cend()) {
         m_frontmost = applicationOf(*listed);
-        return;
-    }
-    // Not listed (yet): described on its own, and again once the list changed.
-    auto described = describe({m_activeWindow});
-    if (!described.isEmpty()) {
+    } else if (auto described = describe({m_activeWindow}); !described.isEmpty()) {
+        // Not listed (yet): described on its own, and again once the list changed.
         name(described.first());
         m_frontmost = applicationOf(described.first());
+    }
+    if (m_activeWindowSubscription) {
+        const auto keyOf = [](const std::optional<Application> &application) {
+            return application ? std::optional(application->key) : std::nullopt;
+        };
+        if (keyOf(m_frontmost) != (m_unannounced.isEmpty() ? m_activated : keyOf(m_unannounced.last()))) {
+            m_unannounced.append(m_frontmost);
+        }
     }
 }
 
@@ -367,14 +385,27 @@ void X11Workspace::activeWindowReported() {
         clientListChanged(clients);
     }
     updateFrontmost();
-    const std::optional<Key> front = m_frontmost ? std::optional(m_frontmost->key) : std::nullopt;
-    if (m_frontmost && front != m_activated) {
-        deliver(Event::didActivateApplication, m_frontmost->info);
+    announceActivations();
+}
+
+void X11Workspace::announceActivations() {
+    const auto unannounced = std::exchange(m_unannounced, {});
+    for (const auto &application : unannounced) {
+        if (!m_activeWindowSubscription) {
+            return;
+        }
+        // Nothing in front is told to nobody; the application that comes back after it is activated again.
+        if (!application) {
+            m_activated.reset();
+        } else if (application->key != m_activated) {
+            m_activated = application->key;
+            deliver(Event::didActivateApplication, application->info);
+        }
     }
-    m_activated = front;
 }
 
 void X11Workspace::followActivations(bool follow) {
+    m_unannounced.clear();
     if (!follow) {
         m_activeWindowSubscription.reset();
         m_activated.reset();

@@ -116,6 +116,8 @@ private:
     // when the window or what is known of it changed.
     void updateFrontmost() const;
     void activeWindowReported();
+    // Tells the activations seen since the last one told.
+    void announceActivations();
     void followActivations(bool follow);
 
     std::unique_ptr<x11support::DisplayConnection> m_connection;
@@ -142,8 +144,13 @@ private:
     mutable unsigned long m_activeWindow = 0;
     mutable bool m_frontmostStale = true;
     mutable std::optional<Application> m_frontmost;
-    // The application last told as activated, while activations are followed.
+    // The application last told as activated, while activations are followed, and those found in front since by a
+    // caller's question, before their report came: each is told, in order, even when the focus has moved on by the
+    // time its report comes.
     std::optional<Key> m_activated;
+    // None where nothing was in front.
+    mutable QList<std::optional<Application>> m_unannounced;
+    mutable bool m_announcementPosted = false;
     unsigned long m_clientListAtom = 0;
     unsigned long m_activeWindowAtom = 0;
 };
