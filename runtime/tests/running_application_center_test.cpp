@@ -89,8 +89,8 @@ TEST_F(CenterFixture, TheWorkspaceHearsWhenAnEventGainsItsFirstObserverAndLosesI
     auto activations = center.activationEvents();
     auto wait = center.waitForAppActivation(QStringLiteral("org.example.Mail"), std::nullopt, [](const auto &) {});
     auto launches = center.observeLaunch([] {});
-    EXPECT_EQ(workspace.observedChanges(),
-              (QList<std::pair<Event, bool>>{{Event::didActivateApplication, true}, {Event::didLaunchApplication, true}}));
+    EXPECT_EQ(workspace.observedChanges(), (QList<std::pair<Event, bool>>{{Event::didActivateApplication, true},
+                                                                          {Event::didLaunchApplication, true}}));
     activations.reset();
     EXPECT_EQ(workspace.observedChanges().size(), 2) << "the wait still observes";
     workspace.activate(mail);

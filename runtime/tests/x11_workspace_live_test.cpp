@@ -211,8 +211,7 @@ TEST(X11WorkspaceLive, AnApplicationKeptOffTheTaskbarIsAnAccessoryUntilOneOfItsW
     request.xclient.data.l[0] = 1; // add
     request.xclient.data.l[1] = static_cast<long>(skipTaskbar);
     request.xclient.data.l[3] = 2; // from a pager: obeyed as asked
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(display);
     ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return skipsTaskbar(shown.id()); }));
     EXPECT_FALSE(workspace->refreshApplicationOfWindow(shown.id())) << "it still names the same application";
@@ -230,13 +229,11 @@ TEST(X11WorkspaceLive, TheFocusMovingBetweenOtherProgramsCostsNothingUntilTheFro
     ASSERT_TRUE(workspace);
     testing_support::X11TestWindow first(QRect(100, 100, 200, 150), "zeta", "SorvelZeta", QStringLiteral("Zeta"),
                                          61011);
-    testing_support::X11TestWindow second(QRect(400, 100, 200, 150), "eta", "SorvelEta", QStringLiteral("Eta"),
-                                          61012);
+    testing_support::X11TestWindow second(QRect(400, 100, 200, 150), "eta", "SorvelEta", QStringLiteral("Eta"), 61012);
     ASSERT_TRUE(first.showAndWaitUntilManaged());
     ASSERT_TRUE(second.showAndWaitUntilManaged());
-    ASSERT_TRUE(spinUntil([&] {
-        return workspace->applicationOfWindow(first.id()) && workspace->applicationOfWindow(second.id());
-    }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return workspace->applicationOfWindow(first.id()) && workspace->applicationOfWindow(second.id()); }));
     const auto frontProcess = [&] {
         const auto front = workspace->frontmostApplication();
         return front ? front->processIdentifier : 0;

@@ -41,17 +41,13 @@ std::unique_ptr<WindowNamingReader> WindowNamingReader::open(const QByteArray &d
     const auto intern = [connection](const char *name) {
         return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     };
-    const std::array cookies{intern("_NET_WM_PID"),
-                             intern("_GTK_APPLICATION_ID"),
-                             intern("UTF8_STRING"),
-                             intern("_NET_WM_WINDOW_TYPE"),
-                             intern("_NET_WM_WINDOW_TYPE_DOCK"),
-                             intern("_NET_WM_WINDOW_TYPE_DESKTOP"),
-                             intern("_NET_WM_STATE"),
-                             intern("_NET_WM_STATE_SKIP_TASKBAR")};
-    const std::array atoms{&reader->m_processIdAtom,   &reader->m_gtkApplicationIdAtom, &reader->m_utf8StringAtom,
-                           &reader->m_windowTypeAtom,  &reader->m_dockTypeAtom,         &reader->m_desktopTypeAtom,
-                           &reader->m_stateAtom,       &reader->m_skipTaskbarAtom};
+    const std::array cookies{
+        intern("_NET_WM_PID"),         intern("_GTK_APPLICATION_ID"),       intern("UTF8_STRING"),
+        intern("_NET_WM_WINDOW_TYPE"), intern("_NET_WM_WINDOW_TYPE_DOCK"),  intern("_NET_WM_WINDOW_TYPE_DESKTOP"),
+        intern("_NET_WM_STATE"),       intern("_NET_WM_STATE_SKIP_TASKBAR")};
+    const std::array atoms{&reader->m_processIdAtom,  &reader->m_gtkApplicationIdAtom, &reader->m_utf8StringAtom,
+                           &reader->m_windowTypeAtom, &reader->m_dockTypeAtom,         &reader->m_desktopTypeAtom,
+                           &reader->m_stateAtom,      &reader->m_skipTaskbarAtom};
     bool interned = true;
     for (std::size_t index = 0; index < cookies.size(); ++index) {
         *atoms[index] = internAtomReply(connection, cookies[index]);
@@ -98,24 +94,8 @@ QList<std::optional<WindowDescription>> WindowNamingReader::describe(const QList
     return result;
 }
 
-QList<std::optional<WindowPresence>> WindowNamingReader::readPresence(const QList<unsigned long> &windows) {
-    const std::vector<unsigned int> properties{m_windowTypeAtom, m_stateAtom};
-    const auto replies = fetch(windows, properties);
-    QList<std::optional<WindowPresence>> result(windows.size());
-    if (replies.empty()) {
-        return result;
-    }
-    for (qsizetype index = 0; index < windows.size(); ++index) {
-        const auto *first = replies.data() + index * static_cast<qsizetype>(properties.size());
-        if (first[0] && first[1]) {
-            result[index] = presence(*first[0], *first[1]);
-        }
-    }
-    return result;
-}
-
 std::vector<WindowNamingReader::Reply> WindowNamingReader::fetch(const QList<unsigned long> &windows,
-                                                                  const std::vector<unsigned int> &properties) {
+                                                                 const std::vector<unsigned int> &properties) {
     std::vector<Reply> replies;
     if (xcb_connection_has_error(m_connection) || windows.isEmpty()) {
         return replies;
@@ -152,8 +132,7 @@ std::optional<QByteArray> items(const xcb_get_property_reply_t &reply, unsigned 
     if (reply.type != type || reply.format != format) {
         return std::nullopt;
     }
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(&reply)),
-                      xcb_get_property_value_length(&reply));
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(&reply)), xcb_get_property_value_length(&reply));
 }
 
 bool holdsAtom(const xcb_get_property_reply_t &reply, unsigned int atom) {

@@ -155,20 +155,16 @@ TEST(WindowNamingReaderLiveBatch, DescribesEachWindowAsItShowsOnTheDesktop) {
     const auto sent = reader->requestsSent();
     const auto described = reader->describe(ids);
     EXPECT_EQ(reader->requestsSent() - sent, std::uint64_t(ids.size()) * 5);
-    const auto presences = reader->readPresence(ids);
     ASSERT_EQ(described.size(), ids.size());
-    ASSERT_EQ(presences.size(), ids.size());
     EXPECT_FALSE(described.at(2));
-    EXPECT_FALSE(presences.at(2));
     for (qsizetype index = 0; index < cases.size(); ++index) {
         const qsizetype at = index < 2 ? index : index + 1;
         SCOPED_TRACE(cases.at(index).name);
         ASSERT_TRUE(described.at(at));
-        EXPECT_EQ(described.at(at)->naming.windowClass, std::pair(QString::fromLatin1(cases.at(index).name),
-                                                                  QStringLiteral("Tool")));
+        EXPECT_EQ(described.at(at)->naming.windowClass,
+                  std::pair(QString::fromLatin1(cases.at(index).name), QStringLiteral("Tool")));
         EXPECT_EQ(described.at(at)->naming.processId, 4200);
         EXPECT_EQ(described.at(at)->presence, cases.at(index).expected);
-        EXPECT_EQ(presences.at(at), cases.at(index).expected);
     }
 }
 

@@ -84,8 +84,7 @@ X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connec
 X11Workspace::~X11Workspace() = default;
 
 X11Workspace::Activity X11Workspace::activity() const {
-    return Activity{XNextRequest(m_connection->display()) - m_firstRequest + m_namingReader->requestsSent(),
-                    m_reports};
+    return Activity{XNextRequest(m_connection->display()) - m_firstRequest + m_namingReader->requestsSent(), m_reports};
 }
 
 QList<ApplicationInfo> X11Workspace::runningApplications() const {
@@ -254,9 +253,9 @@ QList<X11Workspace::Application> X11Workspace::groupApplications() const {
             known->info.activationPolicy = std::min(known->info.activationPolicy, window->presence);
             continue;
         }
-        applications.append({key, ApplicationInfo{static_cast<std::int32_t>(window->processId),
-                                                  window->bundleIdentifier, window->localizedName, false,
-                                                  window->presence}});
+        applications.append(
+            {key, ApplicationInfo{static_cast<std::int32_t>(window->processId), window->bundleIdentifier,
+                                  window->localizedName, false, window->presence}});
     }
     return applications;
 }

@@ -58,8 +58,6 @@ public:
     // Each window's naming and presence, in the order given: every window in one round trip, however many. A window
     // that is gone has none; the others are read all the same.
     QList<std::optional<WindowDescription>> describe(const QList<unsigned long> &windows);
-    // Each window's presence alone, in one round trip.
-    QList<std::optional<WindowPresence>> readPresence(const QList<unsigned long> &windows);
 
     // Requests sent so far, each one answered: what the reader has cost the server and its callers.
     std::uint64_t requestsSent() const { return m_requestsSent; }
@@ -74,7 +72,8 @@ private:
     // Each window's `properties` in turn, all in one round trip; null where the read failed. Empty when the server
     // no longer answers.
     std::vector<Reply> fetch(const QList<unsigned long> &windows, const std::vector<unsigned int> &properties);
-    WindowNaming naming(const xcb_get_property_reply_t &windowClassReply, const xcb_get_property_reply_t &processIdReply,
+    WindowNaming naming(const xcb_get_property_reply_t &windowClassReply,
+                        const xcb_get_property_reply_t &processIdReply,
                         const xcb_get_property_reply_t &gtkApplicationIdReply) const;
     WindowPresence presence(const xcb_get_property_reply_t &typesReply,
                             const xcb_get_property_reply_t &stateReply) const;
