@@ -247,8 +247,9 @@ TEST(X11WorkspaceLive, TheFocusMovingBetweenOtherProgramsCostsNothingUntilTheFro
         foundation::QtScheduler scheduler;
         RunningApplicationCenter center(*workspace, scheduler);
         Collected activations(center.activationEvents());
-        for (const auto &[window, process] : {std::pair{first.id(), 61011}, std::pair{second.id(), 61012}}) {
-            activate(window);
+        for (const auto &target : {std::pair{first.id(), 61011}, std::pair{second.id(), 61012}}) {
+            const int process = target.second;
+            activate(target.first);
             EXPECT_TRUE(spinUntil([&] {
                 return !activations.events.isEmpty() && activations.events.last().processIdentifier == process;
             })) << process;
