@@ -83,6 +83,29 @@ TEST_F(CenterFixture, StreamsAreIndependentAndTheirObservationEndsWithThem) {
     EXPECT_TRUE(second->isFinished());
 }
 
+// A desktop follows what is observed only while somebody observes it: it hears of the first observer and the last.
+TEST_F(CenterFixture, TheWorkspaceHearsWhenAnEventGainsItsFirstObserverAndLosesItsLast) {
+    using Event = Workspace::Event;
+    auto activations = center.activationEvents();
+    auto wait = center.waitForAppActivation(QStringLiteral("org.example.Mail"), std::nullopt, [](const auto &) {});
+    auto launches = center.observeLaunch([] {});
+    EXPECT_EQ(workspace.observedChanges(), (QList<std::pair<Event, bool>>{{Event::didActivateApplication, true},
+                                                                          {Event::didLaunchApplication, true}}));
+    activations.reset();
+    EXPECT_EQ(workspace.observedChanges().size(), 2) << "the wait still observes";
+    workspace.activate(mail);
+    scheduler.runPending();
+    EXPECT_FALSE(wait.isWaiting());
+    EXPECT_EQ(workspace.observedChanges().last(), (std::pair{Event::didActivateApplication, false}));
+
+    // A token that outlives its workspace ends quietly.
+    auto gone = std::make_unique<FakeWorkspace>();
+    auto token = gone->observe(Event::didTerminateApplication, [](const auto &) {});
+    gone.reset();
+    token.cancel();
+    EXPECT_FALSE(token.isActive());
+}
+
 TEST_F(CenterFixture, AHandlerMayEndItsOwnStream) {
     auto stream = center.launchEvents();
     int calls = 0;

@@ -5,6 +5,7 @@
 #include "foundation/manual_scheduler.h"
 #include "foundation/qt_scheduler.h"
 #include "testing/x11_test_window.h"
+#include "x11support/root_property_monitor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,6 +67,19 @@ std::optional<ApplicationInfo> find(const QList<ApplicationInfo> &list, const QS
     return std::nullopt;
 }
 
+// Brings `window` forward and waits until the window manager says it is active.
+void activate(unsigned long window) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}),
+              0);
+}
+
+// Everything the desktop did so far has reached the workspace: the monitor has read it and its reports are handled.
+void settle(x11support::RootPropertyMonitor &monitor) {
+    monitor.settle();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
@@ -100,6 +114,13 @@ TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
     EXPECT_EQ(find(listed, betaId), (ApplicationInfo{61002, betaId, QStringLiteral("Beta Probe"), false,
                                                      ApplicationActivationPolicy::regular}));
 
+    // A window manager under load may leave the focus where it was when a window maps: beta is put in front first,
+    // so that each activation below is a change.
+    activate(beta.id());
+    ASSERT_TRUE(spinUntil([&] {
+        const auto front = workspace->frontmostApplication();
+        return front && front->bundleIdentifier == betaId;
+    }));
     for (const auto &target : {std::pair{alpha->id(), alphaId}, std::pair{beta.id(), betaId}}) {
         const unsigned long window = target.first;
         const QString id = target.second;
@@ -151,13 +172,155 @@ TEST(X11WorkspaceLive, AnApplicationKeptOffTheTaskbarIsAnAccessoryUntilOneOfItsW
     XChangeProperty(display, hidden.id(), XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&skipTaskbar), 1);
     XSync(display, False);
+    const auto skipsTaskbar = [&](unsigned long window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &remaining, &data);
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        const bool found = data && std::find(atoms, atoms + count, skipTaskbar) != atoms + count;
+        if (data) {
+            XFree(data);
+        }
+        return found;
+    };
     ASSERT_TRUE(hidden.showAndWaitUntilManaged());
+    if (!skipsTaskbar(hidden.id())) {
+        GTEST_SKIP() << "the window manager dropped the taskbar state the window set before it was mapped";
+    }
     EXPECT_TRUE(spinUntil([&] { return policy() == ApplicationActivationPolicy::accessory; }));
 
     testing_support::X11TestWindow shown(QRect(400, 400, 200, 150), "sorveldelta", "SorvelDelta",
                                          QStringLiteral("Delta"), 61004);
     ASSERT_TRUE(shown.showAndWaitUntilManaged());
     EXPECT_TRUE(spinUntil([&] { return policy() == ApplicationActivationPolicy::regular; }));
+
+    // A mapped window asks the window manager to keep it off the taskbar; nothing else changes on the desktop. A
+    // press over it reads that with its name.
+    if (testing_support::testWindowManager() == u"i3") {
+        GTEST_SKIP() << "i3 keeps no taskbar state for a window that asks for one";
+    }
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = shown.id();
+    request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1; // add
+    request.xclient.data.l[1] = static_cast<long>(skipTaskbar);
+    request.xclient.data.l[3] = 2; // from a pager: obeyed as asked
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return skipsTaskbar(shown.id()); }));
+    EXPECT_FALSE(workspace->refreshApplicationOfWindow(shown.id())) << "it still names the same application";
+    EXPECT_EQ(policy(), ApplicationActivationPolicy::accessory);
+}
+
+// The focus moves between other programs all day: while nobody observes activations, that costs the workspace no
+// request and no report on the GUI thread; the front application is read when asked for, once per change.
+TEST(X11WorkspaceLive, TheFocusMovingBetweenOtherProgramsCostsNothingUntilTheFrontIsAskedFor) {
+    QTemporaryDir data;
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    const auto monitor = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(monitor);
+    auto workspace = X11Workspace::open(catalog, {}, monitor);
+    ASSERT_TRUE(workspace);
+    testing_support::X11TestWindow first(QRect(100, 100, 200, 150), "zeta", "SorvelZeta", QStringLiteral("Zeta"),
+                                         61011);
+    testing_support::X11TestWindow second(QRect(400, 100, 200, 150), "eta", "SorvelEta", QStringLiteral("Eta"), 61012);
+    ASSERT_TRUE(first.showAndWaitUntilManaged());
+    ASSERT_TRUE(second.showAndWaitUntilManaged());
+    ASSERT_TRUE(spinUntil(
+        [&] { return workspace->applicationOfWindow(first.id()) && workspace->applicationOfWindow(second.id()); }));
+    const auto frontProcess = [&] {
+        const auto front = workspace->frontmostApplication();
+        return front ? front->processIdentifier : 0;
+    };
+
+    // Observed: each activation is told. The second window is put in front first (a window manager under load may
+    // leave the focus where it was when a window maps), so that each activation below is a change.
+    activate(second.id());
+    ASSERT_TRUE(spinUntil([&] { return frontProcess() == 61012; }));
+    {
+        foundation::QtScheduler scheduler;
+        RunningApplicationCenter center(*workspace, scheduler);
+        Collected activations(center.activationEvents());
+        for (const auto &target : {std::pair{first.id(), 61011}, std::pair{second.id(), 61012}}) {
+            const int process = target.second;
+            activate(target.first);
+            EXPECT_TRUE(spinUntil([&] {
+                return !activations.events.isEmpty() && activations.events.last().processIdentifier == process;
+            })) << process;
+        }
+    }
+
+    settle(*monitor);
+    const auto before = workspace->activity();
+    for (int change = 0; change < 6; ++change) {
+        activate(change % 2 == 0 ? first.id() : second.id());
+    }
+    settle(*monitor);
+    EXPECT_EQ(workspace->activity(), before) << "requests " << workspace->activity().requests - before.requests
+                                             << ", reports " << workspace->activity().reports - before.reports;
+
+    EXPECT_EQ(frontProcess(), 61012);
+    const auto asked = workspace->activity();
+    EXPECT_LE(asked.requests - before.requests, 1u) << "the active window, read once";
+    EXPECT_EQ(asked.reports, before.reports);
+    EXPECT_EQ(frontProcess(), 61012);
+    EXPECT_EQ(workspace->activity(), asked) << "unchanged since: nothing is read";
+
+    activate(first.id());
+    settle(*monitor);
+    EXPECT_EQ(frontProcess(), 61011);
+}
+
+// Another program's window that comes and goes costs one round trip that describes it, whatever else the desktop
+// shows: the list itself comes from the monitor, the windows already known are not read again, a gone one is not
+// read at all. Its application is still told as launched and as ended.
+TEST(X11WorkspaceLive, AWindowOfAnotherProgramOpenedAndClosedCostsOneRoundTrip) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("sorveltheta.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Theta Probe\nExec=theta\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    const auto monitor = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(monitor);
+    auto workspace = X11Workspace::open(catalog, {}, monitor);
+    ASSERT_TRUE(workspace);
+    foundation::QtScheduler scheduler;
+    RunningApplicationCenter center(*workspace, scheduler);
+    Collected launches(center.launchEvents());
+    Collected terminations(center.terminationEvents());
+    // Others already open, each read once when it came.
+    std::vector<std::unique_ptr<testing_support::X11TestWindow>> others;
+    for (int index = 0; index < 3; ++index) {
+        others.push_back(std::make_unique<testing_support::X11TestWindow>(
+            QRect(100 + 150 * index, 400, 120, 100), "iota", "SorvelIota", QStringLiteral("Iota"), 61020 + index));
+        ASSERT_TRUE(others.back()->showAndWaitUntilManaged());
+    }
+    ASSERT_TRUE(spinUntil([&] { return workspace->applicationOfWindow(others.back()->id()).has_value(); }));
+    settle(*monitor);
+
+    const QString thetaId = QStringLiteral("sorveltheta");
+    const auto before = workspace->activity();
+    auto window = std::make_unique<testing_support::X11TestWindow>(QRect(100, 100, 200, 150), "sorveltheta",
+                                                                   "SorvelTheta", QStringLiteral("Theta"), 61030);
+    const unsigned long id = window->id();
+    ASSERT_TRUE(window->showAndWaitUntilManaged());
+    ASSERT_TRUE(spinUntil([&] { return launches.has(thetaId); }));
+    EXPECT_EQ(workspace->applicationOfWindow(id)->bundleIdentifier, thetaId);
+    window.reset();
+    ASSERT_TRUE(spinUntil([&] { return terminations.has(thetaId); }));
+    EXPECT_FALSE(workspace->applicationOfWindow(id));
+    settle(*monitor);
+
+    const auto after = workspace->activity();
+    // Its class, process, application id, type and state.
+    EXPECT_LE(after.requests - before.requests, 5u);
+    EXPECT_FALSE(find(workspace->runningApplications(), thetaId));
+    EXPECT_EQ(workspace->activity().requests, after.requests) << "listing reads nothing";
 }
 
 // An application added from its desktop file must be found again in its windows, whatever evidence they carry.

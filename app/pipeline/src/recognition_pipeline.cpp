@@ -103,11 +103,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     m_gesturesChange = m_services.gesturesStore->observeWillChange([this] { storeWillChange(); });
     m_registeredAppsChange = m_services.registeredAppsStore->observeWillChange([this] { storeWillChange(); });
 
-    // The application a stroke belongs to is settled at each press, so activations need no reaction; they are
-    // taken and dropped so that nothing piles up.
-    runtime::RunningApplicationCenter center(m_services.workspace, m_services.scheduler);
-    m_activationEvents = center.activationEvents();
-    m_activationEvents->setHandler([](const runtime::ApplicationInfo &) {});
+    // The application a stroke belongs to is settled at each press, so activations are not observed: the focus
+    // moving between other programs then costs the program nothing.
 
     m_tapManager = std::make_shared<GestureEventTapManager>(m_services.eventSource);
     m_tapManager->setCaptureLostHandler([this] { onCaptureLost(); });

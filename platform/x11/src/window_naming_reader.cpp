@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -40,17 +41,26 @@ std::unique_ptr<WindowNamingReader> WindowNamingReader::open(const QByteArray &d
     const auto intern = [connection](const char *name) {
         return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     };
-    const auto processId = intern("_NET_WM_PID");
-    const auto gtkApplicationId = intern("_GTK_APPLICATION_ID");
-    const auto utf8String = intern("UTF8_STRING");
-    reader->m_processIdAtom = internAtomReply(connection, processId);
-    reader->m_gtkApplicationIdAtom = internAtomReply(connection, gtkApplicationId);
-    reader->m_utf8StringAtom = internAtomReply(connection, utf8String);
-    if (xcb_connection_has_error(connection) || reader->m_processIdAtom == XCB_ATOM_NONE ||
-        reader->m_gtkApplicationIdAtom == XCB_ATOM_NONE || reader->m_utf8StringAtom == XCB_ATOM_NONE) {
+    const std::array cookies{
+        intern("_NET_WM_PID"),         intern("_GTK_APPLICATION_ID"),       intern("UTF8_STRING"),
+        intern("_NET_WM_WINDOW_TYPE"), intern("_NET_WM_WINDOW_TYPE_DOCK"),  intern("_NET_WM_WINDOW_TYPE_DESKTOP"),
+        intern("_NET_WM_STATE"),       intern("_NET_WM_STATE_SKIP_TASKBAR")};
+    const std::array atoms{&reader->m_processIdAtom,  &reader->m_gtkApplicationIdAtom, &reader->m_utf8StringAtom,
+                           &reader->m_windowTypeAtom, &reader->m_dockTypeAtom,         &reader->m_desktopTypeAtom,
+                           &reader->m_stateAtom,      &reader->m_skipTaskbarAtom};
+    bool interned = true;
+    for (std::size_t index = 0; index < cookies.size(); ++index) {
+        *atoms[index] = internAtomReply(connection, cookies[index]);
+        interned = interned && *atoms[index] != XCB_ATOM_NONE;
+    }
+    if (xcb_connection_has_error(connection) || !interned) {
         return nullptr;
     }
     return reader;
+}
+
+void WindowNamingReader::FreeReply::operator()(xcb_get_property_reply_t *reply) const {
+    std::free(reply);
 }
 
 WindowNamingReader::WindowNamingReader(xcb_connection_t *connection) : m_connection(connection) {}
@@ -60,44 +70,99 @@ WindowNamingReader::~WindowNamingReader() {
 }
 
 std::optional<WindowNaming> WindowNamingReader::read(unsigned long window) {
-    if (xcb_connection_has_error(m_connection)) {
+    const auto replies = fetch({window}, {XCB_ATOM_WM_CLASS, m_processIdAtom, m_gtkApplicationIdAtom});
+    if (replies.empty() || !replies[0] || !replies[1] || !replies[2]) {
         return std::nullopt;
     }
-    const std::array<unsigned int, 3> properties{XCB_ATOM_WM_CLASS, m_processIdAtom, m_gtkApplicationIdAtom};
-    std::array<xcb_get_property_cookie_t, properties.size()> cookies{};
-    for (std::size_t index = 0; index < properties.size(); ++index) {
-        cookies[index] = xcb_get_property(m_connection, 0, static_cast<xcb_window_t>(window), properties[index],
-                                          XCB_GET_PROPERTY_TYPE_ANY, 0, maximumPropertyLength);
-    }
-    // Every reply is taken, even after a failure, so that none is left waiting on the connection.
-    std::array<ReplyPointer<xcb_get_property_reply_t>, properties.size()> replies;
-    bool gone = false;
-    for (std::size_t index = 0; index < properties.size(); ++index) {
-        xcb_generic_error_t *error = nullptr;
-        replies[index].reset(xcb_get_property_reply(m_connection, cookies[index], &error));
-        gone = gone || error != nullptr || !replies[index];
-        std::free(error);
-    }
-    if (gone) {
-        return std::nullopt;
-    }
-    // The items of a property of the given type and format, as the server sent them; none when it is of another.
-    const auto items = [](const xcb_get_property_reply_t &reply, unsigned int type,
-                          std::uint8_t format) -> std::optional<QByteArray> {
-        if (reply.type != type || reply.format != format) {
-            return std::nullopt;
-        }
-        return QByteArray(static_cast<const char *>(xcb_get_property_value(&reply)),
-                          xcb_get_property_value_length(&reply));
-    };
+    return naming(*replies[0], *replies[1], *replies[2]);
+}
 
+QList<std::optional<WindowDescription>> WindowNamingReader::describe(const QList<unsigned long> &windows) {
+    const std::vector<unsigned int> properties{XCB_ATOM_WM_CLASS, m_processIdAtom, m_gtkApplicationIdAtom,
+                                               m_windowTypeAtom, m_stateAtom};
+    const auto replies = fetch(windows, properties);
+    QList<std::optional<WindowDescription>> result(windows.size());
+    if (replies.empty()) {
+        return result;
+    }
+    for (qsizetype index = 0; index < windows.size(); ++index) {
+        const auto *first = replies.data() + index * static_cast<qsizetype>(properties.size());
+        if (std::all_of(first, first + properties.size(), [](const auto &reply) { return reply != nullptr; })) {
+            result[index] = WindowDescription{naming(*first[0], *first[1], *first[2]), presence(*first[3], *first[4])};
+        }
+    }
+    return result;
+}
+
+std::vector<WindowNamingReader::Reply> WindowNamingReader::fetch(const QList<unsigned long> &windows,
+                                                                 const std::vector<unsigned int> &properties) {
+    std::vector<Reply> replies;
+    if (xcb_connection_has_error(m_connection) || windows.isEmpty()) {
+        return replies;
+    }
+    // Every request goes out before the first answer is awaited: one round trip for all of them.
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(static_cast<std::size_t>(windows.size()) * properties.size());
+    for (const auto window : windows) {
+        for (const auto property : properties) {
+            cookies.push_back(xcb_get_property(m_connection, 0, static_cast<xcb_window_t>(window), property,
+                                               XCB_GET_PROPERTY_TYPE_ANY, 0, maximumPropertyLength));
+        }
+    }
+    m_requestsSent += cookies.size();
+    // Every reply is taken, even after a failure, so that none is left waiting on the connection. A window that is
+    // gone answers each read with an error: its replies stay null.
+    replies.reserve(cookies.size());
+    for (const auto &cookie : cookies) {
+        xcb_generic_error_t *error = nullptr;
+        Reply reply(xcb_get_property_reply(m_connection, cookie, &error));
+        if (error) {
+            reply.reset();
+        }
+        std::free(error);
+        replies.push_back(std::move(reply));
+    }
+    return replies;
+}
+
+namespace {
+
+// The items of a property of the given type and format, as the server sent them; none when it is of another.
+std::optional<QByteArray> items(const xcb_get_property_reply_t &reply, unsigned int type, std::uint8_t format) {
+    if (reply.type != type || reply.format != format) {
+        return std::nullopt;
+    }
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(&reply)), xcb_get_property_value_length(&reply));
+}
+
+bool holdsAtom(const xcb_get_property_reply_t &reply, unsigned int atom) {
+    const auto list = items(reply, XCB_ATOM_ATOM, 32);
+    if (!list) {
+        return false;
+    }
+    for (qsizetype offset = 0; offset + static_cast<qsizetype>(sizeof(std::uint32_t)) <= list->size();
+         offset += static_cast<qsizetype>(sizeof(std::uint32_t))) {
+        std::uint32_t item = 0;
+        std::memcpy(&item, list->constData() + offset, sizeof item);
+        if (item == atom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+WindowNaming WindowNamingReader::naming(const xcb_get_property_reply_t &windowClassReply,
+                                        const xcb_get_property_reply_t &processIdReply,
+                                        const xcb_get_property_reply_t &gtkApplicationIdReply) const {
     WindowNaming naming;
-    if (const auto windowClass = items(*replies[0], XCB_ATOM_STRING, 8)) {
+    if (const auto windowClass = items(windowClassReply, XCB_ATOM_STRING, 8)) {
         if (const auto parts = windowClass->split('\0'); parts.size() >= 2) {
             naming.windowClass = std::pair{QString::fromLatin1(parts.at(0)), QString::fromLatin1(parts.at(1))};
         }
     }
-    if (const auto processId = items(*replies[1], XCB_ATOM_CARDINAL, 32);
+    if (const auto processId = items(processIdReply, XCB_ATOM_CARDINAL, 32);
         processId && processId->size() >= static_cast<qsizetype>(sizeof(std::int32_t))) {
         // Signed, as Xlib widens 32-bit items: both readers must agree on every value a client may write.
         std::int32_t value = 0;
@@ -106,12 +171,18 @@ std::optional<WindowNaming> WindowNamingReader::read(unsigned long window) {
             naming.processId = static_cast<qint64>(value);
         }
     }
-    if (const auto gtkApplicationId = items(*replies[2], m_utf8StringAtom, 8)) {
+    if (const auto gtkApplicationId = items(gtkApplicationIdReply, m_utf8StringAtom, 8)) {
         if (QString id = QString::fromUtf8(*gtkApplicationId); !id.isEmpty()) {
             naming.gtkApplicationId = std::move(id);
         }
     }
     return naming;
+}
+
+WindowPresence WindowNamingReader::presence(const xcb_get_property_reply_t &typesReply,
+                                            const xcb_get_property_reply_t &stateReply) const {
+    return WindowPresence{holdsAtom(typesReply, m_dockTypeAtom) || holdsAtom(typesReply, m_desktopTypeAtom),
+                          holdsAtom(stateReply, m_skipTaskbarAtom)};
 }
 
 } // namespace x11support

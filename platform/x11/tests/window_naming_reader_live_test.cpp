@@ -9,7 +9,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace x11support;
 
@@ -59,6 +61,10 @@ TEST_P(WindowNamingReaderLive, ReadsWhatTheTypedReadsRead) {
                              properties.gtkApplicationId(window.id())};
     EXPECT_EQ(typed, GetParam().expected);
     EXPECT_EQ(reader->read(window.id()), GetParam().expected);
+    const auto described = reader->describe({window.id()});
+    ASSERT_EQ(described.size(), 1);
+    ASSERT_TRUE(described.first());
+    EXPECT_EQ(described.first()->naming, GetParam().expected);
 }
 
 const QByteArray both("tool\0Tool\0", 10);
@@ -94,6 +100,72 @@ TEST(WindowNamingReaderLiveGone, AVanishedWindowReadsAsNoneAndTheReaderGoesOn) {
     const auto naming = reader->read(window.id());
     ASSERT_TRUE(naming);
     EXPECT_EQ(naming->windowClass, std::pair(QStringLiteral("tool"), QStringLiteral("Tool")));
+}
+
+QByteArray atomList(Display *display, QList<const char *> names) {
+    QByteArray items;
+    for (const char *name : names) {
+        const long atom = static_cast<long>(XInternAtom(display, name, False));
+        items.append(reinterpret_cast<const char *>(&atom), sizeof atom);
+    }
+    return items;
+}
+
+// Several windows are read in one go, in the order asked, whatever each of them holds; a window gone meanwhile has
+// none and takes nothing from the others.
+TEST(WindowNamingReaderLiveBatch, DescribesEachWindowAsItShowsOnTheDesktop) {
+    auto reader = WindowNamingReader::open();
+    ASSERT_TRUE(reader);
+    struct PresenceCase {
+        const char *name;
+        QList<const char *> types;
+        QList<const char *> states;
+        WindowPresence expected;
+    };
+    const QList<PresenceCase> cases{
+        {"plain", {}, {}, {}},
+        {"normal", {"_NET_WM_WINDOW_TYPE_NORMAL"}, {"_NET_WM_STATE_ABOVE"}, {}},
+        {"panel", {"_NET_WM_WINDOW_TYPE_DOCK"}, {}, {true, false}},
+        {"desktop", {"_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DESKTOP"}, {}, {true, false}},
+        {"tool", {}, {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR"}, {false, true}},
+    };
+    std::vector<std::unique_ptr<testing_support::X11TestWindow>> windows;
+    QList<unsigned long> ids;
+    for (const auto &presence : cases) {
+        windows.push_back(std::make_unique<testing_support::X11TestWindow>(QRect(10, 10, 50, 50), presence.name, "Tool",
+                                                                           QStringLiteral("Batch"), 4200));
+        Display *display = windows.back()->display();
+        if (!presence.types.isEmpty()) {
+            const auto items = atomList(display, presence.types);
+            XChangeProperty(display, windows.back()->id(), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                            32, PropModeReplace, reinterpret_cast<const unsigned char *>(items.constData()),
+                            int(presence.types.size()));
+        }
+        if (!presence.states.isEmpty()) {
+            const auto items = atomList(display, presence.states);
+            XChangeProperty(display, windows.back()->id(), XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char *>(items.constData()),
+                            int(presence.states.size()));
+        }
+        XSync(display, False);
+        ids.append(windows.back()->id());
+    }
+    ids.insert(2, 0x3fffffe);
+
+    const auto sent = reader->requestsSent();
+    const auto described = reader->describe(ids);
+    EXPECT_EQ(reader->requestsSent() - sent, std::uint64_t(ids.size()) * 5);
+    ASSERT_EQ(described.size(), ids.size());
+    EXPECT_FALSE(described.at(2));
+    for (qsizetype index = 0; index < cases.size(); ++index) {
+        const qsizetype at = index < 2 ? index : index + 1;
+        SCOPED_TRACE(cases.at(index).name);
+        ASSERT_TRUE(described.at(at));
+        EXPECT_EQ(described.at(at)->naming.windowClass,
+                  std::pair(QString::fromLatin1(cases.at(index).name), QStringLiteral("Tool")));
+        EXPECT_EQ(described.at(at)->naming.processId, 4200);
+        EXPECT_EQ(described.at(at)->presence, cases.at(index).expected);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace sorvel::runtime {
@@ -25,7 +26,10 @@ public:
     };
     using Observer = std::function<void(const ApplicationInfo &)>;
 
-    virtual ~Workspace() = default;
+    Workspace();
+    virtual ~Workspace();
+    Workspace(const Workspace &) = delete;
+    Workspace &operator=(const Workspace &) = delete;
 
     // In the desktop's order; nothing is filtered out.
     virtual QList<ApplicationInfo> runningApplications() const = 0;
@@ -53,12 +57,22 @@ public:
 
 protected:
     void deliver(Event event, const ApplicationInfo &application);
+    bool isObserved(Event event) const;
+    // Told when the first observer of `event` comes and when the last one goes, so that a desktop follows only what
+    // somebody listens to. Not called once the workspace is being destroyed.
+    virtual void observersChanged(Event event, bool observed) {
+        Q_UNUSED(event);
+        Q_UNUSED(observed);
+    }
 
 private:
     foundation::ObserverList<ApplicationInfo> m_launched;
     foundation::ObserverList<ApplicationInfo> m_terminated;
     foundation::ObserverList<ApplicationInfo> m_activated;
     foundation::ObserverList<ApplicationInfo> &listFor(Event event);
+    const foundation::ObserverList<ApplicationInfo> &listFor(Event event) const;
+    // Lets a token that outlives the workspace end its observation without reaching it.
+    std::shared_ptr<Workspace *> m_self;
 };
 
 } // namespace sorvel::runtime

@@ -3,7 +3,6 @@
 #include "foundation/outside_text.h"
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
-#include "x11support/error_trap.h"
 #include "x11support/root_property_monitor.h"
 #include "x11support/window_naming_reader.h"
 #include "x11support/window_properties.h"
@@ -11,10 +10,37 @@
 #include <QObject>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace sorvel::runtime {
+
+namespace {
+
+desktopentries::WindowIdentity identityOf(const x11support::WindowNaming &naming) {
+    desktopentries::WindowIdentity identity;
+    identity.processId = naming.processId;
+    if (naming.windowClass) {
+        identity.instanceName = naming.windowClass->first;
+        identity.className = naming.windowClass->second;
+    }
+    identity.gtkApplicationId = naming.gtkApplicationId.value_or(QString());
+    return identity;
+}
+
+ApplicationActivationPolicy policyOf(const x11support::WindowPresence &presence) {
+    // The taskbar stands for the dock: a window kept off it belongs to an accessory, and panels and the desktop
+    // itself are no applications the user works in.
+    if (presence.dockOrDesktop) {
+        return ApplicationActivationPolicy::prohibited;
+    }
+    return presence.skipsTaskbar ? ApplicationActivationPolicy::accessory : ApplicationActivationPolicy::regular;
+}
+
+} // namespace
 
 std::unique_ptr<X11Workspace> X11Workspace::open(desktopentries::DesktopEntryCatalog &catalog,
                                                  const QByteArray &displayName,
@@ -23,11 +49,12 @@ std::unique_ptr<X11Workspace> X11Workspace::open(desktopentries::DesktopEntryCat
     if (!rootProperties) {
         rootProperties = x11support::RootPropertyMonitor::start(displayName);
     }
-    if (!connection || !rootProperties) {
+    auto namingReader = x11support::WindowNamingReader::open(displayName);
+    if (!connection || !rootProperties || !namingReader) {
         return nullptr;
     }
-    return std::unique_ptr<X11Workspace>(new X11Workspace(std::move(connection), std::move(rootProperties), catalog,
-                                                          x11support::WindowNamingReader::open(displayName)));
+    return std::unique_ptr<X11Workspace>(
+        new X11Workspace(std::move(connection), std::move(rootProperties), catalog, std::move(namingReader)));
 }
 
 X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connection,
@@ -40,21 +67,25 @@ X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connec
       m_reportContext(std::make_unique<QObject>()), m_namingReader(std::move(namingReader)) {
     m_clientListAtom = m_atoms->get("_NET_CLIENT_LIST");
     m_activeWindowAtom = m_atoms->get("_NET_ACTIVE_WINDOW");
-    m_applications = readApplications();
-    m_frontmost = readFrontmost();
-    // The monitor's first report covers a change between these reads and its own.
-    m_rootSubscription = m_rootProperties->subscribe(
-        m_reportContext.get(), {m_clientListAtom, m_activeWindowAtom},
-        [this](const x11support::RootPropertyMonitor::Report &report) {
-            const auto named = [&report](unsigned long property) {
-                return std::any_of(report.changes.cbegin(), report.changes.cend(),
-                                   [property](const auto &change) { return change.property == property; });
-            };
-            rootPropertiesChanged(named(m_clientListAtom), named(m_activeWindowAtom));
+    m_firstRequest = XNextRequest(m_connection->display());
+    clientListChanged(
+        m_properties->windows(m_connection->rootWindow(), "_NET_CLIENT_LIST").value_or(QList<unsigned long>{}));
+    // The monitor reads the list at each change for the window watcher too; its value is taken from there. Its first
+    // report covers a change between the reading above and its own.
+    m_clientListSubscription = m_rootProperties->subscribe(
+        m_reportContext.get(), {m_clientListAtom}, [this](const x11support::RootPropertyMonitor::Report &report) {
+            ++m_reports;
+            if (!report.lost && !m_connection->isBroken()) {
+                clientListChanged(clientListValue());
+            }
         });
 }
 
 X11Workspace::~X11Workspace() = default;
+
+X11Workspace::Activity X11Workspace::activity() const {
+    return Activity{XNextRequest(m_connection->display()) - m_firstRequest + m_namingReader->requestsSent(), m_reports};
+}
 
 QList<ApplicationInfo> X11Workspace::runningApplications() const {
     QList<ApplicationInfo> result;
@@ -66,6 +97,19 @@ QList<ApplicationInfo> X11Workspace::runningApplications() const {
 }
 
 std::optional<ApplicationInfo> X11Workspace::frontmostApplication() const {
+    updateFrontmost();
+    if (!m_unannounced.isEmpty() && !m_announcementPosted) {
+        // Observers are told on a later turn: not from inside a caller's question.
+        m_announcementPosted = true;
+        auto *self = const_cast<X11Workspace *>(this);
+        QMetaObject::invokeMethod(
+            m_reportContext.get(),
+            [self] {
+                self->m_announcementPosted = false;
+                self->announceActivations();
+            },
+            Qt::QueuedConnection);
+    }
     if (!m_frontmost) {
         return std::nullopt;
     }
@@ -95,151 +139,189 @@ std::optional<ApplicationInfo> X11Workspace::applicationOfWindow(quint64 window)
 }
 
 bool X11Workspace::refreshApplicationOfWindow(quint64 window) {
-    const auto described = m_windows.constFind(static_cast<unsigned long>(window));
-    if (described == m_windows.cend() || !m_namingReader || m_connection->isBroken()) {
+    const auto described = m_windows.find(static_cast<unsigned long>(window));
+    if (described == m_windows.end() || m_connection->isBroken()) {
         return false;
     }
     // A gone window reads as none: the client list's change takes it away.
-    const auto naming = m_namingReader->read(described->id);
-    if (!naming) {
+    const auto read = describe({described->id});
+    if (read.isEmpty()) {
         return false;
     }
-    desktopentries::WindowIdentity identity;
-    identity.processId = naming->processId;
-    if (naming->windowClass) {
-        identity.instanceName = naming->windowClass->first;
-        identity.className = naming->windowClass->second;
-    }
-    identity.gtkApplicationId = naming->gtkApplicationId.value_or(QString());
-    if (identity == described->identity) {
+    if (read.first().identity == described->identity) {
+        // Whether it shows in the taskbar is read in the same round trip: a client may change that while it runs.
+        if (read.first().presence != described->presence) {
+            described->presence = read.first().presence;
+            m_applications = groupApplications();
+            m_frontmostStale = true;
+        }
         return false;
     }
-    // Described anew among the others: the window may leave an application that has no other, join one that runs,
+    // Named anew among the others: the window may leave an application that has no other, join one that runs,
     // start one of its own, and be the one in front.
-    m_windows.erase(described);
-    rootPropertiesChanged(true, true);
+    *described = read.first();
+    if (name(*described)) {
+        nameAll();
+    }
+    applicationsChanged();
+    if (isObserved(Event::didActivateApplication)) {
+        activeWindowReported();
+    }
     return true;
 }
 
-void X11Workspace::rootPropertiesChanged(bool clientList, bool activeWindow) {
-    if (m_connection->isBroken()) {
-        return;
-    }
-    // The client list first, so an application that appears and takes the focus at once is launched before it is
-    // activated.
-    if (clientList) {
-        clientListChanged();
-    }
-    if (activeWindow) {
-        activeWindowChanged();
+void X11Workspace::catalogueChanged() {
+    // Each window was named against the catalogue of its first sighting; what it named itself with is kept.
+    nameAll();
+    applicationsChanged();
+    if (isObserved(Event::didActivateApplication)) {
+        activeWindowReported();
     }
 }
 
-X11Workspace::Window X11Workspace::describe(unsigned long window) {
-    if (const auto it = m_windows.constFind(window); it != m_windows.cend()) {
-        return *it;
+void X11Workspace::observersChanged(Event event, bool observed) {
+    if (event == Event::didActivateApplication) {
+        followActivations(observed);
     }
-    Window result;
-    result.id = window;
-    desktopentries::WindowIdentity identity;
-    if (const auto pid = m_properties->processId(window)) {
-        result.processId = *pid;
-        identity.processId = *pid;
+}
+
+QList<X11Workspace::Window> X11Workspace::describe(const QList<unsigned long> &windows) const {
+    QList<Window> result;
+    if (windows.isEmpty()) {
+        return result;
     }
-    if (const auto windowClass = m_properties->windowClass(window)) {
-        identity.instanceName = windowClass->first;
-        identity.className = windowClass->second;
-    }
-    identity.gtkApplicationId = m_properties->gtkApplicationId(window).value_or(QString());
-    if (!m_resolver.matchEntry(identity) && m_catalog.reloadIfChanged()) {
-        // Everything described so far may name an entry that only now exists.
-        m_windows.clear();
-        m_catalogReloaded = true;
-    }
-    result.bundleIdentifier = m_resolver.resolve(identity);
-    if (result.bundleIdentifier) {
-        if (const auto entry = m_catalog.entry(*result.bundleIdentifier)) {
-            result.localizedName = entry->name;
+    const auto descriptions = m_namingReader->describe(windows);
+    for (qsizetype index = 0; index < windows.size() && index < descriptions.size(); ++index) {
+        const auto &description = descriptions.at(index);
+        if (!description) {
+            continue;
         }
+        Window window;
+        window.id = windows.at(index);
+        window.processId = description->naming.processId.value_or(0);
+        window.identity = identityOf(description->naming);
+        window.presence = policyOf(description->presence);
+        result.append(window);
     }
-    // A window's class is whatever its program set; it is shown as the application's name.
-    if (const QString className = foundation::cleanedOutsideText(identity.className);
-        !result.localizedName && !className.isEmpty()) {
-        result.localizedName = className;
-    }
-    result.identity = identity;
     return result;
 }
 
-ApplicationActivationPolicy X11Workspace::presence(unsigned long window) {
-    // The taskbar stands for the dock: a window kept off it belongs to an accessory, and panels and the desktop
-    // itself are no applications the user works in.
-    const auto types = m_properties->windowTypes(window);
-    if (types.contains(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_DOCK")) ||
-        types.contains(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_DESKTOP"))) {
-        return ApplicationActivationPolicy::prohibited;
+bool X11Workspace::name(Window &window) const {
+    const bool reloaded = !m_resolver.matchEntry(window.identity) && m_catalog.reloadIfChanged();
+    window.bundleIdentifier = m_resolver.resolve(window.identity);
+    window.localizedName.reset();
+    if (window.bundleIdentifier) {
+        if (const auto entry = m_catalog.entry(*window.bundleIdentifier)) {
+            window.localizedName = entry->name;
+        }
     }
-    if (m_properties->hasState(window, "_NET_WM_STATE_SKIP_TASKBAR")) {
-        return ApplicationActivationPolicy::accessory;
+    // A window's class is whatever its program set; it is shown as the application's name.
+    if (const QString className = foundation::cleanedOutsideText(window.identity.className);
+        !window.localizedName && !className.isEmpty()) {
+        window.localizedName = className;
     }
-    return ApplicationActivationPolicy::regular;
+    return reloaded;
 }
 
-QList<X11Workspace::Application> X11Workspace::readApplications() {
-    const auto clients =
-        m_properties->windows(m_connection->rootWindow(), "_NET_CLIENT_LIST").value_or(QList<unsigned long>{});
-    QHash<unsigned long, Window> windows;
-    QList<Application> applications;
-    m_catalogReloaded = false;
-    for (const auto window : clients) {
-        const Window description = describe(window);
-        if (m_catalogReloaded) {
-            // Start over so that every window is described against the same catalogue.
-            return readApplications();
+void X11Workspace::nameAll() {
+    // Against one catalogue: a window that names an application the catalogue does not know reads it again when the
+    // folders changed, and everything named before then is named once more. A catalogue that keeps changing under
+    // the reading is taken as it is after a few rounds.
+    for (int round = 0; round < 4; ++round) {
+        bool reloaded = false;
+        for (auto &window : m_windows) {
+            reloaded = name(window) || reloaded;
         }
-        windows.insert(window, description);
-        // Read afresh each time: a client may change whether it shows in the taskbar while it runs.
-        const auto policy = presence(window);
-        const Key key{description.processId, description.bundleIdentifier.value_or(QString())};
+        if (!reloaded) {
+            return;
+        }
+    }
+}
+
+QList<X11Workspace::Application> X11Workspace::groupApplications() const {
+    QList<Application> applications;
+    for (const auto id : m_clients) {
+        const auto window = m_windows.constFind(id);
+        if (window == m_windows.cend()) {
+            continue;
+        }
+        const Key key{window->processId, window->bundleIdentifier.value_or(QString())};
         const auto known = std::find_if(applications.begin(), applications.end(),
                                         [&key](const Application &application) { return application.key == key; });
         if (known != applications.end()) {
             // An application is as present as its most present window.
-            known->info.activationPolicy = std::min(known->info.activationPolicy, policy);
+            known->info.activationPolicy = std::min(known->info.activationPolicy, window->presence);
             continue;
         }
-        ApplicationInfo info;
-        info.processIdentifier = static_cast<std::int32_t>(description.processId);
-        info.bundleIdentifier = description.bundleIdentifier;
-        info.localizedName = description.localizedName;
-        info.isTerminated = false;
-        info.activationPolicy = policy;
-        applications.append({key, info});
+        applications.append(
+            {key, ApplicationInfo{static_cast<std::int32_t>(window->processId), window->bundleIdentifier,
+                                  window->localizedName, false, window->presence}});
     }
-    m_windows = std::move(windows);
     return applications;
 }
 
-std::optional<X11Workspace::Application> X11Workspace::readFrontmost() {
-    const auto active = m_properties->window(m_connection->rootWindow(), "_NET_ACTIVE_WINDOW");
-    if (!active || *active == 0) {
-        return std::nullopt;
-    }
-    const Window description = describe(*active);
-    const Key key{description.processId, description.bundleIdentifier.value_or(QString())};
+std::optional<X11Workspace::Application> X11Workspace::applicationOf(const Window &window) const {
+    const Key key{window.processId, window.bundleIdentifier.value_or(QString())};
     for (const auto &application : m_applications) {
         if (application.key == key) {
             return application;
         }
     }
-    ApplicationInfo info{static_cast<std::int32_t>(description.processId), description.bundleIdentifier,
-                         description.localizedName, false, presence(*active)};
-    return Application{key, info};
+    return Application{key, ApplicationInfo{static_cast<std::int32_t>(window.processId), window.bundleIdentifier,
+                                            window.localizedName, false, window.presence}};
 }
 
-void X11Workspace::clientListChanged() {
+QList<unsigned long> X11Workspace::clientListValue() const {
+    QList<unsigned long> clients;
+    const auto value = m_rootProperties->latest(m_clientListAtom);
+    if (!value || value->type != XA_WINDOW || value->format != 32) {
+        return clients;
+    }
+    // As Xlib hands 32-bit items back: as longs.
+    clients.resize(value->data.size() / static_cast<qsizetype>(sizeof(unsigned long)));
+    if (!clients.isEmpty()) {
+        std::memcpy(clients.data(), value->data.constData(),
+                    static_cast<std::size_t>(clients.size()) * sizeof(unsigned long));
+    }
+    return clients;
+}
+
+void X11Workspace::clientListChanged(const QList<unsigned long> &clients) {
+    // Only windows not seen before are read, all in one round trip, and those that named no class when they were:
+    // some clients name themselves after they are mapped.
+    QList<unsigned long> unnamed;
+    for (const auto id : clients) {
+        const auto known = m_windows.constFind(id);
+        if (known == m_windows.cend() ||
+            (known->identity.className.isEmpty() && known->identity.instanceName.isEmpty() &&
+             known->identity.gtkApplicationId.isEmpty())) {
+            unnamed.append(id);
+        }
+    }
+    QHash<unsigned long, Window> windows;
+    windows.reserve(clients.size());
+    for (const auto id : clients) {
+        if (const auto known = m_windows.constFind(id); known != m_windows.cend()) {
+            windows.insert(id, *known);
+        }
+    }
+    bool reloaded = false;
+    for (auto window : describe(unnamed)) {
+        reloaded = name(window) || reloaded;
+        windows.insert(window.id, window);
+    }
+    m_windows = std::move(windows);
+    m_clients = clients;
+    if (reloaded) {
+        nameAll();
+    }
+    applicationsChanged();
+}
+
+void X11Workspace::applicationsChanged() {
     const auto previous = m_applications;
-    m_applications = readApplications();
+    m_applications = groupApplications();
+    m_frontmostStale = true;
     auto contains = [](const QList<Application> &list, const Key &key) {
         return std::any_of(list.cbegin(), list.cend(), [&key](const Application &item) { return item.key == key; });
     };
@@ -257,22 +339,87 @@ void X11Workspace::clientListChanged() {
     }
 }
 
-void X11Workspace::catalogueChanged() {
-    // Each window was described against the catalogue of its first sighting.
-    m_windows.clear();
+void X11Workspace::updateFrontmost() const {
     if (m_connection->isBroken()) {
         return;
     }
-    clientListChanged();
-    activeWindowChanged();
+    // The count is taken before the reading: a write while it is under way is read at the next call.
+    if (const auto writes = m_rootProperties->writeCount(m_activeWindowAtom); writes != m_activeWindowWrites) {
+        m_activeWindowWrites = writes;
+        const auto active = m_properties->window(m_connection->rootWindow(), "_NET_ACTIVE_WINDOW").value_or(0);
+        if (active != m_activeWindow) {
+            m_activeWindow = active;
+            m_frontmostStale = true;
+        }
+    }
+    if (!m_frontmostStale) {
+        return;
+    }
+    m_frontmostStale = false;
+    m_frontmost.reset();
+    if (m_activeWindow == 0) {
+        return;
+    }
+    if (const auto listed = m_windows.constFind(m_activeWindow); listed != m_windows.cend()) {
+        m_frontmost = applicationOf(*listed);
+    } else if (auto described = describe({m_activeWindow}); !described.isEmpty()) {
+        // Not listed (yet): described on its own, and again once the list changed.
+        name(described.first());
+        m_frontmost = applicationOf(described.first());
+    }
+    if (m_activeWindowSubscription) {
+        const auto keyOf = [](const std::optional<Application> &application) {
+            return application ? std::optional(application->key) : std::nullopt;
+        };
+        if (keyOf(m_frontmost) != (m_unannounced.isEmpty() ? m_activated : keyOf(m_unannounced.last()))) {
+            m_unannounced.append(m_frontmost);
+        }
+    }
 }
 
-void X11Workspace::activeWindowChanged() {
-    const auto previous = m_frontmost;
-    m_frontmost = readFrontmost();
-    if (m_frontmost && (!previous || previous->key != m_frontmost->key)) {
-        deliver(Event::didActivateApplication, m_frontmost->info);
+void X11Workspace::activeWindowReported() {
+    // The client list first, so that an application that appears and takes the focus at once is launched before it
+    // is activated.
+    if (const auto clients = clientListValue(); clients != m_clients) {
+        clientListChanged(clients);
     }
+    updateFrontmost();
+    announceActivations();
+}
+
+void X11Workspace::announceActivations() {
+    const auto unannounced = std::exchange(m_unannounced, {});
+    for (const auto &application : unannounced) {
+        if (!m_activeWindowSubscription) {
+            return;
+        }
+        // Nothing in front is told to nobody; the application that comes back after it is activated again.
+        if (!application) {
+            m_activated.reset();
+        } else if (application->key != m_activated) {
+            m_activated = application->key;
+            deliver(Event::didActivateApplication, application->info);
+        }
+    }
+}
+
+void X11Workspace::followActivations(bool follow) {
+    m_unannounced.clear();
+    if (!follow) {
+        m_activeWindowSubscription.reset();
+        m_activated.reset();
+        return;
+    }
+    // What is in front when the first observer comes was not activated in its sight.
+    updateFrontmost();
+    m_activated = m_frontmost ? std::optional(m_frontmost->key) : std::nullopt;
+    m_activeWindowSubscription = m_rootProperties->subscribe(
+        m_reportContext.get(), {m_activeWindowAtom}, [this](const x11support::RootPropertyMonitor::Report &report) {
+            ++m_reports;
+            if (!report.lost && !m_connection->isBroken()) {
+                activeWindowReported();
+            }
+        });
 }
 
 } // namespace sorvel::runtime

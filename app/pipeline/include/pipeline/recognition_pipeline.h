@@ -159,7 +159,6 @@ private:
     foundation::Debouncer m_storeChangeReset;
     foundation::ObservationToken m_gesturesChange;
     foundation::ObservationToken m_registeredAppsChange;
-    std::unique_ptr<runtime::ApplicationEventStream> m_activationEvents;
     foundation::ScheduledTask m_pendingStart;
     foundation::ScheduledTask m_captureLostTask;
     std::shared_ptr<char> m_alive = std::make_shared<char>();

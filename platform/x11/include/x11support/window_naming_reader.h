@@ -3,11 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 struct xcb_connection_t;
+struct xcb_get_property_reply_t;
 
 namespace x11support {
 
@@ -19,6 +24,22 @@ struct WindowNaming {
     std::optional<QString> gtkApplicationId;
 
     friend bool operator==(const WindowNaming &, const WindowNaming &) = default;
+};
+
+// How a window shows on the desktop: whether it is a panel or the desktop itself (_NET_WM_WINDOW_TYPE_DOCK or
+// _NET_WM_WINDOW_TYPE_DESKTOP among its types), and whether it keeps off the taskbar (_NET_WM_STATE_SKIP_TASKBAR).
+struct WindowPresence {
+    bool dockOrDesktop = false;
+    bool skipsTaskbar = false;
+
+    friend bool operator==(const WindowPresence &, const WindowPresence &) = default;
+};
+
+struct WindowDescription {
+    WindowNaming naming;
+    WindowPresence presence;
+
+    friend bool operator==(const WindowDescription &, const WindowDescription &) = default;
 };
 
 // Reads the naming of one window in a single round trip, on a connection of its own. Xlib waits for each property
@@ -34,14 +55,39 @@ public:
 
     // None when the window is gone or the server no longer answers.
     std::optional<WindowNaming> read(unsigned long window);
+    // Each window's naming and presence, in the order given: every window in one round trip, however many. A window
+    // that is gone has none; the others are read all the same.
+    QList<std::optional<WindowDescription>> describe(const QList<unsigned long> &windows);
+
+    // Requests sent so far, each one answered: what the reader has cost the server and its callers.
+    std::uint64_t requestsSent() const { return m_requestsSent; }
 
 private:
+    struct FreeReply {
+        void operator()(xcb_get_property_reply_t *reply) const;
+    };
+    using Reply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+
     explicit WindowNamingReader(xcb_connection_t *connection);
+    // Each window's `properties` in turn, all in one round trip; null where the read failed. Empty when the server
+    // no longer answers.
+    std::vector<Reply> fetch(const QList<unsigned long> &windows, const std::vector<unsigned int> &properties);
+    WindowNaming naming(const xcb_get_property_reply_t &windowClassReply,
+                        const xcb_get_property_reply_t &processIdReply,
+                        const xcb_get_property_reply_t &gtkApplicationIdReply) const;
+    WindowPresence presence(const xcb_get_property_reply_t &typesReply,
+                            const xcb_get_property_reply_t &stateReply) const;
 
     xcb_connection_t *m_connection;
     unsigned int m_processIdAtom = 0;
     unsigned int m_gtkApplicationIdAtom = 0;
     unsigned int m_utf8StringAtom = 0;
+    unsigned int m_windowTypeAtom = 0;
+    unsigned int m_dockTypeAtom = 0;
+    unsigned int m_desktopTypeAtom = 0;
+    unsigned int m_stateAtom = 0;
+    unsigned int m_skipTaskbarAtom = 0;
+    std::uint64_t m_requestsSent = 0;
 };
 
 } // namespace x11support

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 
+#include <cstdint>
 #include <memory>
 
 class QObject;
@@ -26,14 +27,22 @@ namespace sorvel::runtime {
 
 // The running applications of an X11 desktop: the window manager's client list (_NET_CLIENT_LIST) grouped by
 // process (_NET_WM_PID) and desktop-entry id (from WM_CLASS and the desktop entries), the front one from
-// _NET_ACTIVE_WINDOW. Changes of the values of both root properties come from the root property monitor;
-// launches, terminations and activations are told to observers as they are seen. A window is described once, when it
-// is first listed; its properties are not followed (a client may write them many times a second), so a class set or
-// changed later is seen only when the window is asked about again (refreshApplicationOfWindow), on a connection of
-// its own that reads them in one round trip.
+// _NET_ACTIVE_WINDOW.
+//
+// Other programs' windows and focus cost it as little as the answers it owes. The client list comes from the root
+// property monitor, which reads it at each change anyway: a change reaches the GUI thread only when the list's value
+// changed, windows newly listed are described together in one round trip and gone ones cost nothing; launches and
+// terminations are told as they are seen, since the running-application list on screen follows them. The active
+// window is not followed: it is read when the front application is asked for, and only when the monitor counted a
+// write of it since the last reading; it is followed only while somebody observes activations.
+//
+// A window is described once, when it is first listed; its properties are not followed (a client may write them
+// many times a second, titles with them), so a class or a taskbar state set or changed later is seen when the window
+// is asked about again (refreshApplicationOfWindow, at a press over it), and a window listed without a class is
+// described again at the next change of the list.
 class X11Workspace final : public Workspace {
 public:
-    // Opens its own connection to `displayName` ($DISPLAY when empty), and a monitor of its own unless given one;
+    // Opens its own connections to `displayName` ($DISPLAY when empty), and a monitor of its own unless given one;
     // null when no server answers.
     // The catalogue is read again whenever a window names an application it does not know and an applications
     // folder changed meanwhile.
@@ -53,14 +62,27 @@ public:
     // ended under the old one and launched under the new.
     void catalogueChanged();
 
+    // What following the desktop has cost so far: requests the server answered on the workspace's connections, and
+    // reports of root property changes handled on the GUI thread.
+    struct Activity {
+        std::uint64_t requests = 0;
+        std::uint64_t reports = 0;
+        friend bool operator==(const Activity &, const Activity &) = default;
+    };
+    Activity activity() const;
+
+protected:
+    void observersChanged(Event event, bool observed) override;
+
 private:
     struct Window {
         unsigned long id = 0;
         qint64 processId = 0;
         std::optional<QString> bundleIdentifier;
         std::optional<QString> localizedName;
-        // What the window named itself with when it was described.
+        // What the window named itself with when it was last read.
         desktopentries::WindowIdentity identity;
+        ApplicationActivationPolicy presence = ApplicationActivationPolicy::regular;
     };
     // One running application: the windows of one process that map to one desktop entry.
     struct Key {
@@ -77,13 +99,26 @@ private:
                  std::shared_ptr<x11support::RootPropertyMonitor> rootProperties,
                  desktopentries::DesktopEntryCatalog &catalog,
                  std::unique_ptr<x11support::WindowNamingReader> namingReader);
-    void rootPropertiesChanged(bool clientList, bool activeWindow);
-    Window describe(unsigned long window);
-    QList<Application> readApplications();
-    ApplicationActivationPolicy presence(unsigned long window);
-    std::optional<Application> readFrontmost();
-    void clientListChanged();
-    void activeWindowChanged();
+    // Describes the windows in one round trip; a window that is gone is left out.
+    QList<Window> describe(const QList<unsigned long> &windows) const;
+    // Names the window's application from what it named itself with, against the catalogue as it is now. False when
+    // the catalogue was read again meanwhile: the windows named before may name another application now.
+    bool name(Window &window) const;
+    // Names every window again, against one catalogue.
+    void nameAll();
+    QList<Application> groupApplications() const;
+    std::optional<Application> applicationOf(const Window &window) const;
+    QList<unsigned long> clientListValue() const;
+    // Takes in the client list as it is now, and tells what launched and what ended.
+    void clientListChanged(const QList<unsigned long> &clients);
+    void applicationsChanged();
+    // Reads the active window when it was written since its last reading; the front application is worked out again
+    // when the window or what is known of it changed.
+    void updateFrontmost() const;
+    void activeWindowReported();
+    // Tells the activations seen since the last one told.
+    void announceActivations();
+    void followActivations(bool follow);
 
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     std::unique_ptr<x11support::Atoms> m_atoms;
@@ -91,17 +126,33 @@ private:
     desktopentries::DesktopEntryCatalog &m_catalog;
     desktopentries::DesktopEntryResolver m_resolver;
     std::shared_ptr<x11support::RootPropertyMonitor> m_rootProperties;
-    // The thread the monitor reports to; the subscription goes first.
+    // The thread the monitor reports to; the subscriptions go first.
     std::unique_ptr<QObject> m_reportContext;
-    std::unique_ptr<x11support::RootPropertySubscription> m_rootSubscription;
-    // Null when it could not connect: windows then keep the application they were first described with.
+    std::unique_ptr<x11support::RootPropertySubscription> m_clientListSubscription;
+    // Only while activations are observed.
+    std::unique_ptr<x11support::RootPropertySubscription> m_activeWindowSubscription;
     std::unique_ptr<x11support::WindowNamingReader> m_namingReader;
+    unsigned long m_firstRequest = 0;
+    std::uint64_t m_reports = 0;
+    // The client list in the desktop's order, and what each of its windows was described as.
+    QList<unsigned long> m_clients;
     QHash<unsigned long, Window> m_windows;
     QList<Application> m_applications;
-    std::optional<Application> m_frontmost;
+    // The front application is worked out when asked for: the active window's write count as of its last reading,
+    // the window read then, and what it belongs to.
+    mutable std::optional<std::uint64_t> m_activeWindowWrites;
+    mutable unsigned long m_activeWindow = 0;
+    mutable bool m_frontmostStale = true;
+    mutable std::optional<Application> m_frontmost;
+    // The application last told as activated, while activations are followed, and those found in front since by a
+    // caller's question, before their report came: each is told, in order, even when the focus has moved on by the
+    // time its report comes.
+    std::optional<Key> m_activated;
+    // None where nothing was in front.
+    mutable QList<std::optional<Application>> m_unannounced;
+    mutable bool m_announcementPosted = false;
     unsigned long m_clientListAtom = 0;
     unsigned long m_activeWindowAtom = 0;
-    bool m_catalogReloaded = false;
 };
 
 } // namespace sorvel::runtime

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace sorvel::runtime::testing {
 
 // An in-memory desktop. The launch/terminate/activate calls change what it lists and then tell observers
@@ -64,8 +66,14 @@ public:
     }
     // Tells observers without changing anything, to look at what happens inside the delivery.
     void deliverEvent(Event event, const ApplicationInfo &application) { deliver(event, application); }
+    // Each time an event got its first observer (true) or lost its last (false), in order.
+    const QList<std::pair<Event, bool>> &observedChanges() const { return m_observedChanges; }
+
+protected:
+    void observersChanged(Event event, bool observed) override { m_observedChanges.append({event, observed}); }
 
 private:
+    QList<std::pair<Event, bool>> m_observedChanges;
     QList<ApplicationInfo> m_running;
     std::optional<ApplicationInfo> m_frontmost;
     QHash<QString, QUrl> m_urls;
