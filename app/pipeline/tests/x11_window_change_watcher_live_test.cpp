@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -64,7 +65,10 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     }));
 
     ASSERT_TRUE(client.showAndWaitUntilManaged());
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return reports > 0; }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        watcher.catchUp();
+        return reports > 0;
+    }));
     EXPECT_TRUE(stillWatching);
 
     // Makes the watcher read everything the server has sent it for Qt's requests so far: a window that bypasses the
@@ -88,8 +92,8 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
                             reinterpret_cast<const unsigned char *>(&value), 1);
             XSetWindowAttributes attributes{};
             attributes.override_redirect = True;
-            const Window probe = XCreateWindow(qt, DefaultRootWindow(qt), -10, -10, 1, 1, 0, CopyFromParent,
-                                               InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+            const Window probe = XCreateWindow(qt, DefaultRootWindow(qt), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                               CopyFromParent, CWOverrideRedirect, &attributes);
             const std::uint64_t before = watcher.eventsRead();
             XDestroyWindow(qt, probe);
             XSync(qt, False);
@@ -109,7 +113,10 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     reports = 0;
     XMoveWindow(client.display(), client.id(), 300, 250);
     XFlush(client.display());
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return reports > 0; }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        watcher.catchUp();
+        return reports > 0;
+    }));
 
     ASSERT_TRUE(readUpToNow());
     reports = 0;
@@ -131,13 +138,17 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     XFlush(qt);
 }
 
-// Moves `window` by a pixel and waits until the watcher has reported it: everything the server sent the watcher
-// before has been read by then. Nothing the window manager owns is touched.
-bool moveAndWaitForReport(testing::X11EventRecorder &recorder, int &reports, Display *display, unsigned long window) {
+// Moves `window` by a pixel and waits until the watcher, asked again and again, has reported it: everything the
+// server sent the watcher before has been read by then. Nothing the window manager owns is touched.
+bool moveAndWaitForReport(testing::X11EventRecorder &recorder, X11WindowChangeWatcher &watcher, int &reports,
+                          Display *display, unsigned long window) {
     const int before = reports;
     XMoveWindow(display, window, recorder.rootX() + 1, recorder.rootY());
     XFlush(display);
-    return pumpUntil(recorder, [&] { return reports > before; });
+    return pumpUntil(recorder, [&] {
+        watcher.catchUp();
+        return reports > before;
+    });
 }
 
 void setTextProperty(Display *display, unsigned long window, const char *name, const QByteArray &text) {
@@ -156,7 +167,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwn
     X11WindowChangeWatcher watcher;
     int reports = 0;
     ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
-    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
 
     const std::uint64_t before = watcher.eventsRead();
     constexpr int changes = 100;
@@ -168,7 +179,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwn
         XChangeProperty(display, client.id(), XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char *>(&userTime), 1);
     }
-    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
     // The move itself is a few events (the frame's and the window's).
     EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << 3 * changes << " property changes";
 }
@@ -188,7 +199,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
     ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
     // The monitor has read the lists and posted its first report, which the move's pumping delivers.
     rootProperties->settle();
-    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
 
     reports = 0;
     const std::uint64_t before = watcher.eventsRead();
@@ -210,7 +221,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
         ++listsWritten;
     }
     ASSERT_GT(listsWritten, 0);
-    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
     EXPECT_EQ(reports, 1);
     // The move itself is a few events (the frame's and the window's).
     EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << listsWritten * writes << " writes";
@@ -263,23 +274,31 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsWindowsThatComeGoFillTheScreenOrAreM
     for (const auto &[name, change] : changes) {
         reports = 0;
         ASSERT_TRUE(change()) << name;
-        EXPECT_TRUE(pumpUntil(recorder, [&] { return reports > 0; })) << name;
+        EXPECT_TRUE(pumpUntil(recorder, [&] {
+            watcher.catchUp();
+            return reports > 0;
+        })) << name;
     }
 }
 
-// Whether the window under a stroke is already in front is answered from the window manager's announcements: a
-// window activated since the last question is seen at once, before the event loop has run.
-TEST(X11WindowChangeWatcherLiveTest, SeesEachNewlyActiveWindowWithoutTheEventLoop) {
+// Whether the window under a stroke is already in front is asked at every release, and every few milliseconds while
+// a window comes forward. It is answered from memory: the server is asked only once the window manager has written
+// the active window since the last answer, so each newly active window is seen, without the event loop, and a
+// question in between waits for nobody: not even for a server that another client holds.
+TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServerOnlyAfterAWrite) {
     testing_support::X11TestWindow first{QRect(100, 100, 300, 200), "sorvel-first", "SorvelFirst",
                                          QStringLiteral("First"), getpid()};
     testing_support::X11TestWindow second{QRect(500, 100, 300, 200), "sorvel-second", "SorvelSecond",
                                           QStringLiteral("Second"), getpid()};
     ASSERT_TRUE(first.showAndWaitUntilManaged());
     ASSERT_TRUE(second.showAndWaitUntilManaged());
-    X11WindowChangeWatcher watcher;
+    const auto rootProperties = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(rootProperties);
+    X11WindowChangeWatcher watcher({}, rootProperties);
     // Not watching yet: it cannot tell, and the caller asks the desktop.
     EXPECT_EQ(watcher.activeWindow(), std::nullopt);
     ASSERT_TRUE(watcher.start([](bool) {}));
+    const Atom activeAtom = XInternAtom(first.display(), "_NET_ACTIVE_WINDOW", False);
 
     for (auto *window : {&first, &second, &first}) {
         Display *display = window->display();
@@ -300,8 +319,41 @@ TEST(X11WindowChangeWatcherLiveTest, SeesEachNewlyActiveWindowWithoutTheEventLoo
         XFlush(display);
         ASSERT_TRUE(
             testing_support::waitForDesktop(display, [&] { return activeWindowOnRoot(display) == window->id(); }));
-        EXPECT_EQ(watcher.activeWindow(), window->id());
-        EXPECT_EQ(watcher.activeWindow(), window->id());
+        EXPECT_TRUE(testing_support::waitForDesktop(display, [&] { return watcher.activeWindow() == window->id(); }));
+
+        // The window manager may write the property again (unchanged) at any moment: a question after such a
+        // write asks the server, rightly. Only questions after which no write was counted are judged.
+        bool judged = false;
+        while (!judged) {
+            const std::uint64_t writes = rootProperties->writeCount(activeAtom);
+            const std::uint64_t requests = watcher.requestsByCallers();
+            for (int question = 0; question < 100; ++question) {
+                ASSERT_EQ(watcher.activeWindow(), window->id());
+            }
+            judged = rootProperties->writeCount(activeAtom) == writes;
+            if (judged) {
+                EXPECT_EQ(watcher.requestsByCallers(), requests);
+            }
+        }
+
+        // While another client holds the server, it handles no other client's request: a round trip would wait
+        // until it lets go. The question is asked on a thread of its own, so that the test can let go either way.
+        for (bool answered = false; !answered;) {
+            const std::uint64_t writes = rootProperties->writeCount(activeAtom);
+            Display *holder = XOpenDisplay(nullptr);
+            ASSERT_NE(holder, nullptr);
+            XGrabServer(holder);
+            XSync(holder, False);
+            auto answer = std::async(std::launch::async, [&] { return watcher.activeWindow(); });
+            answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            XUngrabServer(holder);
+            XCloseDisplay(holder);
+            EXPECT_EQ(answer.get(), window->id());
+            if (!answered) {
+                ASSERT_NE(rootProperties->writeCount(activeAtom), writes)
+                    << "the server was asked though nothing was written since the last answer";
+            }
+        }
     }
 }
 
