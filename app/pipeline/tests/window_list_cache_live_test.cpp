@@ -198,13 +198,13 @@ protected:
         });
     }
 
-    // Moves the other client by a pixel and waits, without asking, until the watcher's own thread has read an event
-    // after it: it has read everything the server sent it before.
+    // Moves the other client by a pixel and waits, turning the event loop but asking nothing, until the watcher has
+    // read an event after it: it has read everything the server sent it before.
     bool waitUntilTheWatcherHasRead() {
         const std::uint64_t before = changes->watcher.eventsRead();
         XMoveWindow(other.display(), other.id(), otherRecorder.rootX() + 1, otherRecorder.rootY());
         XFlush(other.display());
-        return testing_support::waitForDesktop(other.display(), [&] { return changes->watcher.eventsRead() > before; });
+        return pumpUntil(clientRecorder, [&] { return changes->watcher.eventsRead() > before; });
     }
 
     testing_support::X11TestWindow client{QRect(100, 100, 600, 400), "sorvel-pipeline-client", "SorvelPipelineClient",
