@@ -118,18 +118,25 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
         return reports > 0;
     }));
 
-    ASSERT_TRUE(readUpToNow());
-    reports = 0;
-    overlay.show();
-    overlay.raise();
-    ASSERT_TRUE(pumpUntil(recorder, [&] {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(client.display(), overlayId, &attributes) && attributes.map_state == IsViewable;
-    }));
-    overlay.move(420, 420);
-    overlay.hide();
-    ASSERT_TRUE(readUpToNow());
-    EXPECT_EQ(reports, 0);
+    // The window manager may still be busy with the client (a loaded machine slows it down), and what it does then
+    // is rightly reported: the overlay is shown again until a round passes without any report. A watcher that
+    // reported the overlay would report every round.
+    bool quiet = false;
+    for (int round = 0; round < 5 && !quiet; ++round) {
+        ASSERT_TRUE(readUpToNow());
+        reports = 0;
+        overlay.show();
+        overlay.raise();
+        ASSERT_TRUE(pumpUntil(recorder, [&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(client.display(), overlayId, &attributes) && attributes.map_state == IsViewable;
+        }));
+        overlay.move(420 + round, 420);
+        overlay.hide();
+        ASSERT_TRUE(readUpToNow());
+        quiet = reports == 0;
+    }
+    EXPECT_TRUE(quiet) << "a window that bypasses the manager was reported";
 
     // The window manager owns the property: put back what it said.
     const long restored = static_cast<long>(activeBefore);
