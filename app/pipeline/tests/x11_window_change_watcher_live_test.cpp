@@ -332,7 +332,9 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
         // write asks the server, rightly. Only questions after which no write was counted are judged.
         bool judged = false;
         while (!judged) {
+            // A write counted before this one is taken in by the question right after it.
             const std::uint64_t writes = rootProperties->writeCount(activeAtom);
+            ASSERT_EQ(watcher.activeWindow(), window->id());
             const std::uint64_t requests = watcher.requestsByCallers();
             for (int question = 0; question < 100; ++question) {
                 ASSERT_EQ(watcher.activeWindow(), window->id());
@@ -347,6 +349,7 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
         // until it lets go. The question is asked on a thread of its own, so that the test can let go either way.
         for (bool answered = false; !answered;) {
             const std::uint64_t writes = rootProperties->writeCount(activeAtom);
+            ASSERT_EQ(watcher.activeWindow(), window->id());
             Display *holder = XOpenDisplay(nullptr);
             ASSERT_NE(holder, nullptr);
             XGrabServer(holder);
