@@ -75,11 +75,17 @@ RecognitionPipeline::RecognitionPipeline(Services services)
 
     m_applicationQuery = std::make_shared<runtime::WorkspaceApplicationQuery>(m_services.workspace);
     m_frontmostQuery = std::make_shared<runtime::WorkspaceFrontmostApplicationQuery>(m_services.workspace);
-    // The list is read at the first press after the desktop reported a change, never for the change itself: other
-    // programs' windows come, go and are raised all day, and cost nothing until the user presses.
+    // The list is read at the first press after the desktop changed, never for the change itself: other programs'
+    // windows come, go and are raised all day, and cost nothing until the user presses. The watcher is asked at
+    // each reading whether anything changed since the last one, changes announced but not yet read included: the
+    // user pressed over what the screen shows now.
     constexpr tavlo::WindowListOptions hitTestOptions =
         tavlo::WindowListOption::onScreenOnly | tavlo::WindowListOption::excludeDesktopElements;
-    m_windowList = std::make_shared<WindowListCache>(m_services.windowListProvider);
+    std::function<void()> catchUp;
+    if (m_services.windowChanges) {
+        catchUp = [watcher = m_services.windowChanges] { watcher->catchUp(); };
+    }
+    m_windowList = std::make_shared<WindowListCache>(m_services.windowListProvider, std::move(catchUp));
     const std::weak_ptr<WindowListCache> windowList = m_windowList;
     const bool windowsWatched =
         m_services.windowChanges && m_services.windowChanges->start([windowList](bool watching) {
@@ -115,7 +121,8 @@ RecognitionPipeline::RecognitionPipeline(Services services)
     std::shared_ptr<UnderCursorActivator> activator;
     std::function<std::optional<quint32>()> activeWindow;
     if (const auto desktop = m_services.windowActivation) {
-        // The watcher follows the window manager's announcements; whenever it cannot tell, the desktop is asked.
+        // The watcher answers from the window manager's announcements, reading the active window only when it was
+        // written since; whenever it cannot tell, the desktop is asked.
         activeWindow = [desktop, watcher = m_services.windowChanges]() -> std::optional<quint32> {
             if (watcher) {
                 if (const auto known = watcher->activeWindow()) {
@@ -210,13 +217,8 @@ pellum::GestureRecognizerConfiguration<QUuid> RecognitionPipeline::makeConfigura
         return PipelinePolicy::frontmostBundleIdentifier(*query);
     };
     configuration.environment.bundleIdentifierForGestureStart =
-        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch, watcher = m_services.windowChanges,
+        [hitTest = m_hitTestProvider, dispatch = m_matchedDispatch,
          &workspace = m_services.workspace](const pellum::GesturePoint &point) {
-            // A change the desktop announced that the event loop has not read yet must count: the user pressed over
-            // what the screen shows now.
-            if (watcher) {
-                watcher->catchUp();
-            }
             // The stroke belongs to the window under this point: it comes forward before the gesture runs.
             auto window = hitTest->hitTest(tavlo::Point{point.x, point.y});
             // Some clients name their application only after the window is mapped, or rename it, and nothing

@@ -11,10 +11,13 @@ namespace {
 constexpr std::size_t maximumKeys = 4;
 } // namespace
 
-WindowListCache::WindowListCache(std::shared_ptr<const tavlo::WindowListProvider> source)
-    : m_source(std::move(source)) {}
+WindowListCache::WindowListCache(std::shared_ptr<const tavlo::WindowListProvider> source, std::function<void()> catchUp)
+    : m_source(std::move(source)), m_catchUp(std::move(catchUp)) {}
 
 std::optional<QList<tavlo::WindowListEntry>> WindowListCache::list(tavlo::WindowListOptions options, quint32 id) const {
+    if (m_catchUp) {
+        m_catchUp();
+    }
     QMutexLocker lock(&m_mutex);
     const auto key = [&](const Entry &entry) { return entry.options == options && entry.id == id; };
     const auto found = std::find_if(m_entries.begin(), m_entries.end(), key);

@@ -1,3 +1,4 @@
+#include "pipeline/matched_gesture_dispatch.h"
 #include "pipeline/recognition_pipeline.h"
 
 #include "pipeline/under_cursor_activation.h"
@@ -401,6 +402,32 @@ TEST_F(RecognitionPipelineTest, TheWindowInFrontIsTheWatchersAnswerAndTheDesktop
     stroke();
     EXPECT_EQ(windowManager->requested, (QList<std::optional<quint32>>{7u}));
     EXPECT_EQ(desktop.keys->strokes.size(), 3);
+}
+
+// The watcher may know that no window has the focus (the desktop was clicked): that is an answer, not a reason to ask
+// the desktop. The window under the stroke is brought forward, and its keys wait until the watcher sees it in front.
+TEST_F(RecognitionPipelineTest, AWatcherThatKnowsNoWindowHasTheFocusIsBelievedWithoutAskingTheDesktop) {
+    tavlo::testing::WindowEntrySpec under;
+    under.bounds = tavlo::Rect{0, 0, 400, 400};
+    under.number = 7;
+    under.ownerPID = 70;
+    windowList->setEntries(QList<tavlo::WindowListEntry>{under.entry()});
+    workspace.setRunningApplications({runtime::testing::makeApplication(70, QStringLiteral("org.kde.kate"))});
+    const auto windowManager = std::make_shared<RecordingDesktop>();
+    windowActivation = windowManager;
+    windowChanges = std::make_shared<sorvel::testing::FakeWindowChangeWatcher>();
+    windowChanges->active = 0;
+    build();
+
+    beginStrokeLeft();
+    send(Kind::rightMouseUp(), 20, 100);
+    scheduler.runPending();
+    EXPECT_EQ(windowManager->requested, (QList<std::optional<quint32>>{7u}));
+    EXPECT_TRUE(desktop.keys->strokes.isEmpty());
+    windowChanges->active = 7;
+    scheduler.advance(MatchedGestureDispatch::focusPollInterval);
+    EXPECT_EQ(desktop.keys->strokes.size(), 1);
+    EXPECT_EQ(windowManager->activeWindowReads, 0);
 }
 
 // A client may name its application only after its window is mapped. The press asks again about the one window it

@@ -187,12 +187,24 @@ protected:
                });
     }
 
-    // Moves the other client by a pixel and waits for the report: the watcher has read everything before.
+    // Moves the other client by a pixel and asks the watcher until it reports it: it has read everything before.
     bool settleWatcher() {
         const int before = changes->reports;
         XMoveWindow(other.display(), other.id(), otherRecorder.rootX() + 1, otherRecorder.rootY());
         XFlush(other.display());
-        return pumpUntil(clientRecorder, [&] { return changes->reports > before; });
+        return pumpUntil(clientRecorder, [&] {
+            changes->catchUp();
+            return changes->reports > before;
+        });
+    }
+
+    // Moves the other client by a pixel and waits, turning the event loop but asking nothing, until the watcher has
+    // read an event after it: it has read everything the server sent it before.
+    bool waitUntilTheWatcherHasRead() {
+        const std::uint64_t before = changes->watcher.eventsRead();
+        XMoveWindow(other.display(), other.id(), otherRecorder.rootX() + 1, otherRecorder.rootY());
+        XFlush(other.display());
+        return pumpUntil(clientRecorder, [&] { return changes->watcher.eventsRead() > before; });
     }
 
     testing_support::X11TestWindow client{QRect(100, 100, 600, 400), "sorvel-pipeline-client", "SorvelPipelineClient",
@@ -211,26 +223,34 @@ protected:
     unsigned int bracketRight = 0;
 };
 
-// Other programs' windows come and go and the focus moves between them all day: none of it reads the window list,
-// which is read once, at the next press.
-TEST_F(WindowListCacheLiveTest, WindowsThatComeAndGoAndFocusChangesAreReadOnceAtTheNextPress) {
+// Other programs' windows come and go and the focus moves between them all day: none of it reaches the GUI thread
+// (no event read there, no request made from it, no window list read), and the list is read once, at the next press.
+TEST_F(WindowListCacheLiveTest, WindowsThatComeAndGoAndFocusChangesCostTheGuiThreadNothingUntilTheNextPress) {
     ASSERT_TRUE(strokeReaches(clientRecorder, bracketRight));
     const int reads = windowList->reads;
+    const int reports = changes->reports;
+    const std::uint64_t eventsBefore = changes->watcher.eventsRead();
+    const std::uint64_t callerEvents = changes->watcher.eventsReadByCallers();
+    const std::uint64_t callerRequests = changes->watcher.requestsByCallers();
+    Display *display = client.display();
     for (int index = 0; index < 20; ++index) {
-        const int reports = changes->reports;
         auto window = std::make_unique<testing_support::X11TestWindow>(
             QRect(900, 550, 300, 200), "sorvel-passing-window", "SorvelPassingWindow",
             QStringLiteral("Passing %1").arg(index), getpid());
         ASSERT_TRUE(window->showAndWaitUntilManaged()) << index;
-        ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return changes->reports > reports; })) << index;
-        const int mapped = changes->reports;
+        const unsigned long id = window->id();
         window.reset();
-        ASSERT_TRUE(pumpUntil(clientRecorder, [&] { return changes->reports > mapped; })) << index;
+        ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return !listed(display, id); })) << index;
     }
     for (int change = 0; change < 20; ++change) {
         focus(change % 2 == 0 ? other : client);
     }
-    ASSERT_TRUE(settleWatcher());
+    ASSERT_TRUE(waitUntilTheWatcherHasRead());
+    // Each window is made, taken into a frame, mapped and destroyed: its thread read them.
+    EXPECT_GT(changes->watcher.eventsRead(), eventsBefore + 20 * 3);
+    EXPECT_EQ(changes->watcher.eventsReadByCallers(), callerEvents) << "events read on the GUI thread";
+    EXPECT_EQ(changes->watcher.requestsByCallers(), callerRequests) << "requests made from the GUI thread";
+    EXPECT_EQ(changes->reports, reports) << "reported without a press";
     EXPECT_EQ(windowList->reads, reads) << "read for other programs' changes";
 
     ASSERT_TRUE(strokeReaches(clientRecorder, bracketRight));
@@ -328,6 +348,20 @@ TEST_F(WindowListCacheLiveTest, ThePressRightAfterAWindowChangesFindsTheWindowNo
     };
     if (testing_support::windowManagerMinimizes()) {
         cases.push_back({"minimised", overPress, false, [](Changing &window) { return window->minimizeAndWait(); }});
+    }
+    // A tiling manager keeps a floating window above the tiled ones, whichever has the focus.
+    if (qEnvironmentVariable("SORVEL_TEST_WM") != QLatin1String("i3")) {
+        cases.push_back({"restacked below the window under it", overPress, false, [&](Changing &window) {
+                             const unsigned long id = window->id();
+                             focus(client);
+                             return testing_support::waitForDesktop(display, [&] {
+                                 x11support::Atoms atoms(display);
+                                 const auto stacking =
+                                     x11support::WindowProperties(display, atoms)
+                                         .windows(DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING");
+                                 return stacking && stacking->indexOf(client.id()) > stacking->indexOf(id);
+                             });
+                         }});
     }
     // A tiling manager moves windows between its workspaces with commands of its own, not at a client's request.
     if (desktopCount(display) >= 2 && qEnvironmentVariable("SORVEL_TEST_WM") != QLatin1String("i3")) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace sorvel {
 namespace {
 
@@ -71,6 +73,29 @@ TEST_F(WindowListCacheTest, OnceChangesAreNoLongerReportedNothingIsAnsweredFromM
     EXPECT_EQ(cache.list(onScreen, 0), windows(2));
     EXPECT_EQ(cache.list(onScreen, 0), windows(2));
     EXPECT_EQ(source->calls(), 3);
+}
+
+// Changes are learnt when a list is wanted: the cache asks before every reading, so that a change told then (any
+// reader, at a press or not) is in the list it answers.
+TEST_F(WindowListCacheTest, AChangeToldWhenAskedBeforeAReadingIsInThatReading) {
+    int asked = 0;
+    bool changed = false;
+    std::shared_ptr<WindowListCache> asking;
+    asking = std::make_shared<WindowListCache>(source, [&] {
+        ++asked;
+        if (std::exchange(changed, false)) {
+            asking->windowsChanged();
+        }
+    });
+    asking->startTrusting();
+    EXPECT_EQ(asking->list(onScreen, 0), windows(1));
+    source->setEntries(windows(2));
+    EXPECT_EQ(asking->list(onScreen, 0), windows(1));
+    changed = true;
+    EXPECT_EQ(asking->list(onScreen, 0), windows(2));
+    EXPECT_EQ(asking->list(onScreen, 0), windows(2));
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(source->calls(), 2);
 }
 
 } // namespace

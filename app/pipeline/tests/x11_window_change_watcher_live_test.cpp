@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -64,7 +65,10 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     }));
 
     ASSERT_TRUE(client.showAndWaitUntilManaged());
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return reports > 0; }));
+    ASSERT_TRUE(pumpUntil(recorder, [&] {
+        watcher.catchUp();
+        return reports > 0;
+    }));
     EXPECT_TRUE(stillWatching);
 
     // Makes the watcher read everything the server has sent it for Qt's requests so far: a window that bypasses the
@@ -88,8 +92,8 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
                             reinterpret_cast<const unsigned char *>(&value), 1);
             XSetWindowAttributes attributes{};
             attributes.override_redirect = True;
-            const Window probe = XCreateWindow(qt, DefaultRootWindow(qt), -10, -10, 1, 1, 0, CopyFromParent,
-                                               InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+            const Window probe = XCreateWindow(qt, DefaultRootWindow(qt), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                               CopyFromParent, CWOverrideRedirect, &attributes);
             const std::uint64_t before = watcher.eventsRead();
             XDestroyWindow(qt, probe);
             XSync(qt, False);
@@ -109,20 +113,30 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     reports = 0;
     XMoveWindow(client.display(), client.id(), 300, 250);
     XFlush(client.display());
-    ASSERT_TRUE(pumpUntil(recorder, [&] { return reports > 0; }));
-
-    ASSERT_TRUE(readUpToNow());
-    reports = 0;
-    overlay.show();
-    overlay.raise();
     ASSERT_TRUE(pumpUntil(recorder, [&] {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(client.display(), overlayId, &attributes) && attributes.map_state == IsViewable;
+        watcher.catchUp();
+        return reports > 0;
     }));
-    overlay.move(420, 420);
-    overlay.hide();
-    ASSERT_TRUE(readUpToNow());
-    EXPECT_EQ(reports, 0);
+
+    // The window manager may still be busy with the client (a loaded machine slows it down), and what it does then
+    // is rightly reported: the overlay is shown again until a round passes without any report. A watcher that
+    // reported the overlay would report every round.
+    bool quiet = false;
+    for (int round = 0; round < 5 && !quiet; ++round) {
+        ASSERT_TRUE(readUpToNow());
+        reports = 0;
+        overlay.show();
+        overlay.raise();
+        ASSERT_TRUE(pumpUntil(recorder, [&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(client.display(), overlayId, &attributes) && attributes.map_state == IsViewable;
+        }));
+        overlay.move(420 + round, 420);
+        overlay.hide();
+        ASSERT_TRUE(readUpToNow());
+        quiet = reports == 0;
+    }
+    EXPECT_TRUE(quiet) << "a window that bypasses the manager was reported";
 
     // The window manager owns the property: put back what it said.
     const long restored = static_cast<long>(activeBefore);
@@ -131,13 +145,17 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
     XFlush(qt);
 }
 
-// Moves `window` by a pixel and waits until the watcher has reported it: everything the server sent the watcher
-// before has been read by then. Nothing the window manager owns is touched.
-bool moveAndWaitForReport(testing::X11EventRecorder &recorder, int &reports, Display *display, unsigned long window) {
+// Moves `window` by a pixel and waits until the watcher, asked again and again, has reported it: everything the
+// server sent the watcher before has been read by then. Nothing the window manager owns is touched.
+bool moveAndWaitForReport(testing::X11EventRecorder &recorder, X11WindowChangeWatcher &watcher, int &reports,
+                          Display *display, unsigned long window) {
     const int before = reports;
     XMoveWindow(display, window, recorder.rootX() + 1, recorder.rootY());
     XFlush(display);
-    return pumpUntil(recorder, [&] { return reports > before; });
+    return pumpUntil(recorder, [&] {
+        watcher.catchUp();
+        return reports > before;
+    });
 }
 
 void setTextProperty(Display *display, unsigned long window, const char *name, const QByteArray &text) {
@@ -156,7 +174,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwn
     X11WindowChangeWatcher watcher;
     int reports = 0;
     ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
-    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
 
     const std::uint64_t before = watcher.eventsRead();
     constexpr int changes = 100;
@@ -168,7 +186,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwn
         XChangeProperty(display, client.id(), XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char *>(&userTime), 1);
     }
-    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
     // The move itself is a few events (the frame's and the window's).
     EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << 3 * changes << " property changes";
 }
@@ -188,7 +206,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
     ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
     // The monitor has read the lists and posted its first report, which the move's pumping delivers.
     rootProperties->settle();
-    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
 
     reports = 0;
     const std::uint64_t before = watcher.eventsRead();
@@ -210,7 +228,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
         ++listsWritten;
     }
     ASSERT_GT(listsWritten, 0);
-    ASSERT_TRUE(moveAndWaitForReport(recorder, reports, display, client.id()));
+    ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
     EXPECT_EQ(reports, 1);
     // The move itself is a few events (the frame's and the window's).
     EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << listsWritten * writes << " writes";
@@ -263,23 +281,31 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsWindowsThatComeGoFillTheScreenOrAreM
     for (const auto &[name, change] : changes) {
         reports = 0;
         ASSERT_TRUE(change()) << name;
-        EXPECT_TRUE(pumpUntil(recorder, [&] { return reports > 0; })) << name;
+        EXPECT_TRUE(pumpUntil(recorder, [&] {
+            watcher.catchUp();
+            return reports > 0;
+        })) << name;
     }
 }
 
-// Whether the window under a stroke is already in front is answered from the window manager's announcements: a
-// window activated since the last question is seen at once, before the event loop has run.
-TEST(X11WindowChangeWatcherLiveTest, SeesEachNewlyActiveWindowWithoutTheEventLoop) {
+// Whether the window under a stroke is already in front is asked at every release, and every few milliseconds while
+// a window comes forward. It is answered from memory: the server is asked only once the window manager has written
+// the active window since the last answer, so each newly active window is seen, without the event loop, and a
+// question in between waits for nobody: not even for a server that another client holds.
+TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServerOnlyAfterAWrite) {
     testing_support::X11TestWindow first{QRect(100, 100, 300, 200), "sorvel-first", "SorvelFirst",
                                          QStringLiteral("First"), getpid()};
     testing_support::X11TestWindow second{QRect(500, 100, 300, 200), "sorvel-second", "SorvelSecond",
                                           QStringLiteral("Second"), getpid()};
     ASSERT_TRUE(first.showAndWaitUntilManaged());
     ASSERT_TRUE(second.showAndWaitUntilManaged());
-    X11WindowChangeWatcher watcher;
+    const auto rootProperties = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(rootProperties);
+    X11WindowChangeWatcher watcher({}, rootProperties);
     // Not watching yet: it cannot tell, and the caller asks the desktop.
     EXPECT_EQ(watcher.activeWindow(), std::nullopt);
     ASSERT_TRUE(watcher.start([](bool) {}));
+    const Atom activeAtom = XInternAtom(first.display(), "_NET_ACTIVE_WINDOW", False);
 
     for (auto *window : {&first, &second, &first}) {
         Display *display = window->display();
@@ -300,8 +326,44 @@ TEST(X11WindowChangeWatcherLiveTest, SeesEachNewlyActiveWindowWithoutTheEventLoo
         XFlush(display);
         ASSERT_TRUE(
             testing_support::waitForDesktop(display, [&] { return activeWindowOnRoot(display) == window->id(); }));
-        EXPECT_EQ(watcher.activeWindow(), window->id());
-        EXPECT_EQ(watcher.activeWindow(), window->id());
+        EXPECT_TRUE(testing_support::waitForDesktop(display, [&] { return watcher.activeWindow() == window->id(); }));
+
+        // The window manager may write the property again (unchanged) at any moment: a question after such a
+        // write asks the server, rightly. Only questions after which no write was counted are judged.
+        bool judged = false;
+        while (!judged) {
+            // A write counted before this one is taken in by the question right after it.
+            const std::uint64_t writes = rootProperties->writeCount(activeAtom);
+            ASSERT_EQ(watcher.activeWindow(), window->id());
+            const std::uint64_t requests = watcher.requestsByCallers();
+            for (int question = 0; question < 100; ++question) {
+                ASSERT_EQ(watcher.activeWindow(), window->id());
+            }
+            judged = rootProperties->writeCount(activeAtom) == writes;
+            if (judged) {
+                EXPECT_EQ(watcher.requestsByCallers(), requests);
+            }
+        }
+
+        // While another client holds the server, it handles no other client's request: a round trip would wait
+        // until it lets go. The question is asked on a thread of its own, so that the test can let go either way.
+        for (bool answered = false; !answered;) {
+            const std::uint64_t writes = rootProperties->writeCount(activeAtom);
+            ASSERT_EQ(watcher.activeWindow(), window->id());
+            Display *holder = XOpenDisplay(nullptr);
+            ASSERT_NE(holder, nullptr);
+            XGrabServer(holder);
+            XSync(holder, False);
+            auto answer = std::async(std::launch::async, [&] { return watcher.activeWindow(); });
+            answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            XUngrabServer(holder);
+            XCloseDisplay(holder);
+            EXPECT_EQ(answer.get(), window->id());
+            if (!answered) {
+                ASSERT_NE(rootProperties->writeCount(activeAtom), writes)
+                    << "the server was asked though nothing was written since the last answer";
+            }
+        }
     }
 }
 

@@ -1,31 +1,64 @@
 #include "pipeline/x11/x11_window_change_watcher.h"
 
 #include "x11support/atoms.h"
+#include "x11support/deferred_error_check.h"
 #include "x11support/display_connection.h"
 #include "x11support/error_trap.h"
 #include "x11support/root_property_monitor.h"
 #include "x11support/window_properties.h"
 
 // Qt headers come before Xlib's: Xlib defines macros (None, Bool, CursorShape, ...) that break them.
-#include <QSocketNotifier>
+#include <QMetaObject>
+#include <QObject>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <array>
-#include <cstring>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace sorvel {
+
+namespace {
+
+// How deep a manager nests a client inside its frames, at most, for the frames watched.
+constexpr int maximumFrameDepth = 8;
+
+} // namespace
 
 X11WindowChangeWatcher::X11WindowChangeWatcher(QByteArray displayName,
                                                std::shared_ptr<x11support::RootPropertyMonitor> rootProperties)
     : m_displayName(std::move(displayName)), m_rootProperties(std::move(rootProperties)) {}
 
-X11WindowChangeWatcher::~X11WindowChangeWatcher() = default;
+X11WindowChangeWatcher::~X11WindowChangeWatcher() {
+    // The thread reads the connection and posts to the context: it ends before either goes.
+    stop();
+    m_lossSubscription.reset();
+}
+
+void X11WindowChangeWatcher::stop() {
+    if (m_thread.joinable()) {
+        m_stopping = true;
+        wake();
+        m_thread.join();
+    }
+    if (m_wakeDescriptor >= 0) {
+        close(m_wakeDescriptor);
+        m_wakeDescriptor = -1;
+    }
+}
+
+void X11WindowChangeWatcher::wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(m_wakeDescriptor, &one, sizeof one);
+}
 
 bool X11WindowChangeWatcher::start(Handler handler) {
-    m_rootSubscription.reset();
-    m_notifier.reset();
+    stop();
+    m_lossSubscription.reset();
+    m_context.reset();
+    m_handler = {};
     m_properties.reset();
     m_atoms.reset();
     m_connection = x11support::DisplayConnection::open(m_displayName);
@@ -35,10 +68,15 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     if (!m_connection || !m_rootProperties || m_rootProperties->isBroken()) {
         return false;
     }
+    m_wakeDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeDescriptor < 0) {
+        return false;
+    }
     Display *display = m_connection->display();
+    m_root = m_connection->rootWindow();
     m_atoms = std::make_unique<x11support::Atoms>(display);
     m_properties = std::make_unique<x11support::WindowProperties>(display, *m_atoms);
-    std::array<char *, 6> names{
+    std::array<char *, listPropertyCount + 1> names{
         const_cast<char *>("_NET_CLIENT_LIST_STACKING"), const_cast<char *>("_NET_CLIENT_LIST"),
         const_cast<char *>("_NET_CURRENT_DESKTOP"),      const_cast<char *>("_NET_DESKTOP_VIEWPORT"),
         const_cast<char *>("_NET_DESKTOP_GEOMETRY"),     const_cast<char *>("_NET_ACTIVE_WINDOW")};
@@ -46,66 +84,118 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     // One round trip for all of them.
     XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
     m_activeWindowAtom = atoms.back();
-    m_clientListAtom = atoms[1];
-    m_watched.clear();
+    m_activeWindowRead = false;
+
+    std::unique_lock lock(m_mutex);
+    m_generation = 0;
+    m_generationSeen = 0;
+    m_threadRequests = 0;
+    m_unmanaged.clear();
     m_neverMapped.clear();
-    m_listedWindowsChanged = true;
-    m_listsChanged = false;
+    m_rootChildren.clear();
+    m_watched.clear();
+    // Our own event mask on the root: other clients' masks are not affected. Selected before anything is read, so
+    // that a change made meanwhile is either in the readings or among the events.
+    XSelectInput(display, m_root, SubstructureNotifyMask | StructureNotifyMask);
+    for (std::size_t index = 0; index < listPropertyCount; ++index) {
+        auto &list = m_lists[index];
+        list.atom = atoms[index];
+        // The count before the reading: a write after it is read again at the next question.
+        list.writesSeen = m_rootProperties->writeCount(list.atom);
+        list.value = m_properties->contents(m_root, list.atom);
+    }
+    x11support::ErrorTrap trap(display);
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, m_root, &rootReturn, &parent, &children, &count)) {
+        m_rootChildren.insert(children, children + count);
+    }
+    if (children) {
+        XFree(children);
+    }
+    // The windows managed before the start; the ones managed from now on are watched as the manager takes them in.
+    for (const auto window : m_properties->windows(m_root, "_NET_CLIENT_LIST").value_or(QList<unsigned long>{})) {
+        watchFrames(window);
+        m_watched.insert(window);
+    }
+    trap.sync();
+    lock.unlock();
+
     m_handler = std::move(handler);
-    // Our own event mask on the root: other clients' masks are not affected. The root's properties come through
-    // the monitor, which compares their values on a thread of its own.
-    XSelectInput(display, m_connection->rootWindow(), SubstructureNotifyMask | StructureNotifyMask);
+    m_context = std::make_unique<QObject>();
+    // Reads nothing: it only tells when the monitor's connection is lost, and with it the counts of writes.
+    m_lossSubscription =
+        m_rootProperties->subscribe(m_context.get(), {}, [this](const x11support::RootPropertyMonitor::Report &report) {
+            if (report.lost) {
+                stopBroken();
+            }
+        });
+    m_stopping = false;
     m_connection->flush();
-    m_notifier = std::make_unique<QSocketNotifier>(m_connection->fileDescriptor(), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
-    m_rootSubscription =
-        m_rootProperties->subscribe(m_notifier.get(), QList<unsigned long>(atoms.begin(), atoms.end() - 1),
-                                    [this](const x11support::RootPropertyMonitor::Report &report) {
-                                        QList<unsigned long> properties;
-                                        for (const auto &change : report.changes) {
-                                            properties.append(change.property);
-                                        }
-                                        rootListsChanged(properties, report.first, report.lost);
-                                    });
-    drain();
+    m_thread = std::thread([this] { run(); });
     return true;
 }
 
-void X11WindowChangeWatcher::rootListsChanged(const QList<unsigned long> &properties, bool first, bool lost) {
-    if (lost) {
-        stopBroken();
-        return;
-    }
-    m_listsChanged = true;
-    // Only a new client list brings windows to watch: the stacking list changes at every raise, as the focus moves
-    // between windows, and reading the client list for that would cost a round trip each time.
-    m_listedWindowsChanged = m_listedWindowsChanged || first || properties.contains(m_clientListAtom);
-    drain();
-}
-
 void X11WindowChangeWatcher::stopBroken() {
-    m_notifier->setEnabled(false);
-    m_rootSubscription.reset();
+    stop();
+    m_lossSubscription.reset();
     if (const Handler handler = std::exchange(m_handler, {})) {
         handler(false);
     }
 }
 
-void X11WindowChangeWatcher::drain() {
+void X11WindowChangeWatcher::run() {
+    // Named, so that profiles and the process benchmark can tell its wake-ups from the GUI thread's.
+    pthread_setname_np(pthread_self(), "sorvel-windows");
     Display *display = m_connection->display();
-    bool changed = std::exchange(m_listsChanged, false);
-    // Watching the windows newly listed reads from the server, which may queue further events: look again until
-    // nothing is left.
-    while (!m_connection->isBroken() && (XPending(display) > 0 || m_listedWindowsChanged)) {
-        if (XPending(display) == 0) {
-            watchListedWindows();
+    while (!m_stopping) {
+        bool queued = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            const unsigned long before = NextRequest(display);
+            if (drain(false)) {
+                ++m_generation;
+            }
+            m_threadRequests += NextRequest(display) - before;
+            if (m_connection->isBroken()) {
+                break;
+            }
+            // Reading a reply may have queued events that the socket will not announce again.
+            queued = XEventsQueued(display, QueuedAlready) > 0;
+        }
+        if (queued) {
             continue;
         }
+        std::array<pollfd, 2> descriptors{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}}};
+        if (poll(descriptors.data(), descriptors.size(), -1) > 0 && (descriptors[1].revents & POLLIN)) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto taken = ::read(m_wakeDescriptor, &count, sizeof count);
+        }
+    }
+    if (m_connection->isBroken() && !m_stopping) {
+        // Told on the thread that started the watcher; dropped unheard when the watcher goes first.
+        QMetaObject::invokeMethod(
+            m_context.get(), [this] { stopBroken(); }, Qt::QueuedConnection);
+    }
+}
+
+bool X11WindowChangeWatcher::drain(bool byCaller) {
+    Display *display = m_connection->display();
+    bool changed = false;
+    while (!m_connection->isBroken() && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         ++m_eventsRead;
+        if (byCaller) {
+            ++m_eventsReadByCallers;
+        }
         switch (event.type) {
         case CreateNotify:
+            if (event.xcreatewindow.parent == m_root) {
+                m_rootChildren.insert(event.xcreatewindow.window);
+            }
             if (event.xcreatewindow.override_redirect) {
                 m_unmanaged.insert(event.xcreatewindow.window);
             } else {
@@ -114,6 +204,7 @@ void X11WindowChangeWatcher::drain() {
             break;
         case DestroyNotify: {
             const unsigned long window = event.xdestroywindow.window;
+            m_rootChildren.erase(window);
             const bool listed = m_watched.erase(window) > 0;
             const bool bypassed = m_unmanaged.erase(window) > 0;
             const bool neverShown = m_neverMapped.erase(window) > 0;
@@ -141,13 +232,26 @@ void X11WindowChangeWatcher::drain() {
             }
             break;
         }
-        case ReparentNotify:
+        case ReparentNotify: {
+            const unsigned long window = event.xreparent.window;
+            const unsigned long parent = event.xreparent.parent;
             // Taken into a frame by the manager: its comings and goings count from now on.
-            m_neverMapped.erase(event.xreparent.window);
-            // A listed window put into another frame: that frame is watched from now on.
-            m_listedWindowsChanged = m_listedWindowsChanged || m_watched.erase(event.xreparent.window) > 0;
+            m_neverMapped.erase(window);
+            if (parent == m_root) {
+                // Let go of by the manager: the root tells of it from now on.
+                m_rootChildren.insert(window);
+                if (m_watched.erase(window) > 0) {
+                    x11support::DeferredErrorCheck::send(display, [&] { XSelectInput(display, window, NoEventMask); });
+                }
+            } else {
+                m_rootChildren.erase(window);
+                if (!m_unmanaged.contains(window)) {
+                    watch(window, parent);
+                }
+            }
             changed = true;
             break;
+        }
         case GravityNotify:
         case CirculateNotify:
             changed = true;
@@ -156,97 +260,126 @@ void X11WindowChangeWatcher::drain() {
             break;
         }
     }
-    if (m_connection->isBroken()) {
+    return changed;
+}
+
+void X11WindowChangeWatcher::watch(unsigned long window, unsigned long parent) {
+    Display *display = m_connection->display();
+    // The window may be gone already: its error is no fault of ours, and nobody waits for it.
+    x11support::DeferredErrorCheck::send(display, [&] {
+        // Our own event mask: the client's and the manager's masks are not affected. Its structure only, not its
+        // properties: a client may change those many times a second (a terminal's title as its command runs), and
+        // each change would wake the program. What the list shows of a window changes with its frame anyway: a
+        // manager unmaps (mutter: restacks under a window of its own) a window it minimises or moves to another
+        // workspace, and resizes one it makes full-screen; its class, process and type are set before it is
+        // mapped.
+        XSelectInput(display, window, StructureNotifyMask);
+        watchFrames(parent);
+    });
+    m_watched.insert(window);
+}
+
+void X11WindowChangeWatcher::watchFrames(unsigned long parent) {
+    Display *display = m_connection->display();
+    // The frames between the window and the root. The outermost is the root's child, watched through the root, and
+    // a manager that puts the client straight into it costs no round trip; one that nests the client deeper may
+    // move an inner frame.
+    unsigned long current = parent;
+    for (int depth = 0; depth < maximumFrameDepth && current != 0; ++depth) {
+        if (current == m_root || m_rootChildren.contains(current)) {
+            return;
+        }
+        XSelectInput(display, current, StructureNotifyMask);
+        Window rootReturn = 0;
+        Window next = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &rootReturn, &next, &children, &count)) {
+            return;
+        }
+        if (children) {
+            XFree(children);
+        }
+        current = next;
+    }
+}
+
+void X11WindowChangeWatcher::catchUp() {
+    if (!m_handler) {
+        return;
+    }
+    if (m_rootProperties->isBroken() || m_connection->isBroken()) {
         stopBroken();
         return;
+    }
+    bool changed = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        // What the server sent before the press and the thread has not read yet counts: the user pressed over what
+        // the screen shows now.
+        if (drain(true)) {
+            ++m_generation;
+        }
+        changed = m_generation != m_generationSeen;
+        m_generationSeen = m_generation;
+        for (auto &list : m_lists) {
+            const std::uint64_t writes = m_rootProperties->writeCount(list.atom);
+            if (writes == list.writesSeen) {
+                continue;
+            }
+            // The count before the reading: a write after it is read at the next question.
+            list.writesSeen = writes;
+            auto value = m_properties->contents(m_root, list.atom);
+            if (value != list.value) {
+                list.value = std::move(value);
+                changed = true;
+            }
+        }
+        // The readings may have queued events that the socket will not announce again: the thread takes them.
+        if (XEventsQueued(m_connection->display(), QueuedAlready) > 0) {
+            wake();
+        }
     }
     if (changed && m_handler) {
         m_handler(true);
     }
 }
 
-void X11WindowChangeWatcher::watchListedWindows() {
-    m_listedWindowsChanged = false;
-    Display *display = m_connection->display();
-    const Window root = m_connection->rootWindow();
-    const auto listed = m_properties->windows(root, "_NET_CLIENT_LIST").value_or(QList<unsigned long>{});
-    std::unordered_set<unsigned long> current(listed.begin(), listed.end());
-    // Windows the manager let go of (withdrawn, not destroyed) are no longer of interest.
-    x11support::ErrorTrap trap(display);
-    for (auto it = m_watched.begin(); it != m_watched.end();) {
-        if (current.contains(*it)) {
-            ++it;
-            continue;
-        }
-        XSelectInput(display, *it, NoEventMask);
-        it = m_watched.erase(it);
-    }
-    for (const auto window : listed) {
-        if (!m_watched.contains(window)) {
-            watch(window);
-        }
-    }
-    trap.sync();
-}
-
-void X11WindowChangeWatcher::watch(unsigned long window) {
-    Display *display = m_connection->display();
-    const Window root = m_connection->rootWindow();
-    // Our own event mask: the client's and the manager's masks are not affected. Its structure only, not its
-    // properties: a client may change those many times a second (a terminal's title as its command runs), and each
-    // change would wake the program. What the list shows of a window changes with its frame anyway: a manager
-    // unmaps (mutter: restacks under a window of its own) a window it minimises or moves to another workspace, and
-    // resizes one it makes full-screen; its class, process and type are set before it is mapped.
-    XSelectInput(display, window, StructureNotifyMask);
-    // The frames between the window and the root; the outermost is the root's child, already watched through the
-    // root, but a manager may nest the client deeper and move an inner frame.
-    Window current = window;
-    for (int depth = 0; depth < 8; ++depth) {
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count)) {
-            break;
-        }
-        if (children) {
-            XFree(children);
-        }
-        if (parent == 0 || parent == root) {
-            break;
-        }
-        XSelectInput(display, parent, StructureNotifyMask);
-        current = parent;
-    }
-    m_watched.insert(window);
-}
-
-void X11WindowChangeWatcher::catchUp() {
-    if (m_notifier && !m_connection->isBroken()) {
-        drain();
-    }
+std::uint64_t X11WindowChangeWatcher::requestsByCallers() const {
+    const std::lock_guard lock(m_mutex);
+    return m_connection ? NextRequest(m_connection->display()) - 1 - m_threadRequests : 0;
 }
 
 std::optional<quint32> X11WindowChangeWatcher::activeWindow() {
-    if (!m_notifier || m_connection->isBroken() || m_rootProperties->isBroken()) {
+    if (!m_handler || m_connection->isBroken() || m_rootProperties->isBroken()) {
         return std::nullopt;
     }
-    // A change the server has made but no thread has yet read must count: the answer decides whether a window is
-    // brought forward. The monitor reads it before its report reaches this thread. Until it has first read the
-    // property, ask the server.
-    m_rootProperties->settle();
-    std::optional<unsigned long> active;
-    if (const auto value = m_rootProperties->latest(m_activeWindowAtom)) {
-        if (value->type == XA_WINDOW && value->format == 32 &&
-            value->data.size() >= static_cast<qsizetype>(sizeof(unsigned long))) {
-            unsigned long window = 0;
-            std::memcpy(&window, value->data.constData(), sizeof window);
-            active = window;
+    // Read only when written since the last reading, and otherwise answered from memory: the dispatch asks at every
+    // release, and again every few milliseconds while a window comes forward. A write whose event the monitor has
+    // not read yet is missed until the next question; a round trip would not make the answer safer, since the focus
+    // may move right after any reading. The answer only decides whether the window under a stroke is brought
+    // forward first, which does no harm to a window that has the focus already, and the wait for a window coming
+    // forward asks again until the manager's write is seen.
+    const std::uint64_t writes = m_rootProperties->writeCount(m_activeWindowAtom);
+    if (!m_activeWindowRead || writes != m_activeWindowWritesSeen) {
+        // The count before the reading: a write after it is read at the next question.
+        m_activeWindowWritesSeen = writes;
+        m_activeWindowRead = true;
+        const std::lock_guard lock(m_mutex);
+        const auto value = m_properties->windows(m_root, "_NET_ACTIVE_WINDOW");
+        if (!value) {
+            m_activeWindow.reset();
+        } else if (value->isEmpty() || value->first() == m_root) {
+            // Some window managers name the root when no client has the focus.
+            m_activeWindow = 0;
+        } else {
+            m_activeWindow = static_cast<quint32>(value->first());
         }
-    } else {
-        active = m_properties->window(m_connection->rootWindow(), "_NET_ACTIVE_WINDOW");
+        if (XEventsQueued(m_connection->display(), QueuedAlready) > 0) {
+            wake();
+        }
     }
-    return active && *active != 0 ? std::optional(static_cast<quint32>(*active)) : std::nullopt;
+    return m_activeWindow;
 }
 
 } // namespace sorvel

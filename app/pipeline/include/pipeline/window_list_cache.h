@@ -4,6 +4,7 @@
 
 #include <QMutex>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,7 +22,11 @@ namespace sorvel {
 // source.
 class WindowListCache final : public tavlo::WindowListProvider {
 public:
-    explicit WindowListCache(std::shared_ptr<const tavlo::WindowListProvider> source);
+    // `catchUp`, when given, is called at the start of every call, outside the cache's lock: there whoever reports
+    // changes tells the ones it knows of and has not told yet (windowsChanged()), so that every reader, at a press
+    // or not, gets a list that shows them.
+    explicit WindowListCache(std::shared_ptr<const tavlo::WindowListProvider> source,
+                             std::function<void()> catchUp = {});
 
     std::optional<QList<tavlo::WindowListEntry>> list(tavlo::WindowListOptions options, quint32 id) const override;
 
@@ -41,6 +46,7 @@ private:
     };
 
     std::shared_ptr<const tavlo::WindowListProvider> m_source;
+    std::function<void()> m_catchUp;
     mutable QMutex m_mutex;
     mutable std::vector<Entry> m_entries;
     bool m_trusted = false;

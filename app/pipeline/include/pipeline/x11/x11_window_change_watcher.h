@@ -5,12 +5,16 @@
 #include <QByteArray>
 #include <QList>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 
-class QSocketNotifier;
+class QObject;
 
 namespace x11support {
 class Atoms;
@@ -22,16 +26,22 @@ class WindowProperties;
 
 namespace sorvel {
 
-// Watches the root window on a connection of its own: the structure of its children (the managed windows' frames,
-// or the windows themselves under a manager that does not reparent) and the root's own size; and, through the root
-// property monitor, the window manager's stacking, client list and workspace properties, reported only when their
-// values change. The structure of every window the manager lists is watched too,
-// with each frame the manager put around it: a manager may move or resize a client inside a frame that stays put, or
-// reparent it. The listed windows' own properties are not watched: other programs change them all the time (titles),
-// and each change would wake the program for nothing it shows. Windows that bypass the manager (menus, tooltips, our
-// own stroke overlay) are never in a window list, so their comings and goings are not reported; nor are those of
-// windows made and destroyed without ever being shown (a clipboard owner's hidden window, made anew at each copy by
-// some tools). The active window is the monitor's, read as each change is announced.
+// Watches the root window on a connection and a thread of its own: the structure of its children (the managed
+// windows' frames, or the windows themselves under a manager that does not reparent) and the root's own size. The
+// thread only counts what changed; the caller learns of it when it asks (catchUp()), so other programs' windows
+// never wake the caller's thread.
+//
+// The structure of every window the manager takes into a frame is watched too, with the frames around it: a manager
+// may move or resize a client inside a frame that stays put, or reparent it. The listed windows' own properties are
+// not watched: other programs change them all the time (titles), and each change would wake the program for nothing
+// it shows. Windows that bypass the manager (menus, tooltips, our own stroke overlay) are never in a window list, so
+// their comings and goings count for nothing; nor do those of windows made and destroyed without ever being shown
+// (a clipboard owner's hidden window, made anew at each copy by some tools).
+//
+// The window manager's root properties (its lists, the workspace, the active window) are not followed: the root
+// property monitor counts their writes, and a property written since it was last looked at is read when asked for.
+// A manager writes them again unchanged all the time (openbox writes the stacking list at every click), and each
+// reading would cost a round trip.
 class X11WindowChangeWatcher final : public WindowChangeWatching {
 public:
     // Empty: $DISPLAY. Without a monitor, it starts one of its own.
@@ -45,42 +55,75 @@ public:
     std::optional<quint32> activeWindow() override;
     void catchUp() override;
 
-    // The events read from the server so far: each may have cost the GUI thread a wake-up.
+    // The events read from the server so far, on any thread.
     std::uint64_t eventsRead() const { return m_eventsRead; }
+    // What the callers' threads (start(), catchUp(), activeWindow()) have read from and asked of its connection so
+    // far: each event there may have cost them a wake-up, each request a wait for the server.
+    std::uint64_t eventsReadByCallers() const { return m_eventsReadByCallers; }
+    std::uint64_t requestsByCallers() const;
 
 private:
-    void drain();
-    void rootListsChanged(const QList<unsigned long> &properties, bool first, bool lost);
-    // Stops watching a server that is gone and tells the handler.
+    // The root properties whose writes tell that a window list may show something else.
+    static constexpr std::size_t listPropertyCount = 5;
+
+    void stop();
+    void run();
+    void wake();
+    // Reads what the connection holds without waiting for more; true when something a list shows changed. Holds
+    // m_mutex. `byCaller`: on a caller's thread, not the watcher's own.
+    bool drain(bool byCaller);
+    // Starts watching a window the manager took into `parent`, and the frames between it and the root. Holds
+    // m_mutex.
+    void watch(unsigned long window, unsigned long parent);
+    void watchFrames(unsigned long parent);
+    // Stops watching a server that is gone and tells the handler; on the thread that started the watcher.
     void stopBroken();
-    // Starts watching the listed windows not yet watched (and the frames of those reparented since).
-    void watchListedWindows();
-    void watch(unsigned long window);
 
     QByteArray m_displayName;
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     std::unique_ptr<x11support::Atoms> m_atoms;
     std::unique_ptr<x11support::WindowProperties> m_properties;
     std::shared_ptr<x11support::RootPropertyMonitor> m_rootProperties;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    // After the notifier, its context: it goes first.
-    std::unique_ptr<x11support::RootPropertySubscription> m_rootSubscription;
+    // Lives on the thread that started the watcher: the loss of either connection is told there.
+    std::unique_ptr<QObject> m_context;
+    // After the context, its context: it goes first.
+    std::unique_ptr<x11support::RootPropertySubscription> m_lossSubscription;
     Handler m_handler;
+    unsigned long m_root = 0;
     unsigned long m_activeWindowAtom = 0;
-    unsigned long m_clientListAtom = 0;
-    // A root list property changed value since the last drain. A window manager may write a list again with the
-    // same windows in it (mutter does whenever a window that bypasses it maps, our stroke overlay among them): the
-    // monitor does not report that.
-    bool m_listsChanged = false;
+
+    int m_wakeDescriptor = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<std::uint64_t> m_eventsRead{0};
+    std::atomic<std::uint64_t> m_eventsReadByCallers{0};
+
+    // Guards the connection and everything below: the thread and the callers both read the connection.
+    mutable std::mutex m_mutex;
+    // Bumped by whichever thread reads a change of what a list shows; the caller compares it with the one it saw.
+    std::uint64_t m_generation = 0;
+    // Requests the watcher's own thread has made.
+    std::uint64_t m_threadRequests = 0;
     // Windows seen with override-redirect set.
     std::unordered_set<unsigned long> m_unmanaged;
     // The root's children made since the start and not mapped yet: their destruction changes no list.
     std::unordered_set<unsigned long> m_neverMapped;
-    // The listed windows watched (with their frames).
+    // The root's children: a frame there is watched through the root.
+    std::unordered_set<unsigned long> m_rootChildren;
+    // The managed windows watched (with their frames).
     std::unordered_set<unsigned long> m_watched;
-    // The list or a watched window's parent changed since the last look at them.
-    bool m_listedWindowsChanged = true;
-    std::uint64_t m_eventsRead = 0;
+
+    // The caller's side, on its thread only: what it saw when it last asked.
+    std::uint64_t m_generationSeen = 0;
+    struct ListProperty {
+        unsigned long atom = 0;
+        std::uint64_t writesSeen = 0;
+        std::optional<QByteArray> value;
+    };
+    std::array<ListProperty, listPropertyCount> m_lists{};
+    std::uint64_t m_activeWindowWritesSeen = 0;
+    bool m_activeWindowRead = false;
+    std::optional<quint32> m_activeWindow;
 };
 
 } // namespace sorvel
