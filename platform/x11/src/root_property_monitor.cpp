@@ -242,7 +242,8 @@ void RootPropertyMonitor::report() {
 
 void RootPropertyMonitor::run() {
     // Named, so that profiles and the process benchmark can tell its wake-ups from the GUI thread's.
-    pthread_setname_np(pthread_self(), "sorvel-rootprops");
+    // Fifteen characters at most, or the name is refused.
+    pthread_setname_np(pthread_self(), "sorvel-rootprop");
     Display *display = m_connection->display();
     const unsigned long root = m_connection->rootWindow();
     while (!m_stopping && !m_connection->isBroken()) {
