@@ -58,6 +58,21 @@ public:
 // workspace, a permission checker the test sets, and a recording overlay.
 class RecognitionPipelineTest : public ::testing::Test {
 protected:
+    // Kate's window 7 under the whole stroke, with a desktop that records what it is asked and a watcher whose answer
+    // the test sets.
+    std::shared_ptr<RecordingDesktop> strokesOverWindowSeven() {
+        tavlo::testing::WindowEntrySpec under;
+        under.bounds = tavlo::Rect{0, 0, 400, 400};
+        under.number = 7;
+        under.ownerPID = 70;
+        windowList->setEntries(QList<tavlo::WindowListEntry>{under.entry()});
+        workspace.setRunningApplications({runtime::testing::makeApplication(70, QStringLiteral("org.kde.kate"))});
+        const auto windowManager = std::make_shared<RecordingDesktop>();
+        windowActivation = windowManager;
+        windowChanges = std::make_shared<sorvel::testing::FakeWindowChangeWatcher>();
+        return windowManager;
+    }
+
     void build(QProcessEnvironment environment = {}) {
         pipeline = std::make_unique<RecognitionPipeline>(RecognitionPipeline::Services{
             scheduler, notifications, defaults, gestures, apps, *actions, workspace, source, windowList, checker,
@@ -370,15 +385,7 @@ TEST_F(RecognitionPipelineTest, TheWindowListIsReadAtTheFirstPressAfterWindowsCh
 // Whether the window under the press is already in front is the watcher's answer while it can tell; only when it
 // cannot is the desktop asked, so a stale or missing answer never skips an activation.
 TEST_F(RecognitionPipelineTest, TheWindowInFrontIsTheWatchersAnswerAndTheDesktopsWhenItCannotTell) {
-    tavlo::testing::WindowEntrySpec under;
-    under.bounds = tavlo::Rect{0, 0, 400, 400};
-    under.number = 7;
-    under.ownerPID = 70;
-    windowList->setEntries(QList<tavlo::WindowListEntry>{under.entry()});
-    workspace.setRunningApplications({runtime::testing::makeApplication(70, QStringLiteral("org.kde.kate"))});
-    const auto windowManager = std::make_shared<RecordingDesktop>();
-    windowActivation = windowManager;
-    windowChanges = std::make_shared<sorvel::testing::FakeWindowChangeWatcher>();
+    const auto windowManager = strokesOverWindowSeven();
     windowChanges->active = 7;
     build();
     const auto stroke = [&] {
@@ -407,15 +414,7 @@ TEST_F(RecognitionPipelineTest, TheWindowInFrontIsTheWatchersAnswerAndTheDesktop
 // The watcher may know that no window has the focus (the desktop was clicked): that is an answer, not a reason to ask
 // the desktop. The window under the stroke is brought forward, and its keys wait until the watcher sees it in front.
 TEST_F(RecognitionPipelineTest, AWatcherThatKnowsNoWindowHasTheFocusIsBelievedWithoutAskingTheDesktop) {
-    tavlo::testing::WindowEntrySpec under;
-    under.bounds = tavlo::Rect{0, 0, 400, 400};
-    under.number = 7;
-    under.ownerPID = 70;
-    windowList->setEntries(QList<tavlo::WindowListEntry>{under.entry()});
-    workspace.setRunningApplications({runtime::testing::makeApplication(70, QStringLiteral("org.kde.kate"))});
-    const auto windowManager = std::make_shared<RecordingDesktop>();
-    windowActivation = windowManager;
-    windowChanges = std::make_shared<sorvel::testing::FakeWindowChangeWatcher>();
+    const auto windowManager = strokesOverWindowSeven();
     windowChanges->active = 0;
     build();
 
