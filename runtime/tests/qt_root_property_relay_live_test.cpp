@@ -146,6 +146,80 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheWorkAreaButNotOfUnchangedWrites) {
     EXPECT_EQ(qtRootEventMask(), qtMask);
 }
 
+// Another program's focus changes reach Qt's connection only while the program's focus request follows them: from
+// the moment the relay says they do until the request lets them go.
+TEST(QtRootPropertyRelayLive, QtHearsOfTheActiveWindowOnlyWhileAskedTo) {
+    auto other = x11support::DisplayConnection::open();
+    ASSERT_TRUE(other);
+    Display *display = other->display();
+    const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    x11support::Atoms atoms(display);
+    x11support::WindowProperties properties(display, atoms);
+    const QList<unsigned long> supported =
+        properties.atomList(DefaultRootWindow(display), "_NET_SUPPORTED").value_or(QList<unsigned long>());
+    const Window activeBefore = properties.window(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW").value_or(None);
+    if (supported.isEmpty()) {
+        GTEST_SKIP() << "the window manager publishes no features";
+    }
+    RootPropertyEvents events(static_cast<std::uint32_t>(DefaultRootWindow(display)));
+    const auto heard = [&](Atom property) {
+        return std::count(events.atoms.begin(), events.atoms.end(), static_cast<std::uint32_t>(property));
+    };
+    // The window manager's features written shorter, then back: Qt follows them, and hears of each once the
+    // monitor has read everything written before it. Gives the active window's changes Qt heard until then.
+    const Atom features = XInternAtom(display, "_NET_SUPPORTED", False);
+    const auto allReadByNow = [&] {
+        // Each awaited before the next: the monitor may read two changes as one.
+        for (const qsizetype count : {supported.size() - 1, supported.size()}) {
+            const auto before = heard(features);
+            XChangeProperty(display, DefaultRootWindow(display), features, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(supported.constData()), static_cast<int>(count));
+            XSync(display, False);
+            EXPECT_TRUE(spinUntil([&] { return heard(features) > before; }));
+        }
+        const auto activations = heard(activeWindow);
+        events.atoms.clear();
+        return activations;
+    };
+    // As a window manager writes it, twice per change (openbox does), between two windows of the test's making. A
+    // change is waited for when Qt should hear it: the monitor may read two changes as one.
+    Window windows[2] = {XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0),
+                         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0)};
+    const auto focusChanges = [&](bool qtHearsThem) {
+        for (int change = 0; change < 20; ++change) {
+            for (int write = 0; write < 2; ++write) {
+                XChangeProperty(display, DefaultRootWindow(display), activeWindow, XA_WINDOW, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(&windows[change % 2]), 1);
+            }
+            XSync(display, False);
+            if (qtHearsThem) {
+                EXPECT_TRUE(spinUntil([&] { return heard(activeWindow) == change + 1; })) << change;
+            }
+        }
+        return allReadByNow();
+    };
+
+    auto relay = startRelay(x11support::RootPropertyMonitor::start());
+    ASSERT_TRUE(relay);
+    allReadByNow();
+    EXPECT_EQ(focusChanges(false), 0) << "other programs' focus changes reached the GUI thread";
+
+    bool ready = false;
+    auto following = relay->relayActiveWindow([&] { ready = true; });
+    ASSERT_TRUE(spinUntil([&] { return ready; }));
+    EXPECT_EQ(focusChanges(true), 20) << "one event per change of the active window, not per write";
+
+    following.reset();
+    allReadByNow();
+    EXPECT_EQ(focusChanges(false), 0);
+    XChangeProperty(display, DefaultRootWindow(display), activeWindow, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&activeBefore), 1);
+    for (const Window window : windows) {
+        XDestroyWindow(display, window);
+    }
+    XSync(display, False);
+}
+
 constexpr auto freshProcessVariable = "SORVEL_TEST_RELAY_FRESH_PROCESS";
 
 // The half of the next test that runs in a process of its own, started by it: Qt's first look at the server time

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/x11/x11_application_presentation.h"
 #include "x11_server_time.h"
 
 #include <QAbstractNativeEventFilter>
@@ -7,6 +8,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace sorvel::runtime {
 
@@ -19,8 +21,12 @@ namespace sorvel::runtime {
 // had the keyboard, is answered by one more request with a fresh time. GUI thread, Qt's X11 connection.
 class X11FocusRequest final : public QAbstractNativeEventFilter {
 public:
-    // `ask` sends the request for the window with the given server time.
-    explicit X11FocusRequest(std::function<void(QWindow &window, unsigned long serverTime)> ask);
+    using ActivationRelay = X11ApplicationPresentation::ActivationRelay;
+
+    // `ask` sends the request for the window with the given server time. Without `relayActivations`, Qt's connection
+    // hears the active window's changes itself.
+    explicit X11FocusRequest(std::function<void(QWindow &window, unsigned long serverTime)> ask,
+                             ActivationRelay relayActivations = {});
     ~X11FocusRequest() override;
     X11FocusRequest(const X11FocusRequest &) = delete;
     X11FocusRequest &operator=(const X11FocusRequest &) = delete;
@@ -33,8 +39,12 @@ public:
 private:
     void ask(unsigned long serverTime);
     void activationChanged(unsigned long serverTime);
+    void stopWatching();
 
     std::function<void(QWindow &, unsigned long)> m_ask;
+    ActivationRelay m_relayActivations;
+    // The active window's changes reach Qt while the request is watched, and only then.
+    std::unique_ptr<x11support::RootPropertySubscription> m_activations;
     X11ServerTime m_serverTime;
     QPointer<QWindow> m_target;
     // The server time of the request being watched; the watch ends when the window has the keyboard or was asked
