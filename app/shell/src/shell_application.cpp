@@ -299,8 +299,7 @@ int runSorvel(int argc, char **argv) {
         tray = std::make_unique<runtime::FixedSystemTrayPresence>(QSystemTrayIcon::isSystemTrayAvailable());
     }
     // Without a tray, the taskbar and the window switcher are the way back to the program: it never leaves them.
-    runtime::X11ApplicationPresentation presentation([&tray] { return tray->isAvailable(); },
-                                                     runtime::activationRelayOf(qtRootProperties.get()));
+    runtime::X11ApplicationPresentation presentation([&tray] { return tray->isAvailable(); });
     // Every dialog, sheet, menu and popup of the program hands the keyboard back where it was when it closes.
     ui::FocusReturn focusReturn([&presentation](QWindow &window) { presentation.returnFocus(window); });
     foundation::SystemWallClock wallClock;

@@ -200,7 +200,7 @@ protected:
     std::shared_ptr<x11support::RootPropertyMonitor> rootProperties = x11support::RootPropertyMonitor::start();
     std::unique_ptr<runtime::QtRootPropertyRelay> qtRootProperties =
         runtime::QtRootPropertyRelay::start(rootProperties);
-    runtime::X11ApplicationPresentation presentation{{}, runtime::activationRelayOf(qtRootProperties.get())};
+    runtime::X11ApplicationPresentation presentation;
     ui::FocusReturn focusReturn{[this](QWindow &window) { presentation.returnFocus(window); }};
     // As the program makes them: without a window of their own, they belong to the active one.
     features::FileDialogOpenPanelProvider openPanel;

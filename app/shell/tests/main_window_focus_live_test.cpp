@@ -215,7 +215,7 @@ protected:
     std::shared_ptr<x11support::RootPropertyMonitor> rootProperties = x11support::RootPropertyMonitor::start();
     std::unique_ptr<runtime::QtRootPropertyRelay> qtRootProperties =
         runtime::QtRootPropertyRelay::start(rootProperties);
-    runtime::X11ApplicationPresentation presentation{{}, runtime::activationRelayOf(qtRootProperties.get())};
+    runtime::X11ApplicationPresentation presentation;
     ui::FocusReturn focusReturn{[this](QWindow &shown) { presentation.returnFocus(shown); }};
     GestureScope scope = GestureScope::global();
     std::unique_ptr<MainWindow> window;

@@ -7,7 +7,6 @@
 #include <QObject>
 
 #include <array>
-#include <utility>
 
 // Qt before Xlib: Xlib's macros break Qt headers.
 #include <X11/Xlib.h>
@@ -17,11 +16,8 @@ namespace sorvel::runtime {
 namespace {
 
 // The root properties whose changes reach Qt's connection: its screens' work areas, the window manager's features,
-// and the resources, where a Qt that follows them reads Xft.dpi again.
-constexpr std::array changedProperties{"_NET_WORKAREA", "_NET_SUPPORTED", "RESOURCE_MANAGER"};
-// Followed only while the program waits for the keyboard to come to one of its windows: other programs' focus
-// changes wake it otherwise.
-constexpr std::array activeWindowProperty{"_NET_ACTIVE_WINDOW"};
+// the active window (the focus request's), and the resources, where a Qt that follows them reads Xft.dpi again.
+constexpr std::array changedProperties{"_NET_WORKAREA", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "RESOURCE_MANAGER"};
 // The property Qt appends nothing to when it needs the server's time (clipboard ownership before it has seen an
 // event, among others); it waits, with the GUI thread, for the event of that write.
 constexpr std::array writtenProperties{"CLIP_TEMPORARY"};
@@ -98,43 +94,12 @@ QtRootPropertyRelay::~QtRootPropertyRelay() {
     }
 }
 
-std::unique_ptr<x11support::RootPropertySubscription>
-QtRootPropertyRelay::relayActiveWindow(std::function<void()> ready) {
-    Display *display = x11support::qtDisplay();
-    if (!display) {
-        if (ready) {
-            ready();
-        }
-        return nullptr;
-    }
-    x11support::RootPropertyMonitor::Forwarding forwarding;
-    forwarding.window = m_window;
-    forwarding.changes = internAtoms(display, activeWindowProperty);
-    // The first report comes once the monitor has read the property: every change after it reaches Qt. A lost
-    // monitor has given Qt its own selection back, and Qt hears the changes itself.
-    return m_monitor->forward(
-        m_reportContext.get(), std::move(forwarding),
-        [ready = std::move(ready)](const x11support::RootPropertyMonitor::Report &report) mutable {
-            if ((report.first || report.lost) && ready) {
-                std::exchange(ready, {})();
-            }
-        });
-}
-
 void QtRootPropertyRelay::selectOnQtRoot(long mask) const {
     if (Display *display = x11support::qtDisplay()) {
         // Qt's own event mask on the root: other clients' masks are not affected.
         XSelectInput(display, DefaultRootWindow(display), mask);
         XFlush(display);
     }
-}
-
-std::function<std::unique_ptr<x11support::RootPropertySubscription>(std::function<void()> ready)>
-activationRelayOf(QtRootPropertyRelay *relay) {
-    if (!relay) {
-        return {};
-    }
-    return [relay](std::function<void()> ready) { return relay->relayActiveWindow(std::move(ready)); };
 }
 
 } // namespace sorvel::runtime

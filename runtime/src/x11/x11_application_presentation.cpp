@@ -114,20 +114,17 @@ void requestActiveWindow(Display *display, ::Window window, long source, unsigne
 
 } // namespace
 
-X11ApplicationPresentation::X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar,
-                                                       ActivationRelay relayActivations, QObject *parent)
+X11ApplicationPresentation::X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar, QObject *parent)
     : QObject(parent), m_mayLeaveTaskbar(std::move(mayLeaveTaskbar)),
-      m_focusRequest(std::make_unique<X11FocusRequest>(
-          [](QWindow &window, unsigned long serverTime) {
-              Display *display = x11support::qtDisplay();
-              if (!display) {
-                  return;
-              }
-              const QWindow *focused = QGuiApplication::focusWindow();
-              requestActiveWindow(display, static_cast<::Window>(window.winId()), fromApplication, serverTime,
-                                  focused ? static_cast<::Window>(focused->winId()) : None);
-          },
-          std::move(relayActivations))) {
+      m_focusRequest(std::make_unique<X11FocusRequest>([](QWindow &window, unsigned long serverTime) {
+          Display *display = x11support::qtDisplay();
+          if (!display) {
+              return;
+          }
+          const QWindow *focused = QGuiApplication::focusWindow();
+          requestActiveWindow(display, static_cast<::Window>(window.winId()), fromApplication, serverTime,
+                              focused ? static_cast<::Window>(focused->winId()) : None);
+      })) {
     if (auto *application = QCoreApplication::instance()) {
         application->installEventFilter(this);
     }

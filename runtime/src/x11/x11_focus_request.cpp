@@ -4,7 +4,6 @@
 #include "x11support/atoms.h"
 #include "x11support/ewmh.h"
 #include "x11support/qt_display.h"
-#include "x11support/root_property_monitor.h"
 #include "x11support/window_properties.h"
 
 #include <QGuiApplication>
@@ -34,8 +33,7 @@ bool isOwnWindow(::Window window) {
 
 } // namespace
 
-X11FocusRequest::X11FocusRequest(std::function<void(QWindow &, unsigned long)> ask, ActivationRelay relayActivations)
-    : m_ask(std::move(ask)), m_relayActivations(std::move(relayActivations)) {
+X11FocusRequest::X11FocusRequest(std::function<void(QWindow &, unsigned long)> ask) : m_ask(std::move(ask)) {
     if (QCoreApplication *application = QCoreApplication::instance()) {
         application->installNativeEventFilter(this);
     }
@@ -49,25 +47,12 @@ X11FocusRequest::~X11FocusRequest() {
 
 void X11FocusRequest::request(QWindow &window) {
     m_target = &window;
-    stopWatching();
-    const auto askAtServerTime = [this, id = window.winId()] {
-        m_serverTime.request(id, [this](unsigned long now) {
-            ask(now);
-            m_askedAt = now;
-            m_watching = true;
-        });
-    };
-    // The window manager's answer to the request must not come before Qt hears the active window's changes.
-    if (m_relayActivations) {
-        m_activations = m_relayActivations(askAtServerTime);
-    } else {
-        askAtServerTime();
-    }
-}
-
-void X11FocusRequest::stopWatching() {
     m_watching = false;
-    m_activations.reset();
+    m_serverTime.request(window.winId(), [this](unsigned long now) {
+        ask(now);
+        m_askedAt = now;
+        m_watching = true;
+    });
 }
 
 void X11FocusRequest::ask(unsigned long serverTime) {
@@ -83,10 +68,10 @@ bool X11FocusRequest::nativeEventFilter(const QByteArray &eventType, void *messa
     const auto *bytes = static_cast<const unsigned char *>(message);
     const std::uint8_t type = wire::eventType(bytes);
     if (!m_target) {
-        stopWatching();
+        m_watching = false;
     } else if (type == wire::focusIn && wire::fieldAt(bytes, 4) == static_cast<std::uint32_t>(m_target->winId())) {
         // The window has the keyboard: the request held.
-        stopWatching();
+        m_watching = false;
     } else if (type == wire::propertyNotify) {
         Display *display = x11support::qtDisplay();
         if (m_activeWindowAtom == 0 && display) {
@@ -108,7 +93,7 @@ void X11FocusRequest::activationChanged(unsigned long serverTime) {
         return;
     }
     if (sinceRequest > successorSpan) {
-        stopWatching();
+        m_watching = false;
         return;
     }
     Display *display = x11support::qtDisplay();
@@ -120,7 +105,7 @@ void X11FocusRequest::activationChanged(unsigned long serverTime) {
     if (!active || *active == static_cast<x11support::WindowId>(m_target->winId())) {
         return;
     }
-    stopWatching();
+    m_watching = false;
     if (isOwnWindow(*active) || QGuiApplication::focusWindow() == m_target) {
         return;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "runtime/x11/x11_application_presentation.h"
 #include "x11_server_time.h"
 
 #include <QAbstractNativeEventFilter>
@@ -8,7 +7,6 @@
 #include <QWindow>
 
 #include <functional>
-#include <memory>
 
 namespace sorvel::runtime {
 
@@ -21,12 +19,8 @@ namespace sorvel::runtime {
 // had the keyboard, is answered by one more request with a fresh time. GUI thread, Qt's X11 connection.
 class X11FocusRequest final : public QAbstractNativeEventFilter {
 public:
-    using ActivationRelay = X11ApplicationPresentation::ActivationRelay;
-
-    // `ask` sends the request for the window with the given server time. Without `relayActivations`, Qt's connection
-    // hears the active window's changes itself.
-    explicit X11FocusRequest(std::function<void(QWindow &window, unsigned long serverTime)> ask,
-                             ActivationRelay relayActivations = {});
+    // `ask` sends the request for the window with the given server time.
+    explicit X11FocusRequest(std::function<void(QWindow &window, unsigned long serverTime)> ask);
     ~X11FocusRequest() override;
     X11FocusRequest(const X11FocusRequest &) = delete;
     X11FocusRequest &operator=(const X11FocusRequest &) = delete;
@@ -39,12 +33,8 @@ public:
 private:
     void ask(unsigned long serverTime);
     void activationChanged(unsigned long serverTime);
-    void stopWatching();
 
     std::function<void(QWindow &, unsigned long)> m_ask;
-    ActivationRelay m_relayActivations;
-    // The active window's changes reach Qt while the request is watched, and only then.
-    std::unique_ptr<x11support::RootPropertySubscription> m_activations;
     X11ServerTime m_serverTime;
     QPointer<QWindow> m_target;
     // The server time of the request being watched; the watch ends when the window has the keyboard or was asked

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 class QObject;
@@ -14,13 +13,13 @@ namespace sorvel::runtime {
 
 // Qt's own connection selects every property change of the root window: it follows the work area of its screens and
 // the features the window manager supports, the program's focus request follows the active window through Qt's
-// events for a moment after it asks, and Qt learns the server's time from a zero-length append to a root property,
-// waiting for its event. A window manager may write a root property again, unchanged, at every click anywhere (openbox
-// writes the stacking list as it raises the window clicked), and each write would wake the GUI thread. The relay takes
-// those changes off Qt's selection; the monitor, which compares values on a thread of its own, hands Qt the events of
-// the properties Qt and the program follow when their values change, and the event of Qt's time request at every write.
-// It sends them from its own thread, to a window of Qt's connection so that no other client sees them: they reach Qt
-// while the GUI thread waits for one of them.
+// events, and Qt learns the server's time from a zero-length append to a root property, waiting for its event. A
+// window manager may write a root property again, unchanged, at every click anywhere (openbox writes the stacking list
+// as it raises the window clicked), and each write would wake the GUI thread. The relay takes those changes off Qt's
+// selection; the monitor, which compares values on a thread of its own, hands Qt the events of the properties Qt and
+// the program follow when their values change, and the event of Qt's time request at every write. It sends them from
+// its own thread, to a window of Qt's connection so that no other client sees them: they reach Qt while the GUI
+// thread waits for one of them.
 class QtRootPropertyRelay {
 public:
     // Null when the program does not run on Qt's X11 platform. Qt keeps its selection until the monitor has read the
@@ -30,11 +29,6 @@ public:
     ~QtRootPropertyRelay();
     QtRootPropertyRelay(const QtRootPropertyRelay &) = delete;
     QtRootPropertyRelay &operator=(const QtRootPropertyRelay &) = delete;
-
-    // Hands Qt the changes of the active window as well, for as long as the returned subscription lives; `ready` runs
-    // on the GUI thread once every later change reaches Qt. The program's focus request follows them for a moment
-    // after it asks for the keyboard; other programs' focus changes wake nothing otherwise.
-    [[nodiscard]] std::unique_ptr<x11support::RootPropertySubscription> relayActiveWindow(std::function<void()> ready);
 
     // Whether Qt's connection has given up the root's property changes to the monitor.
     bool relaying() const { return m_relaying; }
@@ -52,11 +46,5 @@ private:
     std::unique_ptr<QObject> m_reportContext;
     std::unique_ptr<x11support::RootPropertySubscription> m_subscription;
 };
-
-// The active window's changes handed to Qt through `relay` (QtRootPropertyRelay::relayActiveWindow), for the
-// program's focus request; empty without a relay, where Qt's connection hears them itself. The relay outlives the
-// function.
-std::function<std::unique_ptr<x11support::RootPropertySubscription>(std::function<void()> ready)>
-activationRelayOf(QtRootPropertyRelay *relay);
 
 } // namespace sorvel::runtime

@@ -9,10 +9,6 @@
 #include <functional>
 #include <memory>
 
-namespace x11support {
-class RootPropertySubscription;
-}
-
 namespace sorvel::runtime {
 
 class X11FocusRequest;
@@ -25,17 +21,9 @@ class X11FocusRequest;
 // Needs the QGuiApplication on the xcb platform; elsewhere it only records the policy and uses Qt's activation.
 class X11ApplicationPresentation final : public QObject, public ApplicationPresenting {
 public:
-    // Hands Qt's connection the root's changes of the active window while the returned subscription lives, and runs
-    // `ready` once they reach it (QtRootPropertyRelay::relayActiveWindow).
-    using ActivationRelay =
-        std::function<std::unique_ptr<x11support::RootPropertySubscription>(std::function<void()> ready)>;
-
     // `mayLeaveTaskbar` answers whether the program has another way back than the taskbar (a tray); while it
-    // answers false, no policy takes the program's windows out of the taskbar and the window switcher. Focus given
-    // back is watched through the active window's changes: `relayActivations` hands them to Qt where Qt's connection
-    // does not hear the root's changes itself.
-    explicit X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar = {},
-                                        ActivationRelay relayActivations = {}, QObject *parent = nullptr);
+    // answers false, no policy takes the program's windows out of the taskbar and the window switcher.
+    explicit X11ApplicationPresentation(std::function<bool()> mayLeaveTaskbar = {}, QObject *parent = nullptr);
     ~X11ApplicationPresentation() override;
     X11ApplicationPresentation(const X11ApplicationPresentation &) = delete;
     X11ApplicationPresentation &operator=(const X11ApplicationPresentation &) = delete;
