@@ -328,19 +328,24 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
             testing_support::waitForDesktop(display, [&] { return activeWindowOnRoot(display) == window->id(); }));
         EXPECT_TRUE(testing_support::waitForDesktop(display, [&] { return watcher.activeWindow() == window->id(); }));
 
-        // The window manager may write the property again (unchanged) at any moment: a question after such a
-        // write asks the server, rightly. Only questions after which no write was counted are judged.
+        // The window manager may write the property at any moment, unchanged or not (a busy one may still be
+        // focusing a window mapped earlier): a question after such a write asks the server, rightly. Only questions
+        // after which no write was counted are judged, against what the root says then.
         bool judged = false;
         while (!judged) {
             // A write counted before this one is taken in by the question right after it.
             const std::uint64_t writes = rootProperties->writeCount(activeAtom);
-            ASSERT_EQ(watcher.activeWindow(), window->id());
+            const auto answer = watcher.activeWindow();
             const std::uint64_t requests = watcher.requestsByCallers();
+            int sameAnswers = 0;
             for (int question = 0; question < 100; ++question) {
-                ASSERT_EQ(watcher.activeWindow(), window->id());
+                sameAnswers += watcher.activeWindow() == answer ? 1 : 0;
             }
+            const auto onRoot = activeWindowOnRoot(display);
             judged = rootProperties->writeCount(activeAtom) == writes;
             if (judged) {
+                EXPECT_EQ(answer, onRoot);
+                EXPECT_EQ(sameAnswers, 100);
                 EXPECT_EQ(watcher.requestsByCallers(), requests);
             }
         }
@@ -349,7 +354,7 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
         // until it lets go. The question is asked on a thread of its own, so that the test can let go either way.
         for (bool answered = false; !answered;) {
             const std::uint64_t writes = rootProperties->writeCount(activeAtom);
-            ASSERT_EQ(watcher.activeWindow(), window->id());
+            watcher.activeWindow();
             Display *holder = XOpenDisplay(nullptr);
             ASSERT_NE(holder, nullptr);
             XGrabServer(holder);
@@ -358,7 +363,11 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
             answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
             XUngrabServer(holder);
             XCloseDisplay(holder);
-            EXPECT_EQ(answer.get(), window->id());
+            const auto given = answer.get();
+            const auto onRoot = activeWindowOnRoot(display);
+            if (rootProperties->writeCount(activeAtom) == writes) {
+                EXPECT_EQ(given, onRoot);
+            }
             if (!answered) {
                 ASSERT_NE(rootProperties->writeCount(activeAtom), writes)
                     << "the server was asked though nothing was written since the last answer";
