@@ -270,6 +270,9 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
         EXPECT_GE(watchdog.checkCount(), 1u);
         EXPECT_LE(watchdog.checkCount(), static_cast<std::uint64_t>(lastClicks) + middleClickChecks);
     }
+    // Its thread sleeps: no check is half done. Each asked about the pointer and the keyboard together, where one
+    // question after the other woke the thread twice at every release around a stroke.
+    EXPECT_EQ(watchdog.checkRoundTrips(), watchdog.checkCount());
     watchdog.stop();
     testing_support::releaseHeldInput(client);
 }
