@@ -771,8 +771,9 @@ void X11InputEventSource::handlePropertyNotify(const XEvent &event) {
 void X11InputEventSource::grabEscape() {
     const bool grabs = !m_escapeGrabbed && m_keyConnection && m_translation->escapeKeycode != 0;
     if (grabs) {
-        // Selected before the key is grabbed, in the same write as the press's answer: an Escape the grab takes is
-        // heard of on this connection too, ahead of any release that comes after it.
+        // Sent before the key grab, in the same write as the press's answer: an Escape the grab takes is heard of
+        // on this connection too, ahead of any release that comes after it. One the grab took before the selection
+        // was in place came a stroke's length before the release, and has long been read from the key connection.
         m_escapeSeenDuringStroke = false;
         selectRawKeyPresses(true);
     }
