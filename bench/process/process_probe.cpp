@@ -99,6 +99,11 @@ int target(Display *display) {
     XStoreName(display, window, "sorvel-benchmark-target");
     XClassHint hint{const_cast<char *>("sorvel-benchmark-target"), const_cast<char *>("SorvelBenchmarkTarget")};
     XSetClassHint(display, window, &hint);
+    // Owned by a process, as an application's window is: a stroke over it is then pressed over a known window, whose
+    // naming the press reads again and which the gesture's keys wait to have the focus.
+    const long pid = getpid();
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
     // Left clicks take PRIMARY as a terminal's do: other programs' clicks are judged with their selection changes.
     XSelectInput(display, window, KeyPressMask | ButtonPressMask);
     if (!selectRawReleases(display)) {

@@ -304,6 +304,12 @@ fi
 hand_ns=$(cpu_between "$work/handcpu0" "$work/handcpu1")
 thread_switches "$sorvel" >"$work/handsw1"
 hand_switches=$(switches_between "$work/handsw0" "$work/handsw1")
+# The hand-speed strokes' wake-ups by thread, by name: "name=count ...".
+thread_names "$sorvel" >"$work/handnames"
+hand_threads=$(awk 'FILENAME == ARGV[1] { name[$1] = $2; next }
+    FILENAME == ARGV[2] { before[$1] = $2; next }
+    { by[name[$1] == "" ? "?" : name[$1]] += $2 - ($1 in before ? before[$1] : 0) }
+    END { for (n in by) if (by[n] > 0) printf "%s=%d ", n, by[n] }' "$work/handnames" "$work/handsw0" "$work/handsw1")
 hand_wall=$(( $(now_ns) - hand_t0 ))
 read -r keys2 hand_latency_us hand_p99_us <<<"$(target_reading)"
 hand_recognised=$(( keys2 - keys1 ))
@@ -366,7 +372,7 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     -v trail_latency="$trail_latency_us" -v trail_p99="$trail_p99_us" \
     -v toolkit_latency="$toolkit_latency_us" -v toolkit_p99="$toolkit_p99_us" \
     -v flicks="$flicks" -v flicks_recognised="$flicks_recognised" -v hog_count="$(nproc)" \
-    -v load="$measured_load" 'BEGIN {
+    -v load="$measured_load" -v hand_threads="$hand_threads" 'BEGIN {
     idle_rate = idle_ns / idle_wall
     per_stroke = (ns - idle_rate * wall) / strokes / 1e6
     per_stroke_ticks = (ticks * 1000 / hz - idle_rate * wall / 1e6) / strokes
@@ -396,6 +402,10 @@ awk -v strokes="$strokes" -v steps="$steps" -v hz="$clock_ticks" -v ticks="$tick
     trail_cpu = trail_ns / hand_strokes / 1e6
     printf "                                toolkit floor with the trail %.3f ms; ratio %.2f\n", trail_cpu, (trail_cpu > 0 ? hand_thread_cpu / trail_cpu : 0)
     printf "hand speed: switches per stroke %.1f; floor %.1f; toolkit floor %.1f, with the trail %.1f\n", hand_switches / hand_strokes, floor_switches / hand_strokes, toolkit_switches / hand_strokes, trail_switches / hand_strokes
+    printf "hand speed: switches by thread  "
+    n = split(hand_threads, parts, " ")
+    for (i = 1; i <= n; i++) { split(parts[i], p, "="); printf "%s %.1f%s", p[1], p[2] / hand_strokes, (i < n ? ", " : "") }
+    printf " per stroke\n"
     printf "hand speed: release to key      %.2f ms median, %.2f ms p99 at the client; floor %.2f ms, %.2f ms; ratio %.2f\n", hand_latency / 1000, hand_p99 / 1000, floor_latency / 1000, floor_p99 / 1000, (floor_latency > 0 ? hand_latency / floor_latency : 0)
     printf "                                toolkit floor %.2f ms, %.2f ms; with the trail %.2f ms, %.2f ms\n", toolkit_latency / 1000, toolkit_p99 / 1000, trail_latency / 1000, trail_p99 / 1000
     printf "flicks under a CPU hog          %d of %d five-direction flicks in one burst recognised (%d busy processes)\n", flicks_recognised, flicks, hog_count

@@ -270,6 +270,11 @@ TEST_P(GrabWatchdogOtherInputTest, ChecksOnlyReleasesThatMayEndTheProgramsGrabs)
         EXPECT_GE(watchdog.checkCount(), 1u);
         EXPECT_LE(watchdog.checkCount(), static_cast<std::uint64_t>(lastClicks) + middleClickChecks);
     }
+    // Each check asked about the pointer and the keyboard together, where one question after the other woke the
+    // thread twice at every release around a stroke. Compared while the thread sleeps, with no check half done: a
+    // copy of a release that a window manager held back may still start one.
+    EXPECT_TRUE(waitFor([&] { return idleInItsOwnPoll(*tid) && watchdog.checkRoundTrips() == watchdog.checkCount(); }))
+        << watchdog.checkRoundTrips() << " round trips for " << watchdog.checkCount() << " checks";
     watchdog.stop();
     testing_support::releaseHeldInput(client);
 }

@@ -286,6 +286,33 @@ TEST_F(X11InputEventSourceLiveTest, EscapeIsCaughtOnlyWhileAKeptPressIsHeld) {
     EXPECT_EQ(seenCount(Kind::keyDown(53)), 1);
 }
 
+// The release of a stroke that holds Escape is weighed against an Escape pressed before it. Only a stroke during
+// which Escape was pressed waits for the key connection at its release: waiting at every release cost a round trip
+// between the release and the gesture's key.
+TEST_F(X11InputEventSourceLiveTest, AStrokesReleaseWaitsForTheKeysOnlyAfterAnEscape) {
+    ASSERT_TRUE(startStandIn());
+    const auto stroke = [&](bool withEscape) {
+        const int releases = seenCount(Kind::rightMouseUp());
+        ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("3")}));
+        ASSERT_TRUE(pumpUntil(recorder, [&] { return source.isEscapeGrabbed(); }));
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 100), number(centerY)}));
+        if (withEscape) {
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        }
+        ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("3")}));
+        ASSERT_TRUE(pumpUntil(recorder, [&] { return seenCount(Kind::rightMouseUp()) > releases; }));
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX), number(centerY)}));
+    };
+    stroke(false);
+    stroke(false);
+    EXPECT_EQ(source.releasesWaitedForTheKeys(), 0u);
+    stroke(true);
+    EXPECT_EQ(seenCount(Kind::keyDown(53)), 1);
+    EXPECT_EQ(source.releasesWaitedForTheKeys(), 1u);
+    EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), 0);
+}
+
 TEST_F(X11InputEventSourceLiveTest, EscapeLetThroughDuringAStrokeReachesTheFocusedWindow) {
     keyAnswer = GestureEventDisposition::passThrough;
     ASSERT_TRUE(startStandIn());

@@ -16,9 +16,12 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -70,12 +73,18 @@ bool GrabWatchdog::start(const QByteArray &displayName) {
     // The checks' round trips go on a connection of their own: the GUI thread selects events on the other one, and
     // must never wait for a reply meant for this thread.
     m_probeConnection = x11support::DisplayConnection::open(displayName);
-    if (m_probeConnection) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        m_probeWindow = XCreateWindow(m_probeConnection->display(), m_probeConnection->rootWindow(), -1, -1, 1, 1, 0, 0,
-                                      InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
-        m_probeConnection->flush();
+    m_grabQuestions.reset(xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr));
+    if (xcb_connection_has_error(m_grabQuestions.get())) {
+        m_grabQuestions.reset();
+    } else {
+        xcb_connection_t *connection = m_grabQuestions.get();
+        m_probeWindow = xcb_generate_id(connection);
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_probeWindow,
+                          xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        xcb_flush(connection);
     }
     m_selectionMade = false;
     selectRawEvents(false);
@@ -101,6 +110,7 @@ void GrabWatchdog::stop() {
         }
     }
     m_probeWindow = 0;
+    m_grabQuestions.reset();
     m_probeConnection.reset();
     m_connection.reset();
 }
@@ -325,16 +335,20 @@ void GrabWatchdog::run() {
     }
 }
 
+void GrabWatchdog::CloseGrabQuestions::operator()(xcb_connection_t *connection) const {
+    xcb_disconnect(connection);
+}
+
 void GrabWatchdog::check(unsigned long time) {
-    if (!m_probeConnection || m_probeConnection->isBroken()) {
+    if (!m_grabQuestions || xcb_connection_has_error(m_grabQuestions.get()) || !m_probeConnection ||
+        m_probeConnection->isBroken()) {
         ++m_checks;
         return;
     }
-    const bool pointerHeld = heldByAnotherClient(false);
-    const bool keyboardHeld = heldByAnotherClient(true);
-    if (pointerHeld || keyboardHeld) {
+    const HeldByAnotherClient grabbed = heldByAnotherClient();
+    if (grabbed.pointer || grabbed.keyboard) {
         const HeldInput held = physicalInput();
-        const StaleGrab stale{time, pointerHeld && !held.anyButton, keyboardHeld && !held.grabbedKey};
+        const StaleGrab stale{time, grabbed.pointer && !held.anyButton, grabbed.keyboard && !held.grabbedKey};
         if ((stale.pointer || stale.keyboard) && m_setup.staleGrabFound) {
             m_setup.staleGrabFound(stale);
         }
@@ -343,23 +357,38 @@ void GrabWatchdog::check(unsigned long time) {
     ++m_checks;
 }
 
-bool GrabWatchdog::heldByAnotherClient(bool keyboard) {
-    Display *display = m_probeConnection->display();
-    // The window is never mapped: the server refuses the grab, and says AlreadyGrabbed before it looks at the
-    // window when another client holds the device.
-    const int status =
-        keyboard ? XGrabKeyboard(display, m_probeWindow, False, GrabModeAsync, GrabModeAsync, CurrentTime)
-                 : XGrabPointer(display, m_probeWindow, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
-    if (status == GrabSuccess) {
-        // A server that took it after all: let go at once.
-        if (keyboard) {
-            XUngrabKeyboard(display, CurrentTime);
-        } else {
-            XUngrabPointer(display, CurrentTime);
-        }
-        XFlush(display);
+GrabWatchdog::HeldByAnotherClient GrabWatchdog::heldByAnotherClient() {
+    xcb_connection_t *connection = m_grabQuestions.get();
+    // The window is never mapped: the server refuses both grabs, and says AlreadyGrabbed before it looks at the
+    // window when another client holds the device. Both questions go out before either answer is awaited: one round
+    // trip, where Xlib's grabs would wait for each in turn at every release around a stroke.
+    const auto pointerCookie = xcb_grab_pointer(connection, 0, m_probeWindow, 0, XCB_GRAB_MODE_ASYNC,
+                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    const auto keyboardCookie =
+        xcb_grab_keyboard(connection, 0, m_probeWindow, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_generic_error_t *pointerError = nullptr;
+    xcb_generic_error_t *keyboardError = nullptr;
+    xcb_grab_pointer_reply_t *pointer = xcb_grab_pointer_reply(connection, pointerCookie, &pointerError);
+    xcb_grab_keyboard_reply_t *keyboard = xcb_grab_keyboard_reply(connection, keyboardCookie, &keyboardError);
+    ++m_checkRoundTrips;
+    const auto heldElsewhere = [](std::uint8_t status) {
+        return status == XCB_GRAB_STATUS_ALREADY_GRABBED || status == XCB_GRAB_STATUS_FROZEN;
+    };
+    const HeldByAnotherClient held{pointer && heldElsewhere(pointer->status),
+                                   keyboard && heldElsewhere(keyboard->status)};
+    // A server that took either after all: let go at once.
+    if (pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     }
-    return status == AlreadyGrabbed || status == GrabFrozen;
+    if (keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    }
+    xcb_flush(connection);
+    std::free(pointer);
+    std::free(keyboard);
+    std::free(pointerError);
+    std::free(keyboardError);
+    return held;
 }
 
 GrabWatchdog::HeldInput GrabWatchdog::physicalInput() {

@@ -13,6 +13,7 @@
 #include <thread>
 
 typedef struct _XDisplay Display;
+typedef struct xcb_connection_t xcb_connection_t;
 
 namespace x11support {
 class DisplayConnection;
@@ -96,6 +97,9 @@ public:
 
     // How many times the watchdog has asked the server about the grabs, for tests that wait for a check.
     std::uint64_t checkCount() const { return m_checks; }
+    // The round trips those checks have waited for to learn whether the pointer and the keyboard are held: each one
+    // a wake-up of the watchdog's thread at a release around a stroke.
+    std::uint64_t checkRoundTrips() const { return m_checkRoundTrips; }
 
 private:
     void run();
@@ -105,8 +109,12 @@ private:
     void selectRawEvents(bool releases);
     // Asks the server about the grabs, as of the release at `time`.
     void check(unsigned long time);
-    // Whether a client other than the watchdog's holds the pointer (or the keyboard), asked without taking it.
-    bool heldByAnotherClient(bool keyboard);
+    struct HeldByAnotherClient {
+        bool pointer = false;
+        bool keyboard = false;
+    };
+    // Whether a client other than the watchdog's holds the pointer and the keyboard, asked without taking either.
+    HeldByAnotherClient heldByAnotherClient();
     struct HeldInput {
         bool anyButton = false;
         bool grabbedKey = false;
@@ -119,10 +127,15 @@ private:
 
     std::unique_ptr<x11support::DisplayConnection> m_connection;
     int m_xiOpcode = 0;
-    // The checks' connection, used on the watchdog thread alone, and a window of it that is never mapped: grabs
-    // asked on it are refused, which is the point.
+    // The checks' connections, used on the watchdog thread alone: one asks about the grabs, on a window of its own
+    // that is never mapped (grabs asked on it are refused, which is the point), with both questions in one round
+    // trip; the other reads the devices' state through the input extension when a grab is held.
+    struct CloseGrabQuestions {
+        void operator()(xcb_connection_t *connection) const;
+    };
+    std::unique_ptr<xcb_connection_t, CloseGrabQuestions> m_grabQuestions;
+    unsigned int m_probeWindow = 0;
     std::unique_ptr<x11support::DisplayConnection> m_probeConnection;
-    unsigned long m_probeWindow = 0;
     int m_wakePipe[2] = {-1, -1};
     // Rings at the deadline of the presses waited for; the ledger stops it once they are answered. -1: none, and
     // the thread then wakes at each deadline itself.
@@ -140,6 +153,7 @@ private:
     // The thread is about to wait, or waits, in poll().
     std::atomic<bool> m_sleeping{false};
     std::atomic<std::uint64_t> m_checks{0};
+    std::atomic<std::uint64_t> m_checkRoundTrips{0};
 };
 
 } // namespace sorvel

@@ -19,9 +19,11 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -123,6 +125,14 @@ bool X11InputEventSource::start(Handler handler) {
         qWarning("sorvel: the X server has no XTEST extension; right clicks could not be given back");
         m_connection.reset();
         return false;
+    }
+    // Raw key presses reach every listener, grabbed or not, from XInput 2.1 on.
+    int inputMajor = 2;
+    int inputMinor = 1;
+    if (!XQueryExtension(display, "XInputExtension", &m_inputExtension, &event, &error) ||
+        XIQueryVersion(display, &inputMajor, &inputMinor) != Success || inputMajor < 2 ||
+        (inputMajor == 2 && inputMinor < 1)) {
+        m_inputExtension = 0;
     }
     m_keyConnection = x11support::DisplayConnection::open(m_options.displayName);
     if (!m_keyConnection) {
@@ -299,6 +309,9 @@ void X11InputEventSource::tearDown() {
     m_holdingEscape = false;
     m_keysReadAt.reset();
     m_pointerReadAt.reset();
+    m_inputExtension = 0;
+    m_rawKeyPressesSelected = false;
+    m_escapeSeenDuringStroke = false;
     m_syntheticButtonDown = false;
     m_drainPosted = false;
 }
@@ -461,7 +474,13 @@ void X11InputEventSource::readTheOtherConnectionUpToAStrokesEnd() {
         XPeekEvent(pointer, &head);
         if (head.type == ButtonRelease && head.xbutton.button == rightButton && m_keysReadAt != head.xbutton.time) {
             m_keysReadAt = head.xbutton.time;
-            XSync(keys, False);
+            if (escapeMayComeWithTheRelease()) {
+                ++m_releasesWaitedForTheKeys;
+                XSync(keys, False);
+            } else {
+                // Whatever has come already is taken in, without waiting for more.
+                XEventsQueued(keys, QueuedAfterReading);
+            }
         }
     }
     if (m_holdingPointer && m_translation && XEventsQueued(keys, QueuedAlready) > 0) {
@@ -473,6 +492,60 @@ void X11InputEventSource::readTheOtherConnectionUpToAStrokesEnd() {
             XSync(pointer, False);
         }
     }
+}
+
+bool X11InputEventSource::escapeMayComeWithTheRelease() {
+    if (!m_rawKeyPressesSelected || m_escapeSeenDuringStroke) {
+        return true;
+    }
+    // A key pressed in the release's millisecond, just after it, may be on its way behind it: any raw key press
+    // already read past the release counts (which key it was is not known before it is taken off the queue).
+    Display *pointer = m_connection->display();
+    XEventsQueued(pointer, QueuedAfterReading);
+    struct Search {
+        int extension;
+        bool found;
+    } search{m_inputExtension, false};
+    XEvent unused;
+    // The predicate never matches: the queue is only looked through, and stays as it is.
+    XCheckIfEvent(
+        pointer, &unused,
+        [](Display *, XEvent *queued, XPointer argument) -> Bool {
+            auto *searching = reinterpret_cast<Search *>(argument);
+            searching->found = searching->found ||
+                               (queued->type == GenericEvent && queued->xcookie.extension == searching->extension &&
+                                queued->xcookie.evtype == XI_RawKeyPress);
+            return False;
+        },
+        reinterpret_cast<XPointer>(&search));
+    return search.found;
+}
+
+void X11InputEventSource::selectRawKeyPresses(bool selected) {
+    if (m_inputExtension == 0 || m_rawKeyPressesSelected == selected || !m_connection || m_connection->isBroken()) {
+        return;
+    }
+    m_rawKeyPressesSelected = selected;
+    Display *display = m_connection->display();
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    if (selected) {
+        XISetMask(bits.data(), XI_RawKeyPress);
+    }
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+    XISelectEvents(display, m_connection->rootWindow(), &mask, 1);
+}
+
+void X11InputEventSource::noteRawKeyPress(XEvent &event) {
+    Display *display = m_connection->display();
+    if (event.xcookie.extension != m_inputExtension || !XGetEventData(display, &event.xcookie)) {
+        return;
+    }
+    const auto *raw = static_cast<const XIRawEvent *>(event.xcookie.data);
+    if (event.xcookie.evtype == XI_RawKeyPress && m_translation &&
+        static_cast<unsigned int>(raw->detail) == m_translation->escapeKeycode) {
+        m_escapeSeenDuringStroke = true;
+    }
+    XFreeEventData(display, &event.xcookie);
 }
 
 void X11InputEventSource::paceMove(XEvent &event) {
@@ -534,6 +607,11 @@ std::size_t X11InputEventSource::heldMoveCount() const {
 
 void X11InputEventSource::processEvent(XEvent &event) {
     if (!m_connection) {
+        return;
+    }
+    if (event.type == GenericEvent) {
+        // Only raw key presses are selected: they tell nothing to hand on, only what the release must wait for.
+        noteRawKeyPress(event);
         return;
     }
     if (event.type == MotionNotify) {
@@ -691,10 +769,18 @@ void X11InputEventSource::handlePropertyNotify(const XEvent &event) {
 // Sends the key grabs on the key connection, and the pointer connection's requests queued before (the press's
 // answer) with them.
 void X11InputEventSource::grabEscape() {
+    const bool grabs = !m_escapeGrabbed && m_keyConnection && m_translation->escapeKeycode != 0;
+    if (grabs) {
+        // Sent before the key grab, in the same write as the press's answer: an Escape the grab takes is heard of
+        // on this connection too, ahead of any release that comes after it. One the grab took before the selection
+        // was in place came a stroke's length before the release, and has long been read from the key connection.
+        m_escapeSeenDuringStroke = false;
+        selectRawKeyPresses(true);
+    }
     if (m_connection) {
         XFlush(m_connection->display());
     }
-    if (m_escapeGrabbed || !m_keyConnection || m_translation->escapeKeycode == 0) {
+    if (!grabs) {
         return;
     }
     Display *display = m_keyConnection->display();
@@ -748,6 +834,8 @@ void X11InputEventSource::ungrabEscape() {
     for (const unsigned int modifiers : m_lockMaskCombinations) {
         XUngrabKey(display, static_cast<int>(m_translation->escapeKeycode), modifiers, m_keyConnection->rootWindow());
     }
+    // Other programs' keys cost nothing again once no stroke holds Escape.
+    selectRawKeyPresses(false);
     flushAndDrainSoon();
     m_escapeGrabbed = false;
     // Telling the watchdog waits on its thread's hold of its connection, which the same release has just woken:

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -104,6 +105,9 @@ public:
     bool isHoldingPointer() const { return m_holdingPointer; }
     // Moves read during a stroke's frame that wait for the frame's end.
     std::size_t heldMoveCount() const;
+    // How many strokes' releases waited for the server to tell whether an Escape came before them: each one a round
+    // trip, and a wake-up of the GUI thread, between the release and the gesture's key.
+    std::uint64_t releasesWaitedForTheKeys() const { return m_releasesWaitedForTheKeys; }
 
 private:
     void drain();
@@ -111,6 +115,12 @@ private:
     bool takeNextEvent(XEvent &event);
     // Reads the other connection up to now where the order of the two decides how a stroke ends.
     void readTheOtherConnectionUpToAStrokesEnd();
+    // Whether Escape may have been pressed before the stroke's release at the head of the pointer connection's
+    // queue, or in its millisecond: only then need the key connection be read up to the release.
+    bool escapeMayComeWithTheRelease();
+    // Lets the pointer connection hear of key presses (raw, from every client) while a stroke holds Escape.
+    void selectRawKeyPresses(bool selected);
+    void noteRawKeyPress(XEvent &event);
     void flushAndDrainSoon();
     void handleButtonPress(XEvent &event);
     void handleButtonRelease(XEvent &event);
@@ -185,6 +195,14 @@ private:
     // read.
     std::optional<unsigned long> m_keysReadAt;
     std::optional<unsigned long> m_pointerReadAt;
+    // The input extension's raw key presses reach the pointer connection during a stroke, in the server's order
+    // among the pointer's own events: an Escape pressed before the release comes before it there. Zero: the server
+    // has no XInput 2.1, and every such release waits for the key connection.
+    int m_inputExtension = 0;
+    bool m_rawKeyPressesSelected = false;
+    // An Escape press read on the pointer connection since the stroke grabbed Escape.
+    bool m_escapeSeenDuringStroke = false;
+    std::uint64_t m_releasesWaitedForTheKeys = 0;
     // A kept Escape press holds the keyboard (until its release), and its server time.
     bool m_holdingEscape = false;
     unsigned long m_keptEscapeTime = 0;
