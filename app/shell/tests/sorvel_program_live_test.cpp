@@ -325,6 +325,23 @@ protected:
         return shown ? windows.first() : Window(0);
     }
 
+    // The program's one window on screen, once it has drawn itself. Looked up again at each look: at a start that
+    // finds a damaged settings file, the window first listed may have gone and another taken its place.
+    Window waitForPaintedMainWindow() {
+        Window painted = 0;
+        testing_support::waitForDesktop(
+            display,
+            [&] {
+                const QList<Window> windows = windowsOf(first.processId());
+                const bool drawn =
+                    windows.size() == 1 && isOnScreen(windows.first()) && paintedSomewhere(windows.first());
+                painted = drawn ? windows.first() : Window(0);
+                return drawn;
+            },
+            30000ms);
+        return painted;
+    }
+
     Display *display = nullptr;
     bool rightButtonHeld = false;
     QTemporaryDir home;
@@ -770,8 +787,8 @@ TEST_F(SorvelProgramLiveTest, TheSettingsCommandOpensTheSettingsWindowOnce) {
                 }
                 const auto windows = windowsOf(first.processId());
                 settingsWindow = windows.size() == 2 ? (windows.first() == main ? windows.last() : windows.first()) : 0;
-                return settingsWindow != 0 && requested.contains(settingsWindow) &&
-                       activeWindow() == settingsWindow && paintedSomewhere(settingsWindow);
+                return settingsWindow != 0 && requested.contains(settingsWindow) && activeWindow() == settingsWindow &&
+                       paintedSomewhere(settingsWindow);
             },
             10000ms))
             << "the settings window is in front, with the keyboard; the active window is " << activeWindow();
@@ -914,10 +931,7 @@ TEST_F(SorvelProgramLiveTest, ADamagedSettingsFileIsCopiedOnceAndWrittenAnewWith
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "the damaged start" : "the next start");
         start(first);
-        const Window main = waitForMainWindow();
-        ASSERT_NE(main, Window(0));
-        EXPECT_TRUE(testing_support::waitForDesktop(
-            display, [&] { return paintedSomewhere(main); }, 30000ms));
+        EXPECT_NE(waitForPaintedMainWindow(), Window(0));
         if (QScreen *screen = QGuiApplication::primaryScreen(); screen && run == 0) {
             screen->grabWindow(0).save(
                 testing_support::testArtifactPath(QStringLiteral("sorvel-damaged-settings-live.png")));
