@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -73,10 +72,8 @@ bool GrabWatchdog::start(const QByteArray &displayName) {
     // The checks' round trips go on a connection of their own: the GUI thread selects events on the other one, and
     // must never wait for a reply meant for this thread.
     m_probeConnection = x11support::DisplayConnection::open(displayName);
-    m_grabQuestions.reset(xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr));
-    if (xcb_connection_has_error(m_grabQuestions.get())) {
-        m_grabQuestions.reset();
-    } else {
+    m_grabQuestions = x11support::connectXcb(displayName);
+    if (m_grabQuestions) {
         xcb_connection_t *connection = m_grabQuestions.get();
         m_probeWindow = xcb_generate_id(connection);
         const std::uint32_t overrideRedirect = 1;
@@ -335,10 +332,6 @@ void GrabWatchdog::run() {
     }
 }
 
-void GrabWatchdog::CloseGrabQuestions::operator()(xcb_connection_t *connection) const {
-    xcb_disconnect(connection);
-}
-
 void GrabWatchdog::check(unsigned long time) {
     if (!m_grabQuestions || xcb_connection_has_error(m_grabQuestions.get()) || !m_probeConnection ||
         m_probeConnection->isBroken()) {
@@ -366,10 +359,15 @@ GrabWatchdog::HeldByAnotherClient GrabWatchdog::heldByAnotherClient() {
                                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
     const auto keyboardCookie =
         xcb_grab_keyboard(connection, 0, m_probeWindow, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    // Errors are taken with the replies, so that none waits on the connection as an event.
     xcb_generic_error_t *pointerError = nullptr;
     xcb_generic_error_t *keyboardError = nullptr;
-    xcb_grab_pointer_reply_t *pointer = xcb_grab_pointer_reply(connection, pointerCookie, &pointerError);
-    xcb_grab_keyboard_reply_t *keyboard = xcb_grab_keyboard_reply(connection, keyboardCookie, &keyboardError);
+    const x11support::XcbReply<xcb_grab_pointer_reply_t> pointer(
+        xcb_grab_pointer_reply(connection, pointerCookie, &pointerError));
+    const x11support::XcbReply<xcb_grab_keyboard_reply_t> keyboard(
+        xcb_grab_keyboard_reply(connection, keyboardCookie, &keyboardError));
+    const x11support::XcbReply<xcb_generic_error_t> pointerFailure(pointerError);
+    const x11support::XcbReply<xcb_generic_error_t> keyboardFailure(keyboardError);
     ++m_checkRoundTrips;
     const auto heldElsewhere = [](std::uint8_t status) {
         return status == XCB_GRAB_STATUS_ALREADY_GRABBED || status == XCB_GRAB_STATUS_FROZEN;
@@ -384,10 +382,6 @@ GrabWatchdog::HeldByAnotherClient GrabWatchdog::heldByAnotherClient() {
         xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
     }
     xcb_flush(connection);
-    std::free(pointer);
-    std::free(keyboard);
-    std::free(pointerError);
-    std::free(keyboardError);
     return held;
 }
 

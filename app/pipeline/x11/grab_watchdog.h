@@ -1,6 +1,7 @@
 #pragma once
 
 #include "freeze_ledger.h"
+#include "x11support/xcb_connection.h"
 
 #include <QByteArray>
 
@@ -13,7 +14,6 @@
 #include <thread>
 
 typedef struct _XDisplay Display;
-typedef struct xcb_connection_t xcb_connection_t;
 
 namespace x11support {
 class DisplayConnection;
@@ -130,10 +130,7 @@ private:
     // The checks' connections, used on the watchdog thread alone: one asks about the grabs, on a window of its own
     // that is never mapped (grabs asked on it are refused, which is the point), with both questions in one round
     // trip; the other reads the devices' state through the input extension when a grab is held.
-    struct CloseGrabQuestions {
-        void operator()(xcb_connection_t *connection) const;
-    };
-    std::unique_ptr<xcb_connection_t, CloseGrabQuestions> m_grabQuestions;
+    x11support::XcbConnection m_grabQuestions;
     unsigned int m_probeWindow = 0;
     std::unique_ptr<x11support::DisplayConnection> m_probeConnection;
     int m_wakePipe[2] = {-1, -1};

@@ -18,25 +18,20 @@ namespace {
 // As WindowProperties reads a property: up to this many 32-bit units.
 constexpr std::uint32_t maximumPropertyLength = 1 << 20;
 
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
-
 unsigned int internAtomReply(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie) {
-    const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : static_cast<unsigned int>(XCB_ATOM_NONE);
 }
 
 } // namespace
 
 std::unique_ptr<WindowNamingReader> WindowNamingReader::open(const QByteArray &displayName) {
-    xcb_connection_t *connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    XcbConnection opened = connectXcb(displayName);
+    if (!opened) {
         return nullptr;
     }
-    auto reader = std::unique_ptr<WindowNamingReader>(new WindowNamingReader(connection));
+    xcb_connection_t *connection = opened.get();
+    auto reader = std::unique_ptr<WindowNamingReader>(new WindowNamingReader(std::move(opened)));
     // All three asked for before the first answer is awaited: one round trip.
     const auto intern = [connection](const char *name) {
         return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
@@ -59,15 +54,9 @@ std::unique_ptr<WindowNamingReader> WindowNamingReader::open(const QByteArray &d
     return reader;
 }
 
-void WindowNamingReader::FreeReply::operator()(xcb_get_property_reply_t *reply) const {
-    std::free(reply);
-}
+WindowNamingReader::WindowNamingReader(XcbConnection connection) : m_connection(std::move(connection)) {}
 
-WindowNamingReader::WindowNamingReader(xcb_connection_t *connection) : m_connection(connection) {}
-
-WindowNamingReader::~WindowNamingReader() {
-    xcb_disconnect(m_connection);
-}
+WindowNamingReader::~WindowNamingReader() = default;
 
 std::optional<WindowNaming> WindowNamingReader::read(unsigned long window) {
     const auto replies = fetch({window}, {XCB_ATOM_WM_CLASS, m_processIdAtom, m_gtkApplicationIdAtom});
@@ -97,7 +86,7 @@ QList<std::optional<WindowDescription>> WindowNamingReader::describe(const QList
 std::vector<WindowNamingReader::Reply> WindowNamingReader::fetch(const QList<unsigned long> &windows,
                                                                  const std::vector<unsigned int> &properties) {
     std::vector<Reply> replies;
-    if (xcb_connection_has_error(m_connection) || windows.isEmpty()) {
+    if (xcb_connection_has_error(m_connection.get()) || windows.isEmpty()) {
         return replies;
     }
     // Every request goes out before the first answer is awaited: one round trip for all of them.
@@ -105,7 +94,7 @@ std::vector<WindowNamingReader::Reply> WindowNamingReader::fetch(const QList<uns
     cookies.reserve(static_cast<std::size_t>(windows.size()) * properties.size());
     for (const auto window : windows) {
         for (const auto property : properties) {
-            cookies.push_back(xcb_get_property(m_connection, 0, static_cast<xcb_window_t>(window), property,
+            cookies.push_back(xcb_get_property(m_connection.get(), 0, static_cast<xcb_window_t>(window), property,
                                                XCB_GET_PROPERTY_TYPE_ANY, 0, maximumPropertyLength));
         }
     }
@@ -115,7 +104,7 @@ std::vector<WindowNamingReader::Reply> WindowNamingReader::fetch(const QList<uns
     replies.reserve(cookies.size());
     for (const auto &cookie : cookies) {
         xcb_generic_error_t *error = nullptr;
-        Reply reply(xcb_get_property_reply(m_connection, cookie, &error));
+        Reply reply(xcb_get_property_reply(m_connection.get(), cookie, &error));
         if (error) {
             reply.reset();
         }

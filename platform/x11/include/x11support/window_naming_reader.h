@@ -1,5 +1,7 @@
 #pragma once
 
+#include "x11support/xcb_connection.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-struct xcb_connection_t;
 struct xcb_get_property_reply_t;
 
 namespace x11support {
@@ -63,12 +64,9 @@ public:
     std::uint64_t requestsSent() const { return m_requestsSent; }
 
 private:
-    struct FreeReply {
-        void operator()(xcb_get_property_reply_t *reply) const;
-    };
-    using Reply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+    using Reply = XcbReply<xcb_get_property_reply_t>;
 
-    explicit WindowNamingReader(xcb_connection_t *connection);
+    explicit WindowNamingReader(XcbConnection connection);
     // Each window's `properties` in turn, all in one round trip; null where the read failed. Empty when the server
     // no longer answers.
     std::vector<Reply> fetch(const QList<unsigned long> &windows, const std::vector<unsigned int> &properties);
@@ -78,7 +76,7 @@ private:
     WindowPresence presence(const xcb_get_property_reply_t &typesReply,
                             const xcb_get_property_reply_t &stateReply) const;
 
-    xcb_connection_t *m_connection;
+    XcbConnection m_connection;
     unsigned int m_processIdAtom = 0;
     unsigned int m_gtkApplicationIdAtom = 0;
     unsigned int m_utf8StringAtom = 0;
