@@ -453,7 +453,7 @@ int runSorvel(int argc, char **argv) {
             return std::make_unique<QWidget>();
         }
         auto window = std::make_unique<features::SettingsRootView>(settingsServices);
-        window->showAboveContent(new ui::StorageStatusBanner(storageStatus, strings));
+        window->showAboveContent(new ui::StorageStatusBanner(storageStatus, strings, window.get()));
         window->setWindowTitle(
             strings->string(AppConfiguration::Windows::settingsTitleKey, QStringLiteral("Localizable")));
         window->resize(720, 560);
@@ -548,8 +548,8 @@ int runSorvel(int argc, char **argv) {
                                                                         navigateSettings, checkForUpdates,
                                                                         [] { QCoreApplication::quit(); }},
                                                    context);
-        window->showAboveContent(new ui::StorageStatusBanner(storageStatus, strings));
-        window->showAboveContent(new ui::NoticeBanner(noticeBoard, strings));
+        window->showAboveContent(new ui::StorageStatusBanner(storageStatus, strings, window.get()));
+        window->showAboveContent(new ui::NoticeBanner(noticeBoard, strings, window.get()));
         windows.adopt(AppConfiguration::Windows::mainIdentifier, window.get());
         return window;
     };

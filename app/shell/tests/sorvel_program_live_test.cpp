@@ -4,8 +4,10 @@
 #include "testing/x11_test_tray.h"
 #include "testing/x11_test_window.h"
 #include "x11support/atoms.h"
+#include "x11support/error_trap.h"
 #include "x11support/monitors.h"
 #include "x11support/window_properties.h"
+#include "x11support/xcb_connection.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -28,6 +30,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +39,7 @@
 #include <ostream>
 
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -341,6 +345,63 @@ protected:
             30000ms);
         return painted;
     }
+
+    // The top-level windows the clients make, as they come: a window that shows for a moment can fall between two
+    // looks at the client list, but its creation is an event on the root. (Its destruction is not always one: once
+    // the window manager has framed it, the frame hears of it.)
+    class TopLevelWindowLedger {
+    public:
+        TopLevelWindowLedger() : m_display(XOpenDisplay(nullptr)) {
+            x11support::installProcessErrorHandlers();
+            if (m_display) {
+                XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+                XSync(m_display, False);
+            }
+            // Every client's ids differ from another's only above the server's mask.
+            if (const auto connection = x11support::connectXcb(QByteArray())) {
+                m_idMask = xcb_get_setup(connection.get())->resource_id_mask;
+            }
+        }
+        ~TopLevelWindowLedger() {
+            if (m_display) {
+                XCloseDisplay(m_display);
+                x11support::forgetConnection(m_display);
+            }
+        }
+        TopLevelWindowLedger(const TopLevelWindowLedger &) = delete;
+        TopLevelWindowLedger &operator=(const TopLevelWindowLedger &) = delete;
+
+        // The windows for the window manager (not override-redirect) that the client which made `sibling` made on
+        // the root since the ledger began, and that are gone again.
+        std::vector<Window> goneWindowsOfTheClientOf(Window sibling) {
+            if (!m_display || m_idMask == 0) {
+                ADD_FAILURE() << "the root's children cannot be followed";
+                return {};
+            }
+            const auto client = [this](Window window) { return window & ~Window(m_idMask); };
+            std::vector<Window> gone;
+            XSync(m_display, False);
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                const XCreateWindowEvent &made = event.xcreatewindow;
+                if (event.type != CreateNotify || made.override_redirect || client(made.window) != client(sibling)) {
+                    continue;
+                }
+                x11support::ErrorTrap trap(m_display);
+                XWindowAttributes attributes;
+                XGetWindowAttributes(m_display, made.window, &attributes);
+                if (trap.sync()) {
+                    gone.push_back(made.window);
+                }
+            }
+            return gone;
+        }
+
+    private:
+        Display *m_display;
+        unsigned long m_idMask = 0;
+    };
 
     Display *display = nullptr;
     bool rightButtonHeld = false;
@@ -930,8 +991,12 @@ TEST_F(SorvelProgramLiveTest, ADamagedSettingsFileIsCopiedOnceAndWrittenAnewWith
     };
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "the damaged start" : "the next start");
+        TopLevelWindowLedger ledger;
         start(first);
-        EXPECT_NE(waitForPaintedMainWindow(), Window(0));
+        const Window main = waitForPaintedMainWindow();
+        ASSERT_NE(main, Window(0));
+        // The notice of the damaged file is part of the main window from the start: nothing flashes up before it.
+        EXPECT_EQ(ledger.goneWindowsOfTheClientOf(main), std::vector<Window>());
         if (QScreen *screen = QGuiApplication::primaryScreen(); screen && run == 0) {
             screen->grabWindow(0).save(
                 testing_support::testArtifactPath(QStringLiteral("sorvel-damaged-settings-live.png")));

@@ -48,7 +48,8 @@ public:
     // work there too.
     QList<QAction *> applicationActions() const { return m_applicationActions; }
 
-    // Puts `banner` (a notice for the user) above the content; the window takes it over.
+    // Puts `banner` (a notice for the user) above the content; the window takes it over. Make the banner with this
+    // window as its parent: a banner without one that shows itself is a window of its own until it is placed.
     void showAboveContent(QWidget *banner);
 
     // Only an application (not the global scope, not nothing) can be deleted from the menu.

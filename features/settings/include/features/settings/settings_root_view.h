@@ -35,7 +35,8 @@ public:
     GestureSettingsModel &gestureModel() { return m_gestures; }
     AppearanceSettingsModel &appearanceModel() { return m_appearance; }
 
-    // Puts `banner` (a notice for the user) above the settings; the view takes it over.
+    // Puts `banner` (a notice for the user) above the settings; the view takes it over. Make the banner with this
+    // view as its parent: a banner without one that shows itself is a window of its own until it is placed.
     void showAboveContent(QWidget *banner);
     // The page being shown.
     QWidget *currentPage() const { return m_page; }
