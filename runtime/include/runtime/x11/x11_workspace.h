@@ -38,6 +38,10 @@ namespace sorvel::runtime {
 // active window is not followed either: it is read when the front application is asked for, and only when the monitor
 // counted a write of it since the last reading; it is followed only while somebody observes activations.
 //
+// A window is described once, when it is first listed; its properties are not followed (a client may write them
+// many times a second, titles with them), so a class or a taskbar state set or changed later is seen when the window
+// is asked about again (refreshApplicationOfWindow, at a press over it), and a window listed without a class is
+// described again at the next change of the list.
 class X11Workspace final : public Workspace {
 public:
     // Opens its own connections to `displayName` ($DISPLAY when empty), and a monitor of its own unless given one;
