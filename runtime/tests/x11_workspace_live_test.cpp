@@ -395,6 +395,7 @@ TEST(X11WorkspaceLive, LaunchesAndEndsReachTheRunningListWhetherFollowedOrAskedF
     writeEntry(data, QStringLiteral("sorvellambda.desktop"),
                "[Desktop Entry]\nType=Application\nName=Lambda Probe\nExec=lambda\n");
     writeEntry(data, QStringLiteral("sorvelmu.desktop"), "[Desktop Entry]\nType=Application\nName=Mu Probe\nExec=mu\n");
+    writeEntry(data, QStringLiteral("sorvelnu.desktop"), "[Desktop Entry]\nType=Application\nName=Nu Probe\nExec=nu\n");
     desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
     const auto monitor = x11support::RootPropertyMonitor::start();
     ASSERT_TRUE(monitor);
@@ -421,6 +422,13 @@ TEST(X11WorkspaceLive, LaunchesAndEndsReachTheRunningListWhetherFollowedOrAskedF
     EXPECT_EQ(workspace->applicationOfWindow(lambda->id())->bundleIdentifier, lambdaId);
     EXPECT_TRUE(runs(lambdaId));
 
+    // Opened while nobody follows, and not asked about before somebody does.
+    const QString nuId = QStringLiteral("sorvelnu");
+    testing_support::X11TestWindow nu(QRect(100, 300, 200, 150), "sorvelnu", "SorvelNu", QStringLiteral("Nu"), 61044);
+    ASSERT_TRUE(nu.showAndWaitUntilManaged());
+    ASSERT_TRUE(waitUntilListed(display, nu.id(), true));
+    settle(*monitor);
+
     auto mu = std::make_unique<testing_support::X11TestWindow>(QRect(400, 100, 200, 150), "sorvelmu", "SorvelMu",
                                                                QStringLiteral("Mu"), 61043);
     const unsigned long muWindow = mu->id();
@@ -432,6 +440,8 @@ TEST(X11WorkspaceLive, LaunchesAndEndsReachTheRunningListWhetherFollowedOrAskedF
         ASSERT_TRUE(mu->showAndWaitUntilManaged());
         ASSERT_TRUE(spinUntil([&] { return launches.has(muId); }));
         EXPECT_TRUE(find(center.listRunningApplications(), muId));
+        EXPECT_TRUE(find(center.listRunningApplications(), nuId));
+        EXPECT_FALSE(launches.has(nuId)) << "it ran before anybody followed, though nobody had asked";
         const unsigned long lambdaWindow = lambda->id();
         lambda.reset();
         ASSERT_TRUE(spinUntil([&] { return terminations.has(lambdaId); }));
@@ -445,6 +455,58 @@ TEST(X11WorkspaceLive, LaunchesAndEndsReachTheRunningListWhetherFollowedOrAskedF
     settle(*monitor);
     EXPECT_FALSE(runs(muId));
     EXPECT_FALSE(workspace->applicationOfWindow(muWindow));
+}
+
+// A press over another program's window reads what the workspace needs at once, on the GUI thread, whatever the event
+// loop has handled meanwhile: the window opened just before is named, one renamed since is named by its new class,
+// and one closed is no longer known. While nobody follows the client list, none of it reaches the GUI thread as a
+// report, and a window that just opened costs the press the list and one description besides its own reading.
+TEST(X11WorkspaceLive, APressRightAfterAWindowOpenedRenamedOrClosedNamesWhatIsThereNow) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("sorvelxi.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Xi Probe\nExec=xi\nStartupWMClass=SorvelXi\n");
+    writeEntry(data, QStringLiteral("sorvelomicron.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Omicron Probe\nExec=omicron\nStartupWMClass=SorvelOmicron\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    const auto monitor = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(monitor);
+    auto workspace = X11Workspace::open(catalog, {}, monitor);
+    ASSERT_TRUE(workspace);
+    const std::unique_ptr<Display, int (*)(Display *)> observer(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(observer);
+    Display *display = observer.get();
+    workspace->runningApplications();
+    const auto start = workspace->activity();
+
+    auto window = std::make_unique<testing_support::X11TestWindow>(QRect(100, 100, 200, 150), "xi", "SorvelXi",
+                                                                   QStringLiteral("Xi"), 61050);
+    const unsigned long id = window->id();
+    ASSERT_TRUE(window->showAndWaitUntilManaged());
+    ASSERT_TRUE(waitUntilListed(display, id, true));
+    // The monitor has counted the list's writes; the GUI thread has run no turn since.
+    monitor->settle();
+    const auto before = workspace->activity();
+    const auto named = workspace->applicationOfWindow(id);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->bundleIdentifier, QStringLiteral("sorvelxi"));
+    EXPECT_FALSE(workspace->refreshApplicationOfWindow(id)) << "named as it was described";
+    // The list, then the new window's class, process, application id, type and state, twice.
+    EXPECT_LE(workspace->activity().requests - before.requests, 11u);
+
+    XClassHint hint{const_cast<char *>("omicron"), const_cast<char *>("SorvelOmicron")};
+    XSetClassHint(window->display(), id, &hint);
+    XSync(window->display(), False);
+    EXPECT_TRUE(workspace->refreshApplicationOfWindow(id));
+    EXPECT_EQ(workspace->applicationOfWindow(id)->bundleIdentifier, QStringLiteral("sorvelomicron"));
+
+    window.reset();
+    ASSERT_TRUE(waitUntilListed(display, id, false));
+    monitor->settle();
+    EXPECT_FALSE(workspace->applicationOfWindow(id));
+    EXPECT_FALSE(workspace->refreshApplicationOfWindow(id));
+    EXPECT_FALSE(find(workspace->runningApplications(), QStringLiteral("sorvelomicron")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workspace->activity().reports, start.reports) << "nothing reached the GUI thread by itself";
 }
 
 // An application added from its desktop file must be found again in its windows, whatever evidence they carry.

@@ -115,12 +115,10 @@ std::optional<QUrl> X11Workspace::applicationURL(const QString &bundleIdentifier
 }
 
 std::optional<ApplicationInfo> X11Workspace::applicationOfWindow(quint64 window) const {
-    auto described = m_windows.constFind(static_cast<unsigned long>(window));
-    // A window known already is answered from what was read of it: its class is read again at a press over it, and
-    // the list need not be read for a window that is listed.
-    if (described == m_windows.cend() && const_cast<X11Workspace *>(this)->catchUpClientList()) {
-        described = m_windows.constFind(static_cast<unsigned long>(window));
-    }
+    // The hit test asks for every window of the list it read: the first question after the client list changed reads
+    // it, and the others cost nothing.
+    const_cast<X11Workspace *>(this)->catchUpClientList();
+    const auto described = m_windows.constFind(static_cast<unsigned long>(window));
     if (described == m_windows.cend()) {
         return std::nullopt;
     }
@@ -137,12 +135,11 @@ bool X11Workspace::refreshApplicationOfWindow(quint64 window) {
     if (m_connection->isBroken()) {
         return false;
     }
-    if (!m_windows.contains(static_cast<unsigned long>(window))) {
-        // Listed since the list was last read: described just now, with the others new to it.
-        catchUpClientList();
+    catchUpClientList();
+    const auto described = m_windows.find(static_cast<unsigned long>(window));
+    if (described == m_windows.end()) {
         return false;
     }
-    const auto described = m_windows.find(static_cast<unsigned long>(window));
     // A gone window reads as none: the client list's change takes it away.
     const auto read = describe({described->id});
     if (read.isEmpty()) {
@@ -197,6 +194,9 @@ void X11Workspace::followClientList(bool follow) {
     if (m_clientListSubscription) {
         return;
     }
+    // What launched or ended while nobody followed is taken in without a word: the new observer did not see it
+    // happen, and a wait for a launch must not take an application that ran before it began.
+    catchUpClientList(Announce::no);
     // The monitor reads the list at each change for as long as somebody follows it; its value is taken from there.
     // Its first report covers every change since the list was last read here.
     m_clientListSubscription = m_rootProperties->subscribe(
@@ -208,7 +208,7 @@ void X11Workspace::followClientList(bool follow) {
         });
 }
 
-bool X11Workspace::catchUpClientList() {
+bool X11Workspace::catchUpClientList(Announce announce) {
     if (m_clientListSubscription || m_connection->isBroken()) {
         return false;
     }
@@ -223,7 +223,7 @@ bool X11Workspace::catchUpClientList() {
     if (clients == m_clients) {
         return false;
     }
-    clientListChanged(clients);
+    clientListChanged(clients, announce);
     return true;
 }
 
@@ -328,7 +328,7 @@ QList<unsigned long> X11Workspace::clientListValue() const {
     return clients;
 }
 
-void X11Workspace::clientListChanged(const QList<unsigned long> &clients) {
+void X11Workspace::clientListChanged(const QList<unsigned long> &clients, Announce announce) {
     // Only windows not seen before are read, all in one round trip, and those that named no class when they were:
     // some clients name themselves after they are mapped.
     QList<unsigned long> unnamed;
@@ -357,13 +357,16 @@ void X11Workspace::clientListChanged(const QList<unsigned long> &clients) {
     if (reloaded) {
         nameAll();
     }
-    applicationsChanged();
+    applicationsChanged(announce);
 }
 
-void X11Workspace::applicationsChanged() {
+void X11Workspace::applicationsChanged(Announce announce) {
     const auto previous = m_applications;
     m_applications = groupApplications();
     m_frontmostStale = true;
+    if (announce == Announce::no) {
+        return;
+    }
     auto contains = [](const QList<Application> &list, const Key &key) {
         return std::any_of(list.cbegin(), list.cend(), [&key](const Application &item) { return item.key == key; });
     };

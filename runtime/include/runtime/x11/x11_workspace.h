@@ -30,11 +30,12 @@ namespace sorvel::runtime {
 // _NET_ACTIVE_WINDOW.
 //
 // Other programs' windows and focus cost it as little as the answers it owes. The client list is followed only while
-// somebody observes launches or terminations (the running-application lists on screen): then it comes from the root
+// somebody observes launches or terminations (a running-application list on screen): then it comes from the root
 // property monitor, which reads it at each change, a change reaches the GUI thread only when the list's value changed,
 // windows newly listed are described together in one round trip and gone ones cost nothing. While nobody observes
 // them, windows that come and go cost nothing at all: the monitor counts the list's writes without reading it, and the
-// list is read, and the windows new to it described, when an answer needs it and the list was written since. The
+// list is read, and the windows new to it described, when an answer needs it and the list was written since; what
+// launched or ended meanwhile is told to nobody, not even to the observer whose coming starts the following. The
 // active window is not followed either: it is read when the front application is asked for, and only when the monitor
 // counted a write of it since the last reading; it is followed only while somebody observes activations.
 //
@@ -111,12 +112,13 @@ private:
     QList<Application> groupApplications() const;
     std::optional<Application> applicationOf(const Window &window) const;
     QList<unsigned long> clientListValue() const;
-    // Takes in the client list as it is now, and tells what launched and what ended.
-    void clientListChanged(const QList<unsigned long> &clients);
+    enum class Announce { yes, no };
+    // Takes in the client list as it is now, and tells what launched and what ended (unless told not to).
+    void clientListChanged(const QList<unsigned long> &clients, Announce announce = Announce::yes);
     // While the list is not followed: reads it when it was written since its last reading. True when it changed.
-    bool catchUpClientList();
+    bool catchUpClientList(Announce announce = Announce::yes);
     void followClientList(bool follow);
-    void applicationsChanged();
+    void applicationsChanged(Announce announce = Announce::yes);
     // Reads the active window when it was written since its last reading; the front application is worked out again
     // when the window or what is known of it changed.
     void updateFrontmost() const;
