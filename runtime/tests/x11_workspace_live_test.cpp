@@ -490,8 +490,9 @@ TEST(X11WorkspaceLive, APressRightAfterAWindowOpenedRenamedOrClosedNamesWhatIsTh
     ASSERT_TRUE(named);
     EXPECT_EQ(named->bundleIdentifier, QStringLiteral("sorvelxi"));
     EXPECT_FALSE(workspace->refreshApplicationOfWindow(id)) << "named as it was described";
-    // The list, then the new window's class, process, application id, type and state, twice.
-    EXPECT_LE(workspace->activity().requests - before.requests, 11u);
+    // The new window's class, process, application id, type and state, twice, and the list: once, or once at each of
+    // the two questions when the manager wrote it again in between (mutter does).
+    EXPECT_LE(workspace->activity().requests - before.requests, 12u);
 
     XClassHint hint{const_cast<char *>("omicron"), const_cast<char *>("SorvelOmicron")};
     XSetClassHint(window->display(), id, &hint);
