@@ -170,14 +170,17 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheActiveWindowOnlyWhileAManagedWindowIsS
     // The window manager's features written shorter, then back: Qt follows them, and hears of each once the monitor
     // has read everything written before. Gives the active window's changes Qt heard until then.
     const Atom features = XInternAtom(display, "_NET_SUPPORTED", False);
+    int readings = 0;
     const auto allReadByNow = [&] {
+        ++readings;
         // Each awaited before the next: the monitor may read two changes as one.
         for (const qsizetype count : {supported.size() - 1, supported.size()}) {
             const auto before = heard(features);
             XChangeProperty(display, root, features, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char *>(supported.constData()), static_cast<int>(count));
             XSync(display, False);
-            EXPECT_TRUE(spinUntil([&] { return heard(features) > before; }));
+            EXPECT_TRUE(spinUntil([&] { return heard(features) > before; }))
+                << "reading " << readings << ", " << count << " of " << supported.size() << " features";
         }
         const auto activations = heard(activeWindow);
         events.atoms.clear();
@@ -210,6 +213,10 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheActiveWindowOnlyWhileAManagedWindowIsS
 
     auto relay = startRelay(x11support::RootPropertyMonitor::start());
     ASSERT_TRUE(relay);
+    // A round trip on Qt's connection: from here on Qt hears the changes only through the relay. One that Qt still
+    // heard itself would let the next write in before the monitor read the first, and the monitor would read the two
+    // as no change at all.
+    XSync(x11support::qtDisplay(), False);
     allReadByNow();
     EXPECT_FALSE(relay->followsActiveWindow());
     EXPECT_EQ(focusChanges(false), 0) << "other programs' focus changes reached Qt with no window shown";
