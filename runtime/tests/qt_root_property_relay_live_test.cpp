@@ -238,6 +238,18 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheActiveWindowOnlyWhileAManagedWindowIsS
     allReadByNow();
     EXPECT_EQ(focusChanges(true), 20) << "one event per change of the active window, not per write";
 
+    // Minimised, it waits for the user to bring it back through the window manager, and nothing asks for it; it
+    // follows again once it is back.
+    managed.showMinimized();
+    ASSERT_TRUE(spinUntil([&] { return !relay->followsActiveWindow(); }));
+    allReadByNow();
+    EXPECT_EQ(focusChanges(false), 0) << "other programs' focus changes reached Qt with the window minimised";
+    managed.showNormal();
+    ASSERT_TRUE(spinUntil([&] { return relay->followsActiveWindow() && managed.isExposed(); }));
+    spinUntil([&] { return properties.window(root, "_NET_ACTIVE_WINDOW") == managed.winId(); });
+    allReadByNow();
+    EXPECT_EQ(focusChanges(true), 20) << "the active window's changes did not reach Qt once the window was back";
+
     managed.hide();
     EXPECT_FALSE(relay->followsActiveWindow());
     allReadByNow();

@@ -18,7 +18,7 @@ namespace sorvel::runtime {
 
 namespace {
 
-// Tells of every window of the program shown or hidden, before anything else hears of it.
+// Tells of every window of the program shown, hidden, minimised or restored, before anything else hears of it.
 class ShownWindowsFilter final : public QObject {
 public:
     explicit ShownWindowsFilter(std::function<void(const QObject *window, bool shown)> changed)
@@ -37,6 +37,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        // A widget's window state is its window's already when the widget hears of the change.
+        if (event->type() == QEvent::WindowStateChange) {
+            m_changed(nullptr, false);
+            return false;
+        }
         if (!watched->isWindowType()) {
             return false;
         }
@@ -163,7 +168,10 @@ QtRootPropertyRelay::QtRootPropertyRelay(std::shared_ptr<x11support::RootPropert
 void QtRootPropertyRelay::followActiveWindowAsShown(const QObject *changed, bool shown) {
     bool showsManagedWindow = false;
     for (const QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (isManagedWindow(*window) && (window == changed ? shown : window->isVisible())) {
+        // Minimised, it waits for the user to bring it back through the window manager (the taskbar), and nothing of
+        // the program's asks for it.
+        if (isManagedWindow(*window) && (window == changed ? shown : window->isVisible()) &&
+            !window->windowStates().testFlag(Qt::WindowMinimized)) {
             showsManagedWindow = true;
             break;
         }

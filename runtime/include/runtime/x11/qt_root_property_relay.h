@@ -21,8 +21,8 @@ namespace sorvel::runtime {
 // the program follow when their values change, and the event of Qt's time request at every write. It sends them from
 // its own thread, to a window of Qt's connection so that no other client sees them: they reach Qt while the GUI
 // thread waits for one of them. The active window's changes are handed on only while the program shows a window the
-// window manager manages: with none, nothing of the program's can be asked to take the keyboard, and other programs'
-// focus changes wake neither Qt's threads nor the monitor's reading of the property.
+// window manager manages, not minimised: with none, nothing of the program's can be asked to take the keyboard, and
+// other programs' focus changes wake neither Qt's threads nor the monitor's reading of the property.
 class QtRootPropertyRelay {
 public:
     // Null when the program does not run on Qt's X11 platform. Qt keeps its selection until the monitor has read the
@@ -36,7 +36,7 @@ public:
     // Whether Qt's connection has given up the root's property changes to the monitor.
     bool relaying() const { return m_relaying; }
     // Whether the active window's changes reach Qt now: from the monitor's reading after a managed window of the
-    // program was shown until the last one is hidden.
+    // program was shown (or restored) until the last one is hidden (or minimised).
     bool followsActiveWindow() const { return m_followsActiveWindow; }
 
 private:
