@@ -13,12 +13,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -144,6 +146,119 @@ TEST(QtRootPropertyRelayLive, QtHearsOfTheWorkAreaButNotOfUnchangedWrites) {
         EXPECT_GE(std::count(events.atoms.begin(), events.atoms.end(), static_cast<std::uint32_t>(workArea)), 2);
     }
     EXPECT_EQ(qtRootEventMask(), qtMask);
+}
+
+// Another program's focus changes reach Qt's connection only while the program shows a window the window manager
+// manages, which it may be asked to activate: not while it shows none (or only windows that bypass the manager, as
+// the stroke's overlay does), and every change while it shows one.
+TEST(QtRootPropertyRelayLive, QtHearsOfTheActiveWindowOnlyWhileAManagedWindowIsShown) {
+    auto other = x11support::DisplayConnection::open();
+    ASSERT_TRUE(other);
+    Display *display = other->display();
+    const Window root = DefaultRootWindow(display);
+    const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    x11support::Atoms atoms(display);
+    x11support::WindowProperties properties(display, atoms);
+    const QList<unsigned long> supported = properties.atomList(root, "_NET_SUPPORTED").value_or(QList<unsigned long>());
+    if (supported.isEmpty()) {
+        GTEST_SKIP() << "the window manager publishes no features";
+    }
+    RootPropertyEvents events(static_cast<std::uint32_t>(root));
+    const auto heard = [&](Atom property) {
+        return std::count(events.atoms.begin(), events.atoms.end(), static_cast<std::uint32_t>(property));
+    };
+    // The window manager's features written shorter, then back: Qt follows them, and hears of each once the monitor
+    // has read everything written before. Gives the active window's changes Qt heard until then.
+    const Atom features = XInternAtom(display, "_NET_SUPPORTED", False);
+    int readings = 0;
+    const auto allReadByNow = [&] {
+        ++readings;
+        // Each awaited before the next: the monitor may read two changes as one.
+        for (const qsizetype count : {supported.size() - 1, supported.size()}) {
+            const auto before = heard(features);
+            XChangeProperty(display, root, features, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(supported.constData()), static_cast<int>(count));
+            XSync(display, False);
+            EXPECT_TRUE(spinUntil([&] { return heard(features) > before; }))
+                << "reading " << readings << ", " << count << " of " << supported.size() << " features";
+        }
+        const auto activations = heard(activeWindow);
+        events.atoms.clear();
+        return activations;
+    };
+    // Written as a window manager writes it, twice per change (openbox does), between two windows of the test's
+    // making. A change Qt should hear is waited for: the monitor may read two changes as one.
+    const std::array<Window, 2> windows{XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0),
+                                        XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0)};
+    const auto focusChanges = [&](bool qtHearsThem) {
+        const Window activeBefore = properties.window(root, "_NET_ACTIVE_WINDOW").value_or(None);
+        for (int change = 0; change < 20; ++change) {
+            for (int write = 0; write < 2; ++write) {
+                XChangeProperty(display, root, activeWindow, XA_WINDOW, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(&windows[change % 2]), 1);
+            }
+            XSync(display, False);
+            if (qtHearsThem) {
+                EXPECT_TRUE(spinUntil([&] { return heard(activeWindow) == change + 1; })) << change;
+            }
+        }
+        const auto activations = allReadByNow();
+        // Back as the window manager left it, unheard when Qt hears nothing.
+        XChangeProperty(display, root, activeWindow, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&activeBefore), 1);
+        XSync(display, False);
+        allReadByNow();
+        return activations;
+    };
+
+    auto relay = startRelay(x11support::RootPropertyMonitor::start());
+    ASSERT_TRUE(relay);
+    // A round trip on Qt's connection: from here on Qt hears the changes only through the relay. One that Qt still
+    // heard itself would let the next write in before the monitor read the first, and the monitor would read the two
+    // as no change at all.
+    XSync(x11support::qtDisplay(), False);
+    allReadByNow();
+    EXPECT_FALSE(relay->followsActiveWindow());
+    EXPECT_EQ(focusChanges(false), 0) << "other programs' focus changes reached Qt with no window shown";
+
+    // A window that bypasses the manager, as the stroke's overlay does, is never activated.
+    QWindow overlay;
+    overlay.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    overlay.setGeometry(10, 10, 40, 40);
+    overlay.show();
+    ASSERT_TRUE(spinUntil([&] { return overlay.isExposed(); }));
+    EXPECT_EQ(focusChanges(false), 0) << "other programs' focus changes reached Qt with only an overlay shown";
+
+    QWindow managed;
+    managed.setGeometry(60, 60, 120, 80);
+    managed.show();
+    ASSERT_TRUE(spinUntil([&] { return relay->followsActiveWindow() && managed.isExposed(); }));
+    // The window manager's own changes as it takes the window in come before the test's.
+    spinUntil([&] { return properties.window(root, "_NET_ACTIVE_WINDOW") == managed.winId(); });
+    allReadByNow();
+    EXPECT_EQ(focusChanges(true), 20) << "one event per change of the active window, not per write";
+
+    // Minimised, it waits for the user to bring it back through the window manager, and nothing asks for it; it
+    // follows again once it is back.
+    managed.showMinimized();
+    ASSERT_TRUE(spinUntil([&] { return !relay->followsActiveWindow(); }));
+    allReadByNow();
+    EXPECT_EQ(focusChanges(false), 0) << "other programs' focus changes reached Qt with the window minimised";
+    managed.showNormal();
+    ASSERT_TRUE(spinUntil([&] { return relay->followsActiveWindow() && managed.isExposed(); }));
+    spinUntil([&] { return properties.window(root, "_NET_ACTIVE_WINDOW") == managed.winId(); });
+    allReadByNow();
+    EXPECT_EQ(focusChanges(true), 20) << "the active window's changes did not reach Qt once the window was back";
+
+    managed.hide();
+    EXPECT_FALSE(relay->followsActiveWindow());
+    allReadByNow();
+    EXPECT_EQ(focusChanges(false), 0) << "other programs' focus changes reached Qt after the window was hidden";
+    overlay.hide();
+    for (const Window window : windows) {
+        XDestroyWindow(display, window);
+    }
+    XSync(display, False);
 }
 
 constexpr auto freshProcessVariable = "SORVEL_TEST_RELAY_FRESH_PROCESS";
