@@ -109,8 +109,7 @@ bool floatOnTilingDesktop(Display *display, unsigned long window, const QRect &g
     });
 }
 
-namespace {
-bool clientListContains(Display *display, Window window) {
+bool clientListContains(Display *display, unsigned long window) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -130,7 +129,6 @@ bool clientListContains(Display *display, Window window) {
     XFree(data);
     return found;
 }
-} // namespace
 
 X11TestWindow::X11TestWindow(const QRect &geometry, const QByteArray &instanceName, const QByteArray &className,
                              const QString &title, qint64 processId)

@@ -24,23 +24,6 @@ using namespace sorvel;
 
 namespace {
 
-bool isListed(Display *display, unsigned long window) {
-    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 4096, False, XA_WINDOW, &type, &format,
-                       &count, &remaining, &data);
-    const auto *windows = reinterpret_cast<const Window *>(data);
-    const bool found = data && std::find(windows, windows + count, window) != windows + count;
-    if (data) {
-        XFree(data);
-    }
-    return found;
-}
-
 bool lists(const QList<AppInfo> &apps, const QString &bundleIdentifier) {
     return std::any_of(apps.cbegin(), apps.cend(),
                        [&](const AppInfo &app) { return app.bundleIdentifier == bundleIdentifier; });
@@ -88,7 +71,8 @@ TEST(RunningAppsStoreLive, OtherProgramsWindowsCostNothingWhileNoListIsShownAndR
         const unsigned long id = window->id();
         // Its own connection closes with it.
         window.reset();
-        ASSERT_TRUE(testing_support::waitForDesktop(display, [&] { return !isListed(display, id); }));
+        ASSERT_TRUE(testing_support::waitForDesktop(display,
+                                                    [&] { return !testing_support::clientListContains(display, id); }));
         settle(*monitor);
     };
     auto before = workspace->activity();

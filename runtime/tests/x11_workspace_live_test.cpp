@@ -82,22 +82,8 @@ void settle(x11support::RootPropertyMonitor &monitor) {
 
 // Waits until the window manager lists `window` on the root (`listed`) or no longer does.
 bool waitUntilListed(Display *display, unsigned long window, bool listed) {
-    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    return testing_support::waitForDesktop(display, [&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &remaining, &data);
-        const auto *windows = reinterpret_cast<const Window *>(data);
-        const bool found = data && std::find(windows, windows + count, window) != windows + count;
-        if (data) {
-            XFree(data);
-        }
-        return found == listed;
-    });
+    return testing_support::waitForDesktop(
+        display, [&] { return testing_support::clientListContains(display, window) == listed; });
 }
 
 } // namespace

@@ -22,6 +22,9 @@ bool waitForDesktop(Display *display, const std::function<bool()> &condition,
 bool spinEventLoopUntil(const std::function<bool()> &condition,
                         std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 
+// Whether the window manager lists `window` in the root's _NET_CLIENT_LIST now.
+bool clientListContains(Display *display, unsigned long window);
+
 // Asks `window`'s client to close it, as the window manager's close button does (WM_DELETE_WINDOW).
 void requestWindowClose(Display *display, unsigned long window);
 
