@@ -60,7 +60,6 @@ protected:
 
 private:
     void buildContent();
-    void fillApplicationMenu(QMenu &menu);
     void refresh();
     void refreshShortcutsArea();
     void growToFitContent();
