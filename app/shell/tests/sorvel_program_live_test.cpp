@@ -37,9 +37,9 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include <sys/stat.h>
-#include <vector>
 
 namespace {
 
