@@ -741,6 +741,14 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
 }
 
 TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithTheFocus) {
+#if defined(SORVEL_SANITIZED_BUILD)
+    // A window manager without a minimised state keeps the closed main window on screen and resizes it as it tiles
+    // the other program beside it; the program draws it anew each time. Under the address sanitizer on a busy machine
+    // that drawing can outlast the time a press may wait for its answer, and the press is given back, as it should.
+    if (!testing_support::windowManagerMinimizes()) {
+        GTEST_SKIP() << "timing-bound where the main window stays on screen; runs in the regular build";
+    }
+#endif
     environment.remove(QStringLiteral("DISABLE_GESTURE_RECOGNIZER"));
     start(first);
     const Window main = waitForMainWindow();
