@@ -26,10 +26,15 @@ std::optional<AppInfo> appInfoFromApplicationInfo(const runtime::ApplicationInfo
 RunningAppsStore::RunningAppsStore(std::shared_ptr<runtime::RunningApplicationCenter> applicationCenter,
                                    foundation::Scheduler &scheduler, qint64 ownProcessIdentifier)
     : m_applicationCenter(std::move(applicationCenter)), m_ownProcessIdentifier(ownProcessIdentifier),
-      m_refreshRequest(scheduler, [this] { refresh(); }) {
+      m_refreshRequest(scheduler,
+                       [this] {
+                           // A refresh asked for by a launch just before the last observer went would tell nobody.
+                           if (isFollowing()) {
+                               refresh();
+                           }
+                       }),
+      m_self(std::make_shared<RunningAppsStore *>(this)) {
     assertOnGuiThread();
-    refresh();
-    startObserving();
 }
 
 RunningAppsStore::~RunningAppsStore() {
@@ -37,7 +42,51 @@ RunningAppsStore::~RunningAppsStore() {
     stopObserving();
 }
 
+QList<AppInfo> RunningAppsStore::runningApps() const {
+    return isFollowing() ? m_runningApps : build();
+}
+
+foundation::ObservationToken RunningAppsStore::observeWillChange(std::function<void()> observer) {
+    return followed(m_changes.observeWillChange(std::move(observer)));
+}
+
+foundation::ObservationToken RunningAppsStore::observeDidChange(std::function<void()> observer) {
+    return followed(m_changes.observeDidChange(std::move(observer)));
+}
+
+foundation::ObservationToken
+RunningAppsStore::observeRunningApps(std::function<void(const QList<AppInfo> &)> observer) {
+    return followed(m_listObservers.observe(std::move(observer)));
+}
+
+foundation::ObservationToken RunningAppsStore::followed(foundation::ObservationToken observation) {
+    assertOnGuiThread();
+    if (m_followers++ == 0) {
+        // The new observer is not told of the list it starts from: it reads it.
+        startObserving();
+        m_runningApps = build();
+    }
+    auto inner = std::make_shared<foundation::ObservationToken>(std::move(observation));
+    std::weak_ptr<RunningAppsStore *> self = m_self;
+    return foundation::ObservationToken([inner, self] {
+        inner->cancel();
+        if (const auto alive = self.lock(); alive && --(*alive)->m_followers == 0) {
+            (*alive)->stopObserving();
+            (*alive)->m_runningApps.clear();
+        }
+    });
+}
+
 void RunningAppsStore::refresh() {
+    assertOnGuiThread();
+    auto apps = build();
+    m_changes.notifyWillChange();
+    m_runningApps = std::move(apps);
+    m_changes.notifyDidChange();
+    m_listObservers.notify(m_runningApps);
+}
+
+QList<AppInfo> RunningAppsStore::build() const {
     assertOnGuiThread();
     struct Entry {
         QList<uint> key;
@@ -59,10 +108,7 @@ void RunningAppsStore::refresh() {
     for (auto &entry : entries) {
         apps.append(std::move(entry.app));
     }
-    m_changes.notifyWillChange();
-    m_runningApps = std::move(apps);
-    m_changes.notifyDidChange();
-    m_listObservers.notify(m_runningApps);
+    return apps;
 }
 
 void RunningAppsStore::startObserving() {

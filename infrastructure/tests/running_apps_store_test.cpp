@@ -81,6 +81,45 @@ TEST_F(RunningAppsStoreTest, FollowsLaunchesAndTerminationsOnALaterTurnAndStopsW
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
+// Following launches makes the desktop read every other program's windows as they come and go: only while somebody
+// observes the store (a running list on screen).
+TEST_F(RunningAppsStoreTest, FollowsTheDesktopOnlyWhileObservedAndBuildsTheListWhenAskedOtherwise) {
+    using Event = runtime::Workspace::Event;
+    using Changes = QList<std::pair<Event, bool>>;
+    const auto editor = makeApplication(1, QStringLiteral("org.kde.kate"), QStringLiteral("Kate"));
+    auto store = std::make_unique<RunningAppsStore>(center, scheduler);
+    EXPECT_TRUE(workspace.observedChanges().isEmpty());
+    workspace.launch(editor);
+    EXPECT_EQ(names(store->runningApps()), QStringList{QStringLiteral("Kate")}) << "built when asked";
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+
+    int refreshes = 0;
+    auto shown = store->observeRunningApps([&](const QList<AppInfo> &) { ++refreshes; });
+    EXPECT_EQ(workspace.observedChanges(),
+              (Changes{{Event::didLaunchApplication, true}, {Event::didTerminateApplication, true}}));
+    EXPECT_EQ(refreshes, 0) << "an observer reads the list it starts from";
+    workspace.terminate(editor);
+    scheduler.runPending();
+    scheduler.runPending();
+    EXPECT_TRUE(store->runningApps().isEmpty());
+    EXPECT_EQ(refreshes, 1);
+
+    // A launch just before the last observer goes tells nobody; the list is right all the same.
+    workspace.launch(editor);
+    shown.cancel();
+    EXPECT_EQ(workspace.observedChanges().mid(2),
+              (Changes{{Event::didLaunchApplication, false}, {Event::didTerminateApplication, false}}));
+    scheduler.runPending();
+    scheduler.runPending();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(names(store->runningApps()), QStringList{QStringLiteral("Kate")});
+
+    // A token that outlives its store ends nothing more.
+    auto late = store->observeDidChange([] {});
+    store.reset();
+    late.cancel();
+}
+
 TEST(DefaultFrontmostApplicationProvider, AnswersTheFrontmostApplicationWhateverItsPolicy) {
     runtime::testing::FakeWorkspace workspace;
     const runtime::WorkspaceFrontmostApplicationQuery query(workspace);

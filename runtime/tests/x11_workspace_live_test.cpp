@@ -80,6 +80,12 @@ void settle(x11support::RootPropertyMonitor &monitor) {
     QCoreApplication::processEvents();
 }
 
+// Waits until the window manager lists `window` on the root (`listed`) or no longer does.
+bool waitUntilListed(Display *display, unsigned long window, bool listed) {
+    return testing_support::waitForDesktop(
+        display, [&] { return testing_support::clientListContains(display, window) == listed; });
+}
+
 } // namespace
 
 TEST(X11WorkspaceLive, FollowsLaunchesActivationsAndTerminationsOfRealClients) {
@@ -321,6 +327,173 @@ TEST(X11WorkspaceLive, AWindowOfAnotherProgramOpenedAndClosedCostsOneRoundTrip) 
     EXPECT_LE(after.requests - before.requests, 5u);
     EXPECT_FALSE(find(workspace->runningApplications(), thetaId));
     EXPECT_EQ(workspace->activity().requests, after.requests) << "listing reads nothing";
+}
+
+// While nobody follows launches and terminations (no running-application list is on screen), other programs' windows
+// that come and go cost the workspace nothing, a second window of a running application as much as a new one: no
+// request and no report on the GUI thread. What runs is read when asked for, once per change of the list.
+TEST(X11WorkspaceLive, WindowsComingAndGoingWhileNobodyFollowsLaunchesCostNothingUntilAsked) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("sorvelkappa.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Kappa Probe\nExec=kappa\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    const auto monitor = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(monitor);
+    auto workspace = X11Workspace::open(catalog, {}, monitor);
+    ASSERT_TRUE(workspace);
+    const QString kappaId = QStringLiteral("sorvelkappa");
+    testing_support::X11TestWindow running(QRect(100, 400, 200, 150), "sorvelkappa", "SorvelKappa",
+                                           QStringLiteral("Kappa"), 61040);
+    ASSERT_TRUE(running.showAndWaitUntilManaged());
+    ASSERT_TRUE(spinUntil([&] { return find(workspace->runningApplications(), kappaId).has_value(); }));
+    settle(*monitor);
+
+    const auto before = workspace->activity();
+    for (const qint64 process : {61040, 61041}) {
+        auto window = std::make_unique<testing_support::X11TestWindow>(QRect(400, 400, 200, 150), "sorvelkappa",
+                                                                       "SorvelKappa", QStringLiteral("Kappa"), process);
+        const unsigned long id = window->id();
+        ASSERT_TRUE(window->showAndWaitUntilManaged());
+        window.reset();
+        ASSERT_TRUE(waitUntilListed(running.display(), id, false)) << process;
+    }
+    settle(*monitor);
+    EXPECT_EQ(workspace->activity(), before) << "requests " << workspace->activity().requests - before.requests
+                                             << ", reports " << workspace->activity().reports - before.reports;
+
+    const auto listed = workspace->runningApplications();
+    EXPECT_EQ(find(listed, kappaId), (ApplicationInfo{61040, kappaId, QStringLiteral("Kappa Probe"), false,
+                                                      ApplicationActivationPolicy::regular}));
+    EXPECT_TRUE(std::none_of(listed.cbegin(), listed.cend(), [](const ApplicationInfo &application) {
+        return application.processIdentifier == 61041;
+    })) << "the one that ended is not listed";
+    const auto asked = workspace->activity();
+    EXPECT_LE(asked.requests - before.requests, 1u) << "the list, read once; the gone windows not at all";
+    EXPECT_EQ(asked.reports, before.reports);
+    workspace->runningApplications();
+    EXPECT_EQ(workspace->activity(), asked) << "unchanged since: nothing is read";
+}
+
+// The running list is right whichever way it is kept: read when asked for while nobody follows it, told as it
+// changes while somebody does, and read again when asked for once they stopped.
+TEST(X11WorkspaceLive, LaunchesAndEndsReachTheRunningListWhetherFollowedOrAskedFor) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("sorvellambda.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Lambda Probe\nExec=lambda\n");
+    writeEntry(data, QStringLiteral("sorvelmu.desktop"), "[Desktop Entry]\nType=Application\nName=Mu Probe\nExec=mu\n");
+    writeEntry(data, QStringLiteral("sorvelnu.desktop"), "[Desktop Entry]\nType=Application\nName=Nu Probe\nExec=nu\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    const auto monitor = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(monitor);
+    auto workspace = X11Workspace::open(catalog, {}, monitor);
+    ASSERT_TRUE(workspace);
+    const QString lambdaId = QStringLiteral("sorvellambda");
+    const QString muId = QStringLiteral("sorvelmu");
+    const auto runs = [&](const QString &id) { return find(workspace->runningApplications(), id).has_value(); };
+    // The windows' own connections close with them.
+    const std::unique_ptr<Display, int (*)(Display *)> observer(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(observer);
+    Display *display = observer.get();
+
+    // Not followed: a new window is in front, and running, as soon as it is asked about.
+    auto lambda = std::make_unique<testing_support::X11TestWindow>(QRect(100, 100, 200, 150), "sorvellambda",
+                                                                   "SorvelLambda", QStringLiteral("Lambda"), 61042);
+    ASSERT_TRUE(lambda->showAndWaitUntilManaged());
+    activate(lambda->id());
+    ASSERT_TRUE(waitUntilListed(display, lambda->id(), true));
+    settle(*monitor);
+    const auto front = workspace->frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->bundleIdentifier, lambdaId);
+    EXPECT_EQ(workspace->applicationOfWindow(lambda->id())->bundleIdentifier, lambdaId);
+    EXPECT_TRUE(runs(lambdaId));
+
+    // Opened while nobody follows, and not asked about before somebody does.
+    const QString nuId = QStringLiteral("sorvelnu");
+    testing_support::X11TestWindow nu(QRect(100, 300, 200, 150), "sorvelnu", "SorvelNu", QStringLiteral("Nu"), 61044);
+    ASSERT_TRUE(nu.showAndWaitUntilManaged());
+    ASSERT_TRUE(waitUntilListed(display, nu.id(), true));
+    settle(*monitor);
+
+    auto mu = std::make_unique<testing_support::X11TestWindow>(QRect(400, 100, 200, 150), "sorvelmu", "SorvelMu",
+                                                               QStringLiteral("Mu"), 61043);
+    const unsigned long muWindow = mu->id();
+    {
+        foundation::QtScheduler scheduler;
+        RunningApplicationCenter center(*workspace, scheduler);
+        Collected launches(center.launchEvents());
+        Collected terminations(center.terminationEvents());
+        ASSERT_TRUE(mu->showAndWaitUntilManaged());
+        ASSERT_TRUE(spinUntil([&] { return launches.has(muId); }));
+        EXPECT_TRUE(find(center.listRunningApplications(), muId));
+        EXPECT_TRUE(find(center.listRunningApplications(), nuId));
+        EXPECT_FALSE(launches.has(nuId)) << "it ran before anybody followed, though nobody had asked";
+        const unsigned long lambdaWindow = lambda->id();
+        lambda.reset();
+        ASSERT_TRUE(spinUntil([&] { return terminations.has(lambdaId); }));
+        EXPECT_FALSE(find(center.listRunningApplications(), lambdaId));
+        EXPECT_FALSE(workspace->applicationOfWindow(lambdaWindow));
+        EXPECT_FALSE(launches.has(lambdaId)) << "it ran before anybody followed";
+    }
+
+    mu.reset();
+    ASSERT_TRUE(waitUntilListed(display, muWindow, false));
+    settle(*monitor);
+    EXPECT_FALSE(runs(muId));
+    EXPECT_FALSE(workspace->applicationOfWindow(muWindow));
+}
+
+// A press over another program's window reads what the workspace needs at once, on the GUI thread, whatever the event
+// loop has handled meanwhile: the window opened just before is named, one renamed since is named by its new class,
+// and one closed is no longer known. While nobody follows the client list, none of it reaches the GUI thread as a
+// report, and a window that just opened costs the press the list and one description besides its own reading.
+TEST(X11WorkspaceLive, APressRightAfterAWindowOpenedRenamedOrClosedNamesWhatIsThereNow) {
+    QTemporaryDir data;
+    writeEntry(data, QStringLiteral("sorvelxi.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Xi Probe\nExec=xi\nStartupWMClass=SorvelXi\n");
+    writeEntry(data, QStringLiteral("sorvelomicron.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Omicron Probe\nExec=omicron\nStartupWMClass=SorvelOmicron\n");
+    desktopentries::DesktopEntryCatalog catalog({data.path(), {}}, QStringLiteral("C"));
+    const auto monitor = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(monitor);
+    auto workspace = X11Workspace::open(catalog, {}, monitor);
+    ASSERT_TRUE(workspace);
+    const std::unique_ptr<Display, int (*)(Display *)> observer(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(observer);
+    Display *display = observer.get();
+    workspace->runningApplications();
+    const auto start = workspace->activity();
+
+    auto window = std::make_unique<testing_support::X11TestWindow>(QRect(100, 100, 200, 150), "xi", "SorvelXi",
+                                                                   QStringLiteral("Xi"), 61050);
+    const unsigned long id = window->id();
+    ASSERT_TRUE(window->showAndWaitUntilManaged());
+    ASSERT_TRUE(waitUntilListed(display, id, true));
+    // The monitor has counted the list's writes; the GUI thread has run no turn since.
+    monitor->settle();
+    const auto before = workspace->activity();
+    const auto named = workspace->applicationOfWindow(id);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->bundleIdentifier, QStringLiteral("sorvelxi"));
+    EXPECT_FALSE(workspace->refreshApplicationOfWindow(id)) << "named as it was described";
+    // The new window's class, process, application id, type and state, twice, and the list: once, or once at each of
+    // the two questions when the manager wrote it again in between (mutter does).
+    EXPECT_LE(workspace->activity().requests - before.requests, 12u);
+
+    XClassHint hint{const_cast<char *>("omicron"), const_cast<char *>("SorvelOmicron")};
+    XSetClassHint(window->display(), id, &hint);
+    XSync(window->display(), False);
+    EXPECT_TRUE(workspace->refreshApplicationOfWindow(id));
+    EXPECT_EQ(workspace->applicationOfWindow(id)->bundleIdentifier, QStringLiteral("sorvelomicron"));
+
+    window.reset();
+    ASSERT_TRUE(waitUntilListed(display, id, false));
+    monitor->settle();
+    EXPECT_FALSE(workspace->applicationOfWindow(id));
+    EXPECT_FALSE(workspace->refreshApplicationOfWindow(id));
+    EXPECT_FALSE(find(workspace->runningApplications(), QStringLiteral("sorvelomicron")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workspace->activity().reports, start.reports) << "nothing reached the GUI thread by itself";
 }
 
 // An application added from its desktop file must be found again in its windows, whatever evidence they carry.

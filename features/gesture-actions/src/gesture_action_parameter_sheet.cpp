@@ -185,6 +185,36 @@ void GestureActionParameterSheet::showEvent(QShowEvent *event) {
     }
 }
 
+void GestureActionParameterSheet::fillApplicationMenu(QMenu &menu) {
+    // Filled again while open: the item the pointer or the keyboard is on stays the active one.
+    const QString active = menu.activeAction() ? menu.activeAction()->objectName() : QString();
+    menu.clear();
+    const auto running = m_model->runningApplications();
+    for (const auto &app : running) {
+        const QIcon icon = m_appIcons ? m_appIcons->icon(app) : ui::symbolIcon(QStringLiteral("app"));
+        auto *item = menu.addAction(icon, ui::plainMenuText(app.displayName));
+        item->setObjectName(QStringLiteral("action-parameter-running-") + app.bundleIdentifier);
+        connect(item, &QAction::triggered, m_model,
+                [model = m_model, id = app.bundleIdentifier] { model->chooseApplication(id); });
+    }
+    if (!running.isEmpty()) {
+        menu.addSeparator();
+    }
+    auto *browse =
+        menu.addAction(m_model->strings().string(QStringLiteral("shared.common.action.browse"), sharedTable));
+    browse->setObjectName(QStringLiteral("action-parameter-browse-application"));
+    connect(browse, &QAction::triggered, m_model, &GestureActionParameterSheetModel::pickApplication);
+    if (active.isEmpty()) {
+        return;
+    }
+    for (auto *action : menu.actions()) {
+        if (action->objectName() == active) {
+            menu.setActiveAction(action);
+            break;
+        }
+    }
+}
+
 void GestureActionParameterSheet::buildContent() {
     const Kind kind = m_model->action().kind;
     if (m_builtKind == kind) {
@@ -203,6 +233,8 @@ void GestureActionParameterSheet::buildContent() {
     m_shortcutsArea = nullptr;
     m_shortcutsAreaState.clear();
     m_builtKind = kind;
+    // An application menu open until now goes with the old content.
+    m_model->setApplicationMenuShown(false);
 
     const auto &strings = m_model->strings();
     m_content = new QWidget(this);
@@ -232,22 +264,17 @@ void GestureActionParameterSheet::buildContent() {
             QStringLiteral("app"), m_content);
         m_menuButton->setObjectName(QStringLiteral("action-parameter-choose-application"));
         QMenu *menu = m_menuButton->menu();
+        // The running applications are followed only while the menu is open, and it is filled again as they launch
+        // and end.
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-            menu->clear();
-            const auto running = m_model->runningApplications();
-            for (const auto &app : running) {
-                const QIcon icon = m_appIcons ? m_appIcons->icon(app) : ui::symbolIcon(QStringLiteral("app"));
-                auto *item = menu->addAction(icon, ui::plainMenuText(app.displayName));
-                connect(item, &QAction::triggered, m_model,
-                        [model = m_model, id = app.bundleIdentifier] { model->chooseApplication(id); });
+            m_model->setApplicationMenuShown(true);
+            fillApplicationMenu(*menu);
+        });
+        connect(menu, &QMenu::aboutToHide, m_model, [model = m_model] { model->setApplicationMenuShown(false); });
+        connect(m_model, &GestureActionParameterSheetModel::runningApplicationsChanged, menu, [this, menu] {
+            if (menu->isVisible()) {
+                fillApplicationMenu(*menu);
             }
-            if (!running.isEmpty()) {
-                menu->addSeparator();
-            }
-            auto *browse =
-                menu->addAction(m_model->strings().string(QStringLiteral("shared.common.action.browse"), sharedTable));
-            browse->setObjectName(QStringLiteral("action-parameter-browse-application"));
-            connect(browse, &QAction::triggered, m_model, &GestureActionParameterSheetModel::pickApplication);
         });
         layout->addWidget(m_menuButton, 0, Qt::AlignLeft);
         break;

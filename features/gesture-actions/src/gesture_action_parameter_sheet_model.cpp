@@ -1,5 +1,7 @@
 #include "features/gesture_actions/gesture_action_parameter_sheet_model.h"
 
+#include <QPointer>
+
 #include "desktopentries/desktop_entry.h"
 #include "ordane/action.h"
 #include "sorvel/core/gesture_action_validation.h"
@@ -242,6 +244,19 @@ QList<AppInfo> GestureActionParameterSheetModel::runningApplications() const {
         }
     }
     return launchable;
+}
+
+void GestureActionParameterSheetModel::setApplicationMenuShown(bool shown) {
+    if (!shown) {
+        m_applicationMenuShown.cancel();
+    } else if (!m_applicationMenuShown.isActive()) {
+        QPointer<GestureActionParameterSheetModel> guard(this);
+        m_applicationMenuShown = m_services.runningAppsStore.observeDidChange([guard] {
+            if (guard) {
+                Q_EMIT guard->runningApplicationsChanged();
+            }
+        });
+    }
 }
 
 void GestureActionParameterSheetModel::cancel() {

@@ -135,6 +135,34 @@ TEST_F(SheetFixture, TheHostsValueShowsInTheReadOnlyFields) {
     EXPECT_TRUE(sheet->confirmButton()->isEnabled());
 }
 
+// The running applications are followed only while the menu that offers them is open; then a launch or an end shows
+// at once.
+TEST_F(SheetFixture, TheOpenApplicationMenuFollowsLaunchesAndEndsAndNothingIsFollowedOnceClosed) {
+    install(u"firefox-esr"_s, u"Firefox"_s);
+    install(u"org.gnome.gedit"_s, u"gedit"_s);
+    auto sheet = makeSheet(Kind::launchApplication);
+    sheet->show();
+    QMenu *menu = sheet->menuButton()->menu();
+    EXPECT_EQ(runningApps.observers(), 0);
+    menu->popup(sheet->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(runningApps.observers(), 1);
+    ASSERT_EQ(menu->actions().size(), 1);
+    runningApps.setRunningApps({app(u"firefox-esr"_s, u"Firefox"_s)});
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(0)->text(), u"Firefox"_s);
+    menu->setActiveAction(menu->actions().at(0));
+    runningApps.setRunningApps({app(u"firefox-esr"_s, u"Firefox"_s), app(u"org.gnome.gedit"_s, u"gedit"_s)});
+    ASSERT_EQ(menu->actions().size(), 4);
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction()->text(), u"Firefox"_s);
+
+    menu->hide();
+    EXPECT_EQ(runningApps.observers(), 0);
+    runningApps.setRunningApps({});
+    EXPECT_EQ(menu->actions().size(), 4) << "not followed while closed";
+}
+
 TEST_F(SheetFixture, TheApplicationMenuListsRunningApplicationsThenBrowse) {
     auto sheet = makeSheet(Kind::launchApplication);
     QMenu *menu = sheet->menuButton()->menu();

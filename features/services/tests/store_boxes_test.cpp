@@ -96,15 +96,42 @@ TEST(RegisteredAppsStoreBoxTest, AppsObserverGetsCurrentMirrorThenEveryWrite) {
     EXPECT_TRUE(box.contains(QStringLiteral("firefox-esr")));
 }
 
-TEST(RunningAppsStoreBoxTest, MirrorsRunningApps) {
+// Following the store makes the desktop follow every other program's windows: only while a list is on screen.
+TEST(RunningAppsStoreBoxTest, MirrorsTheStoreOnlyWhileObservedAndAsksItOtherwise) {
     auto store = std::make_shared<InMemoryRunningAppsStore>();
-    RunningAppsStoreBox box(store);
+    auto box = std::make_unique<RunningAppsStoreBox>(store);
+    EXPECT_EQ(box->wrapped().get(), store.get());
     int changes = 0;
-    QObject::connect(&box, &RunningAppsStoreBox::changed, [&] { ++changes; });
+    QObject::connect(box.get(), &RunningAppsStoreBox::changed, [&] { ++changes; });
     store->setRunningApps({app(QStringLiteral("a")), app(QStringLiteral("b"))});
-    EXPECT_EQ(box.runningApps().size(), 2);
+    EXPECT_EQ(store->observers(), 0);
+    EXPECT_EQ(box->runningApps().size(), 2) << "asked afresh";
+    EXPECT_EQ(changes, 0);
+
+    int told = 0;
+    auto shown = box->observeDidChange([&] { ++told; });
+    auto alsoShown = box->observeWillChange([] {});
+    EXPECT_EQ(store->observers(), 1) << "one observation of the store, however many of the box";
+    store->setRunningApps({app(QStringLiteral("a"))});
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(box.wrapped().get(), store.get());
+    const int reads = store->reads;
+    EXPECT_EQ(box->runningApps().size(), 1);
+    EXPECT_EQ(store->reads, reads) << "answered from the mirror";
+
+    shown.cancel();
+    EXPECT_EQ(store->observers(), 1) << "still observed";
+    alsoShown.cancel();
+    EXPECT_EQ(store->observers(), 0);
+    store->setRunningApps({});
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(box->runningApps().isEmpty());
+
+    // A token that outlives its box ends nothing more.
+    auto late = box->observeDidChange([] {});
+    box.reset();
+    EXPECT_EQ(store->observers(), 0);
+    late.cancel();
 }
 
 TEST(SystemPermissionsStoreBoxTest, ReadsEachFlagOnceAtStartAndRewritesAllFiveOnEveryChange) {

@@ -56,6 +56,19 @@ QList<SidebarMenuItem> ApplicationSidebarViewModel::addMenuItems() {
     return items;
 }
 
+void ApplicationSidebarViewModel::setAddMenuShown(bool shown) {
+    if (!shown) {
+        m_runningAppsShown.cancel();
+    } else if (!m_runningAppsShown.isActive()) {
+        QPointer<ApplicationSidebarViewModel> guard(this);
+        m_runningAppsShown = m_services.runningAppsStore.observeDidChange([guard] {
+            if (guard) {
+                Q_EMIT guard->runningAppsChanged();
+            }
+        });
+    }
+}
+
 void ApplicationSidebarViewModel::chooseApplication() {
     QPointer<ApplicationSidebarViewModel> guard(this);
     applicationSelector().selectApplication([guard](const AsyncResult<std::optional<AppInfo>> &result) {

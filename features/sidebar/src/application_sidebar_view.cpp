@@ -102,8 +102,9 @@ ApplicationSidebarView::ApplicationSidebarView(SidebarServices &services, Sideba
 }
 
 ApplicationSidebarView::~ApplicationSidebarView() {
-    // The list's signals must not reach the view model while the widgets go away.
+    // The list's and the add menu's signals must not reach the view model while the widgets go away.
     m_list->disconnect(this);
+    m_addMenu->disconnect(this);
     // The presentation follows state that the view model owns, and the view model goes before the child objects.
     delete m_importPresentation;
 }
@@ -126,7 +127,18 @@ void ApplicationSidebarView::buildHeader() {
     m_addButton->setAccessibleName(m_model->addApplicationHelpText());
     m_addMenu = new QMenu(m_addButton);
     m_addMenu->setObjectName(QStringLiteral("sidebar-add-menu"));
-    connect(m_addMenu, &QMenu::aboutToShow, this, [this] { fillAddMenu(m_addMenu); });
+    // The running applications it offers are followed only while it is open, and it is filled again as they launch
+    // and end.
+    connect(m_addMenu, &QMenu::aboutToShow, this, [this] {
+        m_model->setAddMenuShown(true);
+        fillAddMenu(m_addMenu);
+    });
+    connect(m_addMenu, &QMenu::aboutToHide, this, [this] { m_model->setAddMenuShown(false); });
+    connect(m_model.get(), &ApplicationSidebarViewModel::runningAppsChanged, this, [this] {
+        if (m_addMenu->isVisible()) {
+            fillAddMenu(m_addMenu);
+        }
+    });
     m_addButton->setMenu(m_addMenu);
     // The style's own mark on a raised-on-hover button is too faint to find on a dark desktop.
     ui::FocusRing::attach(*m_addButton);
@@ -137,8 +149,19 @@ void ApplicationSidebarView::buildHeader() {
 }
 
 void ApplicationSidebarView::fillAddMenu(QMenu *menu) {
+    // Filled again while open: the item the pointer or the keyboard is on stays the active one.
+    const QString active = menu->activeAction() ? menu->activeAction()->objectName() : QString();
     menu->clear();
     populateMenu(*menu, m_model->addMenuItems(), [this](const QString &id) { return applicationIcon(id); });
+    if (active.isEmpty()) {
+        return;
+    }
+    for (auto *action : menu->actions()) {
+        if (action->objectName() == active) {
+            menu->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 QIcon ApplicationSidebarView::applicationIcon(const QString &bundleIdentifier) const {

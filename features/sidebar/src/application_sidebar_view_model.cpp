@@ -19,8 +19,6 @@ ApplicationSidebarViewModel::ApplicationSidebarViewModel(SidebarServices &servic
     : QObject(parent), m_services(services), m_selection(std::move(selectionBinding)) {
     connect(&m_services.registeredAppsStore, &RegisteredAppsStoreBox::changed, this,
             &ApplicationSidebarViewModel::appsChanged);
-    connect(&m_services.runningAppsStore, &RunningAppsStoreBox::changed, this,
-            &ApplicationSidebarViewModel::runningAppsChanged);
     connect(&m_importState, &ImportConfirmationState::importPreviewChanged, this,
             &ApplicationSidebarViewModel::importPreviewChanged);
     connect(&m_importState, &ImportConfirmationState::applyingImportChanged, this,

@@ -364,6 +364,7 @@ TEST_F(ApplicationSidebarViewModelTest, FooterChoosesTheGeneralPageBeforeOpening
     EXPECT_EQ(destinationWhenOpened, SettingsCategory::general);
 }
 
+// Running applications are followed only while the add menu that offers them is open.
 TEST_F(ApplicationSidebarViewModelTest, StoreChangesReachTheSidebar) {
     int appChanges = 0;
     int runningChanges = 0;
@@ -372,8 +373,19 @@ TEST_F(ApplicationSidebarViewModelTest, StoreChangesReachTheSidebar) {
     apps->add(files);
     running->setRunningApps({firefox});
     EXPECT_EQ(appChanges, 1);
-    EXPECT_EQ(runningChanges, 1);
     EXPECT_EQ(model->sortedApps().size(), 1);
+    EXPECT_EQ(runningChanges, 0);
+    EXPECT_EQ(running->observers(), 0);
+
+    model->setAddMenuShown(true);
+    model->setAddMenuShown(true);
+    EXPECT_EQ(running->observers(), 1);
+    running->setRunningApps({});
+    EXPECT_EQ(runningChanges, 1);
+    model->setAddMenuShown(false);
+    EXPECT_EQ(running->observers(), 0);
+    running->setRunningApps({firefox});
+    EXPECT_EQ(runningChanges, 1);
 }
 
 } // namespace

@@ -319,6 +319,38 @@ TEST_F(ApplicationSidebarViewTest, ShowsHostileApplicationNamesAsPlainText) {
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
+// The add menu follows the running applications only while it is open: an application that launches or ends then
+// shows at once, and the item the user is on stays active.
+TEST_F(ApplicationSidebarViewTest, TheOpenAddMenuFollowsLaunchesAndEndsAndNothingIsFollowedOnceClosed) {
+    const AppInfo calculator = makeApp(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"));
+    running->setRunningApps({firefox});
+    ApplicationSidebarView view(services, selection.binding());
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(running->observers(), 0);
+
+    view.addMenu()->popup(view.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(view.addMenu()->isVisible());
+    EXPECT_EQ(running->observers(), 1);
+    auto *onFirefox = findAction(view.addMenu(), QStringLiteral("sidebar-add-running-firefox-esr"));
+    ASSERT_NE(onFirefox, nullptr);
+    view.addMenu()->setActiveAction(onFirefox);
+    running->setRunningApps({calculator, firefox});
+    EXPECT_NE(findAction(view.addMenu(), QStringLiteral("sidebar-add-running-org.gnome.Calculator")), nullptr);
+    ASSERT_NE(view.addMenu()->activeAction(), nullptr);
+    EXPECT_EQ(view.addMenu()->activeAction()->objectName(), QStringLiteral("sidebar-add-running-firefox-esr"));
+    running->setRunningApps({calculator});
+    EXPECT_EQ(findAction(view.addMenu(), QStringLiteral("sidebar-add-running-firefox-esr")), nullptr);
+
+    view.addMenu()->hide();
+    EXPECT_EQ(running->observers(), 0);
+    running->setRunningApps({firefox});
+    view.addMenu()->popup(view.mapToGlobal(QPoint(0, 0)));
+    EXPECT_NE(findAction(view.addMenu(), QStringLiteral("sidebar-add-running-firefox-esr")), nullptr)
+        << "read as it opens";
+    view.addMenu()->hide();
+}
+
 // Names stored by older versions kept direction overrides and line separators; the row shows them without.
 TEST_F(ApplicationSidebarViewTest, ARowShowsAStoredNameWithoutHiddenLayoutCharacters) {
     apps->add(makeApp(QStringLiteral("org.example.Stored"), QString::fromUtf16(u"Ev\u202Eil\u2028 Editor\u200B")));
@@ -343,7 +375,8 @@ TEST_F(ApplicationSidebarViewTest, RowsShowNamesWithTheirJoinersAndMarks) {
     const QHash<QString, QString> names{
         {QStringLiteral("org.gnome.Nautilus"), QString::fromUtf16(u"مدیر پرونده\u200Cهای تونار")},
         {QStringLiteral("org.example.Malayalam"), QString::fromUtf16(u"ഫയല്\u200D മാനേജര്\u200D")},
-        {QStringLiteral("org.example.Emoji"), QString::fromUtf16(u"\U0001F468\u200D\U0001F4BB Code \U0001F3F3\uFE0F\u200D\U0001F308")},
+        {QStringLiteral("org.example.Emoji"),
+         QString::fromUtf16(u"\U0001F468\u200D\U0001F4BB Code \U0001F3F3\uFE0F\u200D\U0001F308")},
         {QStringLiteral("org.example.Hebrew"), QString::fromUtf16(u"עורך \u200EPDF")},
     };
     for (const auto &id : {QStringLiteral("org.gnome.Nautilus"), QStringLiteral("org.example.Malayalam"),

@@ -68,17 +68,6 @@ X11Workspace::X11Workspace(std::unique_ptr<x11support::DisplayConnection> connec
     m_clientListAtom = m_atoms->get("_NET_CLIENT_LIST");
     m_activeWindowAtom = m_atoms->get("_NET_ACTIVE_WINDOW");
     m_firstRequest = XNextRequest(m_connection->display());
-    clientListChanged(
-        m_properties->windows(m_connection->rootWindow(), "_NET_CLIENT_LIST").value_or(QList<unsigned long>{}));
-    // The monitor reads the list at each change for the window watcher too; its value is taken from there. Its first
-    // report covers a change between the reading above and its own.
-    m_clientListSubscription = m_rootProperties->subscribe(
-        m_reportContext.get(), {m_clientListAtom}, [this](const x11support::RootPropertyMonitor::Report &report) {
-            ++m_reports;
-            if (!report.lost && !m_connection->isBroken()) {
-                clientListChanged(clientListValue());
-            }
-        });
 }
 
 X11Workspace::~X11Workspace() = default;
@@ -88,6 +77,7 @@ X11Workspace::Activity X11Workspace::activity() const {
 }
 
 QList<ApplicationInfo> X11Workspace::runningApplications() const {
+    const_cast<X11Workspace *>(this)->catchUpClientList();
     QList<ApplicationInfo> result;
     result.reserve(m_applications.size());
     for (const auto &application : m_applications) {
@@ -125,6 +115,9 @@ std::optional<QUrl> X11Workspace::applicationURL(const QString &bundleIdentifier
 }
 
 std::optional<ApplicationInfo> X11Workspace::applicationOfWindow(quint64 window) const {
+    // The hit test asks for every window of the list it read: the first question after the client list changed reads
+    // it, and the others cost nothing.
+    const_cast<X11Workspace *>(this)->catchUpClientList();
     const auto described = m_windows.constFind(static_cast<unsigned long>(window));
     if (described == m_windows.cend()) {
         return std::nullopt;
@@ -139,8 +132,12 @@ std::optional<ApplicationInfo> X11Workspace::applicationOfWindow(quint64 window)
 }
 
 bool X11Workspace::refreshApplicationOfWindow(quint64 window) {
+    if (m_connection->isBroken()) {
+        return false;
+    }
+    catchUpClientList();
     const auto described = m_windows.find(static_cast<unsigned long>(window));
-    if (described == m_windows.end() || m_connection->isBroken()) {
+    if (described == m_windows.end()) {
         return false;
     }
     // A gone window reads as none: the client list's change takes it away.
@@ -182,7 +179,52 @@ void X11Workspace::catalogueChanged() {
 void X11Workspace::observersChanged(Event event, bool observed) {
     if (event == Event::didActivateApplication) {
         followActivations(observed);
+        return;
     }
+    followClientList(isObserved(Event::didLaunchApplication) || isObserved(Event::didTerminateApplication));
+}
+
+void X11Workspace::followClientList(bool follow) {
+    if (!follow) {
+        // What was read while it was followed may be behind by a write whose report had not come yet.
+        m_clientListSubscription.reset();
+        m_clientListWrites.reset();
+        return;
+    }
+    if (m_clientListSubscription) {
+        return;
+    }
+    // What launched or ended while nobody followed is taken in without a word: the new observer did not see it
+    // happen, and a wait for a launch must not take an application that ran before it began.
+    catchUpClientList(Announce::no);
+    // The monitor reads the list at each change for as long as somebody follows it; its value is taken from there.
+    // Its first report covers every change since the list was last read here.
+    m_clientListSubscription = m_rootProperties->subscribe(
+        m_reportContext.get(), {m_clientListAtom}, [this](const x11support::RootPropertyMonitor::Report &report) {
+            ++m_reports;
+            if (!report.lost && !m_connection->isBroken()) {
+                clientListChanged(clientListValue());
+            }
+        });
+}
+
+bool X11Workspace::catchUpClientList(Announce announce) {
+    if (m_clientListSubscription || m_connection->isBroken()) {
+        return false;
+    }
+    // The count is taken before the reading: a write while it is under way is read at the next call.
+    const auto writes = m_rootProperties->writeCount(m_clientListAtom);
+    if (writes == m_clientListWrites) {
+        return false;
+    }
+    m_clientListWrites = writes;
+    const auto clients =
+        m_properties->windows(m_connection->rootWindow(), "_NET_CLIENT_LIST").value_or(QList<unsigned long>{});
+    if (clients == m_clients) {
+        return false;
+    }
+    clientListChanged(clients, announce);
+    return true;
 }
 
 QList<X11Workspace::Window> X11Workspace::describe(const QList<unsigned long> &windows) const {
@@ -286,7 +328,7 @@ QList<unsigned long> X11Workspace::clientListValue() const {
     return clients;
 }
 
-void X11Workspace::clientListChanged(const QList<unsigned long> &clients) {
+void X11Workspace::clientListChanged(const QList<unsigned long> &clients, Announce announce) {
     // Only windows not seen before are read, all in one round trip, and those that named no class when they were:
     // some clients name themselves after they are mapped.
     QList<unsigned long> unnamed;
@@ -315,13 +357,16 @@ void X11Workspace::clientListChanged(const QList<unsigned long> &clients) {
     if (reloaded) {
         nameAll();
     }
-    applicationsChanged();
+    applicationsChanged(announce);
 }
 
-void X11Workspace::applicationsChanged() {
+void X11Workspace::applicationsChanged(Announce announce) {
     const auto previous = m_applications;
     m_applications = groupApplications();
     m_frontmostStale = true;
+    if (announce == Announce::no) {
+        return;
+    }
     auto contains = [](const QList<Application> &list, const Key &key) {
         return std::any_of(list.cbegin(), list.cend(), [&key](const Application &item) { return item.key == key; });
     };
@@ -352,6 +397,10 @@ void X11Workspace::updateFrontmost() const {
             m_frontmostStale = true;
         }
     }
+    // A window listed since the list was last read is described with the others new to it.
+    if (m_activeWindow != 0 && !m_windows.contains(m_activeWindow)) {
+        const_cast<X11Workspace *>(this)->catchUpClientList();
+    }
     if (!m_frontmostStale) {
         return;
     }
@@ -380,7 +429,9 @@ void X11Workspace::updateFrontmost() const {
 void X11Workspace::activeWindowReported() {
     // The client list first, so that an application that appears and takes the focus at once is launched before it
     // is activated.
-    if (const auto clients = clientListValue(); clients != m_clients) {
+    if (!m_clientListSubscription) {
+        catchUpClientList();
+    } else if (const auto clients = clientListValue(); clients != m_clients) {
         clientListChanged(clients);
     }
     updateFrontmost();

@@ -29,12 +29,15 @@ namespace sorvel::runtime {
 // process (_NET_WM_PID) and desktop-entry id (from WM_CLASS and the desktop entries), the front one from
 // _NET_ACTIVE_WINDOW.
 //
-// Other programs' windows and focus cost it as little as the answers it owes. The client list comes from the root
-// property monitor, which reads it at each change anyway: a change reaches the GUI thread only when the list's value
-// changed, windows newly listed are described together in one round trip and gone ones cost nothing; launches and
-// terminations are told as they are seen, since the running-application list on screen follows them. The active
-// window is not followed: it is read when the front application is asked for, and only when the monitor counted a
-// write of it since the last reading; it is followed only while somebody observes activations.
+// Other programs' windows and focus cost it as little as the answers it owes. The client list is followed only while
+// somebody observes launches or terminations (a running-application list on screen): then it comes from the root
+// property monitor, which reads it at each change, a change reaches the GUI thread only when the list's value changed,
+// windows newly listed are described together in one round trip and gone ones cost nothing. While nobody observes
+// them, windows that come and go cost nothing at all: the monitor counts the list's writes without reading it, and the
+// list is read, and the windows new to it described, when an answer needs it and the list was written since; what
+// launched or ended meanwhile is told to nobody, not even to the observer whose coming starts the following. The
+// active window is not followed either: it is read when the front application is asked for, and only when the monitor
+// counted a write of it since the last reading; it is followed only while somebody observes activations.
 //
 // A window is described once, when it is first listed; its properties are not followed (a client may write them
 // many times a second, titles with them), so a class or a taskbar state set or changed later is seen when the window
@@ -109,9 +112,13 @@ private:
     QList<Application> groupApplications() const;
     std::optional<Application> applicationOf(const Window &window) const;
     QList<unsigned long> clientListValue() const;
-    // Takes in the client list as it is now, and tells what launched and what ended.
-    void clientListChanged(const QList<unsigned long> &clients);
-    void applicationsChanged();
+    enum class Announce { yes, no };
+    // Takes in the client list as it is now, and tells what launched and what ended (unless told not to).
+    void clientListChanged(const QList<unsigned long> &clients, Announce announce = Announce::yes);
+    // While the list is not followed: reads it when it was written since its last reading. True when it changed.
+    bool catchUpClientList(Announce announce = Announce::yes);
+    void followClientList(bool follow);
+    void applicationsChanged(Announce announce = Announce::yes);
     // Reads the active window when it was written since its last reading; the front application is worked out again
     // when the window or what is known of it changed.
     void updateFrontmost() const;
@@ -128,6 +135,7 @@ private:
     std::shared_ptr<x11support::RootPropertyMonitor> m_rootProperties;
     // The thread the monitor reports to; the subscriptions go first.
     std::unique_ptr<QObject> m_reportContext;
+    // Only while launches or terminations are observed.
     std::unique_ptr<x11support::RootPropertySubscription> m_clientListSubscription;
     // Only while activations are observed.
     std::unique_ptr<x11support::RootPropertySubscription> m_activeWindowSubscription;
@@ -138,6 +146,8 @@ private:
     QList<unsigned long> m_clients;
     QHash<unsigned long, Window> m_windows;
     QList<Application> m_applications;
+    // While the list is not followed: its write count as of its last reading; none before the first.
+    std::optional<std::uint64_t> m_clientListWrites;
     // The front application is worked out when asked for: the active window's write count as of its last reading,
     // the window read then, and what it belongs to.
     mutable std::optional<std::uint64_t> m_activeWindowWrites;

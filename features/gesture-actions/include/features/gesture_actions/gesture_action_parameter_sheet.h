@@ -60,6 +60,7 @@ protected:
 
 private:
     void buildContent();
+    void fillApplicationMenu(QMenu &menu);
     void refresh();
     void refreshShortcutsArea();
     void growToFitContent();

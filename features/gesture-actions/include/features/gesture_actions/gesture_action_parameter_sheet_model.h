@@ -19,8 +19,8 @@ namespace sorvel::features {
 
 // What the parameter sheet reads; every reference must outlive the sheet.
 struct GestureActionParameterSheetServices {
-    // Running applications offered in the application menu.
-    const RunningAppsStoreProtocol &runningAppsStore;
+    // Running applications offered in the application menu; observed only while the menu is open.
+    RunningAppsStoreProtocol &runningAppsStore;
     // First source of application names.
     const RegisteredAppsStoreProtocol &registeredAppsStore;
     ordane::ShortcutsListing &shortcutsListing;
@@ -94,6 +94,9 @@ public:
     // Application menu: the running applications in the store's order; choosing one takes its id.
     QList<AppInfo> runningApplications() const;
     void chooseApplication(const QString &bundleIdentifier) { setValue(bundleIdentifier); }
+    // While the menu is open, the running applications are followed and `runningApplicationsChanged` tells of each
+    // change; while it is closed, nothing is followed and the list is read when the menu opens.
+    void setApplicationMenuShown(bool shown);
 
     // Buttons.
     void cancel();
@@ -114,6 +117,7 @@ Q_SIGNALS:
     void valueChanged(const QString &value);
     // Anything shown changed (value, listing state, recorder message, kind).
     void changed();
+    void runningApplicationsChanged();
 
 private:
     std::optional<QString> valueValidationMessage() const;
@@ -127,6 +131,7 @@ private:
     bool m_shortcutsFetchFailed = false;
     std::optional<QString> m_shortcutValidationMessage;
     std::optional<QString> m_refusal;
+    foundation::ObservationToken m_applicationMenuShown;
     // Cleared when the model goes, so that a late listing reply is dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -77,6 +77,9 @@ public:
 
     // --- Menus
     QList<SidebarMenuItem> addMenuItems();
+    // While the add menu is open, the running applications it offers are followed and `runningAppsChanged` tells of
+    // each change; while it is closed, nothing is followed and the list is read when the menu opens.
+    void setAddMenuShown(bool shown);
     QString addApplicationHelpText() const;
     QList<SidebarMenuItem> globalContextMenu();
     QList<SidebarMenuItem> applicationContextMenu(const AppInfo &app);
@@ -177,6 +180,7 @@ private:
     std::optional<AppInfo> m_pendingImportTargetApp;
     bool m_showingGlobalResetConfirmation = false;
     std::vector<foundation::ObservationToken> m_observations;
+    foundation::ObservationToken m_runningAppsShown;
 };
 
 } // namespace sorvel::features

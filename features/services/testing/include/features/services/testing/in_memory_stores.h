@@ -297,17 +297,29 @@ public:
     }
 
     foundation::ObservationToken observeWillChange(std::function<void()> observer) override {
-        return m_notifier.observeWillChange(std::move(observer));
+        return counted(m_notifier.observeWillChange(std::move(observer)));
     }
     foundation::ObservationToken observeDidChange(std::function<void()> observer) override {
-        return m_notifier.observeDidChange(std::move(observer));
+        return counted(m_notifier.observeDidChange(std::move(observer)));
     }
+    // Observations alive now: whoever observes the store follows it.
+    int observers() const { return *m_observers; }
 
     mutable int reads = 0;
 
 private:
+    foundation::ObservationToken counted(foundation::ObservationToken observation) {
+        ++*m_observers;
+        auto inner = std::make_shared<foundation::ObservationToken>(std::move(observation));
+        return foundation::ObservationToken([inner, count = m_observers] {
+            inner->cancel();
+            --*count;
+        });
+    }
+
     QList<AppInfo> m_apps;
     StoreChangeNotifier m_notifier;
+    std::shared_ptr<int> m_observers = std::make_shared<int>(0);
 };
 
 // Flags set by the test; requests and refreshes are counted.
