@@ -37,12 +37,12 @@ std::unique_ptr<WindowNamingReader> WindowNamingReader::open(const QByteArray &d
         return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     };
     const std::array cookies{
-        intern("_NET_WM_PID"),         intern("_GTK_APPLICATION_ID"),       intern("UTF8_STRING"),
-        intern("_NET_WM_WINDOW_TYPE"), intern("_NET_WM_WINDOW_TYPE_DOCK"),  intern("_NET_WM_WINDOW_TYPE_DESKTOP"),
-        intern("_NET_WM_STATE"),       intern("_NET_WM_STATE_SKIP_TASKBAR")};
+        intern("_NET_WM_PID"),         intern("_GTK_APPLICATION_ID"),        intern("UTF8_STRING"),
+        intern("_NET_WM_WINDOW_TYPE"), intern("_NET_WM_WINDOW_TYPE_DOCK"),   intern("_NET_WM_WINDOW_TYPE_DESKTOP"),
+        intern("_NET_WM_STATE"),       intern("_NET_WM_STATE_SKIP_TASKBAR"), intern("_SORVEL_NAMING_BELL")};
     const std::array atoms{&reader->m_processIdAtom,  &reader->m_gtkApplicationIdAtom, &reader->m_utf8StringAtom,
                            &reader->m_windowTypeAtom, &reader->m_dockTypeAtom,         &reader->m_desktopTypeAtom,
-                           &reader->m_stateAtom,      &reader->m_skipTaskbarAtom};
+                           &reader->m_stateAtom,      &reader->m_skipTaskbarAtom,      &reader->m_bellAtom};
     bool interned = true;
     for (std::size_t index = 0; index < cookies.size(); ++index) {
         *atoms[index] = internAtomReply(connection, cookies[index]);
@@ -51,10 +51,58 @@ std::unique_ptr<WindowNamingReader> WindowNamingReader::open(const QByteArray &d
     if (xcb_connection_has_error(connection) || !interned) {
         return nullptr;
     }
+    reader->hangBell(displayName);
     return reader;
 }
 
 WindowNamingReader::WindowNamingReader(XcbConnection connection) : m_connection(std::move(connection)) {}
+
+void WindowNamingReader::hangBell(const QByteArray &displayName) {
+    XcbConnection bell = connectXcb(displayName);
+    if (!bell) {
+        return;
+    }
+    xcb_connection_t *connection = bell.get();
+    const xcb_window_t window = xcb_generate_id(connection);
+    // Never mapped, and it takes no input: it only hears of its own property.
+    const std::array<std::uint32_t, 2> values{1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    const auto created = xcb_create_window_checked(connection, XCB_COPY_FROM_PARENT, window,
+                                                   xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, -1,
+                                                   -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                                                   XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values.data());
+    const XcbReply<xcb_generic_error_t> failure(xcb_request_check(connection, created));
+    if (failure || xcb_connection_has_error(connection)) {
+        return;
+    }
+    m_bell = std::move(bell);
+    m_bellWindow = window;
+}
+
+bool WindowNamingReader::ringBellAndWait() {
+    if (!m_bell) {
+        return false;
+    }
+    const std::uint32_t anything = 0;
+    xcb_change_property(m_connection.get(), XCB_PROP_MODE_REPLACE, m_bellWindow, m_bellAtom, XCB_ATOM_CARDINAL, 32, 1,
+                        &anything);
+    xcb_flush(m_connection.get());
+    // Each read waits for its own notice, and the notices come in the order of the reads: none is ever left over for
+    // the next read to take for its own.
+    for (;;) {
+        const XcbReply<xcb_generic_event_t> event(xcb_wait_for_event(m_bell.get()));
+        if (!event) {
+            m_bell.reset();
+            return false;
+        }
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+            continue;
+        }
+        const auto *notice = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+        if (notice->window == m_bellWindow && notice->atom == m_bellAtom) {
+            return true;
+        }
+    }
+}
 
 WindowNamingReader::~WindowNamingReader() = default;
 
@@ -99,6 +147,9 @@ std::vector<WindowNamingReader::Reply> WindowNamingReader::fetch(const QList<uns
         }
     }
     m_requestsSent += cookies.size();
+    // Mostly every reply is in by the time the bell rings; one that is not (the connection's buffer was full) is
+    // waited for below, as are all of them when there is no bell.
+    ringBellAndWait();
     // Every reply is taken, even after a failure, so that none is left waiting on the connection. A window that is
     // gone answers each read with an error: its replies stay null.
     replies.reserve(cookies.size());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -102,6 +104,21 @@ TEST(WindowNamingReaderLiveGone, AVanishedWindowReadsAsNoneAndTheReaderGoesOn) {
     EXPECT_EQ(naming->windowClass, std::pair(QStringLiteral("tool"), QStringLiteral("Tool")));
 }
 
+// How many times the calling thread has slept: each a wake-up when it goes on.
+long sleepsOfThisThread() {
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray key("voluntary_ctxt_switches:");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().toLong();
+        }
+    }
+    return -1;
+}
+
 QByteArray atomList(Display *display, QList<const char *> names) {
     QByteArray items;
     for (const char *name : names) {
@@ -166,6 +183,46 @@ TEST(WindowNamingReaderLiveBatch, DescribesEachWindowAsItShowsOnTheDesktop) {
         EXPECT_EQ(described.at(at)->naming.processId, 4200);
         EXPECT_EQ(described.at(at)->presence, cases.at(index).expected);
     }
+}
+
+// The server writes each reply as soon as it has it, a value apart from its header: a reader asleep on the
+// connection would wake for every piece that finds it waiting. However many windows are read, the caller sleeps once.
+TEST(WindowNamingReaderLiveBatch, TheCallerWakesOnceForAllTheReplies) {
+    auto reader = WindowNamingReader::open();
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->ringsBell());
+    std::vector<std::unique_ptr<testing_support::X11TestWindow>> windows;
+    QList<unsigned long> ids;
+    for (int index = 0; index < 30; ++index) {
+        windows.push_back(std::make_unique<testing_support::X11TestWindow>(QRect(10, 10, 50, 50), "tool", "Tool",
+                                                                           QStringLiteral("Many"), 4200 + index));
+        Display *display = windows.back()->display();
+        const QByteArray id("org.example.Tool");
+        XChangeProperty(display, windows.back()->id(), XInternAtom(display, "_GTK_APPLICATION_ID", False),
+                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(id.constData()), int(id.size()));
+        const auto types = atomList(display, {"_NET_WM_WINDOW_TYPE_NORMAL"});
+        XChangeProperty(display, windows.back()->id(), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(types.constData()), 1);
+        XSync(display, False);
+        ids.append(windows.back()->id());
+    }
+
+    const long before = sleepsOfThisThread();
+    ASSERT_GE(before, 0);
+    const auto described = reader->describe(ids);
+    const long sleeps = sleepsOfThisThread() - before;
+    ASSERT_EQ(described.size(), ids.size());
+    for (qsizetype index = 0; index < ids.size(); ++index) {
+        ASSERT_TRUE(described.at(index));
+        EXPECT_EQ(described.at(index)->naming.processId, 4200 + index);
+        EXPECT_EQ(described.at(index)->naming.gtkApplicationId, QStringLiteral("org.example.Tool"));
+    }
+    EXPECT_LE(sleeps, 1);
+    // And once more for a single window, as at a press.
+    const long beforePress = sleepsOfThisThread();
+    EXPECT_TRUE(reader->describe({ids.first()}).first());
+    EXPECT_LE(sleepsOfThisThread() - beforePress, 1);
 }
 
 } // namespace

@@ -46,6 +46,12 @@ struct WindowDescription {
 // Reads the naming of one window in a single round trip, on a connection of its own. Xlib waits for each property
 // in turn; a caller that holds the pointer frozen while it reads (a press waiting for its answer) cannot afford to
 // wait three times. The connection selects no events, so nothing but its own reads ever wakes it.
+//
+// Nor does a caller wait once per reply. The server writes each reply the moment it has it (a value apart from its
+// header), and a caller asleep on the connection would wake for every piece, as many as seven times for one window
+// when it runs in step with the server. So the reads are followed by a bell: a property change on a window of a
+// second connection, whose notice the server sends only once it has written every reply before it. The caller sleeps
+// on that connection alone, wakes once, and finds the replies waiting.
 class WindowNamingReader {
 public:
     // Connects to `displayName` ($DISPLAY when empty); null when no server answers.
@@ -60,13 +66,22 @@ public:
     // that is gone has none; the others are read all the same.
     QList<std::optional<WindowDescription>> describe(const QList<unsigned long> &windows);
 
-    // Requests sent so far, each one answered: what the reader has cost the server and its callers.
+    // Requests sent so far, each one answered: what the reader has cost the server and its callers. The bell's
+    // changes are not among them: nothing answers them but a notice.
     std::uint64_t requestsSent() const { return m_requestsSent; }
+    // Whether the reads are followed by the bell; without it (the second connection failed) they are waited for
+    // reply by reply.
+    bool ringsBell() const { return m_bell != nullptr; }
 
 private:
     using Reply = XcbReply<xcb_get_property_reply_t>;
 
     explicit WindowNamingReader(XcbConnection connection);
+    // Makes the bell's connection and window; none when either fails.
+    void hangBell(const QByteArray &displayName);
+    // Asks for the bell behind the requests sent so far, and sleeps until it rings. False when it cannot ring (it
+    // is then dropped): the replies are waited for one by one.
+    bool ringBellAndWait();
     // Each window's `properties` in turn, all in one round trip; null where the read failed. Empty when the server
     // no longer answers.
     std::vector<Reply> fetch(const QList<unsigned long> &windows, const std::vector<unsigned int> &properties);
@@ -77,6 +92,10 @@ private:
                             const xcb_get_property_reply_t &stateReply) const;
 
     XcbConnection m_connection;
+    // The bell's connection and its window, never mapped, on which the reads' connection changes m_bellAtom.
+    XcbConnection m_bell;
+    unsigned int m_bellWindow = 0;
+    unsigned int m_bellAtom = 0;
     unsigned int m_processIdAtom = 0;
     unsigned int m_gtkApplicationIdAtom = 0;
     unsigned int m_utf8StringAtom = 0;
