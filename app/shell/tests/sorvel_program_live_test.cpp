@@ -741,14 +741,6 @@ TEST_F(SorvelProgramLiveTest, ASecondStartBringsTheMainWindowToTheFrontWithTheFo
 }
 
 TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithTheFocus) {
-#if defined(SORVEL_SANITIZED_BUILD)
-    // A window manager without a minimised state keeps the closed main window on screen and resizes it as it tiles
-    // the other program beside it; the program draws it anew each time. Under the address sanitizer on a busy machine
-    // that drawing can outlast the time a press may wait for its answer, and the press is given back, as it should.
-    if (!testing_support::windowManagerMinimizes()) {
-        GTEST_SKIP() << "timing-bound where the main window stays on screen; runs in the regular build";
-    }
-#endif
     environment.remove(QStringLiteral("DISABLE_GESTURE_RECOGNIZER"));
     start(first);
     const Window main = waitForMainWindow();
@@ -782,38 +774,60 @@ TEST_F(SorvelProgramLiveTest, TheSorvelGestureBringsTheMainWindowToTheFrontWithT
                                            QStringLiteral("Browser"), 0);
     focusOtherProgram(browser);
 
+    // A press the program does not answer in time is given back to the window under it, as it should be: where the
+    // window manager keeps the closed main window on screen (i3), it resized that window as the other program came,
+    // and the program draws it anew, which on a busy machine (the sanitizer build above all) can take that long. The
+    // user then draws again; the press given back reaches the other program's window, which tells the test so.
+    XSelectInput(display, browser.id(), ButtonPressMask);
+    XSync(display, False);
+    const auto pressGivenBack = [&] {
+        XEvent event;
+        return XCheckTypedWindowEvent(display, browser.id(), ButtonPress, &event) == True;
+    };
+
     // The seeded "Sorvel" gesture: right, down, left, up, right, drawn over the other program.
     const int x = 300;
     const int y = 250;
     const QList<QPoint> corners{{x, y}, {x + 150, y}, {x + 150, y + 150}, {x, y + 150}, {x, y}, {x + 150, y}};
+    enum class Drawn { yes, givenBack, failed };
     const auto draw = [&] {
         if (!xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}) ||
             !xdotool({QStringLiteral("mousedown"), QStringLiteral("3")})) {
-            return false;
+            return Drawn::failed;
         }
         rightButtonHeld = true;
+        bool givenBack = false;
         for (qsizetype corner = 1; corner < corners.size(); ++corner) {
             const QPoint from = corners.at(corner - 1);
             const QPoint to = corners.at(corner);
             for (int step = 1; step <= 5; ++step) {
                 const QPoint point = from + (to - from) * step / 5;
                 if (!xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())})) {
-                    return false;
+                    return Drawn::failed;
                 }
                 // Until the program has answered the press, the server holds the moves back and merges them into
                 // one: the rest of the stroke follows once the program shows it. It shows it once the stroke is
                 // longer than the threshold, 25 points: 60 pixels are more than that at 100 % and at 200 %.
                 if (corner == 1 && step == 2 && !testing_support::waitForDesktop(display, [&] {
-                        return showsAnUnmanagedWindow(first.processId());
+                        givenBack = pressGivenBack();
+                        return givenBack || showsAnUnmanagedWindow(first.processId());
                     })) {
-                    return false;
+                    return Drawn::failed;
+                }
+                if (givenBack) {
+                    rightButtonHeld = !xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
+                    return rightButtonHeld ? Drawn::failed : Drawn::givenBack;
                 }
             }
         }
         rightButtonHeld = !xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
-        return !rightButtonHeld;
+        return rightButtonHeld ? Drawn::failed : Drawn::yes;
     };
-    ASSERT_TRUE(draw());
+    Drawn drawn = draw();
+    for (int attempt = 1; attempt < 3 && drawn == Drawn::givenBack; ++attempt) {
+        drawn = draw();
+    }
+    ASSERT_EQ(drawn, Drawn::yes);
     EXPECT_TRUE(testing_support::waitForDesktop(
         display, [&] { return mainWindowIsActive(); }, 20000ms))
         << "the active window is " << activeWindow() << " (" << windowTitle(activeWindow()).toStdString() << ")";
