@@ -1,8 +1,7 @@
 #include "features/gesture_actions/gesture_action_parameter_sheet_model.h"
 
-#include <QPointer>
-
 #include "desktopentries/desktop_entry.h"
+#include "features/services/observable_store_change_relay.h"
 #include "ordane/action.h"
 #include "sorvel/core/gesture_action_validation.h"
 
@@ -250,12 +249,11 @@ void GestureActionParameterSheetModel::setApplicationMenuShown(bool shown) {
     if (!shown) {
         m_applicationMenuShown.cancel();
     } else if (!m_applicationMenuShown.isActive()) {
-        QPointer<GestureActionParameterSheetModel> guard(this);
-        m_applicationMenuShown = m_services.runningAppsStore.observeDidChange([guard] {
-            if (guard) {
-                Q_EMIT guard->runningApplicationsChanged();
-            }
-        });
+        m_applicationMenuShown = observableStoreChangeRelay(
+            [this](std::function<void()> observer) {
+                return m_services.runningAppsStore.observeDidChange(std::move(observer));
+            },
+            this, &GestureActionParameterSheetModel::runningApplicationsChanged);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "features/gesture-list/gesture_import_summary.h"
+#include "features/services/observable_store_change_relay.h"
 #include "features/sidebar/application_registration_coordinator.h"
 #include "features/sidebar/application_sidebar_view_model.h"
 
@@ -60,12 +61,11 @@ void ApplicationSidebarViewModel::setAddMenuShown(bool shown) {
     if (!shown) {
         m_runningAppsShown.cancel();
     } else if (!m_runningAppsShown.isActive()) {
-        QPointer<ApplicationSidebarViewModel> guard(this);
-        m_runningAppsShown = m_services.runningAppsStore.observeDidChange([guard] {
-            if (guard) {
-                Q_EMIT guard->runningAppsChanged();
-            }
-        });
+        m_runningAppsShown = observableStoreChangeRelay(
+            [this](std::function<void()> observer) {
+                return m_services.runningAppsStore.observeDidChange(std::move(observer));
+            },
+            this, &ApplicationSidebarViewModel::runningAppsChanged);
     }
 }
 
