@@ -86,6 +86,10 @@ bool WindowNamingReader::ringBellAndWait() {
     xcb_change_property(m_connection.get(), XCB_PROP_MODE_REPLACE, m_bellWindow, m_bellAtom, XCB_ATOM_CARDINAL, 32, 1,
                         &anything);
     xcb_flush(m_connection.get());
+    // A reading connection that failed sent nothing, the bell's change with it: its notice would never come.
+    if (xcb_connection_has_error(m_connection.get())) {
+        return false;
+    }
     // Each read waits for its own notice, and the notices come in the order of the reads: none is ever left over for
     // the next read to take for its own.
     for (;;) {
