@@ -4,11 +4,11 @@
 #include "foundation/manual_scheduler.h"
 #include "foundation/qt_scheduler.h"
 #include "testing/held_input.h"
+#include "testing/x11_private_server.h"
 #include "x11_event_recorder.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -540,51 +540,16 @@ TEST_F(X11InputEventSourceLiveTest, AnotherProgramHoldingTheRightButtonMakesStar
 namespace sorvel {
 namespace {
 
-// A display of the test's own, so that losing it harms nothing else. It must not reset when the readiness probe
-// disconnects, or the source's own connection could find it gone.
-class PrivateDisplay {
-public:
-    PrivateDisplay() : m_name(QStringLiteral(":%1").arg(400 + getpid() % 400)) {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {m_name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
-                        QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("+extension"), QStringLiteral("XTEST"), QStringLiteral("+extension"),
-                        QStringLiteral("XInputExtension")});
-        for (int attempt = 0; attempt < 600 && !m_ready; ++attempt) {
-            if (Display *display = XOpenDisplay(m_name.toLatin1().constData())) {
-                XCloseDisplay(display);
-                m_ready = true;
-            } else {
-                QThread::msleep(50);
-            }
-        }
-    }
-    ~PrivateDisplay() { stop(); }
-    void stop() {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
-    }
-    bool isReady() const { return m_ready; }
-    QByteArray name() const { return m_name.toLatin1(); }
-
-private:
-    QString m_name;
-    QProcess m_server;
-    bool m_ready = false;
-};
-
 TEST(X11InputEventSourceLossTest, ALostDisplayEndsCaptureAndTellsTheOwner) {
-    PrivateDisplay server;
-    ASSERT_TRUE(server.isReady());
+    testing_support::X11PrivateServer server;
+    ASSERT_TRUE(server.isReady()) << server.startErrors().toStdString();
     foundation::QtScheduler scheduler;
     X11InputEventSource source(scheduler, X11InputEventSource::Options{server.name(), std::chrono::milliseconds(250)});
     int lost = 0;
     source.setCaptureLostHandler([&] { ++lost; });
     ASSERT_TRUE(source.start([](const GestureInputEvent &) { return GestureEventDisposition::consume; }));
 
-    server.stop();
+    server.crash();
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (lost == 0 && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();

@@ -1,3 +1,5 @@
+#include "testing/x11_private_server.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -7,54 +9,16 @@
 
 namespace {
 
-// An X server of the test's own, so that taking it away leaves the shared test desktop alone.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        m_process.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("640x480x24"), QStringLiteral("+extension"), QStringLiteral("XTEST"),
-                         QStringLiteral("+extension"), QStringLiteral("XInputExtension")});
-        if (!m_process.waitForStarted(10000)) {
-            return;
-        }
-        // The server writes its display number once it accepts connections.
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
-        }
-        bool ok = false;
-        const int number = m_process.readLine().trimmed().toInt(&ok);
-        if (ok) {
-            m_name = QStringLiteral(":%1").arg(number);
-        }
-    }
-    ~PrivateXServer() { crash(); }
-
-    const QString &name() const { return m_name; }
-
-    // Ends the server at once, as a crashed display or a logout does.
-    void crash() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QString m_name;
-};
-
 TEST(DisplayLossLiveTest, AChangeMadeJustBeforeTheXServerDiesIsSaved) {
-    PrivateXServer server;
-    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb started";
+    testing_support::X11PrivateServer server;
+    ASSERT_TRUE(server.isReady()) << server.startErrors().toStdString();
     QTemporaryDir home;
     const QString settingsPath = home.filePath(QStringLiteral("Sorvel.conf"));
     const QString gestureName = QStringLiteral("Made just before the display went away");
 
     QProcess saver;
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.name());
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.name()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("HOME"), home.path());
     saver.setProcessEnvironment(environment);

@@ -1,13 +1,10 @@
 #include "live_display_test.h"
 #include "x11support/error_trap.h"
+#include "testing/x11_private_server.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QThread>
-
 #include <memory>
-#include <unistd.h>
 
 #include <X11/Xlib.h>
 
@@ -61,23 +58,12 @@ TEST_F(ErrorTrapLive, MakesNoRoundTripOnceEveryRequestIsAnswered) {
 // A connection closed just after its server went away breaks on the way out. Its freed address is handed to the
 // next connection opened, which must not be taken for broken.
 TEST(ConnectionLossLive, AClosedConnectionLeavesNoBrokenMarkOnItsAddress) {
-    const QString name = QStringLiteral(":%1").arg(500 + getpid() % 300);
-    QProcess server;
-    server.start(QStringLiteral("Xvfb"),
-                 {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24"),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    std::unique_ptr<DisplayConnection> connection;
-    for (int attempt = 0; attempt < 600 && !connection; ++attempt) {
-        connection = DisplayConnection::open(name.toLatin1());
-        if (!connection) {
-            QThread::msleep(50);
-        }
-    }
+    testing_support::X11PrivateServer server(QSize(320, 240));
+    ASSERT_TRUE(server.isReady()) << server.startErrors().toStdString();
+    std::unique_ptr<DisplayConnection> connection = DisplayConnection::open(server.name());
     ASSERT_TRUE(connection);
     Display *address = connection->display();
-    server.kill();
-    server.waitForFinished();
+    server.crash();
 
     connection.reset();
     EXPECT_FALSE(connectionBroken(address));
