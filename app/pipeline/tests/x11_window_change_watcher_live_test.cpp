@@ -70,6 +70,8 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsManagedWindowsAndIgnoresWindowsThatB
         return reports > 0;
     }));
     EXPECT_TRUE(stillWatching);
+    // Tiled, a window asked to move stays where it is.
+    ASSERT_TRUE(testing_support::floatOnTilingDesktop(client.display(), client.id(), QRect(100, 100, 300, 200)));
 
     // Makes the watcher read everything the server has sent it for Qt's requests so far: a window that bypasses the
     // manager, made and destroyed on Qt's connection after those requests, is read after all of them, without a
@@ -171,6 +173,8 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileAListedWindowChangesItsOwn
     testing::X11EventRecorder recorder{client};
     ASSERT_TRUE(client.showAndWaitUntilManaged());
     Display *display = client.display();
+    // Tiled, a window asked to move stays where it is.
+    ASSERT_TRUE(testing_support::floatOnTilingDesktop(display, client.id(), QRect(100, 100, 300, 200)));
     X11WindowChangeWatcher watcher;
     int reports = 0;
     ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
@@ -199,6 +203,8 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
     testing::X11EventRecorder recorder{client};
     ASSERT_TRUE(client.showAndWaitUntilManaged());
     Display *display = client.display();
+    // Tiled, a window asked to move stays where it is.
+    ASSERT_TRUE(testing_support::floatOnTilingDesktop(display, client.id(), QRect(100, 100, 300, 200)));
     const auto rootProperties = x11support::RootPropertyMonitor::start();
     ASSERT_TRUE(rootProperties);
     X11WindowChangeWatcher watcher({}, rootProperties);
@@ -232,6 +238,82 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
     EXPECT_EQ(reports, 1);
     // The move itself is a few events (the frame's and the window's).
     EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << listsWritten * writes << " writes";
+}
+
+// Asks the window manager to make `window` the active one, as a pager or a launcher does.
+void askToActivate(Display *display, unsigned long window) {
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+}
+
+// Asks the window manager to close `window`, which must take WM_DELETE_WINDOW, and waits for the manager to pass the
+// request on to it: everything the manager was asked before has been done by then. The window stays: its client
+// closes nothing.
+bool waitForTheWindowManagerToCatchUp(Display *display, unsigned long window) {
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[1] = 2;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
+    return testing_support::waitForDesktop(display, [&] {
+        XEvent event;
+        bool passedOn = false;
+        while (!passedOn && XCheckTypedWindowEvent(display, window, ClientMessage, &event)) {
+            passedOn = event.xclient.message_type == protocols;
+        }
+        return passedOn;
+    });
+}
+
+// A window manager puts a window again where it is, all day: openbox raises a window already on top and moves its
+// frame by nothing each time the window is activated, and a gesture that brings its window forward activates it. No
+// window changed, so nothing is reported and the next press reads no list.
+TEST(X11WindowChangeWatcherLiveTest, ReportsNothingWhenTheWindowManagerPutsAWindowAgainWhereItIs) {
+    testing_support::X11TestWindow client{QRect(100, 100, 300, 200), "sorvel-watched-client", "SorvelWatchedClient",
+                                          QStringLiteral("Watched client"), getpid()};
+    testing::X11EventRecorder recorder{client};
+    Display *display = client.display();
+    Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, client.id(), &deleteWindow, 1);
+    ASSERT_TRUE(client.showAndWaitUntilManaged());
+    ASSERT_TRUE(testing_support::floatOnTilingDesktop(display, client.id(), QRect(100, 100, 300, 200)));
+    X11WindowChangeWatcher watcher;
+    int reports = 0;
+    ASSERT_TRUE(watcher.start([&](bool) { ++reports; }));
+    askToActivate(display, client.id());
+    ASSERT_TRUE(waitForTheWindowManagerToCatchUp(display, client.id()));
+
+    // The window manager may still be settling the new window (a loaded machine slows it down), and what it does
+    // then is rightly reported: rounds go on until one passes without a report. A watcher that reported a window put
+    // where it was would report every round.
+    bool quiet = false;
+    for (int round = 0; round < 5 && !quiet; ++round) {
+        ASSERT_TRUE(moveAndWaitForReport(recorder, watcher, reports, display, client.id()));
+        // The server writes out every client's events together: once the window manager's answer is here, the
+        // notices of what it did before are in the watcher's connection, and the watcher reads them when asked.
+        ASSERT_TRUE(waitForTheWindowManagerToCatchUp(display, client.id()));
+        watcher.catchUp();
+        reports = 0;
+        for (int activation = 0; activation < 10; ++activation) {
+            askToActivate(display, client.id());
+            XRaiseWindow(display, client.id());
+        }
+        ASSERT_TRUE(waitForTheWindowManagerToCatchUp(display, client.id()));
+        watcher.catchUp();
+        quiet = reports == 0;
+    }
+    EXPECT_TRUE(quiet) << "a window put again where it was was reported";
 }
 
 // What a window list shows still changes with what the window manager does to a window, and each such change is

@@ -94,6 +94,7 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     m_neverMapped.clear();
     m_rootChildren.clear();
     m_watched.clear();
+    m_placements.clear();
     // Our own event mask on the root: other clients' masks are not affected. Selected before anything is read, so
     // that a change made meanwhile is either in the readings or among the events.
     XSelectInput(display, m_root, SubstructureNotifyMask | StructureNotifyMask);
@@ -205,6 +206,7 @@ bool X11WindowChangeWatcher::drain(bool byCaller) {
         case DestroyNotify: {
             const unsigned long window = event.xdestroywindow.window;
             m_rootChildren.erase(window);
+            m_placements.erase(window);
             const bool listed = m_watched.erase(window) > 0;
             const bool bypassed = m_unmanaged.erase(window) > 0;
             const bool neverShown = m_neverMapped.erase(window) > 0;
@@ -215,20 +217,39 @@ bool X11WindowChangeWatcher::drain(bool byCaller) {
         case UnmapNotify:
             changed = !m_unmanaged.contains(event.xunmap.window) || changed;
             break;
-        case MapNotify:
-        case ConfigureNotify: {
-            const bool bypass =
-                event.type == MapNotify ? event.xmap.override_redirect : event.xconfigure.override_redirect;
-            const unsigned long window = event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
-            if (bypass) {
+        case MapNotify: {
+            const unsigned long window = event.xmap.window;
+            if (event.xmap.override_redirect) {
                 m_unmanaged.insert(window);
-            } else if (event.type == ConfigureNotify && m_neverMapped.contains(window)) {
-                // Moving a window that is not shown changes nothing on the screen.
-                m_unmanaged.erase(window);
             } else {
                 m_unmanaged.erase(window);
                 m_neverMapped.erase(window);
                 changed = true;
+            }
+            break;
+        }
+        case ConfigureNotify: {
+            const XConfigureEvent &configure = event.xconfigure;
+            const unsigned long window = configure.window;
+            // A window manager restacks and places a window again where it already is, often: openbox raises a
+            // window on top and moves its frame by nothing each time the window is activated. Only a window whose
+            // place or neighbour below differs from what was last told of it changed anything; the first notice of
+            // a window always counts. The window manager's own copies for the client (in root coordinates) are
+            // compared with each other: under i3, whose frames bypass the manager's rules, they are all that tells
+            // of a floating window moved.
+            const Placement placement{configure.x,      configure.y,            configure.width,
+                                      configure.height, configure.border_width, configure.above};
+            auto &told = configure.send_event ? m_placements[window].announced : m_placements[window].actual;
+            const bool moved = told != placement;
+            told = placement;
+            if (configure.override_redirect) {
+                m_unmanaged.insert(window);
+            } else if (m_neverMapped.contains(window)) {
+                // Moving a window that is not shown changes nothing on the screen.
+                m_unmanaged.erase(window);
+            } else {
+                const bool wasBypassing = m_unmanaged.erase(window) > 0;
+                changed = changed || moved || wasBypassing;
             }
             break;
         }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 class QObject;
@@ -36,7 +37,8 @@ namespace sorvel {
 // not watched: other programs change them all the time (titles), and each change would wake the program for nothing
 // it shows. Windows that bypass the manager (menus, tooltips, our own stroke overlay) are never in a window list, so
 // their comings and goings count for nothing; nor do those of windows made and destroyed without ever being shown
-// (a clipboard owner's hidden window, made anew at each copy by some tools).
+// (a clipboard owner's hidden window, made anew at each copy by some tools); nor a window put again where it already
+// is, with the same neighbour below it (openbox raises a window that is on top already at each activation).
 //
 // The window manager's root properties (its lists, the workspace, the active window) are not followed: the root
 // property monitor counts their writes, and a property written since it was last looked at is read when asked for.
@@ -112,6 +114,23 @@ private:
     std::unordered_set<unsigned long> m_rootChildren;
     // The managed windows watched (with their frames).
     std::unordered_set<unsigned long> m_watched;
+    // Where each window was last said to be: its place in its parent and the sibling right below it, as the server
+    // tells it, and as the window manager announces it to the client (in root coordinates, with no sibling).
+    struct Placement {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int borderWidth = 0;
+        unsigned long below = 0;
+
+        friend bool operator==(const Placement &, const Placement &) = default;
+    };
+    struct Placements {
+        std::optional<Placement> actual;
+        std::optional<Placement> announced;
+    };
+    std::unordered_map<unsigned long, Placements> m_placements;
 
     // The caller's side, on its thread only: what it saw when it last asked.
     std::uint64_t m_generationSeen = 0;
