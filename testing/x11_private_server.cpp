@@ -33,7 +33,9 @@ X11PrivateServer::X11PrivateServer(QSize screen) {
     m_startErrors = m_process.readAllStandardError();
 }
 
-X11PrivateServer::~X11PrivateServer() { crash(); }
+X11PrivateServer::~X11PrivateServer() {
+    crash();
+}
 
 void X11PrivateServer::crash() {
     if (m_process.state() != QProcess::NotRunning) {

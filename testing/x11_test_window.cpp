@@ -109,6 +109,20 @@ bool floatOnTilingDesktop(Display *display, unsigned long window, const QRect &g
     });
 }
 
+void askWindowManager(Display *display, unsigned long window, const char *message, std::initializer_list<long> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    int index = 0;
+    for (const long value : data) {
+        event.xclient.data.l[index++] = value;
+    }
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
 bool clientListContains(Display *display, unsigned long window) {
     Atom type = None;
     int format = 0;

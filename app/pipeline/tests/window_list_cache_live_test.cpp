@@ -79,20 +79,6 @@ bool covers(Display *display, unsigned long window, int x, int y) {
            QRect(left, top, attributes.width, attributes.height).contains(x, y);
 }
 
-void sendToRoot(Display *display, unsigned long window, const char *message, std::initializer_list<long> data) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, message, False);
-    event.xclient.format = 32;
-    int index = 0;
-    for (const long value : data) {
-        event.xclient.data.l[index++] = value;
-    }
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
-}
-
 bool listed(Display *display, unsigned long window) {
     x11support::Atoms atoms(display);
     const auto windows =
@@ -341,8 +327,9 @@ TEST_F(WindowListCacheLiveTest, ThePressRightAfterAWindowChangesFindsTheWindowNo
          }},
         {"made full screen", besidePress, true,
          [&](Changing &window) {
-             sendToRoot(window->display(), window->id(), "_NET_WM_STATE",
-                        {1, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)), 0, 1});
+             testing_support::askWindowManager(
+                 window->display(), window->id(), "_NET_WM_STATE",
+                 {1, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)), 0, 1});
              return testing_support::waitForDesktop(display, [&] { return coversPress(window->id()); });
          }},
     };
@@ -365,11 +352,12 @@ TEST_F(WindowListCacheLiveTest, ThePressRightAfterAWindowChangesFindsTheWindowNo
     }
     // A tiling manager moves windows between its workspaces with commands of its own, not at a client's request.
     if (desktopCount(display) >= 2 && qEnvironmentVariable("SORVEL_TEST_WM") != QLatin1String("i3")) {
-        cases.push_back({"moved to another workspace", overPress, false, [&](Changing &window) {
-                             sendToRoot(window->display(), window->id(), "_NET_WM_DESKTOP", {1, 2});
-                             return testing_support::waitForDesktop(
-                                 display, [&] { return !testing_support::isOnScreen(display, window->id()); });
-                         }});
+        cases.push_back(
+            {"moved to another workspace", overPress, false, [&](Changing &window) {
+                 testing_support::askWindowManager(window->display(), window->id(), "_NET_WM_DESKTOP", {1, 2});
+                 return testing_support::waitForDesktop(
+                     display, [&] { return !testing_support::isOnScreen(display, window->id()); });
+             }});
     }
 
     for (const auto &[name, start, coversAfter, change] : cases) {

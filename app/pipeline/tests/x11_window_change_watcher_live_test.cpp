@@ -242,14 +242,7 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
 
 // Asks the window manager to make `window` the active one, as a pager or a launcher does.
 void askToActivate(Display *display, unsigned long window) {
-    XEvent activate{};
-    activate.xclient.type = ClientMessage;
-    activate.xclient.window = window;
-    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    activate.xclient.format = 32;
-    activate.xclient.data.l[0] = 2;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &activate);
+    testing_support::askWindowManager(display, window, "_NET_ACTIVE_WINDOW", {2});
 }
 
 // Asks the window manager to close `window`, which must take WM_DELETE_WINDOW, and waits for the manager to pass the
@@ -257,15 +250,7 @@ void askToActivate(Display *display, unsigned long window) {
 // closes nothing.
 bool waitForTheWindowManagerToCatchUp(Display *display, unsigned long window) {
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[1] = 2;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
-    XFlush(display);
+    testing_support::askWindowManager(display, window, "_NET_CLOSE_WINDOW", {0, 2});
     return testing_support::waitForDesktop(display, [&] {
         XEvent event;
         bool passedOn = false;
@@ -397,15 +382,7 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
         }));
         // Asked of the window manager, as a pager does: a manager may take a client's own XSetInputFocus back
         // (i3 does) and announce nothing.
-        XEvent activate{};
-        activate.xclient.type = ClientMessage;
-        activate.xclient.window = window->id();
-        activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-        activate.xclient.format = 32;
-        activate.xclient.data.l[0] = 2;
-        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &activate);
-        XFlush(display);
+        askToActivate(display, window->id());
         ASSERT_TRUE(
             testing_support::waitForDesktop(display, [&] { return activeWindowOnRoot(display) == window->id(); }));
         EXPECT_TRUE(testing_support::waitForDesktop(display, [&] { return watcher.activeWindow() == window->id(); }));

@@ -1,6 +1,6 @@
 #include "live_display_test.h"
-#include "x11support/error_trap.h"
 #include "testing/x11_private_server.h"
+#include "x11support/error_trap.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -24,6 +25,10 @@ bool spinEventLoopUntil(const std::function<bool()> &condition,
 
 // Whether the window manager lists `window` in the root's _NET_CLIENT_LIST now.
 bool clientListContains(Display *display, unsigned long window);
+
+// Asks the window manager for `message` about `window` with `data`, as pagers and clients do (a client message to
+// the root), and flushes.
+void askWindowManager(Display *display, unsigned long window, const char *message, std::initializer_list<long> data);
 
 // Asks `window`'s client to close it, as the window manager's close button does (WM_DELETE_WINDOW).
 void requestWindowClose(Display *display, unsigned long window);
