@@ -237,8 +237,8 @@ bool X11WindowChangeWatcher::drain(bool byCaller) {
             // a window always counts. The window manager's own copies for the client (in root coordinates) are
             // compared with each other: under i3, whose frames bypass the manager's rules, they are all that tells
             // of a floating window moved.
-            const Placement placement{
-                configure.x, configure.y, configure.width, configure.height, configure.border_width, configure.above};
+            const Placement placement{QRect(configure.x, configure.y, configure.width, configure.height),
+                                      configure.border_width, configure.above};
             auto &told = configure.send_event ? m_placements[window].announced : m_placements[window].actual;
             const bool moved = told != placement;
             told = placement;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 
 #include <array>
 #include <atomic>
@@ -117,10 +118,7 @@ private:
     // Where each window was last said to be: its place in its parent and the sibling right below it, as the server
     // tells it, and as the window manager announces it to the client (in root coordinates, with no sibling).
     struct Placement {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
+        QRect geometry;
         int borderWidth = 0;
         unsigned long below = 0;
 
