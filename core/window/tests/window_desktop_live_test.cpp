@@ -387,21 +387,23 @@ long sleepsOfThisThread() {
 
 // A press that reads the list holds the pointer's moves back until it has it: the read must wait for the server a
 // few times in all, not a few times per window.
-TEST(LiveWindowListRead, TenWindowsCostThePressNoMoreWaitsThanTwo) {
+TEST(LiveWindowListRead, TwentyWindowsCostThePressNoMoreWaitsThanTwo) {
     const auto connection = X11DesktopConnection::open();
     ASSERT_TRUE(connection);
     const SystemWindowListProvider provider(connection);
     constexpr WindowListOptions options = WindowListOption::onScreenOnly | WindowListOption::excludeDesktopElements;
     std::vector<std::unique_ptr<testing_support::X11TestWindow>> windows;
     QList<qlonglong> shown;
-    const auto waitsToList = [&](qsizetype count) -> QList<long> {
+    // The median waits of several reads of `count` windows: whether one wait for the server sleeps depends on how
+    // soon it answers, so a single read may sleep at any of its waits or at none.
+    const auto waitsToList = [&](qsizetype count) -> std::optional<long> {
         while (windows.size() < static_cast<std::size_t>(count)) {
             const int index = static_cast<int>(windows.size());
             windows.push_back(std::make_unique<testing_support::X11TestWindow>(
                 QRect(40 + 30 * index, 40 + 20 * index, 300, 200), "listed", "SorvelListed",
                 QStringLiteral("Listed %1").arg(index), 4300 + index));
             if (!windows.back()->showAndWaitUntilManaged()) {
-                return {};
+                return std::nullopt;
             }
             shown.append(static_cast<qlonglong>(windows.back()->id()));
         }
@@ -418,29 +420,26 @@ TEST(LiveWindowListRead, TenWindowsCostThePressNoMoreWaitsThanTwo) {
             return found == shown.size();
         });
         if (!listsAll) {
-            return {};
+            return std::nullopt;
         }
-        // Whether a wait for the server sleeps depends on how soon it answers: several reads show the range.
-        QList<long> waits;
-        for (int read = 0; read < 5; ++read) {
+        std::vector<long> waits;
+        for (int read = 0; read < 7; ++read) {
             const long before = sleepsOfThisThread();
             const auto list = provider.list(options, 0);
             const long after = sleepsOfThisThread();
             if (!list || before < 0) {
-                return {};
+                return std::nullopt;
             }
-            waits.append(after - before);
+            waits.push_back(after - before);
         }
-        return waits;
+        std::nth_element(waits.begin(), waits.begin() + 3, waits.end());
+        return waits[3];
     };
     const auto two = waitsToList(2);
-    ASSERT_FALSE(two.isEmpty());
-    const auto ten = waitsToList(10);
-    ASSERT_FALSE(ten.isEmpty());
-    // A read per window would add dozens of waits; a few in all leave ten windows within the range of two.
-    const long mostForTwo = *std::max_element(two.cbegin(), two.cend());
-    const long fewestForTen = *std::min_element(ten.cbegin(), ten.cend());
-    EXPECT_LE(fewestForTen, mostForTwo + 2)
-        << "two windows: " << ::testing::PrintToString(std::vector<long>(two.cbegin(), two.cend()))
-        << " waits, ten: " << ::testing::PrintToString(std::vector<long>(ten.cbegin(), ten.cend()));
+    ASSERT_TRUE(two);
+    const auto twenty = waitsToList(20);
+    ASSERT_TRUE(twenty);
+    // The read's own waits (the root, the clients, their frames, the monitors) are a dozen at most, each of which may
+    // or may not sleep; a wait per window and property would add a hundred and more.
+    EXPECT_LE(*twenty, *two + 12) << "median waits for two windows: " << *two << ", for twenty: " << *twenty;
 }
