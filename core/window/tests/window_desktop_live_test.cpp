@@ -10,6 +10,7 @@
 #include "testing/x11_test_window.h"
 #include "x11support/monitors.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -17,6 +18,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace tavlo;
 using tavlo::testing::TableBundleIdentifierProvider;
@@ -359,4 +364,82 @@ TEST(LiveDesktopWithoutServer, AnUnreachableDisplayLeavesTheListUnavailable) {
     const SystemWindowListProvider provider(X11DesktopConnection::open(":97"));
     EXPECT_FALSE(provider.list(0, 0));
     EXPECT_FALSE(SystemFocusedWindowProvider(nullptr).focusedWindowID());
+}
+
+namespace {
+
+// How many times the calling thread has slept: each wait for the server is one.
+long sleepsOfThisThread() {
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray key("voluntary_ctxt_switches:");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().toLong();
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// A press that reads the list holds the pointer's moves back until it has it: the read must wait for the server a
+// few times in all, not a few times per window.
+TEST(LiveWindowListRead, TwentyWindowsCostThePressNoMoreWaitsThanTwo) {
+    const auto connection = X11DesktopConnection::open();
+    ASSERT_TRUE(connection);
+    const SystemWindowListProvider provider(connection);
+    constexpr WindowListOptions options = WindowListOption::onScreenOnly | WindowListOption::excludeDesktopElements;
+    std::vector<std::unique_ptr<testing_support::X11TestWindow>> windows;
+    QList<qlonglong> shown;
+    // The median waits of several reads of `count` windows: whether one wait for the server sleeps depends on how
+    // soon it answers, so a single read may sleep at any of its waits or at none.
+    const auto waitsToList = [&](qsizetype count) -> std::optional<long> {
+        while (windows.size() < static_cast<std::size_t>(count)) {
+            const int index = static_cast<int>(windows.size());
+            windows.push_back(std::make_unique<testing_support::X11TestWindow>(
+                QRect(40 + 30 * index, 40 + 20 * index, 300, 200), "listed", "SorvelListed",
+                QStringLiteral("Listed %1").arg(index), 4300 + index));
+            if (!windows.back()->showAndWaitUntilManaged()) {
+                return std::nullopt;
+            }
+            shown.append(static_cast<qlonglong>(windows.back()->id()));
+        }
+        // The manager may list a window before it is in the stacking list: wait until a read finds them all.
+        const bool listsAll = testing_support::waitForDesktop(windows.front()->display(), [&] {
+            const auto list = provider.list(options, 0);
+            if (!list) {
+                return false;
+            }
+            qsizetype found = 0;
+            for (const auto &entry : *list) {
+                found += shown.contains(entry.value(WindowListKeys::number()).toLongLong()) ? 1 : 0;
+            }
+            return found == shown.size();
+        });
+        if (!listsAll) {
+            return std::nullopt;
+        }
+        std::vector<long> waits;
+        for (int read = 0; read < 7; ++read) {
+            const long before = sleepsOfThisThread();
+            const auto list = provider.list(options, 0);
+            const long after = sleepsOfThisThread();
+            if (!list || before < 0) {
+                return std::nullopt;
+            }
+            waits.push_back(after - before);
+        }
+        std::nth_element(waits.begin(), waits.begin() + 3, waits.end());
+        return waits[3];
+    };
+    const auto two = waitsToList(2);
+    ASSERT_TRUE(two);
+    const auto twenty = waitsToList(20);
+    ASSERT_TRUE(twenty);
+    // The read's own waits (the root, the clients, their frames, the monitors) are a dozen at most, each of which may
+    // or may not sleep; a wait per window and property would add a hundred and more.
+    EXPECT_LE(*twenty, *two + 12) << "median waits for two windows: " << *two << ", for twenty: " << *twenty;
 }

@@ -15,6 +15,57 @@ namespace {
 constexpr long maximumPropertyLength = 1 << 20;
 } // namespace
 
+std::optional<std::pair<QString, QString>> windowClassFromItems(const QByteArray &items) {
+    const auto parts = items.split('\0');
+    if (parts.size() < 2) {
+        return std::nullopt;
+    }
+    return std::pair{QString::fromLatin1(parts.at(0)), QString::fromLatin1(parts.at(1))};
+}
+
+std::optional<qint64> processIdFromItem(long item) {
+    if (item == 0) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(item);
+}
+
+QString titleFromItems(const std::optional<QByteArray> &netWmName, const std::optional<QByteArray> &wmName) {
+    if (netWmName) {
+        return QString::fromUtf8(*netWmName);
+    }
+    if (wmName) {
+        return QString::fromLatin1(*wmName);
+    }
+    return {};
+}
+
+std::array<long, 4> extentsFromFrame(const QRect &clientInRoot, const WindowGeometry &frame, const QSize &rootSize) {
+    const QRect &outer = frame.rect;
+    // A frame as large as the whole screen is a virtual root of a desktop shell, not a decoration.
+    if (outer.width() >= rootSize.width() && outer.height() >= rootSize.height() &&
+        (clientInRoot.width() < outer.width() || clientInRoot.height() < outer.height())) {
+        return {0, 0, 0, 0};
+    }
+    const long outerWidth = outer.width() + 2L * frame.borderWidth;
+    const long outerHeight = outer.height() + 2L * frame.borderWidth;
+    const long left = clientInRoot.x() - outer.x();
+    const long top = clientInRoot.y() - outer.y();
+    const long right = outer.x() + outerWidth - (clientInRoot.x() + clientInRoot.width());
+    const long bottom = outer.y() + outerHeight - (clientInRoot.y() + clientInRoot.height());
+    if (left < 0 || top < 0 || right < 0 || bottom < 0) {
+        return {0, 0, 0, 0};
+    }
+    return {left, right, top, bottom};
+}
+
+QRect frameAround(const QRect &clientInRoot, const std::array<long, 4> &extents) {
+    const auto [left, right, top, bottom] = extents;
+    return QRect(clientInRoot.x() - static_cast<int>(left), clientInRoot.y() - static_cast<int>(top),
+                 clientInRoot.width() + static_cast<int>(left + right),
+                 clientInRoot.height() + static_cast<int>(top + bottom));
+}
+
 std::optional<QByteArray> WindowProperties::raw(WindowId window, unsigned long property, unsigned long type,
                                                 int &format, unsigned long &count) {
     ErrorTrap trap(m_display);
@@ -98,15 +149,24 @@ std::optional<QString> WindowProperties::utf8(WindowId window, const char *prope
 }
 
 QString WindowProperties::title(WindowId window) {
-    if (auto name = utf8(window, "_NET_WM_NAME")) {
-        return *name;
+    std::optional<QByteArray> netWmName;
+    {
+        int format = 0;
+        unsigned long count = 0;
+        if (auto bytes = raw(window, m_atoms["_NET_WM_NAME"], m_atoms["UTF8_STRING"], format, count);
+            bytes && format == 8) {
+            netWmName = std::move(bytes);
+        }
     }
-    int format = 0;
-    unsigned long count = 0;
-    if (auto bytes = raw(window, XA_WM_NAME, AnyPropertyType, format, count); bytes && format == 8) {
-        return QString::fromLatin1(*bytes);
+    std::optional<QByteArray> wmName;
+    if (!netWmName) {
+        int format = 0;
+        unsigned long count = 0;
+        if (auto bytes = raw(window, XA_WM_NAME, AnyPropertyType, format, count); bytes && format == 8) {
+            wmName = std::move(bytes);
+        }
     }
-    return {};
+    return titleFromItems(netWmName, wmName);
 }
 
 std::optional<std::pair<QString, QString>> WindowProperties::windowClass(WindowId window) {
@@ -116,19 +176,12 @@ std::optional<std::pair<QString, QString>> WindowProperties::windowClass(WindowI
     if (!bytes || format != 8) {
         return std::nullopt;
     }
-    const auto parts = bytes->split('\0');
-    if (parts.size() < 2) {
-        return std::nullopt;
-    }
-    return std::pair{QString::fromLatin1(parts.at(0)), QString::fromLatin1(parts.at(1))};
+    return windowClassFromItems(*bytes);
 }
 
 std::optional<qint64> WindowProperties::processId(WindowId window) {
     const auto pid = cardinal(window, "_NET_WM_PID");
-    if (!pid || *pid == 0) {
-        return std::nullopt;
-    }
-    return static_cast<qint64>(*pid);
+    return pid ? processIdFromItem(static_cast<long>(*pid)) : std::nullopt;
 }
 
 std::optional<QString> WindowProperties::gtkApplicationId(WindowId window) {
@@ -212,21 +265,9 @@ std::array<long, 4> WindowProperties::frameExtents(WindowId window) {
     if (!XGetWindowAttributes(m_display, client.root, &rootAttributes) || trap.sync()) {
         return extents;
     }
-    // A frame as large as the whole screen is a virtual root of a desktop shell, not a decoration.
-    if (outer.width >= rootAttributes.width && outer.height >= rootAttributes.height &&
-        (client.width < outer.width || client.height < outer.height)) {
-        return extents;
-    }
-    const long outerWidth = outer.width + 2L * outer.border_width;
-    const long outerHeight = outer.height + 2L * outer.border_width;
-    const long left = clientX - outer.x;
-    const long top = clientY - outer.y;
-    const long right = outer.x + outerWidth - (clientX + client.width);
-    const long bottom = outer.y + outerHeight - (clientY + client.height);
-    if (left < 0 || top < 0 || right < 0 || bottom < 0) {
-        return extents;
-    }
-    return {left, right, top, bottom};
+    return extentsFromFrame(QRect(clientX, clientY, client.width, client.height),
+                            WindowGeometry{QRect(outer.x, outer.y, outer.width, outer.height), outer.border_width},
+                            QSize(rootAttributes.width, rootAttributes.height));
 }
 
 std::optional<SizeSteps> WindowProperties::sizeSteps(WindowId window) {
@@ -262,9 +303,7 @@ std::optional<QRect> WindowProperties::frameInRoot(WindowId window) {
     if (!XTranslateCoordinates(m_display, window, attributes.root, 0, 0, &rootX, &rootY, &child) || trap.sync()) {
         return std::nullopt;
     }
-    const auto [left, right, top, bottom] = frameExtents(window);
-    return QRect(rootX - static_cast<int>(left), rootY - static_cast<int>(top),
-                 attributes.width + static_cast<int>(left + right), attributes.height + static_cast<int>(top + bottom));
+    return frameAround(QRect(rootX, rootY, attributes.width, attributes.height), frameExtents(window));
 }
 
 } // namespace x11support

@@ -14,6 +14,7 @@ struct X11DesktopConnection::Private {
     std::unique_ptr<x11support::Atoms> atoms;
     std::unique_ptr<x11support::WindowProperties> properties;
     std::unique_ptr<x11support::Ewmh> ewmh;
+    std::unique_ptr<x11support::WindowListReader> listReader;
 };
 
 X11DesktopConnection::X11DesktopConnection() : d(std::make_unique<Private>()) {}
@@ -31,6 +32,7 @@ std::shared_ptr<X11DesktopConnection> X11DesktopConnection::open(const QByteArra
     p.atoms = std::make_unique<x11support::Atoms>(p.connection->display());
     p.properties = std::make_unique<x11support::WindowProperties>(p.connection->display(), *p.atoms);
     p.ewmh = std::make_unique<x11support::Ewmh>(p.connection->display(), p.connection->rootWindow(), *p.properties);
+    p.listReader = x11support::WindowListReader::open(displayName);
     return result;
 }
 
@@ -39,7 +41,7 @@ bool X11DesktopConnection::withSession(const std::function<void(Session &)> &bod
     if (d->connection->isBroken()) {
         return false;
     }
-    Session session{*d->connection, *d->atoms, *d->properties, *d->ewmh};
+    Session session{*d->connection, *d->atoms, *d->properties, *d->ewmh, d->listReader.get()};
     body(session);
     return !d->connection->isBroken();
 }

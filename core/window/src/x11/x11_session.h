@@ -6,6 +6,7 @@
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
 #include "x11support/ewmh.h"
+#include "x11support/window_list_reader.h"
 #include "x11support/window_properties.h"
 
 namespace tavlo {
@@ -15,6 +16,8 @@ struct X11DesktopConnection::Session {
     x11support::Atoms &atoms;
     x11support::WindowProperties &properties;
     x11support::Ewmh &ewmh;
+    // The window list's batched reads; null when its connection could not be made.
+    x11support::WindowListReader *listReader;
 };
 
 } // namespace tavlo

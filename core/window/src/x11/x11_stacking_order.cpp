@@ -44,28 +44,6 @@ std::optional<QList<WindowId>> childrenBottomToTop(Display *display, WindowId wi
     return node ? std::optional(std::move(node->childrenBottomToTop)) : std::nullopt;
 }
 
-std::optional<WindowId> parentOf(Display *display, WindowId window) {
-    const auto node = treeNodeOf(display, window);
-    return node ? std::optional(node->parent) : std::nullopt;
-}
-
-// The child of the root that holds `window` (the window itself when it is one); none when it is gone or lies
-// deeper than a frame would.
-std::optional<WindowId> topLevelOf(Display *display, WindowId root, WindowId window) {
-    WindowId current = window;
-    for (int depth = 0; depth < maximumFrameDepth; ++depth) {
-        const auto parent = parentOf(display, current);
-        if (!parent || *parent == 0) {
-            return std::nullopt;
-        }
-        if (*parent == root) {
-            return current;
-        }
-        current = *parent;
-    }
-    return std::nullopt;
-}
-
 bool bypassesManager(Display *display, WindowId window) {
     x11support::ErrorTrap trap(display);
     XWindowAttributes attributes{};
@@ -92,13 +70,10 @@ std::optional<WindowId> clientInside(Display *display, WindowId frame, x11suppor
 
 } // namespace
 
-std::optional<QList<WindowId>> stackedClientWindows(Display *display, WindowId root,
-                                                    x11support::WindowProperties &properties) {
-    const auto frames = childrenBottomToTop(display, root);
-    auto listed = properties.windows(root, "_NET_CLIENT_LIST_STACKING");
-    if (!listed) {
-        listed = properties.windows(root, "_NET_CLIENT_LIST");
-    }
+std::optional<QList<WindowId>> stackedClientWindows(Display *display, x11support::WindowProperties &properties,
+                                                    const std::optional<QList<WindowId>> &frames,
+                                                    const std::optional<QList<WindowId>> &listed,
+                                                    const std::function<std::optional<FramePlace>(WindowId)> &frameOf) {
     if (!frames) {
         return listed;
     }
@@ -126,12 +101,12 @@ std::optional<QList<WindowId>> stackedClientWindows(Display *display, WindowId r
     QList<Placed> placed;
     placed.reserve(listed->size());
     for (const auto client : *listed) {
-        const auto frame = topLevelOf(display, root, client);
-        if (!frame) {
-            // Gone meanwhile: the next reading will not list it either.
+        const auto frame = frameOf(client);
+        if (!frame || frame->levels >= maximumFrameDepth) {
+            // Gone meanwhile (the next reading will not list it either), or deeper than a frame would be.
             continue;
         }
-        const auto found = position.constFind(*frame);
+        const auto found = position.constFind(frame->frame);
         if (found == position.cend()) {
             return listed;
         }

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace tavlo {
@@ -16,7 +17,18 @@ namespace tavlo {
 // for the client found inside it (the window carrying WM_STATE; i3's frames bypass the manager themselves), or for
 // itself under no manager at all; a window that bypasses the manager and holds no client (a menu, a tooltip, an
 // overlay) is none. None when the root cannot be read.
-std::optional<QList<x11support::WindowId>> stackedClientWindows(Display *display, x11support::WindowId root,
-                                                                x11support::WindowProperties &properties);
+//
+// `frames` are the root's children bottom to top (none when the root cannot be read), `listed` the manager's list
+// (none without one), and `frameOf` tells, for a listed client, the child of the root that holds it and how many
+// levels up (none when the client is gone); the reads of all three are the caller's, made for every client at once.
+struct FramePlace {
+    x11support::WindowId frame = 0;
+    int levels = 0;
+};
+std::optional<QList<x11support::WindowId>>
+stackedClientWindows(Display *display, x11support::WindowProperties &properties,
+                     const std::optional<QList<x11support::WindowId>> &frames,
+                     const std::optional<QList<x11support::WindowId>> &listed,
+                     const std::function<std::optional<FramePlace>(x11support::WindowId)> &frameOf);
 
 } // namespace tavlo

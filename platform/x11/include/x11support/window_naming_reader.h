@@ -1,6 +1,7 @@
 #pragma once
 
 #include "x11support/xcb_connection.h"
+#include "x11support/xcb_reply_bell.h"
 
 #include <QByteArray>
 #include <QString>
@@ -71,17 +72,12 @@ public:
     std::uint64_t requestsSent() const { return m_requestsSent; }
     // Whether the reads are followed by the bell; without it (the second connection failed) they are waited for
     // reply by reply.
-    bool ringsBell() const { return m_bell != nullptr; }
+    bool ringsBell() const { return m_bell && m_bell->isHung(); }
 
 private:
     using Reply = XcbReply<xcb_get_property_reply_t>;
 
     explicit WindowNamingReader(XcbConnection connection);
-    // Makes the bell's connection and window; none when either fails.
-    void hangBell(const QByteArray &displayName);
-    // Asks for the bell behind the requests sent so far, and sleeps until it rings. False when it cannot ring (it
-    // is then dropped): the replies are waited for one by one.
-    bool ringBellAndWait();
     // Each window's `properties` in turn, all in one round trip; null where the read failed. Empty when the server
     // no longer answers.
     std::vector<Reply> fetch(const QList<unsigned long> &windows, const std::vector<unsigned int> &properties);
@@ -92,9 +88,7 @@ private:
                             const xcb_get_property_reply_t &stateReply) const;
 
     XcbConnection m_connection;
-    // The bell's connection and its window, never mapped, on which the reads' connection changes m_bellAtom.
-    XcbConnection m_bell;
-    unsigned int m_bellWindow = 0;
+    std::optional<XcbReplyBell> m_bell;
     unsigned int m_bellAtom = 0;
     unsigned int m_processIdAtom = 0;
     unsigned int m_gtkApplicationIdAtom = 0;

@@ -26,6 +26,26 @@ struct SizeSteps {
     friend bool operator==(const SizeSteps &, const SizeSteps &) = default;
 };
 
+// The rules that turn what a window holds into values, one for every reader: these Xlib reads and the readers that
+// ask for many windows at once over xcb must agree on whatever a client wrote.
+// WM_CLASS's items as (instance, class); none without both parts.
+std::optional<std::pair<QString, QString>> windowClassFromItems(const QByteArray &items);
+// _NET_WM_PID's first item, signed as Xlib widens it; none for 0.
+std::optional<qint64> processIdFromItem(long item);
+// _NET_WM_NAME's UTF-8 items, else WM_NAME's 8-bit items as Latin-1, else empty.
+QString titleFromItems(const std::optional<QByteArray> &netWmName, const std::optional<QByteArray> &wmName);
+
+// Where a window sits in its parent, and its border.
+struct WindowGeometry {
+    QRect rect;
+    int borderWidth = 0;
+};
+// The decorations (left, right, top, bottom) between a client at `clientInRoot` and the frame it was put in, a child
+// of a root of `rootSize`; zeros when the frame does not enclose the client or is a desktop shell's virtual root.
+std::array<long, 4> extentsFromFrame(const QRect &clientInRoot, const WindowGeometry &frame, const QSize &rootSize);
+// The frame around a client at `clientInRoot`: the client grown by its decorations (left, right, top, bottom).
+QRect frameAround(const QRect &clientInRoot, const std::array<long, 4> &extents);
+
 // Typed reads of window properties. Every read runs inside an ErrorTrap: a window that disappeared reads as
 // "absent", never as a crash.
 class WindowProperties {
