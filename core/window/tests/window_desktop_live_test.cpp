@@ -7,10 +7,10 @@
 #include "tavlo/x11/system_screen_provider.h"
 #include "tavlo/x11/system_window_list_provider.h"
 
+#include "testing/thread_sleeps.h"
 #include "testing/x11_test_window.h"
 #include "x11support/monitors.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -366,25 +366,6 @@ TEST(LiveDesktopWithoutServer, AnUnreachableDisplayLeavesTheListUnavailable) {
     EXPECT_FALSE(SystemFocusedWindowProvider(nullptr).focusedWindowID());
 }
 
-namespace {
-
-// How many times the calling thread has slept: each wait for the server is one.
-long sleepsOfThisThread() {
-    QFile status(QStringLiteral("/proc/thread-self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray key("voluntary_ctxt_switches:");
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(key.size()).trimmed().toLong();
-        }
-    }
-    return -1;
-}
-
-} // namespace
-
 // A press that reads the list holds the pointer's moves back until it has it: the read must wait for the server a
 // few times in all, not a few times per window.
 TEST(LiveWindowListRead, TwentyWindowsCostThePressNoMoreWaitsThanTwo) {
@@ -424,9 +405,9 @@ TEST(LiveWindowListRead, TwentyWindowsCostThePressNoMoreWaitsThanTwo) {
         }
         std::vector<long> waits;
         for (int read = 0; read < 7; ++read) {
-            const long before = sleepsOfThisThread();
+            const long before = testing_support::sleepsOfThisThread();
             const auto list = provider.list(options, 0);
-            const long after = sleepsOfThisThread();
+            const long after = testing_support::sleepsOfThisThread();
             if (!list || before < 0) {
                 return std::nullopt;
             }

@@ -1,3 +1,4 @@
+#include "testing/thread_sleeps.h"
 #include "testing/x11_test_window.h"
 #include "x11support/atoms.h"
 #include "x11support/display_connection.h"
@@ -5,8 +6,6 @@
 #include "x11support/window_properties.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -104,21 +103,6 @@ TEST(WindowNamingReaderLiveGone, AVanishedWindowReadsAsNoneAndTheReaderGoesOn) {
     EXPECT_EQ(naming->windowClass, std::pair(QStringLiteral("tool"), QStringLiteral("Tool")));
 }
 
-// How many times the calling thread has slept: each a wake-up when it goes on.
-long sleepsOfThisThread() {
-    QFile status(QStringLiteral("/proc/thread-self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray key("voluntary_ctxt_switches:");
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(key.size()).trimmed().toLong();
-        }
-    }
-    return -1;
-}
-
 QByteArray atomList(Display *display, QList<const char *> names) {
     QByteArray items;
     for (const char *name : names) {
@@ -208,10 +192,10 @@ TEST(WindowNamingReaderLiveBatch, TheCallerWakesOnceForAllTheReplies) {
         ids.append(windows.back()->id());
     }
 
-    const long before = sleepsOfThisThread();
+    const long before = testing_support::sleepsOfThisThread();
     ASSERT_GE(before, 0);
     const auto described = reader->describe(ids);
-    const long sleeps = sleepsOfThisThread() - before;
+    const long sleeps = testing_support::sleepsOfThisThread() - before;
     ASSERT_EQ(described.size(), ids.size());
     for (qsizetype index = 0; index < ids.size(); ++index) {
         ASSERT_TRUE(described.at(index));
@@ -220,9 +204,9 @@ TEST(WindowNamingReaderLiveBatch, TheCallerWakesOnceForAllTheReplies) {
     }
     EXPECT_LE(sleeps, 1);
     // And once more for a single window, as at a press.
-    const long beforePress = sleepsOfThisThread();
+    const long beforePress = testing_support::sleepsOfThisThread();
     EXPECT_TRUE(reader->describe({ids.first()}).first());
-    EXPECT_LE(sleepsOfThisThread() - beforePress, 1);
+    EXPECT_LE(testing_support::sleepsOfThisThread() - beforePress, 1);
 }
 
 } // namespace
