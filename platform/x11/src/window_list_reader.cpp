@@ -31,30 +31,19 @@ XcbReply<Reply> take(xcb_connection_t *connection, Cookie cookie,
 
 using PropertyReply = XcbReply<xcb_get_property_reply_t>;
 
-std::optional<QList<WindowId>> windowList(const PropertyReply &reply) {
-    const auto items = reply ? xcbPropertyLongs(*reply, XCB_ATOM_WINDOW) : std::nullopt;
+// A list of 32-bit ids (windows, atoms) of the given type, unsigned as the server sent them; none when the property
+// is unset or of another type.
+std::optional<QList<unsigned long>> idList(const PropertyReply &reply, unsigned int type) {
+    const auto items = reply ? xcbPropertyLongs(*reply, type) : std::nullopt;
     if (!items) {
         return std::nullopt;
     }
-    QList<WindowId> windows;
-    windows.reserve(items->size());
+    QList<unsigned long> ids;
+    ids.reserve(items->size());
     for (const auto item : *items) {
-        windows.append(static_cast<std::uint32_t>(item));
+        ids.append(static_cast<std::uint32_t>(item));
     }
-    return windows;
-}
-
-std::optional<QList<unsigned long>> atomList(const PropertyReply &reply) {
-    const auto items = reply ? xcbPropertyLongs(*reply, XCB_ATOM_ATOM) : std::nullopt;
-    if (!items) {
-        return std::nullopt;
-    }
-    QList<unsigned long> atoms;
-    atoms.reserve(items->size());
-    for (const auto item : *items) {
-        atoms.append(static_cast<std::uint32_t>(item));
-    }
-    return atoms;
+    return ids;
 }
 
 } // namespace
@@ -122,8 +111,8 @@ std::optional<RootListing> WindowListReader::readRoot() {
         const xcb_window_t *children = xcb_query_tree_children(reply.get());
         listing.childrenBottomToTop = QList<WindowId>(children, children + xcb_query_tree_children_length(reply.get()));
     }
-    listing.clientListStacking = windowList(take(c, stacking, xcb_get_property_reply));
-    listing.clientList = windowList(take(c, clients, xcb_get_property_reply));
+    listing.clientListStacking = idList(take(c, stacking, xcb_get_property_reply), XCB_ATOM_WINDOW);
+    listing.clientList = idList(take(c, clients, xcb_get_property_reply), XCB_ATOM_WINDOW);
     if (xcb_connection_has_error(c)) {
         return std::nullopt;
     }
@@ -188,8 +177,8 @@ std::optional<QList<std::optional<ListedWindow>>> WindowListReader::read(const Q
             continue;
         }
         ListedWindow listed;
-        listed.states = atomList(states);
-        listed.types = atomList(types);
+        listed.states = idList(states, XCB_ATOM_ATOM);
+        listed.types = idList(types, XCB_ATOM_ATOM);
         listed.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         listed.frameInRoot = QRect(position->dst_x, position->dst_y, geometry->width, geometry->height);
         if (const auto items = extents ? xcbPropertyLongs(*extents, XCB_ATOM_CARDINAL) : std::nullopt;
