@@ -8,6 +8,8 @@
 #include "x11support/window_properties.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -15,10 +17,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -46,6 +50,56 @@ unsigned long activeWindowOnRoot(Display *display) {
         XFree(data);
     }
     return active;
+}
+
+// The times each thread of this process named after the program (its X threads: "sorvel-...") has slept and been
+// woken so far, as the kernel counts them, by name and id.
+std::map<QByteArray, std::uint64_t> programThreadWakeUps() {
+    std::map<QByteArray, std::uint64_t> wakeUps;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        const QByteArray threadName = name.open(QIODevice::ReadOnly) ? name.readAll().trimmed() : QByteArray();
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!threadName.startsWith("sorvel-") || !status.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            constexpr std::string_view key = "voluntary_ctxt_switches:";
+            if (line.startsWith(key.data())) {
+                wakeUps[threadName + ' ' + task.toLatin1()] =
+                    line.mid(static_cast<qsizetype>(key.size())).trimmed().toULongLong();
+            }
+        }
+    }
+    return wakeUps;
+}
+
+// Asks the window manager to activate `window`, as a pager does, and waits for the root to name it. `observer`
+// selects the root's property changes.
+bool activateAndWait(Display *observer, unsigned long window) {
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = XInternAtom(observer, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;
+    XSendEvent(observer, DefaultRootWindow(observer), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    while (activeWindowOnRoot(observer) != window) {
+        // Until the root's next property change.
+        while (XPending(observer) == 0) {
+            pollfd descriptor{ConnectionNumber(observer), POLLIN, 0};
+            if (poll(&descriptor, 1, 20000) <= 0) {
+                return false;
+            }
+        }
+        while (XPending(observer) > 0) {
+            XEvent event;
+            XNextEvent(observer, &event);
+        }
+    }
+    return true;
 }
 
 // What a window list would show changes; menus, tooltips and the stroke overlay (windows that bypass the window
@@ -433,6 +487,48 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
             }
         }
     }
+}
+
+// Another program's window taking the focus is one burst of the window manager's, in a few parts: it restacks the
+// window (an event for the watcher's connection) and writes the stacking list and the active window (the monitor's).
+// One of the program's threads wakes for all of it, not one per connection: with two, the parts that reach both
+// together would wake both.
+TEST(X11WindowChangeWatcherLiveTest, FocusChangesBetweenOtherClientsWakeOneThreadOfTheProgram) {
+    testing_support::X11TestWindow first{QRect(100, 100, 300, 200), "sorvel-first", "SorvelFirst",
+                                         QStringLiteral("First"), getpid()};
+    testing_support::X11TestWindow second{QRect(500, 100, 300, 200), "sorvel-second", "SorvelSecond",
+                                          QStringLiteral("Second"), getpid()};
+    ASSERT_TRUE(first.showAndWaitUntilManaged());
+    ASSERT_TRUE(second.showAndWaitUntilManaged());
+    Display *observer = XOpenDisplay(nullptr);
+    ASSERT_NE(observer, nullptr);
+    XSelectInput(observer, DefaultRootWindow(observer), PropertyChangeMask);
+    const auto rootProperties = x11support::RootPropertyMonitor::start();
+    ASSERT_TRUE(rootProperties);
+    X11WindowChangeWatcher watcher({}, rootProperties);
+    ASSERT_TRUE(watcher.start([](bool) {}));
+    ASSERT_TRUE(activateAndWait(observer, first.id()));
+    rootProperties->settle();
+
+    constexpr int changes = 20;
+    const auto before = programThreadWakeUps();
+    for (int change = 0; change < changes; ++change) {
+        ASSERT_TRUE(activateAndWait(observer, (change % 2 == 0 ? second : first).id())) << "change " << change;
+    }
+    rootProperties->settle();
+    QByteArrayList woken;
+    for (const auto &[thread, wakeUps] : programThreadWakeUps()) {
+        const auto known = before.find(thread);
+        if (wakeUps > (known == before.end() ? 0 : known->second)) {
+            woken.append(thread);
+        }
+    }
+    EXPECT_EQ(woken.size(), 1) << "woken over " << changes << " focus changes: " << woken.join(", ").toStdString();
+
+    // Nothing was lost: asked again until the window manager's last write is seen, the watcher names the window that
+    // took the focus (a manager may write the property more than once for one change).
+    EXPECT_TRUE(testing_support::waitForDesktop(observer, [&] { return watcher.activeWindow() == first.id(); }));
+    XCloseDisplay(observer);
 }
 
 } // namespace

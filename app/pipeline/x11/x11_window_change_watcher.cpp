@@ -13,11 +13,6 @@
 
 #include <X11/Xlib.h>
 
-#include <poll.h>
-#include <pthread.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 namespace sorvel {
 
 namespace {
@@ -32,26 +27,21 @@ X11WindowChangeWatcher::X11WindowChangeWatcher(QByteArray displayName,
     : m_displayName(std::move(displayName)), m_rootProperties(std::move(rootProperties)) {}
 
 X11WindowChangeWatcher::~X11WindowChangeWatcher() {
-    // The thread reads the connection and posts to the context: it ends before either goes.
+    // The monitor's thread reads the connection and posts to the context: it stops before either goes.
     stop();
     m_lossSubscription.reset();
 }
 
 void X11WindowChangeWatcher::stop() {
-    if (m_thread.joinable()) {
-        m_stopping = true;
-        wake();
-        m_thread.join();
-    }
-    if (m_wakeDescriptor >= 0) {
-        close(m_wakeDescriptor);
-        m_wakeDescriptor = -1;
-    }
+    m_stopping = true;
+    // Waits for a reading already begun on the monitor's thread.
+    m_attachment.reset();
 }
 
 void X11WindowChangeWatcher::wake() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(m_wakeDescriptor, &one, sizeof one);
+    if (m_attachment) {
+        m_attachment->wake();
+    }
 }
 
 bool X11WindowChangeWatcher::start(Handler handler) {
@@ -66,10 +56,6 @@ bool X11WindowChangeWatcher::start(Handler handler) {
         m_rootProperties = x11support::RootPropertyMonitor::start(m_displayName);
     }
     if (!m_connection || !m_rootProperties || m_rootProperties->isBroken()) {
-        return false;
-    }
-    m_wakeDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wakeDescriptor < 0) {
         return false;
     }
     Display *display = m_connection->display();
@@ -135,7 +121,9 @@ bool X11WindowChangeWatcher::start(Handler handler) {
         });
     m_stopping = false;
     m_connection->flush();
-    m_thread = std::thread([this] { run(); });
+    // Read on the monitor's thread: a window manager answers a focus change or a new window with events for both
+    // connections, and one thread then wakes for them, not two.
+    m_attachment = m_rootProperties->attach(m_connection->fileDescriptor(), [this] { return readQueued(); });
     return true;
 }
 
@@ -147,39 +135,27 @@ void X11WindowChangeWatcher::stopBroken() {
     }
 }
 
-void X11WindowChangeWatcher::run() {
-    // Named, so that profiles and the process benchmark can tell its wake-ups from the GUI thread's.
-    pthread_setname_np(pthread_self(), "sorvel-windows");
+bool X11WindowChangeWatcher::readQueued() {
     Display *display = m_connection->display();
-    while (!m_stopping) {
-        bool queued = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            const unsigned long before = NextRequest(display);
-            if (drain(false)) {
-                ++m_generation;
+    for (bool queued = true; queued;) {
+        const std::lock_guard lock(m_mutex);
+        const unsigned long before = NextRequest(display);
+        if (drain(false)) {
+            ++m_generation;
+        }
+        m_threadRequests += NextRequest(display) - before;
+        if (m_connection->isBroken()) {
+            if (!m_stopping) {
+                // Told on the thread that started the watcher; dropped unheard when the watcher goes first.
+                QMetaObject::invokeMethod(
+                    m_context.get(), [this] { stopBroken(); }, Qt::QueuedConnection);
             }
-            m_threadRequests += NextRequest(display) - before;
-            if (m_connection->isBroken()) {
-                break;
-            }
-            // Reading a reply may have queued events that the socket will not announce again.
-            queued = XEventsQueued(display, QueuedAlready) > 0;
+            return false;
         }
-        if (queued) {
-            continue;
-        }
-        std::array<pollfd, 2> descriptors{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}}};
-        if (poll(descriptors.data(), descriptors.size(), -1) > 0 && (descriptors[1].revents & POLLIN)) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto taken = ::read(m_wakeDescriptor, &count, sizeof count);
-        }
+        // Reading a reply may have queued events that the socket will not announce again.
+        queued = XEventsQueued(display, QueuedAlready) > 0;
     }
-    if (m_connection->isBroken() && !m_stopping) {
-        // Told on the thread that started the watcher; dropped unheard when the watcher goes first.
-        QMetaObject::invokeMethod(
-            m_context.get(), [this] { stopBroken(); }, Qt::QueuedConnection);
-    }
+    return true;
 }
 
 bool X11WindowChangeWatcher::drain(bool byCaller) {
@@ -356,7 +332,8 @@ void X11WindowChangeWatcher::catchUp() {
                 changed = true;
             }
         }
-        // The readings may have queued events that the socket will not announce again: the thread takes them.
+        // The readings may have queued events that the socket will not announce again: the monitor's thread takes
+        // them.
         if (XEventsQueued(m_connection->display(), QueuedAlready) > 0) {
             wake();
         }

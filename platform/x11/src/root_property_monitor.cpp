@@ -9,7 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include <poll.h>
 #include <pthread.h>
@@ -38,6 +38,36 @@ struct RootPropertyMonitor::SubscriptionState {
     // The version of each of `properties` as of the reading its last report was made from.
     std::vector<std::uint64_t> versions;
 };
+
+struct RootPropertyMonitor::AttachmentState {
+    int descriptor = -1;
+    std::function<bool()> read;
+    // Guarded by the monitor's m_mutex. Due: called on the thread's next turn, readable or not (at first, and after
+    // a wake()).
+    bool due = true;
+    // Its reader said its connection is lost.
+    bool ended = false;
+};
+
+RootPropertyMonitorAttachment::RootPropertyMonitorAttachment(
+    std::weak_ptr<RootPropertyMonitor> monitor, std::shared_ptr<RootPropertyMonitor::AttachmentState> state)
+    : m_monitor(std::move(monitor)), m_state(std::move(state)) {}
+
+RootPropertyMonitorAttachment::~RootPropertyMonitorAttachment() {
+    if (const auto monitor = m_monitor.lock()) {
+        monitor->detach(m_state);
+    }
+}
+
+void RootPropertyMonitorAttachment::wake() {
+    if (const auto monitor = m_monitor.lock()) {
+        {
+            const std::lock_guard lock(monitor->m_mutex);
+            m_state->due = true;
+        }
+        monitor->wake();
+    }
+}
 
 RootPropertySubscription::RootPropertySubscription(std::weak_ptr<RootPropertyMonitor> monitor,
                                                    std::shared_ptr<RootPropertyMonitor::SubscriptionState> state)
@@ -113,6 +143,49 @@ void RootPropertyMonitor::unsubscribe(const std::shared_ptr<SubscriptionState> &
     const std::lock_guard lock(m_mutex);
     std::erase(m_subscriptions, state);
     std::erase(m_newSubscriptions, state);
+}
+
+std::unique_ptr<RootPropertyMonitorAttachment> RootPropertyMonitor::attach(int descriptor, std::function<bool()> read) {
+    auto state = std::make_shared<AttachmentState>();
+    state->descriptor = descriptor;
+    state->read = std::move(read);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_attachments.push_back(state);
+    }
+    wake();
+    return std::unique_ptr<RootPropertyMonitorAttachment>(
+        new RootPropertyMonitorAttachment(weak_from_this(), std::move(state)));
+}
+
+void RootPropertyMonitor::detach(const std::shared_ptr<AttachmentState> &state) {
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase(m_attachments, state);
+    }
+    // The thread takes this before it picks the attachments to call, and keeps it until their calls are over: once
+    // it is free here, a call of this one has ended, or will never begin.
+    const std::lock_guard calls(m_attachmentCalls);
+}
+
+void RootPropertyMonitor::readAttached() {
+    const std::lock_guard calls(m_attachmentCalls);
+    std::vector<std::shared_ptr<AttachmentState>> due;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto &state : m_attachments) {
+            if (state->due && !state->ended) {
+                state->due = false;
+                due.push_back(state);
+            }
+        }
+    }
+    for (const auto &state : due) {
+        if (!state->read()) {
+            const std::lock_guard lock(m_mutex);
+            state->ended = true;
+        }
+    }
 }
 
 std::optional<RootPropertyMonitor::Value> RootPropertyMonitor::latest(unsigned long property) const {
@@ -246,6 +319,9 @@ void RootPropertyMonitor::run() {
     pthread_setname_np(pthread_self(), "sorvel-rootprop");
     Display *display = m_connection->display();
     const unsigned long root = m_connection->rootWindow();
+    // The attachments handed to the last poll, after the monitor's own two descriptors.
+    std::vector<std::shared_ptr<AttachmentState>> polled;
+    std::vector<pollfd> descriptors;
     while (!m_stopping && !m_connection->isBroken()) {
         std::vector<std::shared_ptr<SubscriptionState>> fresh;
         std::uint64_t settleRequests = 0;
@@ -318,11 +394,23 @@ void RootPropertyMonitor::run() {
         if (m_connection->isBroken() || m_stopping) {
             break;
         }
+        // After the monitor's own: a client waiting for a forwarded event waits for nothing else.
+        readAttached();
         // The reads above may have queued events that the socket will not announce again.
         if (XEventsQueued(display, QueuedAlready) > 0) {
             continue;
         }
-        std::array<pollfd, 2> descriptors{{{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}}};
+        descriptors.assign({{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}});
+        polled.clear();
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const auto &state : m_attachments) {
+                if (!state->ended) {
+                    polled.push_back(state);
+                    descriptors.push_back({state->descriptor, POLLIN, 0});
+                }
+            }
+        }
         const int ready = poll(descriptors.data(), descriptors.size(), -1);
         if (ready < 0) {
             continue;
@@ -330,6 +418,13 @@ void RootPropertyMonitor::run() {
         if (descriptors[1].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const auto taken = ::read(m_wakeDescriptor, &count, sizeof count);
+        }
+        const std::lock_guard lock(m_mutex);
+        for (std::size_t index = 0; index < polled.size(); ++index) {
+            // A hang-up or an error too: its reader finds the connection lost.
+            if (descriptors[index + 2].revents != 0) {
+                polled[index]->due = true;
+            }
         }
     }
     {

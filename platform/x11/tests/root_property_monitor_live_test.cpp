@@ -11,10 +11,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iterator>
 #include <list>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace x11support;
 
@@ -22,6 +27,10 @@ namespace {
 
 using Report = RootPropertyMonitor::Report;
 using Change = RootPropertyMonitor::Change;
+
+void fcntlNonBlocking(int descriptor) {
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+}
 
 bool spinUntil(const std::function<bool()> &condition) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -248,6 +257,76 @@ TEST_F(RootPropertyMonitorLive, ANewSubscriptionTakesNoChangeFromTheOthers) {
             ASSERT_EQ(each[0].changes.size(), 1);
             EXPECT_EQ(each[0].changes[0].property, followed);
         }
+    }
+}
+
+// Another connection's descriptor is read on the monitor's thread while it is attached: when it has something to
+// read, and when woken; not after its reader says its connection is lost, nor once the attachment is gone. A second
+// attachment, woken after each step, tells when the thread has had its turn: readers due together are called in one.
+TEST_F(RootPropertyMonitorLive, ReadsAnAttachedDescriptorUntilItEndsOrGoes) {
+    struct Attached {
+        int descriptors[2] = {-1, -1};
+        std::atomic<int> calls{0};
+        // What the reader answers: its connection is still there.
+        std::atomic<bool> open{true};
+        std::thread::id thread;
+        std::unique_ptr<RootPropertyMonitorAttachment> attachment;
+    };
+    Attached watched;
+    Attached sentinel;
+    for (Attached *each : {&watched, &sentinel}) {
+        ASSERT_EQ(pipe(each->descriptors), 0);
+        fcntlNonBlocking(each->descriptors[0]);
+        each->attachment = monitor->attach(each->descriptors[0], [each] {
+            char byte = 0;
+            while (::read(each->descriptors[0], &byte, 1) == 1) {
+            }
+            each->thread = std::this_thread::get_id();
+            ++each->calls;
+            return each->open.load();
+        });
+    }
+    // Called once at first.
+    ASSERT_TRUE(spinUntil([&] { return watched.calls == 1 && sentinel.calls == 1; }));
+    EXPECT_NE(watched.thread, std::this_thread::get_id());
+    const auto turn = [&] {
+        const int before = sentinel.calls;
+        sentinel.attachment->wake();
+        return spinUntil([&] { return sentinel.calls > before; });
+    };
+
+    ASSERT_EQ(::write(watched.descriptors[1], "x", 1), 1);
+    ASSERT_TRUE(spinUntil([&] { return watched.calls == 2; })) << "readable";
+    watched.attachment->wake();
+    ASSERT_TRUE(spinUntil([&] { return watched.calls == 3; })) << "woken";
+    ASSERT_TRUE(turn());
+    EXPECT_EQ(watched.calls, 3) << "called with nothing to read and unwoken";
+
+    watched.open = false;
+    watched.attachment->wake();
+    ASSERT_TRUE(spinUntil([&] { return watched.calls == 4; }));
+    ASSERT_EQ(::write(watched.descriptors[1], "x", 1), 1);
+    watched.attachment->wake();
+    ASSERT_TRUE(turn());
+    EXPECT_EQ(watched.calls, 4) << "called after its connection was lost";
+
+    Attached gone;
+    ASSERT_EQ(pipe(gone.descriptors), 0);
+    fcntlNonBlocking(gone.descriptors[0]);
+    gone.attachment = monitor->attach(gone.descriptors[0], [&gone] {
+        ++gone.calls;
+        return true;
+    });
+    ASSERT_TRUE(spinUntil([&] { return gone.calls == 1; }));
+    gone.attachment.reset();
+    ASSERT_EQ(::write(gone.descriptors[1], "x", 1), 1);
+    ASSERT_TRUE(turn());
+    EXPECT_EQ(gone.calls, 1) << "called once gone";
+
+    for (Attached *each : {&watched, &sentinel, &gone}) {
+        each->attachment.reset();
+        close(each->descriptors[0]);
+        close(each->descriptors[1]);
     }
 }
 

@@ -18,6 +18,7 @@ class QObject;
 namespace x11support {
 
 class DisplayConnection;
+class RootPropertyMonitorAttachment;
 class RootPropertySubscription;
 
 // Follows properties of the root window on a thread and a connection of its own, and tells each subscriber, on its
@@ -79,6 +80,17 @@ public:
     [[nodiscard]] std::unique_ptr<RootPropertySubscription> forward(QObject *context, Forwarding forwarding,
                                                                     Handler handler);
 
+    // Reads another connection to the server on the monitor's thread, beside the monitor's own. A window manager
+    // answers one request (a focus change, a window mapped) with events for both connections, a few at a time and
+    // written out together; one thread that sleeps on both wakes about once for each part, where two would each wake
+    // for theirs. `read` is called on the monitor's thread at first, whenever `descriptor` has something to read, and
+    // after each wake() of the attachment; it reads what its connection holds without waiting for more, and returns
+    // false once that connection is lost, after which it is not called again. No call begins, and none is still
+    // running, once the attachment is gone; it must go before what `read` uses, and not inside `read`. The thread
+    // waits for `read`: it must not wait for the thread in turn (settle()), nor may a caller of settle() hold what
+    // `read` takes.
+    [[nodiscard]] std::unique_ptr<RootPropertyMonitorAttachment> attach(int descriptor, std::function<bool()> read);
+
     // The value of a subscribed property as last read, nullopt while it is unread or gone. The thread reads a change
     // as soon as it arrives, before its report reaches any subscriber.
     std::optional<Value> latest(unsigned long property) const;
@@ -96,12 +108,17 @@ public:
 
 private:
     friend class RootPropertySubscription;
+    friend class RootPropertyMonitorAttachment;
     struct SubscriptionState;
+    struct AttachmentState;
     RootPropertyMonitor(std::unique_ptr<DisplayConnection> connection, int wakeDescriptor);
     void run();
     void wake();
     std::unique_ptr<RootPropertySubscription> add(std::shared_ptr<SubscriptionState> state);
     void unsubscribe(const std::shared_ptr<SubscriptionState> &state);
+    void detach(const std::shared_ptr<AttachmentState> &state);
+    // Calls the readers of the attachments that are due: readable, woken, or new.
+    void readAttached();
     // Reads the property and keeps its value; a value that differs from the one kept before gets a new version.
     void read(unsigned long property);
     void post(const std::shared_ptr<SubscriptionState> &state, Report report);
@@ -139,6 +156,27 @@ private:
     std::unordered_map<unsigned long, unsigned long> m_times;
     // Whether an event was sent to a forwarding's window since the last flush.
     bool m_sent = false;
+    std::vector<std::shared_ptr<AttachmentState>> m_attachments;
+    // Held by the thread from the moment it takes the attachments to call until the calls are over: an attachment
+    // that goes waits for a call already begun.
+    std::mutex m_attachmentCalls;
+};
+
+// Ends an attachment of another connection to the monitor's thread. wake() has the thread call its reader again, for
+// events a caller's reading on that connection left queued (the socket does not announce those again).
+class RootPropertyMonitorAttachment {
+public:
+    ~RootPropertyMonitorAttachment();
+    RootPropertyMonitorAttachment(const RootPropertyMonitorAttachment &) = delete;
+    RootPropertyMonitorAttachment &operator=(const RootPropertyMonitorAttachment &) = delete;
+    void wake();
+
+private:
+    friend class RootPropertyMonitor;
+    RootPropertyMonitorAttachment(std::weak_ptr<RootPropertyMonitor> monitor,
+                                  std::shared_ptr<RootPropertyMonitor::AttachmentState> state);
+    std::weak_ptr<RootPropertyMonitor> m_monitor;
+    std::shared_ptr<RootPropertyMonitor::AttachmentState> m_state;
 };
 
 // Ends a subscription to the monitor: no handler call begins after it is gone. Dropped in the subscriber's thread,

@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,16 +21,19 @@ namespace x11support {
 class Atoms;
 class DisplayConnection;
 class RootPropertyMonitor;
+class RootPropertyMonitorAttachment;
 class RootPropertySubscription;
 class WindowProperties;
 } // namespace x11support
 
 namespace sorvel {
 
-// Watches the root window on a connection and a thread of its own: the structure of its children (the managed
-// windows' frames, or the windows themselves under a manager that does not reparent) and the root's own size. The
-// thread only counts what changed; the caller learns of it when it asks (catchUp()), so other programs' windows
-// never wake the caller's thread.
+// Watches the root window on a connection of its own, read on the root property monitor's thread: the structure of
+// its children (the managed windows' frames, or the windows themselves under a manager that does not reparent) and
+// the root's own size. That thread only counts what changed; the caller learns of it when it asks (catchUp()), so
+// other programs' windows never wake the caller's thread. A window manager answers one request (a focus change, a
+// window mapped) with events for this connection and the monitor's alike: read by one thread, they wake it once
+// where two threads would each wake.
 //
 // The structure of every window the manager takes into a frame is watched too, with the frames around it: a manager
 // may move or resize a client inside a frame that stays put, or reparent it. The listed windows' own properties are
@@ -70,10 +72,11 @@ private:
     static constexpr std::size_t listPropertyCount = 5;
 
     void stop();
-    void run();
+    // On the monitor's thread: reads what the connection holds; false once it is lost.
+    bool readQueued();
     void wake();
     // Reads what the connection holds without waiting for more; true when something a list shows changed. Holds
-    // m_mutex. `byCaller`: on a caller's thread, not the watcher's own.
+    // m_mutex. `byCaller`: on a caller's thread, not the monitor's.
     bool drain(bool byCaller);
     // Starts watching a window the manager took into `parent`, and the frames between it and the root. Holds
     // m_mutex.
@@ -91,21 +94,21 @@ private:
     std::unique_ptr<QObject> m_context;
     // After the context, its context: it goes first.
     std::unique_ptr<x11support::RootPropertySubscription> m_lossSubscription;
+    // Has the monitor's thread read the connection.
+    std::unique_ptr<x11support::RootPropertyMonitorAttachment> m_attachment;
     Handler m_handler;
     unsigned long m_root = 0;
     unsigned long m_activeWindowAtom = 0;
 
-    int m_wakeDescriptor = -1;
-    std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<std::uint64_t> m_eventsRead{0};
     std::atomic<std::uint64_t> m_eventsReadByCallers{0};
 
-    // Guards the connection and everything below: the thread and the callers both read the connection.
+    // Guards the connection and everything below: the monitor's thread and the callers both read the connection.
     mutable std::mutex m_mutex;
     // Bumped by whichever thread reads a change of what a list shows; the caller compares it with the one it saw.
     std::uint64_t m_generation = 0;
-    // Requests the watcher's own thread has made.
+    // Requests made on the monitor's thread.
     std::uint64_t m_threadRequests = 0;
     // Windows seen with override-redirect set.
     std::unordered_set<unsigned long> m_unmanaged;
