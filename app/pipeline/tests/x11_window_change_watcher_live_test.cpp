@@ -1,5 +1,6 @@
 #include "pipeline/x11/x11_window_change_watcher.h"
 
+#include "testing/thread_sleeps.h"
 #include "testing/x11_test_window.h"
 #include "x11_event_recorder.h"
 #include "x11support/atoms.h"
@@ -8,8 +9,6 @@
 #include "x11support/window_properties.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@
 
 #include <functional>
 #include <future>
-#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -50,29 +48,6 @@ unsigned long activeWindowOnRoot(Display *display) {
         XFree(data);
     }
     return active;
-}
-
-// The times each thread of this process named after the program (its X threads: "sorvel-...") has slept and been
-// woken so far, as the kernel counts them, by name and id.
-std::map<QByteArray, std::uint64_t> programThreadWakeUps() {
-    std::map<QByteArray, std::uint64_t> wakeUps;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        const QByteArray threadName = name.open(QIODevice::ReadOnly) ? name.readAll().trimmed() : QByteArray();
-        QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!threadName.startsWith("sorvel-") || !status.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            constexpr std::string_view key = "voluntary_ctxt_switches:";
-            if (line.startsWith(key.data())) {
-                wakeUps[threadName + ' ' + task.toLatin1()] =
-                    line.mid(static_cast<qsizetype>(key.size())).trimmed().toULongLong();
-            }
-        }
-    }
-    return wakeUps;
 }
 
 // Asks the window manager to activate `window`, as a pager does, and waits for the root to name it. `observer`
@@ -511,13 +486,13 @@ TEST(X11WindowChangeWatcherLiveTest, FocusChangesBetweenOtherClientsWakeOneThrea
     rootProperties->settle();
 
     constexpr int changes = 20;
-    const auto before = programThreadWakeUps();
+    const auto before = testing_support::sleepsOfThreads("sorvel-");
     for (int change = 0; change < changes; ++change) {
         ASSERT_TRUE(activateAndWait(observer, (change % 2 == 0 ? second : first).id())) << "change " << change;
     }
     rootProperties->settle();
     QByteArrayList woken;
-    for (const auto &[thread, wakeUps] : programThreadWakeUps()) {
+    for (const auto &[thread, wakeUps] : testing_support::sleepsOfThreads("sorvel-")) {
         const auto known = before.find(thread);
         if (wakeUps > (known == before.end() ? 0 : known->second)) {
             woken.append(thread);

@@ -309,6 +309,9 @@ void X11WindowChangeWatcher::catchUp() {
         stopBroken();
         return;
     }
+    // The root properties' writes that reached the monitor before the press count too; it may be letting a burst
+    // come. Asked before the lock: the monitor's thread takes it to read this connection.
+    m_rootProperties->catchUp();
     bool changed = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -353,11 +356,12 @@ std::optional<quint32> X11WindowChangeWatcher::activeWindow() {
         return std::nullopt;
     }
     // Read only when written since the last reading, and otherwise answered from memory: the dispatch asks at every
-    // release, and again every few milliseconds while a window comes forward. A write whose event the monitor has
-    // not read yet is missed until the next question; a round trip would not make the answer safer, since the focus
+    // release, and again every few milliseconds while a window comes forward. A write whose event has not reached
+    // the monitor yet is missed until the next question; a round trip would not make the answer safer, since the focus
     // may move right after any reading. The answer only decides whether the window under a stroke is brought
     // forward first, which does no harm to a window that has the focus already, and the wait for a window coming
     // forward asks again until the manager's write is seen.
+    m_rootProperties->catchUp();
     const std::uint64_t writes = m_rootProperties->writeCount(m_activeWindowAtom);
     if (!m_activeWindowRead || writes != m_activeWindowWritesSeen) {
         // The count before the reading: a write after it is read at the next question.

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -80,7 +81,8 @@ RootPropertySubscription::~RootPropertySubscription() {
     }
 }
 
-std::shared_ptr<RootPropertyMonitor> RootPropertyMonitor::start(const QByteArray &displayName) {
+std::shared_ptr<RootPropertyMonitor> RootPropertyMonitor::start(const QByteArray &displayName,
+                                                                std::chrono::milliseconds burstHoldOff) {
     auto connection = DisplayConnection::open(displayName);
     if (!connection) {
         return nullptr;
@@ -92,13 +94,15 @@ std::shared_ptr<RootPropertyMonitor> RootPropertyMonitor::start(const QByteArray
     // Our own event mask on the root: other clients' masks are not affected.
     XSelectInput(connection->display(), connection->rootWindow(), PropertyChangeMask);
     connection->flush();
-    std::shared_ptr<RootPropertyMonitor> monitor(new RootPropertyMonitor(std::move(connection), wakeDescriptor));
+    std::shared_ptr<RootPropertyMonitor> monitor(
+        new RootPropertyMonitor(std::move(connection), wakeDescriptor, burstHoldOff));
     monitor->m_thread = std::thread([raw = monitor.get()] { raw->run(); });
     return monitor;
 }
 
-RootPropertyMonitor::RootPropertyMonitor(std::unique_ptr<DisplayConnection> connection, int wakeDescriptor)
-    : m_connection(std::move(connection)), m_wakeDescriptor(wakeDescriptor) {}
+RootPropertyMonitor::RootPropertyMonitor(std::unique_ptr<DisplayConnection> connection, int wakeDescriptor,
+                                         std::chrono::milliseconds burstHoldOff)
+    : m_connection(std::move(connection)), m_wakeDescriptor(wakeDescriptor), m_burstHoldOff(burstHoldOff) {}
 
 RootPropertyMonitor::~RootPropertyMonitor() {
     m_stopping = true;
@@ -204,7 +208,48 @@ void RootPropertyMonitor::settle() {
     std::unique_lock lock(m_mutex);
     const std::uint64_t request = ++m_settleRequests;
     wake();
-    m_settledChanged.wait(lock, [&] { return m_ended || m_settled >= request; });
+    m_turnEnded.wait(lock, [&] { return m_ended || m_settled >= request; });
+}
+
+void RootPropertyMonitor::catchUp() {
+    if (std::this_thread::get_id() == m_thread.get_id()) {
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    if (m_ended) {
+        return;
+    }
+    if (m_idle) {
+        // The thread has read all Xlib had taken in: what is not on the socket now has not reached the program.
+        pollfd descriptor{m_connection->fileDescriptor(), POLLIN, 0};
+        if (poll(&descriptor, 1, 0) == 0) {
+            return;
+        }
+    }
+    const std::uint64_t request = ++m_catchUpRequests;
+    wake();
+    m_turnEnded.wait(lock, [&] { return m_ended || m_caughtUp >= request; });
+}
+
+void RootPropertyMonitor::holdOff() {
+    pollfd descriptor{m_wakeDescriptor, POLLIN, 0};
+    if (poll(&descriptor, 1, static_cast<int>(m_burstHoldOff.count())) > 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto taken = ::read(m_wakeDescriptor, &count, sizeof count);
+    }
+    // Whatever reached the attached connections meanwhile is read on the next turn, with the monitor's own.
+    const std::lock_guard lock(m_mutex);
+    std::vector<pollfd> attached;
+    for (const auto &state : m_attachments) {
+        attached.push_back({state->descriptor, POLLIN, 0});
+    }
+    if (poll(attached.data(), attached.size(), 0) > 0) {
+        for (std::size_t index = 0; index < attached.size(); ++index) {
+            if (attached[index].revents != 0) {
+                m_attachments[index]->due = true;
+            }
+        }
+    }
 }
 
 void RootPropertyMonitor::wake() {
@@ -322,14 +367,19 @@ void RootPropertyMonitor::run() {
     // The attachments handed to the last poll, after the monitor's own two descriptors.
     std::vector<std::shared_ptr<AttachmentState>> polled;
     std::vector<pollfd> descriptors;
+    // The last sleep was ended by a burst of the server's: the rest of it is on its way.
+    bool inBurst = false;
+    std::optional<std::chrono::steady_clock::time_point> lastWokenByServer;
     while (!m_stopping && !m_connection->isBroken()) {
         std::vector<std::shared_ptr<SubscriptionState>> fresh;
         std::uint64_t settleRequests = 0;
+        std::uint64_t catchUpRequests = 0;
         bool settling = false;
         {
             const std::lock_guard lock(m_mutex);
             fresh.swap(m_newSubscriptions);
             settleRequests = m_settleRequests;
+            catchUpRequests = m_catchUpRequests;
             settling = m_settled < settleRequests;
         }
         if (settling) {
@@ -389,8 +439,9 @@ void RootPropertyMonitor::run() {
         {
             const std::lock_guard lock(m_mutex);
             m_settled = settleRequests;
+            m_caughtUp = catchUpRequests;
         }
-        m_settledChanged.notify_all();
+        m_turnEnded.notify_all();
         if (m_connection->isBroken() || m_stopping) {
             break;
         }
@@ -400,10 +451,15 @@ void RootPropertyMonitor::run() {
         if (XEventsQueued(display, QueuedAlready) > 0) {
             continue;
         }
+        if (std::exchange(inBurst, false)) {
+            holdOff();
+            continue;
+        }
         descriptors.assign({{m_connection->fileDescriptor(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}});
         polled.clear();
         {
             const std::lock_guard lock(m_mutex);
+            m_idle = true;
             for (const auto &state : m_attachments) {
                 if (!state->ended) {
                     polled.push_back(state);
@@ -411,27 +467,43 @@ void RootPropertyMonitor::run() {
                 }
             }
         }
-        const int ready = poll(descriptors.data(), descriptors.size(), -1);
-        if (ready < 0) {
-            continue;
+        if (poll(descriptors.data(), descriptors.size(), -1) < 0) {
+            // Interrupted: nothing is known to be readable, and the next turn finds out.
+            for (auto &descriptor : descriptors) {
+                descriptor.revents = 0;
+            }
         }
         if (descriptors[1].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const auto taken = ::read(m_wakeDescriptor, &count, sizeof count);
         }
-        const std::lock_guard lock(m_mutex);
-        for (std::size_t index = 0; index < polled.size(); ++index) {
-            // A hang-up or an error too: its reader finds the connection lost.
-            if (descriptors[index + 2].revents != 0) {
-                polled[index]->due = true;
+        bool attachedReadable = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_idle = false;
+            for (std::size_t index = 0; index < polled.size(); ++index) {
+                // A hang-up or an error too: its reader finds the connection lost.
+                if (descriptors[index + 2].revents != 0) {
+                    polled[index]->due = true;
+                    attachedReadable = true;
+                }
             }
+        }
+        // A burst is let come once it shows: a window's structure changed (the window manager's writes follow), or
+        // a second part came right after the first. A lone write, as openbox rewrites the stacking list at each
+        // click, is read as it comes, at one wake.
+        const bool fromServer = descriptors[0].revents != 0;
+        if (fromServer || attachedReadable) {
+            const auto now = std::chrono::steady_clock::now();
+            inBurst = attachedReadable || (lastWokenByServer && now - *lastWokenByServer < m_burstHoldOff);
+            lastWokenByServer = now;
         }
     }
     {
         const std::lock_guard lock(m_mutex);
         m_ended = true;
     }
-    m_settledChanged.notify_all();
+    m_turnEnded.notify_all();
     if (m_connection->isBroken()) {
         m_broken = true;
         const std::lock_guard lock(m_mutex);

@@ -5,6 +5,7 @@
 
 // After Qt's headers: it brings in Xlib's.
 #include "live_display_test.h"
+#include "testing/thread_sleeps.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,30 @@ TEST_F(RootPropertyMonitorLive, CountsEveryWriteOfAPropertyWithoutReadingIt) {
     monitor->settle();
     EXPECT_EQ(monitor->writeCount(other) - before, 4u);
     EXPECT_FALSE(monitor->latest(other)) << "a property nobody follows is never read";
+}
+
+// A window manager answers one request in a few parts: the thread lets the rest come once a burst shows, and a
+// caller that asks takes in at once whatever came meanwhile. The monitor here waits an hour for the rest: it sleeps
+// at the first two writes (the second shows the burst), until the caller wakes it, and after its turns. Read one by
+// one, each of the writes would wake it.
+TEST_F(RootPropertyMonitorLive, TheThreadLetsABurstOfWritesComeAndACallerTakesInWhatCameMeanwhile) {
+    constexpr int writes = 12;
+    monitor.reset();
+    monitor = RootPropertyMonitor::start({}, std::chrono::hours(1));
+    ASSERT_TRUE(monitor);
+    monitor->settle();
+    const std::uint64_t before = monitor->writeCount(other);
+    const long sleepsBefore = testing_support::sleepsOfThreadNamed("sorvel-rootprop");
+    ASSERT_GE(sleepsBefore, 0);
+    for (int index = 0; index < writes; ++index) {
+        // Each on its own: the server has sent the monitor its event before the next is written.
+        write(other, {index});
+    }
+    monitor->catchUp();
+    EXPECT_EQ(monitor->writeCount(other) - before, static_cast<std::uint64_t>(writes));
+    // Asleep before the writes, after the first, for the rest of the burst, after the caller's turn, and one more
+    // for a lock the caller held a moment.
+    EXPECT_LE(testing_support::sleepsOfThreadNamed("sorvel-rootprop") - sleepsBefore, 5);
 }
 
 // A subscription dropped hears nothing more, not even a report already on its way; another one still does.

@@ -213,6 +213,7 @@ bool X11Workspace::catchUpClientList(Announce announce) {
         return false;
     }
     // The count is taken before the reading: a write while it is under way is read at the next call.
+    m_rootProperties->catchUp();
     const auto writes = m_rootProperties->writeCount(m_clientListAtom);
     if (writes == m_clientListWrites) {
         return false;
@@ -389,6 +390,7 @@ void X11Workspace::updateFrontmost() const {
         return;
     }
     // The count is taken before the reading: a write while it is under way is read at the next call.
+    m_rootProperties->catchUp();
     if (const auto writes = m_rootProperties->writeCount(m_activeWindowAtom); writes != m_activeWindowWrites) {
         m_activeWindowWrites = writes;
         const auto active = m_properties->window(m_connection->rootWindow(), "_NET_ACTIVE_WINDOW").value_or(0);

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -51,8 +52,16 @@ public:
         friend bool operator==(const Value &, const Value &) = default;
     };
 
+    // How long the thread lets the rest of a burst come before it reads again. A window manager answers one request
+    // (a focus change, a window mapped) in a few parts a millisecond or two apart, for this connection and the
+    // attached ones: the thread wakes for the part that shows the burst (one on an attached connection, or the
+    // second within this time) and once more for the rest, where it would wake for each. What comes meanwhile is read
+    // at once by catchUp() or settle().
+    static constexpr std::chrono::milliseconds defaultBurstHoldOff{10};
+
     // Connects to `displayName` ($DISPLAY when empty) and starts the thread; null when no server answers.
-    static std::shared_ptr<RootPropertyMonitor> start(const QByteArray &displayName = {});
+    static std::shared_ptr<RootPropertyMonitor> start(const QByteArray &displayName = {},
+                                                      std::chrono::milliseconds burstHoldOff = defaultBurstHoldOff);
     ~RootPropertyMonitor();
     RootPropertyMonitor(const RootPropertyMonitor &) = delete;
     RootPropertyMonitor &operator=(const RootPropertyMonitor &) = delete;
@@ -96,8 +105,13 @@ public:
     std::optional<Value> latest(unsigned long property) const;
     // How many times the thread has seen `property` written (or deleted) so far, followed or not, without reading
     // it: a caller that reads the property itself only when this moved since its last reading pays no round trip
-    // for the writes of others in between. A write whose event the thread has not read yet is not counted.
+    // for the writes of others in between. A write whose event the thread has not read yet is not counted: call
+    // catchUp() first.
     std::uint64_t writeCount(unsigned long property) const;
+    // Waits until the thread has read every event that reached this connection before the call, with no round trip;
+    // at once when the thread sleeps with nothing to read. Not from the thread, nor holding what an attachment's
+    // reader takes.
+    void catchUp();
     // Waits until the thread has read every change the server made before this call, and the values it changed;
     // from any thread. The thread makes one round trip for all the calls waiting.
     void settle();
@@ -111,8 +125,11 @@ private:
     friend class RootPropertyMonitorAttachment;
     struct SubscriptionState;
     struct AttachmentState;
-    RootPropertyMonitor(std::unique_ptr<DisplayConnection> connection, int wakeDescriptor);
+    RootPropertyMonitor(std::unique_ptr<DisplayConnection> connection, int wakeDescriptor,
+                        std::chrono::milliseconds burstHoldOff);
     void run();
+    // Waits out the rest of a burst, or until woken.
+    void holdOff();
     void wake();
     std::unique_ptr<RootPropertySubscription> add(std::shared_ptr<SubscriptionState> state);
     void unsubscribe(const std::shared_ptr<SubscriptionState> &state);
@@ -129,6 +146,7 @@ private:
 
     std::unique_ptr<DisplayConnection> m_connection;
     int m_wakeDescriptor = -1;
+    std::chrono::milliseconds m_burstHoldOff;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_broken{false};
@@ -141,8 +159,13 @@ private:
     // Calls of settle() so far, and how many of them the thread has answered; it has ended once it answers no more.
     std::uint64_t m_settleRequests = 0;
     std::uint64_t m_settled = 0;
+    // The same for catchUp().
+    std::uint64_t m_catchUpRequests = 0;
+    std::uint64_t m_caughtUp = 0;
     bool m_ended = false;
-    std::condition_variable m_settledChanged;
+    // The thread sleeps until the server or a caller wakes it, with nothing read and left unhandled.
+    bool m_idle = false;
+    std::condition_variable m_turnEnded;
     // Values as last read; a property that is gone has no entry.
     std::unordered_map<unsigned long, Value> m_values;
     // Counts the changes of each property's value read so far. A subscription is told of a property whose count has
