@@ -267,6 +267,17 @@ TEST(X11WindowChangeWatcherLiveTest, ReadsNothingWhileTheWindowManagerWritesItsL
     EXPECT_EQ(reports, 1);
     // The move itself is a few events (the frame's and the window's).
     EXPECT_LT(watcher.eventsRead() - before, 20u) << "of " << listsWritten * writes << " writes";
+
+    // The press after a click: openbox has written the stacking list again, and the press waits for no reading of it.
+    if (const auto stacking = properties.windows(DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING")) {
+        const std::uint64_t requests = watcher.requestsByCallers();
+        XChangeProperty(display, DefaultRootWindow(display), atoms["_NET_CLIENT_LIST_STACKING"], XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(stacking->constData()),
+                        static_cast<int>(stacking->size()));
+        XSync(display, False);
+        watcher.catchUp();
+        EXPECT_EQ(watcher.requestsByCallers(), requests);
+    }
 }
 
 // Asks the window manager to make `window` the active one, as a pager or a launcher does.

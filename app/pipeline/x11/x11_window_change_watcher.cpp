@@ -62,10 +62,12 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     m_root = m_connection->rootWindow();
     m_atoms = std::make_unique<x11support::Atoms>(display);
     m_properties = std::make_unique<x11support::WindowProperties>(display, *m_atoms);
+    // Not the stacking list: openbox writes it again, unchanged, at every click anywhere, and reading it at the next
+    // press would cost that press a round trip. A window raised or lowered is restacked, which its frame tells.
     std::array<char *, listPropertyCount + 1> names{
-        const_cast<char *>("_NET_CLIENT_LIST_STACKING"), const_cast<char *>("_NET_CLIENT_LIST"),
-        const_cast<char *>("_NET_CURRENT_DESKTOP"),      const_cast<char *>("_NET_DESKTOP_VIEWPORT"),
-        const_cast<char *>("_NET_DESKTOP_GEOMETRY"),     const_cast<char *>("_NET_ACTIVE_WINDOW")};
+        const_cast<char *>("_NET_CLIENT_LIST"), const_cast<char *>("_NET_CURRENT_DESKTOP"),
+        const_cast<char *>("_NET_DESKTOP_VIEWPORT"), const_cast<char *>("_NET_DESKTOP_GEOMETRY"),
+        const_cast<char *>("_NET_ACTIVE_WINDOW")};
     std::array<Atom, names.size()> atoms{};
     // One round trip for all of them.
     XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, atoms.data());
@@ -77,6 +79,7 @@ bool X11WindowChangeWatcher::start(Handler handler) {
     m_generationSeen = 0;
     m_threadRequests = 0;
     m_unmanaged.clear();
+    m_clientFrames.clear();
     m_neverMapped.clear();
     m_rootChildren.clear();
     m_watched.clear();
@@ -182,6 +185,7 @@ bool X11WindowChangeWatcher::drain(bool byCaller) {
         case DestroyNotify: {
             const unsigned long window = event.xdestroywindow.window;
             m_rootChildren.erase(window);
+            m_clientFrames.erase(window);
             m_placements.erase(window);
             const bool listed = m_watched.erase(window) > 0;
             const bool bypassed = m_unmanaged.erase(window) > 0;
@@ -195,7 +199,7 @@ bool X11WindowChangeWatcher::drain(bool byCaller) {
             break;
         case MapNotify: {
             const unsigned long window = event.xmap.window;
-            if (event.xmap.override_redirect) {
+            if (bypassesTheManager(window, event.xmap.override_redirect)) {
                 m_unmanaged.insert(window);
             } else {
                 m_unmanaged.erase(window);
@@ -218,7 +222,7 @@ bool X11WindowChangeWatcher::drain(bool byCaller) {
             auto &told = configure.send_event ? m_placements[window].announced : m_placements[window].actual;
             const bool moved = told != placement;
             told = placement;
-            if (configure.override_redirect) {
+            if (bypassesTheManager(window, configure.override_redirect)) {
                 m_unmanaged.insert(window);
             } else if (m_neverMapped.contains(window)) {
                 // Moving a window that is not shown changes nothing on the screen.
@@ -260,6 +264,10 @@ bool X11WindowChangeWatcher::drain(bool byCaller) {
     return changed;
 }
 
+bool X11WindowChangeWatcher::bypassesTheManager(unsigned long window, bool overrideRedirect) const {
+    return overrideRedirect && !m_clientFrames.contains(window);
+}
+
 void X11WindowChangeWatcher::watch(unsigned long window, unsigned long parent) {
     Display *display = m_connection->display();
     // The window may be gone already: its error is no fault of ours, and nobody waits for it.
@@ -283,7 +291,13 @@ void X11WindowChangeWatcher::watchFrames(unsigned long parent) {
     // move an inner frame.
     unsigned long current = parent;
     for (int depth = 0; depth < maximumFrameDepth && current != 0; ++depth) {
-        if (current == m_root || m_rootChildren.contains(current)) {
+        if (current == m_root) {
+            return;
+        }
+        if (m_rootChildren.contains(current)) {
+            // It shows the client, whatever it tells the manager (i3's frames bypass the manager's rules).
+            m_clientFrames.insert(current);
+            m_unmanaged.erase(current);
             return;
         }
         XSelectInput(display, current, StructureNotifyMask);

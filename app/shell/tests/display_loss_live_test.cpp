@@ -40,7 +40,11 @@ TEST(DisplayLossLiveTest, AChangeMadeJustBeforeTheXServerDiesIsSaved) {
         saver.kill();
         saver.waitForFinished(5000);
     }
-    const QString errors = QString::fromLocal8Bit(saver.readAllStandardError());
+    const QString errors = QString::fromLocal8Bit(saver.readAllStandardError()) +
+                           QStringLiteral("\n(ended %1 with %2)")
+                               .arg(saver.exitStatus() == QProcess::CrashExit ? QStringLiteral("by a signal")
+                                                                              : QStringLiteral("normally"))
+                               .arg(saver.exitCode());
     ASSERT_TRUE(ended) << "the program ends once its display is gone";
     EXPECT_FALSE(errors.contains(QStringLiteral("Sanitizer"))) << errors.toStdString();
     EXPECT_TRUE(QSettings(settingsPath, QSettings::IniFormat)

@@ -43,10 +43,10 @@ namespace sorvel {
 // (a clipboard owner's hidden window, made anew at each copy by some tools); nor a window put again where it already
 // is, with the same neighbour below it (openbox raises a window that is on top already at each activation).
 //
-// The window manager's root properties (its lists, the workspace, the active window) are not followed: the root
+// The window manager's root properties (its client list, the workspace, the active window) are not followed: the root
 // property monitor counts their writes, and a property written since it was last looked at is read when asked for.
-// A manager writes them again unchanged all the time (openbox writes the stacking list at every click), and each
-// reading would cost a round trip.
+// A manager writes them again unchanged all the time, and each reading would cost a round trip. The stacking list is
+// not even read: openbox writes it at every click, and the frames' restacking tells what it would.
 class X11WindowChangeWatcher final : public WindowChangeWatching {
 public:
     // Empty: $DISPLAY. Without a monitor, it starts one of its own.
@@ -69,7 +69,7 @@ public:
 
 private:
     // The root properties whose writes tell that a window list may show something else.
-    static constexpr std::size_t listPropertyCount = 5;
+    static constexpr std::size_t listPropertyCount = 4;
 
     void stop();
     // On the monitor's thread: reads what the connection holds; false once it is lost.
@@ -82,6 +82,8 @@ private:
     // m_mutex.
     void watch(unsigned long window, unsigned long parent);
     void watchFrames(unsigned long parent);
+    // A menu's, a tooltip's or the overlay's: no list shows it. Holds m_mutex.
+    bool bypassesTheManager(unsigned long window, bool overrideRedirect) const;
     // Stops watching a server that is gone and tells the handler; on the thread that started the watcher.
     void stopBroken();
 
@@ -110,8 +112,11 @@ private:
     std::uint64_t m_generation = 0;
     // Requests made on the monitor's thread.
     std::uint64_t m_threadRequests = 0;
-    // Windows seen with override-redirect set.
+    // Windows seen bypassing the manager (override-redirect set), other than the client frames.
     std::unordered_set<unsigned long> m_unmanaged;
+    // The root's children that hold a watched window: they show it, and their restacking is its own, even when they
+    // bypass the manager's rules themselves (i3's frames).
+    std::unordered_set<unsigned long> m_clientFrames;
     // The root's children made since the start and not mapped yet: their destruction changes no list.
     std::unordered_set<unsigned long> m_neverMapped;
     // The root's children: a frame there is watched through the root.
