@@ -50,17 +50,20 @@ unsigned long activeWindowOnRoot(Display *display) {
     return active;
 }
 
+// Two clients of the test's own side by side, for the focus to move between.
+struct TwoClients {
+    testing_support::X11TestWindow first{QRect(100, 100, 300, 200), "sorvel-first", "SorvelFirst",
+                                         QStringLiteral("First"), getpid()};
+    testing_support::X11TestWindow second{QRect(500, 100, 300, 200), "sorvel-second", "SorvelSecond",
+                                          QStringLiteral("Second"), getpid()};
+
+    bool show() { return first.showAndWaitUntilManaged() && second.showAndWaitUntilManaged(); }
+};
+
 // Asks the window manager to activate `window`, as a pager does, and waits for the root to name it. `observer`
 // selects the root's property changes.
 bool activateAndWait(Display *observer, unsigned long window) {
-    XEvent activate{};
-    activate.xclient.type = ClientMessage;
-    activate.xclient.window = window;
-    activate.xclient.message_type = XInternAtom(observer, "_NET_ACTIVE_WINDOW", False);
-    activate.xclient.format = 32;
-    activate.xclient.data.l[0] = 2;
-    XSendEvent(observer, DefaultRootWindow(observer), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &activate);
+    testing_support::askWindowManager(observer, window, "_NET_ACTIVE_WINDOW", {2});
     while (activeWindowOnRoot(observer) != window) {
         // Until the root's next property change.
         while (XPending(observer) == 0) {
@@ -368,17 +371,9 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsWindowsThatComeGoFillTheScreenOrAreM
          }},
         {"a window filling the screen",
          [&] {
-             XEvent state{};
-             state.xclient.type = ClientMessage;
-             state.xclient.window = client.id();
-             state.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-             state.xclient.format = 32;
-             state.xclient.data.l[0] = 1;
-             state.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-             state.xclient.data.l[3] = 1;
-             XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                        &state);
-             XFlush(display);
+             testing_support::askWindowManager(
+                 display, client.id(), "_NET_WM_STATE",
+                 {1, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)), 0, 1});
              return true;
          }},
     };
@@ -400,12 +395,9 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsWindowsThatComeGoFillTheScreenOrAreM
 // the active window since the last answer, so each newly active window is seen, without the event loop, and a
 // question in between waits for nobody: not even for a server that another client holds.
 TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServerOnlyAfterAWrite) {
-    testing_support::X11TestWindow first{QRect(100, 100, 300, 200), "sorvel-first", "SorvelFirst",
-                                         QStringLiteral("First"), getpid()};
-    testing_support::X11TestWindow second{QRect(500, 100, 300, 200), "sorvel-second", "SorvelSecond",
-                                          QStringLiteral("Second"), getpid()};
-    ASSERT_TRUE(first.showAndWaitUntilManaged());
-    ASSERT_TRUE(second.showAndWaitUntilManaged());
+    TwoClients clients;
+    ASSERT_TRUE(clients.show());
+    const auto &[first, second] = clients;
     const auto rootProperties = x11support::RootPropertyMonitor::start();
     ASSERT_TRUE(rootProperties);
     X11WindowChangeWatcher watcher({}, rootProperties);
@@ -480,12 +472,9 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
 // One of the program's threads wakes for all of it, not one per connection: with two, the parts that reach both
 // together would wake both.
 TEST(X11WindowChangeWatcherLiveTest, FocusChangesBetweenOtherClientsWakeOneThreadOfTheProgram) {
-    testing_support::X11TestWindow first{QRect(100, 100, 300, 200), "sorvel-first", "SorvelFirst",
-                                         QStringLiteral("First"), getpid()};
-    testing_support::X11TestWindow second{QRect(500, 100, 300, 200), "sorvel-second", "SorvelSecond",
-                                          QStringLiteral("Second"), getpid()};
-    ASSERT_TRUE(first.showAndWaitUntilManaged());
-    ASSERT_TRUE(second.showAndWaitUntilManaged());
+    TwoClients clients;
+    ASSERT_TRUE(clients.show());
+    const auto &[first, second] = clients;
     Display *observer = XOpenDisplay(nullptr);
     ASSERT_NE(observer, nullptr);
     XSelectInput(observer, DefaultRootWindow(observer), PropertyChangeMask);
