@@ -300,15 +300,21 @@ TEST_P(ReplayedClickEscapeTest, LeavesNoPressWithoutItsRelease) {
         return;
     }
     // A drawn stroke either ends with its release and runs its gesture, Escape then being the window's, or Escape
-    // cancels it and is nobody's; never both. An Escape of the release's own millisecond cancels: the server's
-    // times cannot tell which came first.
+    // cancels it and is nobody's; never both, never neither. Which one follows from the server's times; in the
+    // release's own millisecond they cannot tell which came first, and either will do: the program may have read
+    // the release and let Escape go before the server took the key in.
     ASSERT_TRUE(pumpUntilHolds([&] {
         times.collect();
         return times.release && times.escape;
     }));
     ASSERT_TRUE(markerKeyReached());
-    const bool escapeLater = static_cast<std::int32_t>(static_cast<std::uint32_t>(*times.escape) -
-                                                       static_cast<std::uint32_t>(*times.release)) > 0;
+    const std::int32_t escapeAfterRelease = static_cast<std::int32_t>(static_cast<std::uint32_t>(*times.escape) -
+                                                                      static_cast<std::uint32_t>(*times.release));
+    if (escapeAfterRelease == 0) {
+        EXPECT_EQ(strokesRun, recorder.count(KeyPress, escapeKeycode)) << "both times " << *times.release;
+        return;
+    }
+    const bool escapeLater = escapeAfterRelease > 0;
     EXPECT_EQ(strokesRun, escapeLater ? 1 : 0) << "release at " << *times.release << ", Escape at " << *times.escape;
     EXPECT_EQ(recorder.count(KeyPress, escapeKeycode), escapeLater ? 1 : 0)
         << "release at " << *times.release << ", Escape at " << *times.escape;
