@@ -294,7 +294,8 @@ TEST_P(ReplayedClickEscapeTest, LeavesNoPressWithoutItsRelease) {
         XTestFakeKeyEvent(display, escapeKeycode, False, CurrentTime);
     });
     // The source has both: whatever it gives back is on its way.
-    ASSERT_TRUE(pumpUntilHolds([&] { return releasesSeen == 1 && escapesSeen == 1; }));
+    ASSERT_TRUE(pumpUntilHolds([&] { return releasesSeen == 1 && escapesSeen == 1; }))
+        << releasesSeen << " releases and " << escapesSeen << " Escapes seen";
     expectEveryPressReleased(race.presses);
     if (!race.drawn) {
         return;
