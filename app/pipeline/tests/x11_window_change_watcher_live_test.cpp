@@ -397,7 +397,8 @@ TEST(X11WindowChangeWatcherLiveTest, ReportsWindowsThatComeGoFillTheScreenOrAreM
 TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServerOnlyAfterAWrite) {
     TwoClients clients;
     ASSERT_TRUE(clients.show());
-    const auto &[first, second] = clients;
+    const auto &first = clients.first;
+    const auto &second = clients.second;
     const auto rootProperties = x11support::RootPropertyMonitor::start();
     ASSERT_TRUE(rootProperties);
     X11WindowChangeWatcher watcher({}, rootProperties);
@@ -474,7 +475,8 @@ TEST(X11WindowChangeWatcherLiveTest, AnswersEachNewlyActiveWindowAndAsksTheServe
 TEST(X11WindowChangeWatcherLiveTest, FocusChangesBetweenOtherClientsWakeOneThreadOfTheProgram) {
     TwoClients clients;
     ASSERT_TRUE(clients.show());
-    const auto &[first, second] = clients;
+    const auto &first = clients.first;
+    const auto &second = clients.second;
     Display *observer = XOpenDisplay(nullptr);
     ASSERT_NE(observer, nullptr);
     XSelectInput(observer, DefaultRootWindow(observer), PropertyChangeMask);
