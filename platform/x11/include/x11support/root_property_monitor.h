@@ -101,7 +101,7 @@ public:
     [[nodiscard]] std::unique_ptr<RootPropertyMonitorAttachment> attach(int descriptor, std::function<bool()> read);
 
     // The value of a subscribed property as last read, nullopt while it is unread or gone. The thread reads a change
-    // as soon as it arrives, before its report reaches any subscriber.
+    // as it arrives (inside a burst, once the burst is over), before its report reaches any subscriber.
     std::optional<Value> latest(unsigned long property) const;
     // How many times the thread has seen `property` written (or deleted) so far, followed or not, without reading
     // it: a caller that reads the property itself only when this moved since its last reading pays no round trip
