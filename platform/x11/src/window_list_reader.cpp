@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace x11support {
@@ -54,29 +53,16 @@ std::unique_ptr<WindowListReader> WindowListReader::open(const QByteArray &displ
         return nullptr;
     }
     xcb_connection_t *c = connection.get();
-    const auto intern = [c](const char *name) {
-        return xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    };
     Atoms atoms;
-    const std::array cookies{intern("_NET_WM_STATE"),
-                             intern("_NET_WM_WINDOW_TYPE"),
-                             intern("_NET_FRAME_EXTENTS"),
-                             intern("_NET_WM_PID"),
-                             intern("_NET_WM_NAME"),
-                             intern("UTF8_STRING"),
-                             intern("_NET_CLIENT_LIST_STACKING"),
-                             intern("_NET_CLIENT_LIST"),
-                             intern("_SORVEL_WINDOW_LIST_BELL")};
-    const std::array targets{&atoms.state, &atoms.windowType, &atoms.frameExtents,       &atoms.processId,
-                             &atoms.name,  &atoms.utf8String, &atoms.clientListStacking, &atoms.clientList,
-                             &atoms.bell};
-    bool interned = true;
-    for (std::size_t index = 0; index < cookies.size(); ++index) {
-        const auto reply = take(c, cookies[index], xcb_intern_atom_reply);
-        *targets[index] = reply ? reply->atom : static_cast<unsigned int>(XCB_ATOM_NONE);
-        interned = interned && *targets[index] != XCB_ATOM_NONE;
-    }
-    if (xcb_connection_has_error(c) || !interned) {
+    if (!internXcbAtoms(c, {{"_NET_WM_STATE", &atoms.state},
+                            {"_NET_WM_WINDOW_TYPE", &atoms.windowType},
+                            {"_NET_FRAME_EXTENTS", &atoms.frameExtents},
+                            {"_NET_WM_PID", &atoms.processId},
+                            {"_NET_WM_NAME", &atoms.name},
+                            {"UTF8_STRING", &atoms.utf8String},
+                            {"_NET_CLIENT_LIST_STACKING", &atoms.clientListStacking},
+                            {"_NET_CLIENT_LIST", &atoms.clientList},
+                            {"_SORVEL_WINDOW_LIST_BELL", &atoms.bell}})) {
         return nullptr;
     }
     const unsigned int root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;

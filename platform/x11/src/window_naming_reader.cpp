@@ -8,21 +8,10 @@
 #include <xcb/xproto.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace x11support {
-
-namespace {
-
-unsigned int internAtomReply(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie) {
-    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : static_cast<unsigned int>(XCB_ATOM_NONE);
-}
-
-} // namespace
 
 std::unique_ptr<WindowNamingReader> WindowNamingReader::open(const QByteArray &displayName) {
     XcbConnection opened = connectXcb(displayName);
@@ -31,23 +20,15 @@ std::unique_ptr<WindowNamingReader> WindowNamingReader::open(const QByteArray &d
     }
     xcb_connection_t *connection = opened.get();
     auto reader = std::unique_ptr<WindowNamingReader>(new WindowNamingReader(std::move(opened)));
-    // All three asked for before the first answer is awaited: one round trip.
-    const auto intern = [connection](const char *name) {
-        return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    };
-    const std::array cookies{
-        intern("_NET_WM_PID"),         intern("_GTK_APPLICATION_ID"),        intern("UTF8_STRING"),
-        intern("_NET_WM_WINDOW_TYPE"), intern("_NET_WM_WINDOW_TYPE_DOCK"),   intern("_NET_WM_WINDOW_TYPE_DESKTOP"),
-        intern("_NET_WM_STATE"),       intern("_NET_WM_STATE_SKIP_TASKBAR"), intern("_SORVEL_NAMING_BELL")};
-    const std::array atoms{&reader->m_processIdAtom,  &reader->m_gtkApplicationIdAtom, &reader->m_utf8StringAtom,
-                           &reader->m_windowTypeAtom, &reader->m_dockTypeAtom,         &reader->m_desktopTypeAtom,
-                           &reader->m_stateAtom,      &reader->m_skipTaskbarAtom,      &reader->m_bellAtom};
-    bool interned = true;
-    for (std::size_t index = 0; index < cookies.size(); ++index) {
-        *atoms[index] = internAtomReply(connection, cookies[index]);
-        interned = interned && *atoms[index] != XCB_ATOM_NONE;
-    }
-    if (xcb_connection_has_error(connection) || !interned) {
+    if (!internXcbAtoms(connection, {{"_NET_WM_PID", &reader->m_processIdAtom},
+                                     {"_GTK_APPLICATION_ID", &reader->m_gtkApplicationIdAtom},
+                                     {"UTF8_STRING", &reader->m_utf8StringAtom},
+                                     {"_NET_WM_WINDOW_TYPE", &reader->m_windowTypeAtom},
+                                     {"_NET_WM_WINDOW_TYPE_DOCK", &reader->m_dockTypeAtom},
+                                     {"_NET_WM_WINDOW_TYPE_DESKTOP", &reader->m_desktopTypeAtom},
+                                     {"_NET_WM_STATE", &reader->m_stateAtom},
+                                     {"_NET_WM_STATE_SKIP_TASKBAR", &reader->m_skipTaskbarAtom},
+                                     {"_SORVEL_NAMING_BELL", &reader->m_bellAtom}})) {
         return nullptr;
     }
     reader->m_bell.emplace(displayName, reader->m_bellAtom);

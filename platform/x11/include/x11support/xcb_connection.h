@@ -3,7 +3,9 @@
 #include <QByteArray>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 struct xcb_connection_t;
 
@@ -18,6 +20,11 @@ using XcbConnection = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
 
 // Null when the server cannot be reached. An empty name means $DISPLAY.
 XcbConnection connectXcb(const QByteArray &displayName);
+
+// Interns each name into its atom, all asked for before the first answer is awaited: one round trip. False when any
+// of them failed or the connection broke.
+bool internXcbAtoms(xcb_connection_t *connection,
+                    std::initializer_list<std::pair<const char *, unsigned int *>> namesAndAtoms);
 
 // xcb's replies and errors are the caller's to free.
 struct XcbFree {
