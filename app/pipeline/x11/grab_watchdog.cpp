@@ -120,12 +120,22 @@ void GrabWatchdog::stopThread() {
     }
 }
 
-void GrabWatchdog::watchKey(bool watched) {
-    if (!watched && m_keyWatched) {
-        // Set first: the thread must not find the key unwatched while the time after it has not yet begun.
-        m_unwatchedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+void GrabWatchdog::letGoOfKey() {
+    if (!m_keyWatched) {
+        return;
     }
-    if (m_keyWatched.exchange(watched) == watched || !m_connection || m_connection->isBroken()) {
+    // Set first: the thread must not find the key unwatched while the time after it has not yet begun.
+    m_unwatchedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+    m_keyWatched = false;
+}
+
+void GrabWatchdog::watchKey(bool watched) {
+    if (!watched) {
+        letGoOfKey();
+    } else if (m_keyWatched.exchange(true)) {
+        return;
+    }
+    if (!m_connection || m_connection->isBroken()) {
         return;
     }
     // A select has no reply, so making it here (Xlib threads are initialised) needs nothing from the watchdog
@@ -279,6 +289,7 @@ void GrabWatchdog::run() {
         {
             // Releases are selected from a press of the program's own on: the first may come before the selection,
             // and the master's copy then stands in for it. Once the time around its grabs is over they are let go.
+            // The key's presses go as soon as the source has let go of the key.
             const bool around = aroundOwnGrabs(Clock::now());
             if (!around) {
                 lastRelease.reset();
