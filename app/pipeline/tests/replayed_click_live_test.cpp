@@ -282,6 +282,10 @@ TEST_P(ReplayedClickEscapeTest, LeavesNoPressWithoutItsRelease) {
     if (race.drawn) {
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), number(centerX - 60), number(centerY)}));
         ASSERT_TRUE(pumpUntilHolds([&] { return travelled; }));
+    } else {
+        // The source asks for the key grab without waiting for it: a round trip of the test's gives the server time
+        // to take it in before the keys below come on the test's connection.
+        XSync(window.display(), False);
     }
     sendAtOnce([&](Display *display) {
         if (race.escapeFirst) {
@@ -293,9 +297,14 @@ TEST_P(ReplayedClickEscapeTest, LeavesNoPressWithoutItsRelease) {
         }
         XTestFakeKeyEvent(display, escapeKeycode, False, CurrentTime);
     });
-    // The source has both: whatever it gives back is on its way.
-    ASSERT_TRUE(pumpUntilHolds([&] { return releasesSeen == 1 && escapesSeen == 1; }))
-        << releasesSeen << " releases and " << escapesSeen << " Escapes seen";
+    // The source has both: whatever it gives back is on its way. The server takes in the requests of two clients in
+    // an order of its own, and on a busy machine a key may still come before the grab asked for just before it: the
+    // window then has Escape, and the source never had it to lose.
+    ASSERT_TRUE(pumpUntilHolds([&] {
+        return releasesSeen == 1 && (escapesSeen == 1 || (escapesSeen == 0 && !race.drawn &&
+                                                          recorder.count(KeyPress, escapeKeycode) == 1));
+    })) << releasesSeen << " releases and " << escapesSeen << " Escapes seen; the window had "
+         << recorder.count(KeyPress, escapeKeycode) << " Escapes";
     expectEveryPressReleased(race.presses);
     if (!race.drawn) {
         return;
