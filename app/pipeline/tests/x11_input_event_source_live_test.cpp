@@ -155,7 +155,9 @@ TEST_F(X11InputEventSourceLiveTest, AGivenBackPressThatNeverComesBackIsForgotten
     manager.withEventTapDisabled([&] { manager.replayRightClick({double(centerX), double(centerY)}); });
     ASSERT_TRUE(pumpUntil(recorder, [&] {
         return recorder.count(ButtonRelease, Button3) == 1 && manager.pendingSyntheticEventCount() == 0;
-    }));
+    })) << "the window had " << recorder.count(ButtonPress, Button3) << " presses and "
+        << recorder.count(ButtonRelease, Button3) << " releases; " << manager.pendingSyntheticEventCount()
+        << " given back still pending; buttons held: " << testing_support::heldPointerButtons(window.display());
     EXPECT_EQ(recorder.count(ButtonPress, Button3), 1);
     EXPECT_TRUE(seen.isEmpty());
 
