@@ -16,7 +16,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -110,55 +109,6 @@ bool waitFor(const std::function<bool()> &condition) {
         QThread::msleep(2);
     }
     return true;
-}
-
-// At a stroke's end the source lets go of Escape and the gesture's keys follow at once. The release that ends the
-// stroke wakes the thread, which drops the key presses' selection then: the keys after it do not wake it again.
-TEST(GrabWatchdogLive, TheKeysAfterAStrokeDoNotWakeItsThread) {
-    auto grabConnection = x11support::DisplayConnection::open();
-    ASSERT_TRUE(grabConnection);
-    auto client = x11support::DisplayConnection::open();
-    ASSERT_TRUE(client);
-    Display *keys = client->display();
-    GrabWatchdog watchdog({grabConnection->display(), grabConnection->display(), 9, 400ms, [] {}, {}},
-                          std::make_shared<FreezeLedger>());
-    ASSERT_TRUE(watchdog.start({}));
-    const std::optional<QString> tid = waitUntilIdle();
-    ASSERT_TRUE(tid);
-    const auto clickAndWaitForTheCheck = [&](unsigned int button) {
-        const auto checks = watchdog.checkCount();
-        XTestFakeButtonEvent(keys, button, True, CurrentTime);
-        XTestFakeButtonEvent(keys, button, False, CurrentTime);
-        XSync(keys, False);
-        return waitFor([&] { return watchdog.checkCount() > checks && idleInItsOwnPoll(*tid); });
-    };
-
-    // The stroke: the key is watched while it lasts; the source lets go of it as the release comes.
-    watchdog.watchKey(true);
-    watchdog.letGoOfKey();
-    // The selection made for the stroke may reach the server after a click posted on another connection: clicks
-    // follow until one is checked.
-    bool checked = false;
-    for (int click = 0; click < 50 && !checked; ++click) {
-        checked = clickAndWaitForTheCheck(Button1);
-    }
-    ASSERT_TRUE(checked);
-    const long before = voluntarySwitches(*tid);
-
-    // The gesture's keys, each one on its own, as a thread that reads them wakes for each.
-    const KeyCode shift = XKeysymToKeycode(keys, XK_Shift_L);
-    ASSERT_NE(shift, 0);
-    for (int key = 0; key < 20; ++key) {
-        XTestFakeKeyEvent(keys, shift, True, CurrentTime);
-        XTestFakeKeyEvent(keys, shift, False, CurrentTime);
-        XSync(keys, False);
-    }
-    // Read once a later click's release has been checked: the server sends the thread its events in order.
-    ASSERT_TRUE(clickAndWaitForTheCheck(Button1));
-    // That click's press, its release and its check; one more for a key that overtook the selection's drop.
-    EXPECT_LE(voluntarySwitches(*tid) - before, 4);
-    watchdog.stop();
-    testing_support::releaseHeldInput(keys);
 }
 
 // A grab that outlives every button is reported at the next release of a device, one held while a button is down

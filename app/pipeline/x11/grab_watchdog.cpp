@@ -120,22 +120,12 @@ void GrabWatchdog::stopThread() {
     }
 }
 
-void GrabWatchdog::letGoOfKey() {
-    if (!m_keyWatched) {
-        return;
-    }
-    // Set first: the thread must not find the key unwatched while the time after it has not yet begun.
-    m_unwatchedAt = std::chrono::steady_clock::now().time_since_epoch().count();
-    m_keyWatched = false;
-}
-
 void GrabWatchdog::watchKey(bool watched) {
-    if (!watched) {
-        letGoOfKey();
-    } else if (m_keyWatched.exchange(true)) {
-        return;
+    if (!watched && m_keyWatched) {
+        // Set first: the thread must not find the key unwatched while the time after it has not yet begun.
+        m_unwatchedAt = std::chrono::steady_clock::now().time_since_epoch().count();
     }
-    if (!m_connection || m_connection->isBroken()) {
+    if (m_keyWatched.exchange(watched) == watched || !m_connection || m_connection->isBroken()) {
         return;
     }
     // A select has no reply, so making it here (Xlib threads are initialised) needs nothing from the watchdog
@@ -289,7 +279,6 @@ void GrabWatchdog::run() {
         {
             // Releases are selected from a press of the program's own on: the first may come before the selection,
             // and the master's copy then stands in for it. Once the time around its grabs is over they are let go.
-            // The key's presses go as soon as the source has let go of the key.
             const bool around = aroundOwnGrabs(Clock::now());
             if (!around) {
                 lastRelease.reset();

@@ -94,10 +94,6 @@ public:
     // pointer: meanwhile every release is checked, and for `linger` after. Called on the source's thread, which
     // selects the raw events itself so that the watchdog thread sleeps on.
     void watchKey(bool watched);
-    // The source has let go of the key: its presses count no more from now on. Makes no request, so the source calls
-    // it at once as a stroke ends; the thread drops the key's selection at its next pass (the release that ended the
-    // stroke wakes it), before the gesture's own keys could wake it, and watchKey(false) makes sure of it later.
-    void letGoOfKey();
 
     // How many times the watchdog has asked the server about the grabs, for tests that wait for a check.
     std::uint64_t checkCount() const { return m_checks; }

@@ -838,13 +838,10 @@ void X11InputEventSource::ungrabEscape() {
     selectRawKeyPresses(false);
     flushAndDrainSoon();
     m_escapeGrabbed = false;
-    // The watchdog stops counting the key's presses at once, and its thread, which the same release wakes, mostly
-    // drops their selection before the gesture's own keys are posted: they would wake it for nothing. Dropping it
-    // here would wait on that thread's hold of its connection; done when the turn is over, where it mostly finds
-    // the selection dropped already, it never holds up the key of the gesture the release ended.
-    if (m_watchdog) {
-        m_watchdog->letGoOfKey();
-    }
+    // Telling the watchdog waits on its thread's hold of its connection, which the same release has just woken:
+    // done when the turn is over, it never holds up the key of the gesture the release ended. The watchdog's thread
+    // may wake once more for that key's press; having it drop the selection itself as the release woke it saved
+    // that wake but brought the key to its window about 0.1 ms later.
     m_unwatchEscape = m_scheduler.postLastInTurn([this] {
         if (m_watchdog && !m_escapeGrabbed) {
             m_watchdog->watchKey(false);
